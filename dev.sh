@@ -56,7 +56,9 @@ case "${1:-}" in
   bench)
     install_missing "${packages[@]}"
     build -DKORVANE_BUILD_BENCH=ON
-    for b in build/bench/bench_*; do [ -x "$b" ] && QT_QPA_PLATFORM=offscreen "$b"; done
+    for b in build/bench/bench_*; do
+      if [ -x "$b" ]; then QT_QPA_PLATFORM=offscreen "$b"; fi
+    done
     ;;
   *)
     sed -n '2,5p' "$0"
