@@ -1,11 +1,22 @@
+#include "platform/browser_launcher.h"
+#include "platform/window_shell.h"
 #include "ui/korvane_app.h"
+#include "ui/kv_touch_layout.h"
+#include "util/close_channel_346.h"
+#include "util/method_channel.h"
+#include "util/url_opener.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    KorvaneApp frame;
+    kvTouchLayout = false;
+    setBrowserLauncher(&browser_launcher::open);
+
+    MethodChannel closeChannel(close_channel_346::name());
+    KorvaneApp frame(closeChannel);
     frame.show();
+    WindowShell shell(frame.windowHandle(), closeChannel);
     return app.exec();
 }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QWidget>
+
+class QHBoxLayout;
+class QLabel;
+class QToolButton;
+
+// The bar at the top of a page: black, with the page's title in white, an optional back
+// arrow at the left and the page's actions at the right.
+class KvAppBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit KvAppBar(const QString& title, QWidget* parent = nullptr);
+
+    QString title() const;
+    void setTitle(const QString& title);
+
+    // A back arrow at the left: it asks the navigator to go back, as the page allows.
+    QToolButton* addBackArrow();
+    // A text button at the right, after the ones added before.
+    QToolButton* addTextAction(const QString& text);
+    // Any widget at the right, after the ones added before.
+    void addTrailing(QWidget* widget);
+
+private:
+    QHBoxLayout* _row;
+    QLabel* _title;
+    QToolButton* _back = nullptr;
+};

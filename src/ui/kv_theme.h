@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QColor>
+#include <QPalette>
+
+class QAbstractButton;
+class QWidget;
+
+// The look of the program: Qt's Fusion style with a palette grown from one seed colour,
+// black app bars with white text, and Japanese glyph shapes on every locale.
+namespace kv_theme {
+
+inline constexpr quint32 seedColour = 0xFF2E75B6;
+inline constexpr quint32 appBarBackground = 0xFF000000;
+inline constexpr quint32 appBarForeground = 0xFFFFFFFF;
+
+// The palette of the light scheme derived from the seed.
+QPalette palette(QColor seed);
+
+// Sets the style, the palette and the font of the whole application.
+void apply();
+
+// The emphasised button of a row: filled with the seed colour, white text.
+void makeFilled(QAbstractButton* button);
+// A button drawn as text in the seed colour, without a frame.
+void makeText(QAbstractButton* button);
+// Paints `widget` in the app bar's colours (its children take them over).
+void paintAsAppBar(QWidget* widget);
+
+}  // namespace kv_theme
