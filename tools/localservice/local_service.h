@@ -1,0 +1,45 @@
+#pragma once
+
+#include "localservice/community_api.h"
+#include "localservice/fault_script.h"
+#include "localservice/http_side.h"
+#include "localservice/mail_api.h"
+#include "localservice/member_book.h"
+#include "localservice/mobile_api.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+
+// The service's servers with canned answers, state in memory, for running the client on
+// one machine and for integration tests. One side per API; tests script faults and read
+// what was received through faults().
+class LocalService : public QObject {
+    Q_OBJECT
+public:
+    static constexpr quint16 kGeneralPort = 5055;
+    static constexpr quint16 kMailPort = 5056;
+
+    explicit LocalService(QObject* parent = nullptr);
+
+    // Port 0 picks free ports (tests). False when a side could not listen.
+    bool listen(const QHostAddress& address, quint16 generalPort, quint16 mailPort);
+
+    // "http://host:port" of the general API (also the community API) and of the
+    // correspondence API.
+    QString generalBase() const { return _general.baseUrl(); }
+    QString mailBase() const { return _mail.baseUrl(); }
+
+    FaultScript& faults() { return _faults; }
+    MemberBook& members() { return _members; }
+    const CommunityApi& community() const { return _community; }
+
+private:
+    FaultScript _faults;
+    MemberBook _members;
+    HttpSide _general;
+    HttpSide _mail;
+    MobileApi _mobile;
+    CommunityApi _community;
+    MailApi _mailApi;
+};

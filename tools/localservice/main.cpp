@@ -1,0 +1,22 @@
+// The local test service on the loopback defaults, for running the client on one machine.
+
+#include "localservice/local_service.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    LocalService service;
+    QTextStream err(stderr);
+    if (!service.listen(QHostAddress::LocalHost, LocalService::kGeneralPort, LocalService::kMailPort)) {
+        err << "korvane-localservice: cannot listen on 127.0.0.1 ports " << LocalService::kGeneralPort << " and "
+            << LocalService::kMailPort << " (in use?)\n";
+        return 1;
+    }
+    err << "korvane-localservice: general API " << service.generalBase() << ", correspondence API "
+        << service.mailBase() << "\n";
+    err.flush();
+    return app.exec();
+}
