@@ -4,15 +4,6 @@
 
 namespace {
 
-// The text form of a value; none when missing or null.
-std::optional<QString> textOrNone(const Json& map, const char* key)
-{
-    const Json* v = kvjson::member(map, key);
-    if (!v || v->is_null())
-        return std::nullopt;
-    return kvjson::textForm(*v);
-}
-
 // The whole part of a JSON number; a number written as text does not count.
 std::optional<qint64> wholeNumberOrNone(const Json& map, const char* key)
 {
@@ -45,16 +36,16 @@ std::optional<ApiUser> ApiUser::fromJson(const Json& map)
     const Json* id = kvjson::member(map, "id");
     user.id = id ? num_read::asIntOr(*id, 0) : 0;
     user.name = kvjson::textForm(*name);
-    user.memberType = textOrNone(map, "member_type");
-    user.nickname = textOrNone(map, "nickname");
-    user.wsToken = textOrNone(map, "ws_token");
+    user.memberType = kvjson::textOrNone(map, "member_type");
+    user.nickname = kvjson::textOrNone(map, "nickname");
+    user.wsToken = kvjson::textOrNone(map, "ws_token");
     user.mustChangePassword = isTrue(map, "must_change_password");
     if (const Json* desktop = kvjson::member(map, "desktop"); desktop && desktop->is_object()) {
         user.desktopLatest = wholeNumberOrNone(*desktop, "latest");
         user.desktopMin = wholeNumberOrNone(*desktop, "min");
         // A null reads as absent: its text form "null" is no text to show the member.
-        user.desktopNotice = textOrNone(*desktop, "notice");
-        user.desktopBlock = textOrNone(*desktop, "block");
+        user.desktopNotice = kvjson::textOrNone(*desktop, "notice");
+        user.desktopBlock = kvjson::textOrNone(*desktop, "block");
     }
     user.mustDeclareRank = isTrue(map, "must_declare_rank");
     const Json* choices = kvjson::member(map, "declare_rank_choices");

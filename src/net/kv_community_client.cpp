@@ -4,16 +4,6 @@
 
 namespace {
 
-// The text form of a value; none when missing or null, whose text form "null" is no
-// text to show the member.
-std::optional<QString> textOrNone(const Json& map, const char* key)
-{
-    const Json* v = kvjson::member(map, key);
-    if (!v || v->is_null())
-        return std::nullopt;
-    return kvjson::textForm(*v);
-}
-
 std::optional<Json> replyObject(const http_call::Reply& reply)
 {
     Json answer = kvjson::parse(QByteArrayView(http_call::utf8Body(reply)));
@@ -38,12 +28,12 @@ std::optional<KvCommunityForm> formFrom(const Json& answer)
             if (!item.is_object())
                 return std::nullopt;
             form.boards.append(
-                {textOrNone(item, "key").value_or(QString()), textOrNone(item, "name").value_or(QString())});
+                {kvjson::textOrNone(item, "key").value_or(QString()), kvjson::textOrNone(item, "name").value_or(QString())});
         }
     }
     const Json* canPost = kvjson::member(answer, "can_post");
     form.canPost = canPost && canPost->is_boolean() && canPost->get<bool>();
-    form.error = textOrNone(answer, "error");
+    form.error = kvjson::textOrNone(answer, "error");
     return form;
 }
 
@@ -51,8 +41,8 @@ KvCommunityPostResult postResultFrom(const Json& answer)
 {
     const Json* ok = kvjson::member(answer, "ok");
     if (ok && ok->is_boolean() && ok->get<bool>())
-        return {true, textOrNone(answer, "message").value_or(QString()), textOrNone(answer, "url")};
-    return {false, textOrNone(answer, "error").value_or(KvCommunityClient::failureText()), std::nullopt};
+        return {true, kvjson::textOrNone(answer, "message").value_or(QString()), kvjson::textOrNone(answer, "url")};
+    return {false, kvjson::textOrNone(answer, "error").value_or(KvCommunityClient::failureText()), std::nullopt};
 }
 
 }  // namespace

@@ -4,12 +4,6 @@
 
 namespace {
 
-QString textOrEmpty(const Json& map, const char* key)
-{
-    const Json* v = kvjson::member(map, key);
-    return v && !v->is_null() ? kvjson::textForm(*v) : QString();
-}
-
 std::optional<qint64> intOrNone(const Json& map, const char* key)
 {
     const Json* v = kvjson::member(map, key);
@@ -25,11 +19,11 @@ std::optional<MailMember> MailMember::fromJson(const Json& map)
         return std::nullopt;
     MailMember m;
     m.userid = *userid;
-    m.loginId = textOrEmpty(map, "login_id");
-    m.nickname = textOrEmpty(map, "nickname");
+    m.loginId = kvjson::textOrNone(map, "login_id").value_or(QString());
+    m.nickname = kvjson::textOrNone(map, "nickname").value_or(QString());
     m.rank = intOrNone(map, "rank").value_or(0);
     m.category = intOrNone(map, "category").value_or(0);
-    m.rankLabel = textOrEmpty(map, "rank_label");
+    m.rankLabel = kvjson::textOrNone(map, "rank_label").value_or(QString());
     m.feeDays = intOrNone(map, "fee_days");
     return m;
 }

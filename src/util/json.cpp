@@ -51,6 +51,14 @@ const Json* member(const Json& object, const char* key)
     return it == object.end() ? nullptr : &*it;
 }
 
+std::optional<QString> textOrNone(const Json& object, const char* key)
+{
+    const Json* v = member(object, key);
+    if (!v || v->is_null())
+        return std::nullopt;
+    return textForm(*v);
+}
+
 QString stringOr(const Json& object, const char* key, const QString& fallback)
 {
     const Json* v = member(object, key);

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
 
 // Every JSON text of the program goes through nlohmann's ordered_json: it keeps key
@@ -35,6 +36,10 @@ QString textForm(const Json& value);
 // Convenience for readers: the member `key` of an object, or nullptr when the value is
 // not an object or lacks the key. Never throws.
 const Json* member(const Json& object, const char* key);
+
+// The text form of a member; none when missing or null (the text "null" is never a text
+// to show the member).
+std::optional<QString> textOrNone(const Json& object, const char* key);
 
 // A text member, or the fallback when missing or not a string.
 QString stringOr(const Json& object, const char* key, const QString& fallback = {});

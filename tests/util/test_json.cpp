@@ -46,6 +46,17 @@ private slots:
         QCOMPARE(kvjson::stringOr(Json::array(), "t", QStringLiteral("d")), QStringLiteral("d"));
     }
 
+    void textOrNoneSkipsMissingAndNull()
+    {
+        const Json v = kvjson::parse(QByteArrayView(R"({"t":"x","n":null,"i":7,"f":false})"));
+        QCOMPARE(kvjson::textOrNone(v, "t"), std::optional<QString>(u"x"_qs));
+        QCOMPARE(kvjson::textOrNone(v, "i"), std::optional<QString>(u"7"_qs));
+        QCOMPARE(kvjson::textOrNone(v, "f"), std::optional<QString>(u"false"_qs));
+        QCOMPARE(kvjson::textOrNone(v, "n"), std::nullopt);
+        QCOMPARE(kvjson::textOrNone(v, "missing"), std::nullopt);
+        QCOMPARE(kvjson::textOrNone(Json::array(), "t"), std::nullopt);
+    }
+
     void dumpReplacesInvalidUtf8()
     {
         Json v = std::string("a\xff");
