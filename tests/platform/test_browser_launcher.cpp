@@ -1,4 +1,5 @@
 #include "platform/browser_launcher.h"
+#include "settle.h"
 #include "test_registry.h"
 #include "util/url_opener.h"
 
@@ -22,16 +23,6 @@ private:
     UrlCatcher catcher;
     BrowserLauncher previous;
     const QStringList schemes{"https", "mailto", "http", "file"};
-
-    static std::optional<bool> settled(const Pending<bool>& opening)
-    {
-        QObject context;
-        std::optional<bool> value;
-        opening.then(&context, [&](bool v) { value = v; });
-        for (int turn = 0; turn < 8; ++turn)
-            QCoreApplication::processEvents();
-        return value;
-    }
 
 private slots:
     void initTestCase()

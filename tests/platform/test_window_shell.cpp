@@ -1,4 +1,5 @@
 #include "platform/window_shell.h"
+#include "settle.h"
 #include "test_registry.h"
 #include "util/close_channel_346.h"
 
@@ -17,16 +18,6 @@ private:
     std::unique_ptr<WindowShell> shell;
     QStringList asked;
     std::optional<Promise<MethodResult>> answer;
-
-    static std::optional<MethodResult> settled(const Pending<MethodResult>& call)
-    {
-        QObject context;
-        std::optional<MethodResult> result;
-        call.then(&context, [&](const MethodResult& r) { result = r; });
-        for (int turn = 0; turn < 8; ++turn)
-            QCoreApplication::processEvents();
-        return result;
-    }
 
 private slots:
     void init()

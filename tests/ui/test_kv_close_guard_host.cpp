@@ -1,3 +1,5 @@
+#include "dialog_probe.h"
+#include "settle.h"
 #include "test_registry.h"
 #include "ui/kv_close_guard_host.h"
 #include "ui/kv_dialog.h"
@@ -25,43 +27,11 @@ private:
     std::unique_ptr<KvCloseGuardHost> host;
     QStringList shellCalls;
 
-    static std::optional<MethodResult> settled(const Pending<MethodResult>& call)
-    {
-        QObject context;
-        std::optional<MethodResult> result;
-        call.then(&context, [&](const MethodResult& r) { result = r; });
-        for (int turn = 0; turn < 8; ++turn)
-            QCoreApplication::processEvents();
-        return result;
-    }
-
     Pending<MethodResult> askClose() { return channel->callFromShell(close_channel_346::askClose()); }
 
     // The open question, if any.
-    KvDialog* question() const
-    {
-        for (KvDialog* dialog : navigator->findChildren<KvDialog*>())
-            if (dialog->isOpen())
-                return dialog;
-        return nullptr;
-    }
-
-    void press(const QString& text)
-    {
-        KvDialog* dialog = question();
-        QVERIFY(dialog);
-        for (QPushButton* button : dialog->findChildren<QPushButton*>())
-            if (button->text() == text)
-                return QTest::mouseClick(button, Qt::LeftButton);
-        QFAIL("no such button");
-    }
-
-    // Lets queued answers travel their chains.
-    static void spin()
-    {
-        for (int turn = 0; turn < 8; ++turn)
-            QCoreApplication::processEvents();
-    }
+    KvDialog* question() const { return openDialog(navigator); }
+    void press(const QString& text) { QVERIFY(pressDialogButton(navigator, text)); }
 
     // Sends the application's quit request; answers whether it went through unhindered.
     static bool quitRequest()
@@ -162,7 +132,7 @@ private slots:
         QVERIFY(!quitRequest());
         QTRY_VERIFY(question());
         press(QStringLiteral("閉じない"));
-        spin();
+        spinEvents();
         QCOMPARE(exits.size(), 0);
         quitRequest();
         QTRY_VERIFY(question());
@@ -178,7 +148,7 @@ private slots:
         QSignalSpy exits(host.get(), &KvCloseGuardHost::exitAgreed);
         QCOMPARE(settled(askClose())->value, QVariant(false));
         quitRequest();
-        spin();
+        spinEvents();
         QCOMPARE(backs, 2);
         QCOMPARE(exits.size(), 0);
         QCOMPARE(question(), nullptr);

@@ -1,3 +1,5 @@
+#include "dialog_probe.h"
+#include "settle.h"
 #include "test_registry.h"
 #include "ui/kv_dialog.h"
 #include "ui/kv_navigator.h"
@@ -14,20 +16,6 @@ class TestKvDialog : public QObject {
 private:
     std::unique_ptr<KvNavigator> navigator;
 
-    // The result as text once it has arrived: the value, or "empty"; "waiting" before.
-    template <class T>
-    static QString settled(const Pending<std::optional<T>>& result)
-    {
-        QObject context;
-        QString text = QStringLiteral("waiting");
-        result.then(&context, [&](const std::optional<T>& v) {
-            text = v ? QVariant::fromValue(*v).toString() : QStringLiteral("empty");
-        });
-        for (int turn = 0; turn < 8; ++turn)
-            QCoreApplication::processEvents();
-        return text;
-    }
-
     static KvDialogOf<bool>* question(KvDialog::Outside outside)
     {
         auto* dialog = new KvDialogOf<bool>(QStringLiteral("カードの削除"), outside);
@@ -35,14 +23,6 @@ private:
         dialog->addButton(QStringLiteral("やめる"), false);
         dialog->addButton(QStringLiteral("削除する"), true, KvDialog::Button::filled);
         return dialog;
-    }
-
-    static QPushButton* button(KvDialog* dialog, const QString& text)
-    {
-        for (QPushButton* b : dialog->findChildren<QPushButton*>())
-            if (b->text() == text)
-                return b;
-        return nullptr;
     }
 
     // The widget a click at the middle of the navigator reaches.
@@ -87,9 +67,9 @@ private slots:
             QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(dialog->isOpen(), !closes);
         if (closes) {
-            QCOMPARE(settled(answer), QStringLiteral("empty"));
+            QCOMPARE(settledText(answer), QStringLiteral("empty"));
         } else {
-            QCOMPARE(settled(answer), QStringLiteral("waiting"));
+            QCOMPARE(settledText(answer), QStringLiteral("waiting"));
             QVERIFY(dialog->isVisible());
         }
     }
@@ -99,10 +79,10 @@ private slots:
         KvDialogOf<bool>* dialog = question(KvDialog::Outside::closes);
         Pending<std::optional<bool>> answer = dialog->open(navigator->currentPage());
         QVERIFY(dialog->isAncestorOf(underCentre()));
-        QPushButton* yes = button(dialog, QStringLiteral("削除する"));
+        QPushButton* yes = dialogButton(dialog, QStringLiteral("削除する"));
         QVERIFY(yes);
         QTest::mouseClick(yes, Qt::LeftButton);
-        QCOMPARE(settled(answer), QStringLiteral("true"));
+        QCOMPARE(settledText(answer), QStringLiteral("true"));
         QVERIFY(!dialog->isOpen());
         QCOMPARE(underCentre(), static_cast<QWidget*>(navigator->currentPage()));
     }
@@ -123,7 +103,7 @@ private slots:
 
         // The page leaves: its dialog closes unanswered.
         navigator->replace(new KvPage);
-        QCOMPARE(settled(answer), QStringLiteral("empty"));
+        QCOMPARE(settledText(answer), QStringLiteral("empty"));
         QVERIFY(!dialog->isOpen());
     }
 
@@ -144,10 +124,10 @@ private slots:
         KvPage* left = navigator->currentPage();
         navigator->replace(new KvPage);
         Pending<std::optional<bool>> fromLeftPage = question(KvDialog::Outside::closes)->open(left);
-        QCOMPARE(settled(fromLeftPage), QStringLiteral("empty"));
+        QCOMPARE(settledText(fromLeftPage), QStringLiteral("empty"));
         QWidget stray;
         Pending<std::optional<bool>> fromStray = question(KvDialog::Outside::closes)->open(&stray);
-        QCOMPARE(settled(fromStray), QStringLiteral("empty"));
+        QCOMPARE(settledText(fromStray), QStringLiteral("empty"));
     }
 
     void keyboardStaysInsideTheDialog()
@@ -155,8 +135,8 @@ private slots:
         navigator->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(navigator.get()));
         KvDialogOf<bool>* dialog = question(KvDialog::Outside::staysOpen);
-        QPushButton* no = button(dialog, QStringLiteral("やめる"));
-        QPushButton* yes = button(dialog, QStringLiteral("削除する"));
+        QPushButton* no = dialogButton(dialog, QStringLiteral("やめる"));
+        QPushButton* yes = dialogButton(dialog, QStringLiteral("削除する"));
         dialog->setInitialFocus(yes);
         Pending<std::optional<bool>> answer = dialog->open(navigator.get());
         QCOMPARE(QApplication::focusWidget(), yes);
@@ -165,7 +145,7 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), yes);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCOMPARE(settled(answer), QStringLiteral("true"));
+        QCOMPARE(settledText(answer), QStringLiteral("true"));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "settle.h"
 #include "test_registry.h"
 #include "ui/kv_navigator.h"
 
@@ -38,20 +39,6 @@ class TestKvNavigator : public QObject {
 private:
     QStringList log;
 
-    // The result as text once it has arrived: the value, or "empty"; "waiting" before.
-    template <class T>
-    static QString settled(const Pending<std::optional<T>>& result)
-    {
-        QObject context;
-        QString text = QStringLiteral("waiting");
-        result.then(&context, [&](const std::optional<T>& v) {
-            text = v ? QVariant::fromValue(*v).toString() : QStringLiteral("empty");
-        });
-        for (int turn = 0; turn < 8; ++turn)
-            QCoreApplication::processEvents();
-        return text;
-    }
-
     static QStringList names(const KvNavigator& navigator)
     {
         QStringList list;
@@ -89,7 +76,7 @@ private slots:
 
         QPointer<RoomPage> gone = room;
         room->popWith(QStringLiteral("公式対局室"));
-        QCOMPARE(settled(result), QStringLiteral("公式対局室"));
+        QCOMPARE(settledText(result), QStringLiteral("公式対局室"));
         QCOMPARE(navigator.currentPage(), home);
         QVERIFY(home->isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -98,7 +85,7 @@ private slots:
         // Popped without a value, it answers empty.
         Pending<std::optional<QString>> second = navigator.push(new RoomPage);
         QVERIFY(navigator.pop());
-        QCOMPARE(settled(second), QStringLiteral("empty"));
+        QCOMPARE(settledText(second), QStringLiteral("empty"));
     }
 
     void popNeverEmptiesTheStack()

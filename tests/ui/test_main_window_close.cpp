@@ -1,4 +1,6 @@
+#include "dialog_probe.h"
 #include "platform/window_shell.h"
+#include "settle.h"
 #include "test_registry.h"
 #include "ui/korvane_app.h"
 #include "ui/kv_dialog.h"
@@ -25,31 +27,10 @@ private:
     std::unique_ptr<KorvaneApp> frame;
     std::unique_ptr<WindowShell> shell;
 
-    KvDialog* question() const
-    {
-        for (KvDialog* dialog : kvNavigatorKey.navigator()->findChildren<KvDialog*>())
-            if (dialog->isOpen())
-                return dialog;
-        return nullptr;
-    }
-
-    void press(const QString& text)
-    {
-        KvDialog* dialog = question();
-        QVERIFY(dialog);
-        for (QPushButton* button : dialog->findChildren<QPushButton*>())
-            if (button->text() == text)
-                return QTest::mouseClick(button, Qt::LeftButton);
-        QFAIL("no such button");
-    }
+    KvDialog* question() const { return openDialog(kvNavigatorKey.navigator()); }
+    void press(const QString& text) { QVERIFY(pressDialogButton(kvNavigatorKey.navigator(), text)); }
 
     void requestClose() { frame->windowHandle()->close(); }
-
-    static void spin()
-    {
-        for (int turn = 0; turn < 8; ++turn)
-            QCoreApplication::processEvents();
-    }
 
 private slots:
     void init()
@@ -94,7 +75,7 @@ private slots:
         // A second request while the question is open is answered no: nothing changes.
         KvDialog* open = question();
         requestClose();
-        spin();
+        spinEvents();
         QVERIFY(frame->isVisible());
         QCOMPARE(question(), open);
 
@@ -108,7 +89,7 @@ private slots:
         requestClose();
         QTRY_VERIFY(question());
         press(QStringLiteral("閉じない"));
-        spin();
+        spinEvents();
         QVERIFY(frame->isVisible());
         QCOMPARE(question(), nullptr);
     }
@@ -123,7 +104,7 @@ private slots:
         });
         requestClose();
         QTRY_COMPARE(backs, 1);
-        spin();
+        spinEvents();
         QVERIFY(frame->isVisible());
         QCOMPARE(question(), nullptr);
     }

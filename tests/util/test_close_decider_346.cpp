@@ -1,3 +1,4 @@
+#include "settle.h"
 #include "test_registry.h"
 #include "util/close_decider_346.h"
 
@@ -21,18 +22,6 @@ private:
             question.emplace();
             return question->pending();
         };
-    }
-
-    // The decision once it has arrived.
-    static std::optional<bool> settled(const Pending<bool>& decision)
-    {
-        QObject context;
-        std::optional<bool> value;
-        decision.then(&context, [&](bool v) { value = v; });
-        // Chained results arrive over a few turns of the event loop.
-        for (int turn = 0; turn < 8; ++turn)
-            QCoreApplication::processEvents();
-        return value;
     }
 
     void playGame() { CloseGuard::hold(&game, [] { return std::optional(CloseReason::playing); }); }

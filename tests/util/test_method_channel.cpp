@@ -1,3 +1,4 @@
+#include "settle.h"
 #include "test_registry.h"
 #include "util/method_channel.h"
 
@@ -7,18 +8,6 @@
 
 class TestMethodChannel : public QObject {
     Q_OBJECT
-private:
-    static std::optional<MethodResult> settled(const Pending<MethodResult>& call)
-    {
-        QObject context;
-        std::optional<MethodResult> result;
-        call.then(&context, [&](const MethodResult& r) { result = r; });
-        // Chained results arrive over a few turns of the event loop.
-        for (int turn = 0; turn < 8; ++turn)
-            QCoreApplication::processEvents();
-        return result;
-    }
-
 private slots:
     void eachSideAnswersTheOther()
     {

@@ -1,3 +1,4 @@
+#include "settle.h"
 #include "test_registry.h"
 #include "util/manual_clock.h"
 #include "util/url_opener.h"
@@ -13,17 +14,6 @@ private:
     QList<QUrl> launched;
     std::optional<Promise<bool>> launch;
     BrowserLauncher previous;
-
-    static std::optional<bool> settled(const Pending<bool>& opening)
-    {
-        QObject context;
-        std::optional<bool> value;
-        opening.then(&context, [&](bool v) { value = v; });
-        // Chained results arrive over a few turns of the event loop.
-        for (int turn = 0; turn < 8; ++turn)
-            QCoreApplication::processEvents();
-        return value;
-    }
 
 private slots:
     void init()
