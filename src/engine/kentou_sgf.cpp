@@ -216,7 +216,8 @@ const KtSgfFigure* KtTreeWriter::figure(const QString& key) const
 
 QString KtTreeWriter::_order(const QString& id)
 {
-    static const QRegularExpression numbered(uR"(^v(\d+)$)"_s);
+    // \z, not $: "$" also matches before a final line feed, which would file "v2\n" as v2.
+    static const QRegularExpression numbered(uR"(^v(\d+)\z)"_s);
     if (const QRegularExpressionMatch m = numbered.match(id); m.hasMatch())
         return u'v' + m.captured(1).rightJustified(8, u'0');
     return u'z' + id;

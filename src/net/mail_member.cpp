@@ -14,7 +14,10 @@ std::optional<qint64> intOrNone(const Json& map, const char* key)
 
 std::optional<MailMember> MailMember::fromJson(const Json& map)
 {
-    const std::optional<qint64> userid = intOrNone(map, "userid");
+    // The member's id must come as a JSON number (its whole part), unlike the lenient
+    // integers below: a text or a truth value is no id.
+    const Json* id = kvjson::member(map, "userid");
+    const std::optional<qint64> userid = id && id->is_number() ? num_read::asIntOrNull(*id) : std::nullopt;
     if (!userid)
         return std::nullopt;
     MailMember m;

@@ -16,6 +16,6 @@ struct MailMember {
     QString rankLabel;
     std::optional<qint64> feeDays;  // remaining days of the member's fee
 
-    // None when "userid" is missing or not a number.
+    // None when "userid" is missing or not a JSON number.
     static std::optional<MailMember> fromJson(const Json& map);
 };

@@ -3,6 +3,7 @@
 #include "util/code_points.h"
 #include "util/num_read.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -56,13 +57,18 @@ QString textOf(const Json& info, const char* key)
     return kvjson::textForm(*value).trimmed();
 }
 
-// A whole number of the info: an integer, a real's whole part or a numeric text; a truth
-// value is no number here.
+// A whole number of the info: an integer, a real's whole part or a text in integer form;
+// a text such as "6.5" and a truth value are no whole number here.
 std::optional<qint64> wholeOf(const Json& info, const char* key)
 {
     const Json* value = kvjson::member(info, key);
     if (!value || value->is_boolean())
         return std::nullopt;
+    if (value->is_string()) {
+        static const QRegularExpression integerForm(QStringLiteral("^[+-]?(?:0[xX][0-9a-fA-F]+|[0-9]+)$"));
+        if (!integerForm.match(kvjson::textForm(*value).trimmed()).hasMatch())
+            return std::nullopt;
+    }
     return num_read::asIntOrNull(*value);
 }
 

@@ -79,6 +79,12 @@ private slots:
                           R"({"id":"x","from":0,"moves":[["B",1,1]]},)"
                           R"({"id":"v2","from":0,"moves":[["B",2,2]]}])")
             << u"(;B[dd])(;B[cc])(;B[aa])(;B[bb]))"_s;
+        QTest::newRow("an id with a line feed after the digits is another form")
+            << QByteArray(R"([["B",3,3]])")
+            << QByteArray(R"([{"id":"x","from":0,"moves":[["B",1,1]]},)"
+                          R"({"id":"v2\n","from":0,"moves":[["B",2,2]]},)"
+                          R"({"id":"v10","from":0,"moves":[["B",0,0]]}])")
+            << u"(;B[dd])(;B[aa])(;B[cc])(;B[bb]))"_s;
         QTest::newRow("nested variation")
             << two
             << QByteArray(R"([{"id":"v1","from":1,"moves":[["W",2,2],["B",4,4]]},)"

@@ -168,6 +168,8 @@ private slots:
         QTest::newRow("member not an object") << QByteArray(R"({"ok":true,"token":"t","member":"taro"})");
         QTest::newRow("member without userid") << QByteArray(R"({"ok":true,"token":"t","member":{"nickname":"a"}})");
         QTest::newRow("token not text") << QByteArray(R"({"ok":true,"token":1,"member":{"userid":1}})");
+        QTest::newRow("userid as text") << QByteArray(R"({"ok":true,"token":"t","member":{"userid":"7"}})");
+        QTest::newRow("userid true") << QByteArray(R"({"ok":true,"token":"t","member":{"userid":true}})");
     }
     void loginReplies()
     {
@@ -180,7 +182,7 @@ private slots:
 
     void memberWithoutNickname()
     {
-        faults().script(kLogin, Fault::answerWith(200, R"({"ok":true,"member":{"userid":"7"}})"));
+        faults().script(kLogin, Fault::answerWith(200, R"({"ok":true,"member":{"userid":7.9}})"));
         AWAIT_VALUE(member, _mail->login(QStringLiteral("taro"), QStringLiteral("pw")));
         QCOMPARE(member.userid, 7);
         QCOMPARE(member.nickname, QString());

@@ -140,6 +140,8 @@ private slots:
         QTest::newRow("komi not a number") << QByteArray(R"({"komi":"six","date":"d"})") << "" << "d";
         QTest::newRow("real size") << QByteArray(R"({"size":13.0})") << "" << "13路";
         QTest::newRow("size as text") << QByteArray(R"({"size":"9"})") << "" << "9路";
+        QTest::newRow("real as text is missing") << QByteArray(R"({"size":"13.5","moves":"212.0","date":"d"})") << ""
+                                                 << "d";
         QTest::newRow("moves only") << QByteArray(R"({"moves":212})") << "" << "212手";
         QTest::newRow("result only") << QByteArray(R"({"result":"白3目半勝ち"})") << "" << "結果：白3目半勝ち";
         QTest::newRow("rank without a name") << QByteArray(R"({"black_rank":"5段","white":"佐藤"})") << ""
