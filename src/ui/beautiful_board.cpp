@@ -140,12 +140,7 @@ void BeautifulBoardPainter::paint(QPainter& canvas, QSizeF canvasSize) const
         const QPointF c = point(int(i % kLines), int(i / kLines));
         stone(c, g, 1);
         const int index = int(i);
-        if (inserted.contains(index))
-            frame.mark(c, StoneMark::inserted, g == 1, r);
-        if (seki.contains(index))
-            frame.mark(c, StoneMark::seki, g == 1, r);
-        if (dead.contains(index))
-            frame.mark(c, StoneMark::dead, g == 1, r);
+        frame.marks(c, g == 1, r, inserted.contains(index), seki.contains(index), dead.contains(index));
     }
     if (lastIndex >= 0 && lastIndex < cells && board[lastIndex] != 0)
         frame.dot(point(lastIndex % kLines, lastIndex / kLines), 0.13 * pitch,

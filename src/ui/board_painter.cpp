@@ -152,12 +152,7 @@ void BoardPainter::paint(QPainter& canvas, QSizeF canvasSize) const
         const QPointF c = geo.point(int(i % n), int(i / n));
         frame.stone(c, g, r, 1);
         const int index = int(i);
-        if (inserted.contains(index))
-            frame.mark(c, StoneMark::inserted, g == 1, r);
-        if (seki.contains(index))
-            frame.mark(c, StoneMark::seki, g == 1, r);
-        if (dead.contains(index))
-            frame.mark(c, StoneMark::dead, g == 1, r);
+        frame.marks(c, g == 1, r, inserted.contains(index), seki.contains(index), dead.contains(index));
     }
     if (lastIndex >= 0 && lastIndex < cells)
         frame.dot(geo.point(lastIndex % n, lastIndex / n), 0.11 * geo.pitch,

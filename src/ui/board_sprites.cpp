@@ -111,6 +111,16 @@ void BoardSprites::Frame::mark(QPointF centre, StoneMark mark, bool onBlack, qre
                        [&](QPainter& p) { drawStoneMark(p, mark, onBlack, 0, 0, radius); }));
 }
 
+void BoardSprites::Frame::marks(QPointF centre, bool onBlack, qreal radius, bool inserted, bool seki, bool dead)
+{
+    if (inserted)
+        mark(centre, StoneMark::inserted, onBlack, radius);
+    if (seki)
+        mark(centre, StoneMark::seki, onBlack, radius);
+    if (dead)
+        mark(centre, StoneMark::dead, onBlack, radius);
+}
+
 void BoardSprites::Frame::dot(QPointF centre, qreal radius, QRgb colour)
 {
     if (!(radius > 0))

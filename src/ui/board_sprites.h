@@ -73,7 +73,9 @@ public:
     void stone(QPointF centre, int colour, qreal radius, qreal opacity);
     // A stone picture stretched over the square of side 2 × radius.
     void picture(QPointF centre, const QImage& image, qreal radius, qreal opacity);
-    void mark(QPointF centre, StoneMark mark, bool onBlack, qreal radius);
+    // The endgame marks a stone carries, in the one order both boards draw them: the
+    // inserted square, then the seki triangle, then the dead cross on top.
+    void marks(QPointF centre, bool onBlack, qreal radius, bool inserted, bool seki, bool dead);
     void dot(QPointF centre, qreal radius, QRgb colour);
 
     // The canvas in device pixels, where a logical point lands on it (snapped to a pixel
@@ -84,6 +86,7 @@ public:
     const PixelGrid& grid() const { return _grid; }
 
 private:
+    void mark(QPointF centre, StoneMark mark, bool onBlack, qreal radius);
     const QPixmap& piece(const Key& key, qreal extent, const std::function<void(QPainter&)>& render);
     void blit(QPointF centre, const QPixmap& pixmap);
     Key key(int kind, quint32 variant, qreal radius, qint64 source) const;

@@ -25,8 +25,6 @@ public:
 
     // Moves time forward by `ms`, firing every timer that falls due on the way.
     void advance(qint64 ms);
-    // Sets the wall time that monotonic time 0 corresponds to.
-    void setWallStart(const QDateTime& wallStart) { _wallStart = wallStart; }
     // Timers still waiting (whose context lives).
     int pendingTimers() const;
 
