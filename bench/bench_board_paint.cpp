@@ -1,7 +1,7 @@
 // Paints a busy 19 × 19 position on the plain board 200 times at 760 px and prints the
 // median time of one frame. With a file name as argument it also saves the last frame.
 
-#include "ui/board_painter.h"
+#include "ui/board/board_painter.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

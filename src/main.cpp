@@ -1,10 +1,10 @@
 #include "platform/browser_launcher.h"
 #include "platform/window_shell.h"
-#include "ui/korvane_app.h"
-#include "ui/kv_touch_layout.h"
-#include "util/close_channel_346.h"
-#include "util/method_channel.h"
-#include "util/url_opener.h"
+#include "ui/frame/korvane_app.h"
+#include "ui/frame/kv_touch_layout.h"
+#include "util/close/close_channel_346.h"
+#include "util/close/method_channel.h"
+#include "util/app/url_opener.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 #include "engine/end_figure.h"
 
-#include "util/num_read.h"
+#include "util/text/num_read.h"
 
 #include <algorithm>
 #include <cmath>

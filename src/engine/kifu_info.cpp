@@ -1,6 +1,6 @@
 #include "engine/kifu_info.h"
 
-#include "util/num_read.h"
+#include "util/text/num_read.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "util/pending.h"
+#include "util/async/pending.h"
 
 #include <QUrl>
 

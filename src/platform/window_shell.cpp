@@ -1,6 +1,6 @@
 #include "platform/window_shell.h"
 
-#include "util/close_channel_346.h"
+#include "util/close/close_channel_346.h"
 
 #include <QEvent>
 

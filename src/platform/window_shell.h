@@ -1,6 +1,6 @@
 #pragma once
 
-#include "util/method_channel.h"
+#include "util/close/method_channel.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "test_registry.h"
+#include "support/test_registry.h"
 #include "engine/kifu_info.h"
 #include "engine/kifu_naming.h"
 

@@ -1,4 +1,4 @@
-#include "test_registry.h"
+#include "support/test_registry.h"
 #include "engine/korvane_handicap.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "test_registry.h"
+#include "support/test_registry.h"
 #include "engine/end_figure.h"
 #include "engine/sgf_reader.h"
 #include "engine/sgf_writer.h"

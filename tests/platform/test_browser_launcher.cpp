@@ -1,7 +1,7 @@
 #include "platform/browser_launcher.h"
-#include "settle.h"
-#include "test_registry.h"
-#include "util/url_opener.h"
+#include "support/settle.h"
+#include "support/test_registry.h"
+#include "util/app/url_opener.h"
 
 #include <QDesktopServices>
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "platform/window_shell.h"
-#include "settle.h"
-#include "test_registry.h"
-#include "util/close_channel_346.h"
+#include "support/settle.h"
+#include "support/test_registry.h"
+#include "util/close/close_channel_346.h"
 
 #include <QTest>
 #include <QWindow>

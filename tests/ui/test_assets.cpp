@@ -1,6 +1,6 @@
-#include "test_registry.h"
-#include "ui/beautiful_board.h"
-#include "util/json.h"
+#include "support/test_registry.h"
+#include "ui/board/beautiful_board.h"
+#include "util/json/json.h"
 
 #include <QFile>
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "localservice/http_side.h"
 
-#include "util/clock.h"
+#include "util/async/clock.h"
 
 #include <QHttpServerResponder>
 #include <QPointer>

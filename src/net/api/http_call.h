@@ -1,0 +1,40 @@
+#pragma once
+
+#include "util/async/pending.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QUrl>
+
+#include <utility>
+
+class QNetworkAccessManager;
+
+// One HTTP exchange of the API clients, limited on the program's clock so that a server
+// that accepts and never answers cannot hold a screen (and tests advance a manual clock).
+namespace http_call {
+
+using Headers = QList<std::pair<QByteArray, QByteArray>>;
+
+struct Reply {
+    int status = 0;
+    QByteArray body;
+    QByteArray contentType;  // the Content-Type header as sent, empty when missing
+};
+
+// Every API request that has no time limit of its own gets this one.
+inline constexpr qint64 kDefaultLimitMs = 60'000;
+
+// Sends GET (empty method body) or POST with exactly `headers` (no cookies are loaded or
+// saved). Completes with the reply whatever its HTTP status; fails with a transport
+// failure when no HTTP answer came, and with a timeout failure (the request aborted)
+// when none came within `limitMs`.
+Pending<Reply> get(QNetworkAccessManager& nam, const QUrl& url, const Headers& headers, qint64 limitMs);
+Pending<Reply> post(QNetworkAccessManager& nam, const QUrl& url, const Headers& headers, const QByteArray& body,
+                    qint64 limitMs);
+
+// The text of a reply body as UTF-8: bodies whose Content-Type names another charset are
+// converted; an unknown charset leaves the bytes as they are.
+QByteArray utf8Body(const Reply& reply);
+
+}  // namespace http_call

@@ -1,0 +1,175 @@
+#include "ui/board/board_painter.h"
+
+#include <QPainter>
+#include <QPen>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+constexpr QRgb kWood = 0xFFE3B25A;
+constexpr QRgb kLines = 0xFF3A2F1B;
+
+// Where the points of an n-line board lie on a canvas of width w.
+struct Geometry {
+    Geometry(qreal w, int n) : margin(0.06 * w), pitch((w - 2 * margin) / (n - 1)) {}
+    qreal at(int line) const { return margin + line * pitch; }
+    QPointF point(int x, int y) const { return {at(x), at(y)}; }
+    qreal radius() const { return 0.45 * pitch; }
+
+    qreal margin;
+    qreal pitch;
+};
+
+std::array<int, 3> starLines(int n)
+{
+    if (n == 9)
+        return {2, 4, 6};
+    if (n == 13)
+        return {3, 6, 9};
+    return {3, 9, 15};
+}
+
+// Wood, lines and star points: what changes only with the canvas size and the line count.
+void paintWood(QPainter& device, const PixelGrid& grid, qreal w, int n)
+{
+    device.fillRect(QRect(0, 0, device.device()->width(), device.device()->height()), QColor::fromRgba(kWood));
+    if (n < 2)
+        return;
+    const Geometry geo(w, n);
+    // Square caps close the corners where the outer lines meet.
+    device.setPen(QPen(QColor::fromRgba(kLines), 1.4 * grid.sx, Qt::SolidLine, Qt::SquareCap));
+    const qreal x0 = grid.snapX(geo.at(0)), x1 = grid.snapX(geo.at(n - 1));
+    const qreal y0 = grid.snapY(geo.at(0)), y1 = grid.snapY(geo.at(n - 1));
+    for (int i = 0; i < n; ++i) {
+        const qreal x = grid.snapX(geo.at(i));
+        const qreal y = grid.snapY(geo.at(i));
+        device.drawLine(QPointF(x, y0), QPointF(x, y1));
+        device.drawLine(QPointF(x0, y), QPointF(x1, y));
+    }
+    device.setPen(Qt::NoPen);
+    device.setBrush(QColor::fromRgba(kLines));
+    const qreal star = 0.008 * w * grid.sx;
+    for (int sx : starLines(n))
+        for (int sy : starLines(n))
+            if (sx < n && sy < n)  // a board smaller than the list shows only the stars on it
+                device.drawEllipse(grid.snap(geo.point(sx, sy)), star, star);
+}
+
+}  // namespace
+
+void drawGoStone(QPainter& canvas, int colour, qreal cx, qreal cy, qreal radius, qreal opacity)
+{
+    opacity = std::clamp(opacity, 0.0, 1.0);
+    const bool black = colour == 1;
+    QColor light = QColor::fromRgba(black ? 0xFF666666 : 0xFFFFFFFF);
+    QColor deep = QColor::fromRgba(black ? 0xFF000000 : 0xFFCFCFCF);
+    light.setAlphaF(float(opacity));
+    deep.setAlphaF(float(opacity));
+    // Lit from the upper left: the focus sits 0.3 of the radius up and left of the centre.
+    const QPointF centre(cx, cy);
+    QRadialGradient shade(centre, radius, centre - QPointF(0.3 * radius, 0.3 * radius), 0.1 * radius);
+    shade.setColorAt(0, light);
+    shade.setColorAt(1, deep);
+    QColor rim = Qt::black;
+    rim.setAlphaF(float((black ? 0.35 : 0.088) * opacity));
+
+    canvas.save();
+    canvas.setPen(Qt::NoPen);
+    canvas.setBrush(shade);
+    canvas.drawEllipse(centre, radius, radius);
+    canvas.setPen(QPen(rim, std::max(0.05 * radius, 0.7)));
+    canvas.setBrush(Qt::NoBrush);
+    canvas.drawEllipse(centre, radius, radius);
+    canvas.restore();
+}
+
+void drawStoneMark(QPainter& canvas, StoneMark mark, bool onBlack, qreal cx, qreal cy, qreal r)
+{
+    canvas.save();
+    canvas.setBrush(Qt::NoBrush);
+    switch (mark) {
+    case StoneMark::inserted: {
+        const qreal side = 0.52 * r;
+        const QRectF square(cx - side / 2, cy - side / 2, side, side);
+        if (onBlack) {
+            canvas.setPen(Qt::NoPen);
+            canvas.setBrush(QColor::fromRgba(0xFFE8F1FF));
+            canvas.drawRect(square);
+            canvas.setBrush(Qt::NoBrush);
+            canvas.setPen(QPen(QColor::fromRgba(0xFF2E75B6), 1.2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        } else {
+            canvas.setPen(QPen(QColor::fromRgba(0xFF1F3864), std::max(0.14 * r, 1.5), Qt::SolidLine, Qt::FlatCap,
+                               Qt::MiterJoin));
+        }
+        canvas.drawRect(square);
+        break;
+    }
+    case StoneMark::seki: {
+        const qreal t = 0.46 * r;
+        const QPointF corners[] = {{cx, cy - t}, {cx + 0.9 * t, cy + 0.7 * t}, {cx - 0.9 * t, cy + 0.7 * t}};
+        canvas.setPen(QPen(QColor::fromRgba(onBlack ? 0xFFFFFFFF : 0xFF111111), std::max(0.13 * r, 1.5),
+                           Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        canvas.drawPolygon(corners, 3);
+        break;
+    }
+    case StoneMark::dead: {
+        const qreal a = 0.42 * r;
+        canvas.setPen(QPen(QColor::fromRgba(onBlack ? 0xFFFFF176 : 0xFFCC0000), std::max(0.15 * r, 1.5),
+                           Qt::SolidLine, Qt::RoundCap));
+        canvas.drawLine(QPointF(cx - a, cy - a), QPointF(cx + a, cy + a));
+        canvas.drawLine(QPointF(cx + a, cy - a), QPointF(cx - a, cy + a));
+        break;
+    }
+    }
+    canvas.restore();
+}
+
+BoardPainter::BoardPainter(QList<int> board, int size) : size(size), board(std::move(board)) {}
+
+void BoardPainter::paint(QPainter& canvas, QSizeF canvasSize) const
+{
+    const qreal w = canvasSize.width();
+    if (!(w > 0))
+        return;
+    const int n = size;
+    BoardSprites::Frame frame(canvas, _sprites);
+    frame.cover(QSizeF(w, w), n, [&](QPainter& device, const PixelGrid& grid) { paintWood(device, grid, w, n); });
+    if (n < 2)
+        return;
+
+    const Geometry geo(w, n);
+    const qreal r = geo.radius();
+    // The list may be shorter or longer than the board: only what lies on both is drawn.
+    const qsizetype cells = std::min(qsizetype(n) * n, board.size());
+    for (qsizetype i = 0; i < cells; ++i) {
+        const int g = board[i];
+        if (g == 0)
+            continue;
+        const QPointF c = geo.point(int(i % n), int(i / n));
+        frame.stone(c, g, r, 1);
+        const int index = int(i);
+        frame.marks(c, g == 1, r, inserted.contains(index), seki.contains(index), dead.contains(index));
+    }
+    if (lastIndex >= 0 && lastIndex < cells)
+        frame.dot(geo.point(lastIndex % n, lastIndex / n), 0.11 * geo.pitch,
+                  board[lastIndex] == 1 ? 0xFFFFFFFF : 0xFF222222);
+    if (ghost && ghostOpacity)
+        frame.stone(geo.point(ghost->x, ghost->y), ghostColor, r, (100 - *ghostOpacity) / 100.0);
+}
+
+std::optional<Pt> BoardPainter::hitTestPoint(QPointF tap, QSizeF canvasSize, int lines)
+{
+    if (lines < 2)
+        return std::nullopt;
+    const Geometry geo(canvasSize.width(), lines);
+    const qreal column = std::round((tap.x() - geo.margin) / geo.pitch);
+    const qreal row = std::round((tap.y() - geo.margin) / geo.pitch);
+    // Written so that a NaN (a canvas of no width) answers nothing as well.
+    if (!(column >= 0 && column < lines && row >= 0 && row < lines))
+        return std::nullopt;
+    return Pt{int(column), int(row)};
+}

@@ -1,0 +1,85 @@
+#include "ui/frame/kv_app_bar.h"
+
+#include "ui/frame/kv_navigator.h"
+#include "ui/frame/kv_theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+
+namespace {
+
+constexpr int barHeight = 56;
+
+// A left-pointing arrow in the bar's text colour.
+QIcon backArrowIcon()
+{
+    QPixmap pixmap(48, 48);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor::fromRgba(kv_theme::appBarForeground), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawLine(QPointF(12, 24), QPointF(38, 24));
+    const QPointF head[] = {{24, 11}, {11, 24}, {24, 37}};
+    painter.drawPolyline(head, 3);
+    return QIcon(pixmap);
+}
+
+}  // namespace
+
+KvAppBar::KvAppBar(const QString& title, QWidget* parent) : QWidget(parent)
+{
+    kv_theme::paintAsAppBar(this);
+    setFixedHeight(barHeight);
+    _row = new QHBoxLayout(this);
+    _row->setContentsMargins(16, 0, 8, 0);
+    _row->setSpacing(8);
+    _title = new QLabel(title, this);
+    _title->setTextFormat(Qt::PlainText);
+    QFont font = _title->font();
+    font.setPointSizeF(font.pointSizeF() + 4);
+    _title->setFont(font);
+    _row->addWidget(_title, 1);
+}
+
+QString KvAppBar::title() const
+{
+    return _title->text();
+}
+
+void KvAppBar::setTitle(const QString& title)
+{
+    _title->setText(title);
+}
+
+QToolButton* KvAppBar::addBackArrow()
+{
+    if (_back)
+        return _back;
+    _back = new QToolButton(this);
+    _back->setIcon(backArrowIcon());
+    _back->setAutoRaise(true);
+    _back->setIconSize(QSize(24, 24));
+    connect(_back, &QToolButton::clicked, this, [this] {
+        if (KvNavigator* navigator = KvNavigator::of(this))
+            navigator->maybePop();
+    });
+    _row->insertWidget(0, _back);
+    return _back;
+}
+
+QToolButton* KvAppBar::addTextAction(const QString& text)
+{
+    auto* button = new QToolButton(this);
+    button->setText(text);
+    button->setAutoRaise(true);
+    addTrailing(button);
+    return button;
+}
+
+void KvAppBar::addTrailing(QWidget* widget)
+{
+    widget->setParent(this);
+    _row->addWidget(widget);
+}

@@ -1,0 +1,103 @@
+#include "ui/frame/kv_theme.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFont>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QToolButton>
+
+namespace {
+
+// A colour of the seed's hue at the given HSL lightness (0-255), with its saturation
+// scaled by `saturation` (0-1): the tonal steps of the scheme.
+QColor tone(QColor seed, int lightness, double saturation)
+{
+    const QColor hsl = seed.toHsl();
+    return QColor::fromHsl(hsl.hslHue(), int(hsl.hslSaturation() * saturation), lightness);
+}
+
+}  // namespace
+
+QPalette kv_theme::palette(QColor seed)
+{
+    const QColor text = tone(seed, 26, 0.15);         // near black, faintly of the seed
+    const QColor surface = tone(seed, 251, 0.45);      // window background
+    const QColor container = tone(seed, 236, 0.45);    // buttons, headers
+    const QColor variant = tone(seed, 244, 0.35);      // alternate rows
+    const QColor outline = tone(seed, 118, 0.12);
+    const QColor disabled = tone(seed, 150, 0.08);
+
+    QPalette p;
+    p.setColor(QPalette::Window, surface);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, Qt::white);
+    p.setColor(QPalette::AlternateBase, variant);
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::PlaceholderText, outline);
+    p.setColor(QPalette::Button, container);
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::BrightText, Qt::white);
+    p.setColor(QPalette::Highlight, seed);
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::Link, seed);
+    p.setColor(QPalette::LinkVisited, tone(seed, 70, 1.0));
+    p.setColor(QPalette::ToolTipBase, tone(seed, 50, 0.2));
+    p.setColor(QPalette::ToolTipText, Qt::white);
+    p.setColor(QPalette::Light, Qt::white);
+    p.setColor(QPalette::Midlight, variant);
+    p.setColor(QPalette::Mid, outline);
+    p.setColor(QPalette::Dark, tone(seed, 90, 0.2));
+    p.setColor(QPalette::Shadow, tone(seed, 20, 0.1));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, disabled);
+    p.setColor(QPalette::Disabled, QPalette::Highlight, disabled);
+    return p;
+}
+
+void kv_theme::apply()
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(palette(QColor::fromRgba(seedColour)));
+    // Japanese glyph shapes first, whatever the system's locale prefers for Han characters.
+    QFont font = QApplication::font();
+    font.setFamilies({QStringLiteral("Noto Sans CJK JP"), font.family()});
+    QApplication::setFont(font);
+}
+
+void kv_theme::makeFilled(QAbstractButton* button)
+{
+    QPalette p = button->palette();
+    const QColor seed = QColor::fromRgba(seedColour);
+    p.setColor(QPalette::Button, seed);
+    p.setColor(QPalette::ButtonText, Qt::white);
+    p.setColor(QPalette::Disabled, QPalette::Button, tone(seed, 225, 0.1));
+    button->setPalette(p);
+    QFont font = button->font();
+    font.setBold(true);
+    button->setFont(font);
+}
+
+void kv_theme::makeText(QAbstractButton* button)
+{
+    if (auto* push = qobject_cast<QPushButton*>(button))
+        push->setFlat(true);
+    else if (auto* tool = qobject_cast<QToolButton*>(button))
+        tool->setAutoRaise(true);
+    QPalette p = button->palette();
+    p.setColor(QPalette::ButtonText, QColor::fromRgba(seedColour));
+    button->setPalette(p);
+}
+
+void kv_theme::paintAsAppBar(QWidget* widget)
+{
+    const QColor back = QColor::fromRgba(appBarBackground);
+    const QColor front = QColor::fromRgba(appBarForeground);
+    QPalette p = widget->palette();
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base})
+        p.setColor(role, back);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        p.setColor(role, front);
+    widget->setPalette(p);
+    widget->setAutoFillBackground(true);
+}

@@ -1,0 +1,20 @@
+#include "ui/frame/route_close_277.h"
+
+#include "ui/frame/kv_navigator.h"
+
+void closeOwnRoute(QWidget* context)
+{
+    KvPage* page = KvPage::of(context);
+    if (!page) {
+        if (KvNavigator* navigator = KvNavigator::of(context))
+            navigator->maybePop();
+        return;
+    }
+    KvNavigator* navigator = page->navigator();
+    if (!navigator)
+        return;
+    if (page->isCurrent())
+        navigator->pop();
+    else
+        navigator->removePage(page);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "util/json/json.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// The local store: one JSON object of strings in "korvane_store.json" of the folder
+// "KorVane" under LOCALAPPDATA (else APPDATA). Every read parses the whole file again;
+// every change is a read-modify-write under the lock file "korvane_store.json.lock",
+// written through a temporary file of this process and renamed into place. All calls
+// are synchronous and may sleep the calling thread for short retries.
+//
+// The map handed around is a JSON object whose members are all strings, in the order
+// found in the file, so a change keeps the order of the keys it did not touch.
+namespace desktop_store_3093 {
+
+// True while the program runs under its test runner (KORVANE_TEST_RUNNER is set): then
+// there is no store, no download folder, no sound output and no process exit.
+bool desktopUnderTest();
+bool desktopRealWindows();
+
+// The store folder, or nullopt under the test runner or when no base folder is known.
+std::optional<QString> desktopStoreDir();
+bool desktopStoreEnabled();
+
+// The whole store: an empty object without a store folder or file, or when the file
+// holds no JSON object; nullopt when the file exists and cannot be read.
+std::optional<Json> _readAllOrNull();
+
+// The one way to change the store: `mutator` changes the map read from the file in
+// place, and the map is written back. The mutator is not called when the file exists
+// and cannot be read, nor without a store folder.
+void _update(const std::function<void(Json& map)>& mutator);
+
+// Replaces the store file by the JSON text of `map`.
+void _writeAll(const Json& map);
+
+}  // namespace desktop_store_3093

@@ -1,0 +1,36 @@
+#include "util/store/env_store_stub.h"
+
+#include "util/store/desktop_local_storage.h"
+
+namespace env_store_stub {
+namespace {
+
+QString keyOf(const QString& trimmedName)
+{
+    return QStringLiteral("kv_env_settings:") + trimmedName;
+}
+
+}  // namespace
+
+std::optional<Json> loadEnvSettings(const QString& memberName)
+{
+    const QString name = memberName.trimmed();
+    if (name.isEmpty())
+        return std::nullopt;
+    const std::optional<QString> text = DesktopLocalStorage::value(keyOf(name));
+    if (!text || text->isEmpty())
+        return std::nullopt;
+    Json map = kvjson::parse(*text);
+    if (!map.is_object())
+        return std::nullopt;
+    return map;
+}
+
+void saveEnvSettings(const QString& memberName, const Json& map)
+{
+    const QString name = memberName.trimmed();
+    if (!name.isEmpty())
+        DesktopLocalStorage::setValue(keyOf(name), kvjson::toQString(kvjson::dump(map)));
+}
+
+}  // namespace env_store_stub

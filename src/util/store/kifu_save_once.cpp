@@ -1,0 +1,73 @@
+#include "util/store/kifu_save_once.h"
+
+#include "util/store/kifu_saved_store_stub.h"
+
+namespace {
+
+constexpr qsizetype kKeptKeys = 300;
+
+}  // namespace
+
+QStringList KifuSaveOnce::_keys;
+QSet<QString> KifuSaveOnce::_set;
+bool KifuSaveOnce::_loaded = false;
+
+QString KifuSaveOnce::netKey(const QString& gameId)
+{
+    return QStringLiteral("net:") + gameId;
+}
+
+QString KifuSaveOnce::mailKey(qint64 gameId)
+{
+    return QStringLiteral("mail:") + QString::number(gameId);
+}
+
+bool KifuSaveOnce::markIfFirst(const QString& key)
+{
+    _ensureLoaded();
+    if (_set.contains(key))
+        return false;
+    _add(key);
+    _persist();
+    return true;
+}
+
+bool KifuSaveOnce::saved(const QString& key)
+{
+    _ensureLoaded();
+    return _set.contains(key);
+}
+
+void KifuSaveOnce::mark(const QString& key)
+{
+    _ensureLoaded();
+    if (_set.contains(key))
+        return;
+    _add(key);
+    _persist();
+}
+
+void KifuSaveOnce::_ensureLoaded()
+{
+    if (_loaded)
+        return;
+    // Set first: a load that fails is not tried again while the program runs.
+    _loaded = true;
+    const QStringList stored = kifu_saved_store_stub::loadSavedKifuKeys();
+    for (const QString& key : stored)
+        if (!_set.contains(key))
+            _add(key);
+}
+
+void KifuSaveOnce::_add(const QString& key)
+{
+    _keys.append(key);
+    _set.insert(key);
+    while (_keys.size() > kKeptKeys)
+        _set.remove(_keys.takeFirst());
+}
+
+void KifuSaveOnce::_persist()
+{
+    kifu_saved_store_stub::saveSavedKifuKeys(_keys);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "util/json/json.h"
+
+#include <QtGlobal>
+
+#include <optional>
+
+// Lenient reading of numbers that servers send as integers, reals or texts. Anything
+// unreadable gives null (or the fallback); nothing throws, and values outside 64 bits
+// read as null.
+namespace num_read {
+
+// An integer as it is; a finite real truncated toward zero; a trimmed text as an integer
+// (decimal or 0x hexadecimal), else as a real truncated; true 1 and false 0.
+std::optional<qint64> asIntOrNull(const Json& value);
+qint64 asIntOr(const Json& value, qint64 fallback);
+
+// A finite number of either kind, or a trimmed text of a finite decimal real.
+std::optional<double> asDoubleOrNull(const Json& value);
+double asDoubleOr(const Json& value, double fallback);
+
+}  // namespace num_read

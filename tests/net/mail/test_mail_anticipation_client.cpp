@@ -1,0 +1,302 @@
+#include "support/await_outcome.h"
+#include "localservice/local_service.h"
+#include "net/api/kv_relogin.h"
+#include "net/mail/mail_anticipation_client.h"
+#include "support/test_registry.h"
+#include "util/async/manual_clock.h"
+#include "util/text/net_error_text_322.h"
+
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString kLogin = QStringLiteral("/api/mail/auth/login");
+const QString kRoom = QStringLiteral("/api/mail/room");
+const QString kBeat = QStringLiteral("/api/mail/beat");
+const QString kUnreachable = QStringLiteral("いまサーバーにつながりませんでした。少し時間をおいて、もう一度お試しください。");
+const QString kUpdate = QStringLiteral("お使いの対局アプリの版では、この操作はできません。対局アプリを新しくしてください。");
+const QString kExpired = QStringLiteral("入室の有効期限が切れました。いったんログインの画面に戻って、もう一度お入りください。");
+const QByteArray k401 = R"({"ok":false,"reason":"認証が必要です"})";
+
+}  // namespace
+
+class TestMailAnticipationClient : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<ManualClock> _clock;
+    std::unique_ptr<LocalService> _service;
+    std::unique_ptr<MailAnticipationClient> _mail;
+
+    FaultScript& faults() { return _service->faults(); }
+    int logins() { return faults().count(kLogin); }
+    QByteArray bearer() { return "Bearer " + _mail->token().value_or(QString()).toUtf8(); }
+
+    // A logged-in client; its login is the first request to the login path.
+    bool loggedIn()
+    {
+        const auto outcome = awaitOutcome(_mail->login(QStringLiteral("taro"), QStringLiteral("pw")));
+        return outcome && outcome->ok();
+    }
+
+    Failure failureOf(const Pending<QStringList>& pending)
+    {
+        const auto outcome = awaitOutcome(pending);
+        return outcome && !outcome->ok() ? outcome->failure() : Failure::transport(QStringLiteral("<succeeded>"));
+    }
+
+private slots:
+    void init()
+    {
+        KvRelogin::end();
+        _clock = std::make_unique<ManualClock>();
+        _service = std::make_unique<LocalService>();
+        QVERIFY(_service->listen(QHostAddress::LocalHost, 0, 0));
+        _mail = std::make_unique<MailAnticipationClient>(_service->mailBase());
+    }
+    void cleanup()
+    {
+        _mail.reset();
+        _service.reset();
+        _clock.reset();
+        KvRelogin::end();
+    }
+
+    void loginAndRoomKinds()
+    {
+        QVERIFY(!_mail->token() && !_mail->member());
+        AWAIT_VALUE(member, _mail->login(QStringLiteral("taro"), QStringLiteral(" pw")));
+        QCOMPARE(member.userid, 1);
+        QCOMPARE(member.nickname, QStringLiteral("taro"));
+        QCOMPARE(member.category, 1);
+        QCOMPARE(member.rankLabel, QStringLiteral("初段"));
+        QCOMPARE(member.feeDays, 30);
+        QVERIFY(_mail->token() && !_mail->token()->isEmpty());
+        QCOMPARE(_mail->member()->userid, 1);
+
+        const std::optional<LocalRequest> login = faults().last(kLogin);
+        QCOMPARE(login->body, QByteArray(R"({"login_id":"taro","password":" pw"})"));
+        QCOMPARE(login->header("Content-Type"), QByteArray("application/json"));
+        QVERIFY(login->header("Authorization").isNull());
+
+        AWAIT_VALUE(kinds, _mail->roomKinds(member.category));
+        QCOMPARE(kinds, (QStringList{"ranking", "friendly", "free"}));
+        const std::optional<LocalRequest> room = faults().last(kRoom);
+        QCOMPARE(room->method, QByteArray("GET"));
+        QCOMPARE(room->query, QStringLiteral("category=1"));
+        QCOMPARE(room->header("Authorization"), bearer());
+        QCOMPARE(room->header("Content-Type"), QByteArray("application/json"));
+    }
+
+    void heartbeats()
+    {
+        QVERIFY(loggedIn());
+        AWAIT_VALUE(beat, _mail->beat(12, 1));
+        Q_UNUSED(beat);
+        QCOMPARE(faults().last(kBeat)->body, QByteArray(R"({"game_id":12,"color":1})"));
+        QCOMPARE(faults().last(kBeat)->header("Authorization"), bearer());
+        AWAIT_VALUE(user, _mail->beatUser(QStringLiteral("太郎")));
+        Q_UNUSED(user);
+        QCOMPARE(faults().last(kBeat)->body, QByteArray(R"({"user":"太郎"})"));
+    }
+
+    void kinds_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QStringList>("kinds");
+        const QStringList all{"ranking", "friendly", "free"};
+        QTest::newRow("empty list") << QByteArray(R"({"ok":true,"kinds":[]})") << all;
+        QTest::newRow("missing") << QByteArray(R"({"ok":true})") << all;
+        QTest::newRow("empty body") << QByteArray() << all;
+        QTest::newRow("one kind") << QByteArray(R"({"kinds":["free"]})") << QStringList{"free"};
+        QTest::newRow("numbers as text") << QByteArray(R"({"kinds":[3,"free"]})") << QStringList{"3", "free"};
+    }
+    void kinds()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QStringList, kinds);
+        QVERIFY(loggedIn());
+        faults().script(kRoom, Fault::answerWith(200, reply));
+        AWAIT_VALUE(got, _mail->roomKinds(1));
+        QCOMPARE(got, kinds);
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("200 ok false japanese") << 200 << QByteArray(R"({"ok":false,"reason":"対局が見つかりません"})")
+                                               << QStringLiteral("対局が見つかりません");
+        QTest::newRow("500 empty body") << 500 << QByteArray() << kUnreachable;
+        QTest::newRow("400 unknown_op") << 400 << QByteArray(R"({"reason":"unknown_op"})") << kUpdate;
+        QTest::newRow("404 latin reason") << 404 << QByteArray(R"({"ok":true,"reason":"no such room"})") << kUnreachable;
+    }
+    void refusals()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, text);
+        QVERIFY(loggedIn());
+        faults().script(kRoom, Fault::answerWith(status, reply));
+        const Failure failure = failureOf(_mail->roomKinds(1));
+        QCOMPARE(failure, MailApiException(status, text));
+        QCOMPARE(failure.toString(), QStringLiteral("MailApi(%1): %2").arg(status).arg(text));
+        QCOMPARE(net_error_text_322::netErrorText(failure), text);
+    }
+
+    void unreadableReplies_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("html") << QByteArray("<html></html>");
+        QTest::newRow("list") << QByteArray("[]");
+        QTest::newRow("kinds not a list") << QByteArray(R"({"kinds":"free"})");
+    }
+    void unreadableReplies()
+    {
+        QFETCH(QByteArray, reply);
+        QVERIFY(loggedIn());
+        faults().script(kRoom, Fault::answerWith(200, reply));
+        QCOMPARE(failureOf(_mail->roomKinds(1)).kind, Failure::Kind::decode);
+    }
+
+    void loginReplies_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("no member") << QByteArray(R"({"ok":true,"token":"t"})");
+        QTest::newRow("member not an object") << QByteArray(R"({"ok":true,"token":"t","member":"taro"})");
+        QTest::newRow("member without userid") << QByteArray(R"({"ok":true,"token":"t","member":{"nickname":"a"}})");
+        QTest::newRow("token not text") << QByteArray(R"({"ok":true,"token":1,"member":{"userid":1}})");
+        QTest::newRow("userid as text") << QByteArray(R"({"ok":true,"token":"t","member":{"userid":"7"}})");
+        QTest::newRow("userid true") << QByteArray(R"({"ok":true,"token":"t","member":{"userid":true}})");
+    }
+    void loginReplies()
+    {
+        QFETCH(QByteArray, reply);
+        faults().script(kLogin, Fault::answerWith(200, reply));
+        AWAIT_FAILURE(failure, _mail->login(QStringLiteral("taro"), QStringLiteral("pw")));
+        QCOMPARE(failure.kind, Failure::Kind::decode);
+        QVERIFY(!_mail->token() && !_mail->member());
+    }
+
+    void memberWithoutNickname()
+    {
+        faults().script(kLogin, Fault::answerWith(200, R"({"ok":true,"member":{"userid":7.9}})"));
+        AWAIT_VALUE(member, _mail->login(QStringLiteral("taro"), QStringLiteral("pw")));
+        QCOMPARE(member.userid, 7);
+        QCOMPARE(member.nickname, QString());
+        QCOMPARE(member.category, 0);
+        QVERIFY(!member.feeDays);
+        QVERIFY(!_mail->token());
+    }
+
+    void refusedLoginIsNeverRenewed()
+    {
+        AWAIT_FAILURE(failure, _mail->login(QStringLiteral("taro"), QString()));
+        QCOMPARE(failure.kind, Failure::Kind::mailApi);
+        QCOMPARE(failure.status, 401);
+        QVERIFY(net_error_text_322::kvHasJapanese(failure.text));
+        QVERIFY(failure.text != kExpired);
+        QCOMPARE(logins(), 1);
+        QVERIFY(!KvRelogin::halted());
+    }
+
+    void expiredTokenRenewsOnceAndRepeats()
+    {
+        QVERIFY(loggedIn());
+        const QString old = *_mail->token();
+        faults().expireToken(old);
+        AWAIT_VALUE(kinds, _mail->roomKinds(1));
+        QCOMPARE(kinds.size(), 3);
+        QCOMPARE(logins(), 2);
+        QCOMPARE(faults().count(kRoom), 2);
+        QVERIFY(_mail->token() && *_mail->token() != old);
+        QCOMPARE(faults().last(kRoom)->header("Authorization"), bearer());
+        QCOMPARE(faults().last(kLogin)->body, QByteArray(R"({"login_id":"taro","password":"pw"})"));
+        QCOMPARE(faults().last(kLogin)->header("Authorization"), "Bearer " + old.toUtf8());
+        QVERIFY(!KvRelogin::halted());
+        QCOMPARE(_mail->gate().fresh(), _mail->token());
+        QVERIFY(!_mail->gate().freshUnproven());
+    }
+
+    void secondRefusalHalts()
+    {
+        QVERIFY(loggedIn());
+        faults().script(kRoom, Fault::answerWith(401, k401), 2);
+        const Failure failure = failureOf(_mail->roomKinds(1));
+        QCOMPARE(failure, MailApiException(401, kExpired));
+        QCOMPARE(net_error_text_322::kvPrefixed(QStringLiteral("メール対局室に接続できません："), failure), kExpired);
+        QCOMPARE(logins(), 2);
+        QVERIFY(KvRelogin::halted());
+
+        // The credentials are gone: a later 401 fails at once, without a login.
+        faults().script(kRoom, Fault::answerWith(401, k401));
+        QCOMPARE(failureOf(_mail->roomKinds(1)), MailApiException(401, kExpired));
+        QCOMPARE(logins(), 2);
+    }
+
+    void twoRefusalsShareOneLogin()
+    {
+        QVERIFY(loggedIn());
+        faults().script(kRoom, Fault::answerWith(401, k401));
+        faults().script(kBeat, Fault::answerWith(401, k401));
+        const Pending<QStringList> kinds = _mail->roomKinds(1);
+        const Pending<std::monostate> beat = _mail->beatUser(QStringLiteral("taro"));
+        AWAIT_VALUE(gotKinds, kinds);
+        AWAIT_VALUE(gotBeat, beat);
+        Q_UNUSED(gotKinds);
+        Q_UNUSED(gotBeat);
+        QCOMPARE(logins(), 2);
+        QCOMPARE(faults().last(kRoom)->header("Authorization"), bearer());
+        QCOMPARE(faults().last(kBeat)->header("Authorization"), bearer());
+    }
+
+    void haltedStateRenewsNothing()
+    {
+        QVERIFY(loggedIn());
+        KvRelogin::halt();
+        faults().script(kRoom, Fault::answerWith(401, k401));
+        QCOMPARE(failureOf(_mail->roomKinds(1)), MailApiException(401, kExpired));
+        QCOMPARE(logins(), 1);
+    }
+
+    void renewalTakesTheSharedNewerPassword()
+    {
+        QVERIFY(loggedIn());
+        KvRelogin::begin([](const QString&, const QString&) { return Pending<std::optional<QString>>::resolved(std::nullopt); },
+                         QStringLiteral("taro"), QStringLiteral("changed"));
+        faults().expireToken(*_mail->token());
+        AWAIT_VALUE(kinds, _mail->roomKinds(1));
+        Q_UNUSED(kinds);
+        QCOMPARE(faults().last(kLogin)->body, QByteArray(R"({"login_id":"taro","password":"changed"})"));
+    }
+
+    void refusedRenewalHaltsEveryLink()
+    {
+        QVERIFY(loggedIn());
+        faults().expireToken(*_mail->token());
+        faults().script(kLogin, Fault::answerWith(403, R"({"ok":false,"reason":"停止中の会員です"})"));
+        QCOMPARE(failureOf(_mail->roomKinds(1)), MailApiException(401, kExpired));
+        QVERIFY(KvRelogin::halted());
+    }
+
+    void silentServerTimesOut()
+    {
+        QVERIFY(loggedIn());
+        faults().script(kRoom, Fault::never());
+        std::optional<Outcome<QStringList>> outcome;
+        _mail->roomKinds(1).onDone(this, [&](const Outcome<QStringList>& o) { outcome = o; });
+        QTRY_COMPARE(faults().count(kRoom), 1);
+        _clock->advance(59'999);
+        QTest::qWait(20);
+        QVERIFY(!outcome);
+        _clock->advance(1);
+        QTRY_VERIFY(outcome);
+        QCOMPARE(outcome->failure().kind, Failure::Kind::timeout);
+        QCOMPARE(net_error_text_322::netErrorText(outcome->failure()), kUnreachable);
+    }
+};
+
+KORVANE_TEST(TestMailAnticipationClient)
+#include "test_mail_anticipation_client.moc"

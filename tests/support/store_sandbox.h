@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QPair>
+#include <QTemporaryDir>
+
+#include <optional>
+
+// For as long as it lives, the store and download folders of this process, and of the
+// processes it starts, lie in a fresh temporary folder, and the test runner's switch is
+// off so that the store and the download folder are on. The environment is restored
+// when it goes.
+class StoreSandbox {
+public:
+    StoreSandbox()
+    {
+        set("KORVANE_TEST_RUNNER", std::nullopt);
+        set("LOCALAPPDATA", path("local").toLocal8Bit());
+        set("APPDATA", path("roaming").toLocal8Bit());
+        set("USERPROFILE", path("profile").toLocal8Bit());
+        set("HOME", path("home").toLocal8Bit());
+        set("XDG_DATA_HOME", path("data").toLocal8Bit());
+        set("XDG_CONFIG_HOME", path("config").toLocal8Bit());
+        QDir(_dir.path()).mkpath(QStringLiteral("profile"));
+        QDir(_dir.path()).mkpath(QStringLiteral("home"));
+    }
+    ~StoreSandbox()
+    {
+        for (auto it = _saved.crbegin(); it != _saved.crend(); ++it) {
+            if (it->second)
+                qputenv(it->first.constData(), *it->second);
+            else
+                qunsetenv(it->first.constData());
+        }
+    }
+    StoreSandbox(const StoreSandbox&) = delete;
+    StoreSandbox& operator=(const StoreSandbox&) = delete;
+
+    bool isValid() const { return _dir.isValid(); }
+    QString path(const QString& relative) const { return QDir(_dir.path()).filePath(relative); }
+    QString storeDir() const { return path(QStringLiteral("local/KorVane")); }
+    QString storeFile() const { return QDir(storeDir()).filePath(QStringLiteral("korvane_store.json")); }
+    QString downloads() const { return path(QStringLiteral("profile/Downloads")); }
+
+    // Sets (or with nullopt unsets) a variable until the sandbox goes.
+    void set(const char* name, const std::optional<QByteArray>& value)
+    {
+        _saved.append({QByteArray(name), qEnvironmentVariableIsSet(name)
+                                              ? std::optional<QByteArray>(qgetenv(name))
+                                              : std::nullopt});
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    }
+
+    // The helper program built beside the test executable (tests/util/store/store_helper.cpp).
+    static QString helper() { return QCoreApplication::applicationDirPath() + QStringLiteral("/store_helper"); }
+
+    bool writeStore(const QByteArray& bytes) const
+    {
+        QDir().mkpath(storeDir());
+        QFile file(storeFile());
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    }
+    QByteArray readStore() const
+    {
+        QFile file(storeFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private:
+    QTemporaryDir _dir;
+    QList<QPair<QByteArray, std::optional<QByteArray>>> _saved;
+};

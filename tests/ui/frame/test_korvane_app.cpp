@@ -1,0 +1,62 @@
+#include "support/test_registry.h"
+#include "ui/frame/korvane_app.h"
+#include "ui/frame/kv_close_guard_host.h"
+#include "ui/frame/kv_dialog.h"
+#include "ui/frame/kv_navigator.h"
+#include "util/close/close_channel_346.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <QTest>
+
+#include <optional>
+
+class TestKorvaneApp : public QObject {
+    Q_OBJECT
+private slots:
+    void frameHoldsTheNavigatorUnderTheHost()
+    {
+        MethodChannel channel(close_channel_346::name());
+        KorvaneApp frame(channel);
+        QCOMPARE(frame.windowTitle(), QStringLiteral("コルヴァン 対局"));
+        QCOMPARE(QApplication::style()->name(), QStringLiteral("fusion"));
+        QCOMPARE(QApplication::palette().color(QPalette::Highlight), QColor::fromRgba(0xFF2E75B6));
+        QCOMPARE(QLocale(), QLocale(QLocale::English, QLocale::UnitedStates));
+
+        KvNavigator* navigator = kvNavigatorKey.navigator();
+        QVERIFY(navigator);
+        auto* host = qobject_cast<KvCloseGuardHost*>(frame.centralWidget());
+        QVERIFY(host);
+        QVERIFY(host->isAncestorOf(navigator));
+        QCOMPARE(navigator->pages().size(), 1);
+
+        // The host answers the shell's question for this window.
+        std::optional<MethodResult> answer;
+        QObject context;
+        channel.callFromShell(close_channel_346::askClose()).then(&context, [&](const MethodResult& r) { answer = r; });
+        QTRY_VERIFY(answer);
+        QCOMPARE(answer->value, QVariant(true));
+    }
+
+    void dialogThroughTheKeyShowsAboveTheTopPage()
+    {
+        MethodChannel channel(close_channel_346::name());
+        KorvaneApp frame(channel);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        KvNavigator* navigator = kvNavigatorKey.navigator();
+        auto* settings = new KvPage;
+        navigator->push(settings);
+
+        auto* dialog = new KvDialogOf<bool>(QStringLiteral("コルヴァン"), KvDialog::Outside::staysOpen);
+        dialog->addButton(QStringLiteral("了解"), true);
+        dialog->open(kvNavigatorKey.navigator());
+        QVERIFY(dialog->isVisible());
+        QVERIFY(settings->isVisible());
+        QWidget* reached = navigator->childAt(navigator->rect().center());
+        QVERIFY(reached == dialog || dialog->isAncestorOf(reached));
+    }
+};
+
+KORVANE_TEST(TestKorvaneApp)
+#include "test_korvane_app.moc"

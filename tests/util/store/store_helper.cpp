@@ -1,0 +1,83 @@
+// A second copy of the program, as far as the local store sees one: the store tests start
+// it to hold the lock file, to write beside the test, and to remember saved records in a
+// fresh process.
+//
+//   store_helper hold <lock file> <ms>        takes the lock, prints "locked", keeps it ms
+//   store_helper probe <lock file>            prints "free" or "busy"
+//   store_helper set <prefix> <count> <ms>    sets prefix0 … one key every ms
+//   store_helper kifu (markIfFirst|saved|mark) <key> …   prints true, false or "-" per call
+
+#include "util/store/desktop_local_storage.h"
+#include "util/store/kifu_save_once.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStringList>
+#include <QThread>
+
+#include <sys/file.h>
+
+#include <cstdio>
+
+namespace {
+
+int lockMode(const QStringList& args, bool hold)
+{
+    QFile lock(args.value(2));
+    if (!lock.open(QIODevice::Append))
+        return 2;
+    if (hold) {
+        if (::flock(lock.handle(), LOCK_EX) != 0)
+            return 2;
+        std::puts("locked");
+        std::fflush(stdout);
+        QThread::msleep(args.value(3).toULong());
+        return 0;
+    }
+    std::puts(::flock(lock.handle(), LOCK_EX | LOCK_NB) == 0 ? "free" : "busy");
+    return 0;
+}
+
+int setMode(const QStringList& args)
+{
+    const int count = args.value(3).toInt();
+    for (int i = 0; i < count; ++i) {
+        DesktopLocalStorage::setValue(args.value(2) + QString::number(i), QStringLiteral("v"));
+        QThread::msleep(args.value(4).toULong());
+    }
+    return 0;
+}
+
+int kifuMode(const QStringList& args)
+{
+    for (qsizetype i = 2; i + 1 < args.size(); i += 2) {
+        const QString& op = args[i];
+        const QString& key = args[i + 1];
+        if (op == u"markIfFirst")
+            std::puts(KifuSaveOnce::markIfFirst(key) ? "true" : "false");
+        else if (op == u"saved")
+            std::puts(KifuSaveOnce::saved(key) ? "true" : "false");
+        else if (op == u"mark") {
+            KifuSaveOnce::mark(key);
+            std::puts("-");
+        } else
+            return 2;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const QString mode = args.value(1);
+    if (mode == u"hold" || mode == u"probe")
+        return lockMode(args, mode == u"hold");
+    if (mode == u"set")
+        return setMode(args);
+    if (mode == u"kifu")
+        return kifuMode(args);
+    return 2;
+}

@@ -1,0 +1,44 @@
+#include "support/store_sandbox.h"
+#include "support/test_registry.h"
+#include "util/store/desktop_local_storage.h"
+#include "util/store/kifu_saved_store_stub.h"
+
+#include <QTest>
+
+using namespace kifu_saved_store_stub;
+
+class TestKifuSavedStoreStub : public QObject {
+    Q_OBJECT
+private slots:
+    void loadSavedKifuKeys_data()
+    {
+        QTest::addColumn<QString>("stored");  // "-" for none
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("missing") << "-" << QStringList{};
+        QTest::newRow("empty text") << "" << QStringList{};
+        QTest::newRow("not json") << "net:1" << QStringList{};
+        QTest::newRow("json object") << R"({"net:1":true})" << QStringList{};
+        QTest::newRow("stored order") << R"(["net:2","mail:7","net:1"])" << QStringList{"net:2", "mail:7", "net:1"};
+        QTest::newRow("text forms, empties dropped")
+            << R"(["net:1","",7,"net:1",6.5,true])" << QStringList{"net:1", "7", "net:1", "6.5", "true"};
+    }
+    void loadSavedKifuKeys()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QStringList, keys);
+        StoreSandbox box;
+        if (stored != u"-")
+            DesktopLocalStorage::setValue(QStringLiteral("kv_kifu_saved"), stored);
+        QCOMPARE(kifu_saved_store_stub::loadSavedKifuKeys(), keys);
+    }
+
+    void savesAJsonListOfTexts()
+    {
+        StoreSandbox box;
+        saveSavedKifuKeys({QStringLiteral("net:1"), QStringLiteral("mail:2")});
+        QCOMPARE(box.readStore(), QByteArray("{\"kv_kifu_saved\":\"[\\\"net:1\\\",\\\"mail:2\\\"]\"}"));
+    }
+};
+
+KORVANE_TEST(TestKifuSavedStoreStub)
+#include "test_kifu_saved_store_stub.moc"
