@@ -5,6 +5,7 @@
 #include "engine/kifu_info.h"
 #include "engine/sgf_reader.h"
 #include "engine/sgf_writer.h"
+#include "util/json/json.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

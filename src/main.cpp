@@ -2,9 +2,9 @@
 #include "platform/window_shell.h"
 #include "ui/frame/korvane_app.h"
 #include "ui/frame/kv_touch_layout.h"
+#include "util/app/url_opener.h"
 #include "util/close/close_channel_346.h"
 #include "util/close/method_channel.h"
-#include "util/app/url_opener.h"
 
 #include <QApplication>
 

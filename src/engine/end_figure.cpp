@@ -1,5 +1,6 @@
 #include "engine/end_figure.h"
 
+#include "util/json/json.h"
 #include "util/text/num_read.h"
 
 #include <algorithm>

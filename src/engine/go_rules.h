@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/move_attempt.h"
+#include "engine/board_point.h"
 
 #include <QList>
 #include <QString>

@@ -2,6 +2,7 @@
 
 #include "engine/kifu_naming.h"
 #include "engine/sgf_writer.h"
+#include "util/json/json.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -1,5 +1,6 @@
 #include "engine/kifu_info.h"
 
+#include "util/json/json.h"
 #include "util/text/num_read.h"
 
 #include <cmath>

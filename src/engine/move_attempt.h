@@ -1,17 +1,12 @@
 #pragma once
 
+#include "engine/board_point.h"
+
 #include <QString>
 #include <QStringView>
 #include <QtGlobal>
 
 #include <optional>
-
-// A board point: column x from 0 at the left, row y from 0 at the top.
-struct Pt {
-    int x = 0;
-    int y = 0;
-    friend bool operator==(const Pt&, const Pt&) = default;
-};
 
 // The move-input guard of one pen press: the pointer must rest on a point for the lag
 // before the point is armed, and the release decides the move. A stray touch thus never

@@ -1,5 +1,7 @@
 #include "engine/sgf_reader.h"
 
+#include "util/json/json.h"
+
 #include <QHash>
 #include <QRegularExpression>
 

@@ -1,6 +1,7 @@
 #include "engine/sgf_writer.h"
 
 #include "engine/end_figure.h"
+#include "util/json/json.h"
 
 #include <QSet>
 

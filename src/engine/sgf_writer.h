@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/sgf_reader.h"
-#include "util/json/json.h"
+#include "util/json/json_fwd.h"
 
 #include <QList>
 #include <QMap>

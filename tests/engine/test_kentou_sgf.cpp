@@ -1,5 +1,6 @@
-#include "support/test_registry.h"
 #include "engine/kentou_sgf.h"
+#include "support/test_registry.h"
+#include "util/json/json.h"
 
 #include <QTest>
 
@@ -8,7 +9,7 @@ using namespace kentou_sgf;
 
 namespace {
 
-const QString kHead = u"(;GM[1]FF[4]CA[UTF-8]AP[KorVaneGo]SZ[19]KM[6.5]"_s;
+const QString kKentouHead = u"(;GM[1]FF[4]CA[UTF-8]AP[KorVaneGo]SZ[19]KM[6.5]"_s;
 
 Json parsed(const QByteArray& text)
 {
@@ -46,8 +47,8 @@ QString tree(const QList<Json>& moves, const QList<KtSgfNode>& nodes,
 {
     const QString sgf = kentouSgf({}, {}, {}, {}, {}, {}, Json(6.5), comments, moves, nodes, {}, {},
                                   {}, 19, {});
-    Q_ASSERT(sgf.startsWith(kHead));
-    return sgf.mid(kHead.size());
+    Q_ASSERT(sgf.startsWith(kKentouHead));
+    return sgf.mid(kKentouHead.size());
 }
 
 }  // namespace
@@ -156,7 +157,7 @@ private slots:
             u"A"_s, u"2026-10-28"_s, u"コルヴァン　公式対局室"_s, figures, u"公式対局室 検討"_s,
             u"info"_s, Json(6.5), {{0, u"c0"_s}, {2, u"c2"_s}}, listOf(R"([["B",3,3],["W",15,15]])"),
             nodes, u"B+R"_s, {}, {}, 19, u"B"_s);
-        QCOMPARE(sgf, kHead + u"EV[コルヴァン　公式対局室]GN[公式対局室 検討]PB[A]PW[B]"
+        QCOMPARE(sgf, kKentouHead + u"EV[コルヴァン　公式対局室]GN[公式対局室 検討]PB[A]PW[B]"
                               "DT[2026-10-28]RE[B+R]MA[aa]C[info\nc0];B[dd]LB[ba:A]"
                               "(;W[pp]C[c2])(;W[cc];B[ee]TR[ca]C[v\\]c]))"_s);
     }
@@ -181,7 +182,7 @@ private slots:
         QFETCH(QString, props);
         QCOMPARE(kentouSgf({}, {}, {}, {}, {}, {}, Json(6.5), {}, {}, {}, {}, listOf(black),
                            listOf(white), 19, {}),
-                 kHead + props + u')');
+                 kKentouHead + props + u')');
     }
 
     // A long chain of variations, each continuing the last, stays one line.

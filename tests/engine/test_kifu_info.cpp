@@ -1,6 +1,7 @@
-#include "support/test_registry.h"
 #include "engine/kifu_info.h"
 #include "engine/kifu_naming.h"
+#include "support/test_registry.h"
+#include "util/json/json.h"
 
 #include <QTest>
 

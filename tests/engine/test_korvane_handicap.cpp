@@ -1,5 +1,5 @@
-#include "support/test_registry.h"
 #include "engine/korvane_handicap.h"
+#include "support/test_registry.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "support/test_registry.h"
 #include "engine/move_attempt.h"
+#include "support/test_registry.h"
 
 #include <QStringList>
 #include <QTest>

@@ -1,5 +1,6 @@
-#include "support/test_registry.h"
 #include "engine/sgf_reader.h"
+#include "support/test_registry.h"
+#include "util/json/json.h"
 
 #include <QRandomGenerator>
 #include <QTest>

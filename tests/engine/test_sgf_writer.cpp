@@ -1,7 +1,8 @@
-#include "support/test_registry.h"
 #include "engine/end_figure.h"
 #include "engine/sgf_reader.h"
 #include "engine/sgf_writer.h"
+#include "support/test_registry.h"
+#include "util/json/json.h"
 
 #include <QTest>
 
@@ -12,7 +13,7 @@ namespace {
 using Labels = QMap<int, QString>;
 using Marks = QMap<QString, QList<int>>;
 
-const QString kHead = u"(;GM[1]FF[4]CA[UTF-8]AP[KorVaneGo]"_s;
+const QString kSgfHead = u"(;GM[1]FF[4]CA[UTF-8]AP[KorVaneGo]"_s;
 
 // A small SGF tokenizer that honours escapes, unlike the program's pattern reader: what
 // another program would see in the written text.
@@ -94,17 +95,17 @@ private slots:
         QTest::addColumn<QString>("gameName");
         QTest::addColumn<QString>("expected");
         QTest::newRow("integer komi") << QByteArray("6") << QString() << QString()
-                                      << kHead + u"SZ[9]KM[6]"_s;
+                                      << kSgfHead + u"SZ[9]KM[6]"_s;
         QTest::newRow("whole real komi") << QByteArray("0.0") << QString() << QString()
-                                         << kHead + u"SZ[9]KM[0.0]"_s;
+                                         << kSgfHead + u"SZ[9]KM[0.0]"_s;
         QTest::newRow("no komi, no KM") << QByteArray("null") << QString() << QString()
-                                        << kHead + u"SZ[9]"_s;
+                                        << kSgfHead + u"SZ[9]"_s;
         QTest::newRow("event escaped, also as name")
             << QByteArray("6.5") << u"X]:Y"_s << QString()
-            << kHead + uR"(SZ[9]KM[6.5]EV[X\]\:Y]GN[X\]\:Y])"_s;
+            << kSgfHead + uR"(SZ[9]KM[6.5]EV[X\]\:Y]GN[X\]\:Y])"_s;
         QTest::newRow("game name over the event")
             << QByteArray("6.5") << u"コルヴァン　公式対局室"_s << u"公式対局室 検討"_s
-            << kHead + u"SZ[9]KM[6.5]EV[コルヴァン　公式対局室]GN[公式対局室 検討]"_s;
+            << kSgfHead + u"SZ[9]KM[6.5]EV[コルヴァン　公式対局室]GN[公式対局室 検討]"_s;
     }
     void header()
     {
@@ -151,7 +152,7 @@ private slots:
             board[stones[i]] = stones[i + 1];
         const QString sgf = SgfWriter::gameSgf({}, {}, {}, u"a:b]"_s, Json(0), {{2, 4, 4}}, {}, 9,
                                                {}, board);
-        QCOMPARE(sgf, kHead + u"SZ[9]KM[0]"_s + props + uR"(C[a\:b\]];W[ee]))"_s);
+        QCOMPARE(sgf, kSgfHead + u"SZ[9]KM[0]"_s + props + uR"(C[a\:b\]];W[ee]))"_s);
     }
 
     void roundTripThroughTheReader()
@@ -181,7 +182,7 @@ private slots:
         board[0] = 1;
         board[1] = 2;
         board[2] = 1;
-        const QString head = kHead + u"SZ[9]KM[6.5]EV[ev]GN[ev]PB[A]PW[B]DT[2026-10-28]RE[B+R]"_s;
+        const QString head = kSgfHead + u"SZ[9]KM[6.5]EV[ev]GN[ev]PB[A]PW[B]DT[2026-10-28]RE[B+R]"_s;
         QCOMPARE(SgfWriter::positionSgf(u"A"_s, board, u"2026-10-28"_s, Json(6.5), u"B+R"_s, 9,
                                         u"B"_s, u"comment"_s, u"ev"_s, u"info:1"_s,
                                         {{u"TR"_s, {40}}}),
@@ -304,7 +305,7 @@ comment]))"_s);
         EndFigure figure{board, {1}, {40}, u"white"_s, Json(3.0)};
         const QString sgf = SgfWriter::endFigureSgf(u"A"_s, u"2026-10-28"_s, u"ev"_s, figure,
                                                     u"info"_s, Json(6.5), u"W+3.0"_s, 9, u"B"_s);
-        QCOMPARE(sgf, kHead + u"SZ[9]KM[6.5]EV[ev]GN[ev]PB[A]PW[B]DT[2026-10-28]RE[W+3.0]"
+        QCOMPARE(sgf, kSgfHead + u"SZ[9]KM[6.5]EV[ev]GN[ev]PB[A]PW[B]DT[2026-10-28]RE[W+3.0]"
                               "AB[aa]AW[ba]MA[ba]SQ[ee]C[info\n白3目勝])"_s);
     }
 };

@@ -1,5 +1,7 @@
 #include "localservice/community_api.h"
 
+#include "util/json/json.h"
+
 namespace {
 
 struct Board {
@@ -20,7 +22,7 @@ bool hasTexts(const Json& body, std::initializer_list<const char*> keys)
     return true;
 }
 
-LocalAnswer refused(int status, const char* error)
+LocalAnswer communityRefused(int status, const char* error)
 {
     Json reply = Json::object();
     reply["ok"] = false;
@@ -48,10 +50,10 @@ bool CommunityApi::_signedIn(const LocalRequest& request) const
 LocalAnswer CommunityApi::_report(const LocalRequest& request)
 {
     if (!_signedIn(request))
-        return refused(401, "認証が必要です");
+        return communityRefused(401, "認証が必要です");
     const Json body = request.json();
     if (!hasTexts(body, {"place", "spot", "target", "text", "note"}))
-        return refused(400, "報告の内容を読み取れませんでした。");
+        return communityRefused(400, "報告の内容を読み取れませんでした。");
     _reports.append(body);
     return LocalAnswer::json(200, Json{{"ok", true}});
 }
@@ -80,15 +82,15 @@ LocalAnswer CommunityApi::_boards(const LocalRequest& request) const
 LocalAnswer CommunityApi::_post(const LocalRequest& request)
 {
     if (!_signedIn(request))
-        return refused(401, "認証が必要です");
+        return communityRefused(401, "認証が必要です");
     const Json body = request.json();
     if (!hasTexts(body, {"board", "title", "body", "kifu"}))
-        return refused(400, "投稿の内容を読み取れませんでした。");
+        return communityRefused(400, "投稿の内容を読み取れませんでした。");
     const QString board = kvjson::stringOr(body, "board");
     const bool known = std::any_of(std::begin(kBoards), std::end(kBoards),
                                    [&](const Board& b) { return board == QLatin1String(b.key); });
     if (!known)
-        return refused(400, "その掲示板には投稿できません。");
+        return communityRefused(400, "その掲示板には投稿できません。");
     _posts.append(body);
     Json reply = Json::object();
     reply["ok"] = true;

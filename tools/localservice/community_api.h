@@ -2,6 +2,7 @@
 
 #include "localservice/http_side.h"
 #include "localservice/member_book.h"
+#include "util/json/json.h"
 
 #include <QList>
 

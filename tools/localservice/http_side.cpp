@@ -1,6 +1,7 @@
 #include "localservice/http_side.h"
 
 #include "util/async/clock.h"
+#include "util/json/json.h"
 
 #include <QHttpServerResponder>
 #include <QPointer>

@@ -1,5 +1,7 @@
 #include "localservice/local_exchange.h"
 
+#include "util/json/json.h"
+
 QByteArray LocalRequest::header(const QByteArray& name) const
 {
     for (const auto& [key, value] : headers)

@@ -1,10 +1,12 @@
 #include "localservice/mail_api.h"
 
+#include "util/json/json.h"
+
 #include <QUrlQuery>
 
 namespace {
 
-LocalAnswer refused(int status, const char* reason)
+LocalAnswer mailRefused(int status, const char* reason)
 {
     Json reply = Json::object();
     reply["ok"] = false;
@@ -26,7 +28,7 @@ MailApi::MailApi(HttpSide& side, MemberBook& members) : _members(members)
 
 LocalAnswer MailApi::needLogin()
 {
-    return refused(401, "認証が必要です");
+    return mailRefused(401, "認証が必要です");
 }
 
 LocalAnswer MailApi::_login(const LocalRequest& request)
@@ -35,7 +37,7 @@ LocalAnswer MailApi::_login(const LocalRequest& request)
     const QString loginId = kvjson::stringOr(body, "login_id");
     const QString password = kvjson::stringOr(body, "password");
     if (loginId.trimmed().isEmpty() || password.isEmpty())
-        return refused(401, "ログインIDとパスワードをお確かめください。");
+        return mailRefused(401, "ログインIDとパスワードをお確かめください。");
     const MemberBook::Member m = _members.enter(loginId);
     Json member = Json::object();
     member["userid"] = m.id;

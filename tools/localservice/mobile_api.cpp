@@ -1,5 +1,7 @@
 #include "localservice/mobile_api.h"
 
+#include "util/json/json.h"
+
 namespace {
 
 Json rankChoice(int normal, const char* label, const char* net)

@@ -1,5 +1,7 @@
 #include "net/api/api_client.h"
 
+#include "net/api/web_api.h"
+#include "util/json/json.h"
 #include "util/text/net_error_text_322.h"
 
 Failure ApiException(int status, const QString& message)
@@ -16,24 +18,20 @@ QUrl ApiClient::_u(const QString& path) const
 
 http_call::Headers ApiClient::_headers(bool auth) const
 {
-    http_call::Headers headers{{"Content-Type", "application/json"}};
-    if (auth && _token)
-        headers.append({"Authorization", "Bearer " + _token->toUtf8()});
-    return headers;
+    return web_api::jsonHeaders(auth ? _token : std::nullopt);
 }
 
 Outcome<Json> ApiClient::_decode(const http_call::Reply& reply)
 {
-    const QByteArray body = http_call::utf8Body(reply);
-    Json map = body.isEmpty() ? Json::object() : kvjson::parse(QByteArrayView(body));
-    if (map.is_discarded() || !map.is_object())
+    std::optional<Json> map = web_api::replyObject(reply, true);
+    if (!map)
         return Outcome<Json>::failed(Failure::decode(QStringLiteral("reply is not a JSON object")));
     if (reply.status >= 400) {
-        const Json* error = kvjson::member(map, "error");
+        const Json* error = kvjson::member(*map, "error");
         const QString message = net_error_text_322::kvServerText(error ? *error : Json());
         return Outcome<Json>::failed(ApiException(reply.status, message));
     }
-    return Outcome<Json>::success(std::move(map));
+    return Outcome<Json>::success(std::move(*map));
 }
 
 Pending<Json> ApiClient::_decoded(const Pending<http_call::Reply>& sent)

@@ -4,8 +4,8 @@
 #include "net/api/http_call.h"
 #include "net/api/standing_row.h"
 #include "util/async/failure.h"
-#include "util/json/json.h"
 #include "util/async/pending.h"
+#include "util/json/json_fwd.h"
 
 #include <QList>
 #include <QNetworkAccessManager>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "net/api/declare_rank_323.h"
-#include "util/json/json.h"
+#include "util/json/json_fwd.h"
 
 #include <QList>
 #include <QString>

@@ -1,5 +1,6 @@
 #include "net/api/declare_rank_323.h"
 
+#include "util/json/json.h"
 #include "util/text/num_read.h"
 
 namespace declare_rank_323 {

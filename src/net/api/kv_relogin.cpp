@@ -1,9 +1,16 @@
 #include "net/api/kv_relogin.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+
 KvReloginGate& KvRelogin::_gate()
 {
-    static KvReloginGate gate;
-    return gate;
+    // A child of the application object, so it goes with it rather than after it (a
+    // QObject outliving the application); a later application object gets a new one.
+    static QPointer<KvReloginGate> gate;
+    if (!gate)
+        gate = new KvReloginGate(QCoreApplication::instance());
+    return *gate;
 }
 
 bool KvRelogin::halted()

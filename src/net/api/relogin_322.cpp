@@ -1,5 +1,6 @@
 #include "net/api/relogin_322.h"
 
+#include "util/json/json.h"
 #include "util/text/net_error_text_322.h"
 
 namespace relogin_322 {

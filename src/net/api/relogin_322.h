@@ -1,8 +1,8 @@
 #pragma once
 
 #include "net/api/kv_relogin.h"
-#include "util/json/json.h"
 #include "util/async/pending.h"
+#include "util/json/json_fwd.h"
 
 #include <QObject>
 #include <QString>

@@ -1,5 +1,6 @@
 #include "net/api/standing_row.h"
 
+#include "util/json/json.h"
 #include "util/text/num_read.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "util/json/json.h"
+#include "util/json/json_fwd.h"
 
 #include <QtGlobal>
 

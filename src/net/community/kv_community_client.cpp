@@ -1,16 +1,9 @@
 #include "net/community/kv_community_client.h"
 
+#include "net/api/web_api.h"
 #include "util/json/json.h"
 
 namespace {
-
-std::optional<Json> replyObject(const http_call::Reply& reply)
-{
-    Json answer = kvjson::parse(QByteArrayView(http_call::utf8Body(reply)));
-    if (answer.is_discarded() || !answer.is_object())
-        return std::nullopt;
-    return answer;
-}
 
 KvCommunityForm failedForm()
 {
@@ -59,10 +52,7 @@ QString KvCommunityClient::failureText()
 
 http_call::Headers KvCommunityClient::_headers() const
 {
-    http_call::Headers headers{{"Content-Type", "application/json"}};
-    if (_token && !_token->isEmpty())
-        headers.append({"Authorization", "Bearer " + _token->toUtf8()});
-    return headers;
+    return web_api::jsonHeaders(_token && !_token->isEmpty() ? _token : std::nullopt);
 }
 
 Pending<KvCommunityForm> KvCommunityClient::form()
@@ -70,7 +60,7 @@ Pending<KvCommunityForm> KvCommunityClient::form()
     return http_call::get(_nam, QUrl(_baseUrl + QStringLiteral("/api/community/boards")), _headers(), kFormLimitMs)
         .map(this,
              [](const http_call::Reply& reply) {
-                 const std::optional<Json> answer = replyObject(reply);
+                 const std::optional<Json> answer = web_api::replyObject(reply);
                  const std::optional<KvCommunityForm> form = answer ? formFrom(*answer) : std::nullopt;
                  return form ? *form : failedForm();
              })
@@ -90,7 +80,7 @@ Pending<KvCommunityPostResult> KvCommunityClient::post(const QString& board, con
                            kvjson::dumpBytes(payload), kPostLimitMs)
         .map(this,
              [failed](const http_call::Reply& reply) {
-                 const std::optional<Json> answer = replyObject(reply);
+                 const std::optional<Json> answer = web_api::replyObject(reply);
                  return answer ? postResultFrom(*answer) : failed;
              })
         .recover(this, [failed](const Failure&) { return failed; });

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "util/json/json.h"
 #include "util/async/pending.h"
+#include "util/json/json_fwd.h"
 
 #include <QNetworkAccessManager>
 #include <QObject>

@@ -1,5 +1,6 @@
 #include "net/community/report_client_314.h"
 
+#include "util/json/json.h"
 #include "util/text/code_points.h"
 
 namespace report_client_314 {

@@ -1,5 +1,6 @@
 #include "net/community/web_goban_client.h"
 
+#include "util/json/json.h"
 #include "util/text/code_points.h"
 #include "util/text/num_read.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/move_attempt.h"
-#include "util/json/json.h"
+#include "engine/board_point.h"
+#include "util/json/json_fwd.h"
 
 #include <QList>
 #include <QString>

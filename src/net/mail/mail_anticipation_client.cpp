@@ -1,6 +1,8 @@
 #include "net/mail/mail_anticipation_client.h"
 
 #include "net/api/kv_relogin.h"
+#include "net/api/web_api.h"
+#include "util/json/json.h"
 #include "util/text/net_error_text_322.h"
 
 namespace {
@@ -34,23 +36,19 @@ MailAnticipationClient::MailAnticipationClient(const QString& baseUrl, QObject* 
 
 http_call::Headers MailAnticipationClient::_h() const
 {
-    http_call::Headers headers{{"Content-Type", "application/json"}};
-    if (_token)
-        headers.append({"Authorization", "Bearer " + _token->toUtf8()});
-    return headers;
+    return web_api::jsonHeaders(_token);
 }
 
 Outcome<Json> MailAnticipationClient::_decode(const http_call::Reply& reply)
 {
-    const QByteArray body = http_call::utf8Body(reply);
-    Json map = body.isEmpty() ? Json::object() : kvjson::parse(QByteArrayView(body));
-    if (map.is_discarded() || !map.is_object())
+    std::optional<Json> map = web_api::replyObject(reply, true);
+    if (!map)
         return Outcome<Json>::failed(Failure::decode(QStringLiteral("reply is not a JSON object")));
-    const Json* ok = kvjson::member(map, "ok");
+    const Json* ok = kvjson::member(*map, "ok");
     const bool refused = ok && ok->is_boolean() && !ok->get<bool>();
     if (reply.status < 400 && !refused)
-        return Outcome<Json>::success(std::move(map));
-    const Json* reason = kvjson::member(map, "reason");
+        return Outcome<Json>::success(std::move(*map));
+    const Json* reason = kvjson::member(*map, "reason");
     const QString text = net_error_text_322::kvServerText(reason ? *reason : Json());
     return Outcome<Json>::failed(MailApiException(reply.status, text));
 }

@@ -4,8 +4,8 @@
 #include "net/api/kv_relogin_gate.h"
 #include "net/mail/mail_member.h"
 #include "util/async/failure.h"
-#include "util/json/json.h"
 #include "util/async/pending.h"
+#include "util/json/json_fwd.h"
 
 #include <QNetworkAccessManager>
 #include <QObject>

@@ -1,5 +1,6 @@
 #include "net/mail/mail_member.h"
 
+#include "util/json/json.h"
 #include "util/text/num_read.h"
 
 namespace {

@@ -1,5 +1,7 @@
 #include "ui/board/beautiful_board.h"
 
+#include "ui/board/board_drawing.h"
+
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -8,7 +10,6 @@
 
 namespace {
 
-constexpr QRgb kWood = 0xFFE3B25A;
 constexpr int kLines = 19;
 
 // Measured on the pictures: their size, the pixel of line 0, the distance from line 0 to
@@ -115,7 +116,7 @@ void BeautifulBoardPainter::paint(QPainter& canvas, QSizeF canvasSize) const
     frame.cover(canvasSize, boardImage.isNull() ? -1 : boardImage.cacheKey(), [&](QPainter& device, const PixelGrid&) {
         const QRect all(0, 0, device.device()->width(), device.device()->height());
         if (boardImage.isNull())
-            device.fillRect(all, QColor::fromRgba(kWood));
+            device.fillRect(all, QColor::fromRgba(kvBoardWood));
         else
             device.drawImage(all, boardImage.scaled(all.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     });

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "engine/move_attempt.h"
+#include "engine/board_point.h"
+#include "ui/board/board_scene.h"
 #include "ui/board/board_sprites.h"
 #include "ui/board/image_asset_loader.h"
 
@@ -42,23 +43,15 @@ private:
 
 // Paints the image board on a canvas of the picture's size: the board picture (or wood
 // while it is missing), the stones (pictures, or drawn stones while they are missing),
-// the endgame marks, the last move and the ghost stone.
-class BeautifulBoardPainter {
+// the endgame marks, the last move and the ghost stone. Its board is 19 × 19.
+class BeautifulBoardPainter : public BoardScene {
 public:
     void paint(QPainter& canvas, QSizeF canvasSize) const;
 
     int sizeStep = 0;
-    QList<int> board;  // 19 × 19, index x + 19 × y
     QImage boardImage;
     QImage blackStoneImage;
     QImage whiteStoneImage;
-    std::optional<Pt> ghost;
-    int ghostColor = 1;
-    std::optional<int> ghostOpacity;  // transparency in percent; no ghost without it
-    int lastIndex = -1;
-    QSet<int> dead;
-    QSet<int> inserted;
-    QSet<int> seki;
 
 private:
     mutable BoardSprites _sprites;

@@ -1,17 +1,15 @@
 #include "ui/board/board_painter.h"
 
+#include "ui/board/board_drawing.h"
+
 #include <QPainter>
 #include <QPen>
-#include <QRadialGradient>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
 namespace {
-
-constexpr QRgb kWood = 0xFFE3B25A;
-constexpr QRgb kLines = 0xFF3A2F1B;
 
 // Where the points of an n-line board lie on a canvas of width w.
 struct Geometry {
@@ -36,12 +34,12 @@ std::array<int, 3> starLines(int n)
 // Wood, lines and star points: what changes only with the canvas size and the line count.
 void paintWood(QPainter& device, const PixelGrid& grid, qreal w, int n)
 {
-    device.fillRect(QRect(0, 0, device.device()->width(), device.device()->height()), QColor::fromRgba(kWood));
+    device.fillRect(QRect(0, 0, device.device()->width(), device.device()->height()), QColor::fromRgba(kvBoardWood));
     if (n < 2)
         return;
     const Geometry geo(w, n);
     // Square caps close the corners where the outer lines meet.
-    device.setPen(QPen(QColor::fromRgba(kLines), 1.4 * grid.sx, Qt::SolidLine, Qt::SquareCap));
+    device.setPen(QPen(QColor::fromRgba(kvBoardLines), 1.4 * grid.sx, Qt::SolidLine, Qt::SquareCap));
     const qreal x0 = grid.snapX(geo.at(0)), x1 = grid.snapX(geo.at(n - 1));
     const qreal y0 = grid.snapY(geo.at(0)), y1 = grid.snapY(geo.at(n - 1));
     for (int i = 0; i < n; ++i) {
@@ -51,7 +49,7 @@ void paintWood(QPainter& device, const PixelGrid& grid, qreal w, int n)
         device.drawLine(QPointF(x0, y), QPointF(x1, y));
     }
     device.setPen(Qt::NoPen);
-    device.setBrush(QColor::fromRgba(kLines));
+    device.setBrush(QColor::fromRgba(kvBoardLines));
     const qreal star = 0.008 * w * grid.sx;
     for (int sx : starLines(n))
         for (int sy : starLines(n))
@@ -61,74 +59,10 @@ void paintWood(QPainter& device, const PixelGrid& grid, qreal w, int n)
 
 }  // namespace
 
-void drawGoStone(QPainter& canvas, int colour, qreal cx, qreal cy, qreal radius, qreal opacity)
+BoardPainter::BoardPainter(QList<int> board, int size) : size(size)
 {
-    opacity = std::clamp(opacity, 0.0, 1.0);
-    const bool black = colour == 1;
-    QColor light = QColor::fromRgba(black ? 0xFF666666 : 0xFFFFFFFF);
-    QColor deep = QColor::fromRgba(black ? 0xFF000000 : 0xFFCFCFCF);
-    light.setAlphaF(float(opacity));
-    deep.setAlphaF(float(opacity));
-    // Lit from the upper left: the focus sits 0.3 of the radius up and left of the centre.
-    const QPointF centre(cx, cy);
-    QRadialGradient shade(centre, radius, centre - QPointF(0.3 * radius, 0.3 * radius), 0.1 * radius);
-    shade.setColorAt(0, light);
-    shade.setColorAt(1, deep);
-    QColor rim = Qt::black;
-    rim.setAlphaF(float((black ? 0.35 : 0.088) * opacity));
-
-    canvas.save();
-    canvas.setPen(Qt::NoPen);
-    canvas.setBrush(shade);
-    canvas.drawEllipse(centre, radius, radius);
-    canvas.setPen(QPen(rim, std::max(0.05 * radius, 0.7)));
-    canvas.setBrush(Qt::NoBrush);
-    canvas.drawEllipse(centre, radius, radius);
-    canvas.restore();
+    this->board = std::move(board);
 }
-
-void drawStoneMark(QPainter& canvas, StoneMark mark, bool onBlack, qreal cx, qreal cy, qreal r)
-{
-    canvas.save();
-    canvas.setBrush(Qt::NoBrush);
-    switch (mark) {
-    case StoneMark::inserted: {
-        const qreal side = 0.52 * r;
-        const QRectF square(cx - side / 2, cy - side / 2, side, side);
-        if (onBlack) {
-            canvas.setPen(Qt::NoPen);
-            canvas.setBrush(QColor::fromRgba(0xFFE8F1FF));
-            canvas.drawRect(square);
-            canvas.setBrush(Qt::NoBrush);
-            canvas.setPen(QPen(QColor::fromRgba(0xFF2E75B6), 1.2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-        } else {
-            canvas.setPen(QPen(QColor::fromRgba(0xFF1F3864), std::max(0.14 * r, 1.5), Qt::SolidLine, Qt::FlatCap,
-                               Qt::MiterJoin));
-        }
-        canvas.drawRect(square);
-        break;
-    }
-    case StoneMark::seki: {
-        const qreal t = 0.46 * r;
-        const QPointF corners[] = {{cx, cy - t}, {cx + 0.9 * t, cy + 0.7 * t}, {cx - 0.9 * t, cy + 0.7 * t}};
-        canvas.setPen(QPen(QColor::fromRgba(onBlack ? 0xFFFFFFFF : 0xFF111111), std::max(0.13 * r, 1.5),
-                           Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-        canvas.drawPolygon(corners, 3);
-        break;
-    }
-    case StoneMark::dead: {
-        const qreal a = 0.42 * r;
-        canvas.setPen(QPen(QColor::fromRgba(onBlack ? 0xFFFFF176 : 0xFFCC0000), std::max(0.15 * r, 1.5),
-                           Qt::SolidLine, Qt::RoundCap));
-        canvas.drawLine(QPointF(cx - a, cy - a), QPointF(cx + a, cy + a));
-        canvas.drawLine(QPointF(cx + a, cy - a), QPointF(cx - a, cy + a));
-        break;
-    }
-    }
-    canvas.restore();
-}
-
-BoardPainter::BoardPainter(QList<int> board, int size) : size(size), board(std::move(board)) {}
 
 void BoardPainter::paint(QPainter& canvas, QSizeF canvasSize) const
 {

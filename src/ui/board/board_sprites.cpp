@@ -1,6 +1,6 @@
 #include "ui/board/board_sprites.h"
 
-#include "ui/board/board_painter.h"
+#include "ui/board/board_drawing.h"
 
 #include <QPainter>
 #include <QTransform>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/board/board_drawing.h"
+
 #include <QHash>
 #include <QImage>
 #include <QPixmap>
@@ -12,9 +14,6 @@
 #include <functional>
 
 class QPainter;
-
-// The endgame marks drawn over a stone.
-enum class StoneMark { inserted, seki, dead };
 
 // Places logical coordinates on the device's pixel grid: a board point lands on a pixel
 // centre, so the lines through it stay crisp and the stone on it sits exactly on them.

@@ -1,12 +1,13 @@
 #include "ui/board/loupe_painter.h"
 
+#include "ui/board/board_drawing.h"
+
 #include <QPainter>
 #include <QPen>
 
 namespace {
 
 constexpr QRgb kFace = 0xFFE8BC6A;
-constexpr QRgb kLines = 0xFF3A2F1B;
 constexpr QRgb kCross = 0xFFD00000;
 
 }  // namespace
@@ -42,7 +43,7 @@ void LoupePainter::paint(QPainter& canvas, QSizeF canvasSize) const
     device.setRenderHint(QPainter::Antialiasing);
     const qreal top = frame.exact({0, 0}).y(), bottom = frame.exact({0, h}).y();
     const qreal left = frame.exact({0, 0}).x(), right = frame.exact({w, 0}).x();
-    device.setPen(QPen(QColor::fromRgba(kLines), 1.6 * frame.grid().sx, Qt::SolidLine, Qt::FlatCap));
+    device.setPen(QPen(QColor::fromRgba(kvBoardLines), 1.6 * frame.grid().sx, Qt::SolidLine, Qt::FlatCap));
     for (int k = -radius; k <= radius; ++k) {
         if (onBoard(centre.x + k)) {
             const qreal x = frame.at(place(centre.x + k, centre.y)).x();

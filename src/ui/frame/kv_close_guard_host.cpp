@@ -16,7 +16,7 @@
 Pending<bool> kvAskClose(QWidget* context, const QList<CloseReason>& reasons)
 {
     auto* dialog = new KvDialogOf<bool>(QStringLiteral("コルヴァンを閉じますか？"), KvDialog::Outside::staysOpen);
-    dialog->setText(closeConfirmBody(reasons));
+    dialog->setText(close_guard_346::closeConfirmBody(reasons));
     QPushButton* keepOpen = dialog->addButton(QStringLiteral("閉じない"), false, KvDialog::Button::filled);
     dialog->addButton(QStringLiteral("閉じる"), true);
     dialog->setInitialFocus(keepOpen);
@@ -59,7 +59,7 @@ void KvCloseGuardHost::exitWhenAgreed(const Pending<bool>& decision)
         if (!exit)
             return;
         emit exitAgreed();
-        closeApp();
+        app_close_stub::closeApp();
     });
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "util/async/pending.h"
 #include "util/close/close_decider_346.h"
 #include "util/close/close_guard_346.h"
 #include "util/close/method_channel.h"
-#include "util/async/pending.h"
 
 #include <QList>
 #include <QWidget>

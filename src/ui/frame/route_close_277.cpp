@@ -2,6 +2,8 @@
 
 #include "ui/frame/kv_navigator.h"
 
+namespace route_close_277 {
+
 void closeOwnRoute(QWidget* context)
 {
     KvPage* page = KvPage::of(context);
@@ -18,3 +20,5 @@ void closeOwnRoute(QWidget* context)
     else
         navigator->removePage(page);
 }
+
+}  // namespace route_close_277

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+namespace app_close_stub {
+
 void closeApp()
 {
     if (!desktop_store_3093::desktopRealWindows())
@@ -12,3 +14,5 @@ void closeApp()
     // the close guard is not asked, as the member chose to end the program.
     QCoreApplication::exit(0);
 }
+
+}  // namespace app_close_stub

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "util/close/close_guard_346.h"
 #include "util/async/pending.h"
+#include "util/close/close_guard_346.h"
 
 #include <QList>
 #include <QObject>

@@ -38,25 +38,12 @@ QString confirmBody(const QList<CloseReason>& reasons, const QString& question)
 {
     QStringList lines;
     for (CloseReason reason : reasons)
-        lines << QStringLiteral("・") + closeReasonLine(reason);
+        lines << QStringLiteral("・") + close_guard_346::closeReasonLine(reason);
     lines << QString() << question;
     return lines.join(QLatin1Char('\n'));
 }
 
 }  // namespace
-
-QString closeReasonLine(CloseReason reason)
-{
-    switch (reason) {
-    case CloseReason::playing:
-        return QStringLiteral("対局中の盤があります。");
-    case CloseReason::review:
-        return QStringLiteral("検討中の盤があります。");
-    case CloseReason::mailDraft:
-        return QStringLiteral("メール対局で、まだ送っていない便（送信待ち・書きかけ）があります。");
-    }
-    return {};
-}
 
 CloseGuard::Callback CloseGuard::hold(const void* owner, Callback callback)
 {
@@ -125,6 +112,21 @@ bool CloseBack348::tryBack()
     return false;
 }
 
+namespace close_guard_346 {
+
+QString closeReasonLine(CloseReason reason)
+{
+    switch (reason) {
+    case CloseReason::playing:
+        return QStringLiteral("対局中の盤があります。");
+    case CloseReason::review:
+        return QStringLiteral("検討中の盤があります。");
+    case CloseReason::mailDraft:
+        return QStringLiteral("メール対局で、まだ送っていない便（送信待ち・書きかけ）があります。");
+    }
+    return {};
+}
+
 QString closeConfirmBody(const QList<CloseReason>& reasons)
 {
     return confirmBody(reasons, QStringLiteral("閉じてもよろしいですか？"));
@@ -139,3 +141,5 @@ bool mailRoomDraft346(const QString& messageA, int queuedCount, const QString& m
 {
     return queuedCount > 0 || !messageA.trimmed().isEmpty() || !messageB.trimmed().isEmpty();
 }
+
+}  // namespace close_guard_346

@@ -12,9 +12,6 @@
 
 enum class CloseReason { playing, review, mailDraft };
 
-// The line of the close question that names the reason.
-QString closeReasonLine(CloseReason reason);
-
 namespace CloseGuard {
 
 // Answers the reason the owner's work is at stake now, or nullopt when it is not.
@@ -45,6 +42,10 @@ bool tryBack();
 
 }  // namespace CloseBack348
 
+namespace close_guard_346 {
+
+// The line of the close question that names the reason.
+QString closeReasonLine(CloseReason reason);
 // The body of the close question: one "・" line per reason, an empty line, the question.
 QString closeConfirmBody(const QList<CloseReason>& reasons);
 // The same body for the lobby's question before leaving a room.
@@ -52,3 +53,5 @@ QString leaveConfirmBody348(const QList<CloseReason>& reasons);
 // Whether the correspondence room has something unsent: a queued item, or a message
 // input that is not blank.
 bool mailRoomDraft346(const QString& messageA, int queuedCount, const QString& messageB);
+
+}  // namespace close_guard_346

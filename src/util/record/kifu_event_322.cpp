@@ -1,5 +1,6 @@
 #include "util/record/kifu_event_322.h"
 
+#include "util/json/json.h"
 #include "util/rooms/korvane_rooms.h"
 
 #include <QStringView>

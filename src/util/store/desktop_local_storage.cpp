@@ -1,7 +1,7 @@
 #include "util/store/desktop_local_storage.h"
 
-#include "util/store/desktop_store_3093.h"
 #include "util/json/json.h"
+#include "util/store/desktop_store_3093.h"
 
 std::optional<QString> DesktopLocalStorage::value(const QString& key)
 {

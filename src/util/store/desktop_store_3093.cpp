@@ -1,5 +1,6 @@
 #include "util/store/desktop_store_3093.h"
 
+#include "util/json/json.h"
 #include "util/store/flushed_write.h"
 
 #include <QByteArray>

@@ -1,10 +1,9 @@
 #include "util/store/env_settings_global.h"
 
+#include "util/json/json.h"
 #include "util/store/env_store_stub.h"
 
 namespace {
-
-constexpr int kStoredVersion = 299;
 
 QString& ownerName()
 {
@@ -39,14 +38,6 @@ void saveEnvSettingsNow()
 Json envSettingsToSave(const GameEnvSettings& settings)
 {
     Json map = settings.toJson();
-    map["ver"] = kStoredVersion;
+    map["ver"] = kEnvSettingsVersion;
     return map;
-}
-
-std::optional<int> envStanceOf(std::optional<int> stance, const Json& ver)
-{
-    if (stance != 2)
-        return stance;
-    const bool current = ver.is_number() && ver.get<double>() >= kStoredVersion;
-    return current ? 2 : 1;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "util/json/json_fwd.h"
 #include "util/store/game_env_settings.h"
-#include "util/json/json.h"
 
 #include <QString>
 
@@ -21,7 +21,3 @@ void saveEnvSettingsNow();
 
 // The stored form: the fields of toJson followed by "ver" 299.
 Json envSettingsToSave(const GameEnvSettings& settings);
-
-// Stance 2 (質問) came with "ver" 299; an older object's 2 meant something else and
-// reads as 1. Any other stance, and none, passes unchanged. `ver` is null when missing.
-std::optional<int> envStanceOf(std::optional<int> stance, const Json& ver);

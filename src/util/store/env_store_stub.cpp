@@ -1,5 +1,6 @@
 #include "util/store/env_store_stub.h"
 
+#include "util/json/json.h"
 #include "util/store/desktop_local_storage.h"
 
 namespace env_store_stub {

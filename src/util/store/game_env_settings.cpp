@@ -1,6 +1,6 @@
 #include "util/store/game_env_settings.h"
 
-#include "util/store/env_settings_global.h"
+#include "util/json/json.h"
 
 #include <QtGlobal>
 
@@ -125,4 +125,12 @@ void GameEnvSettings::resetBanTab()
     boardStone = defaults.boardStone;
     boardSize = defaults.boardSize;
     boardColor = defaults.boardColor;
+}
+
+std::optional<int> envStanceOf(std::optional<int> stance, const Json& ver)
+{
+    if (stance != 2)
+        return stance;
+    const bool current = ver.is_number() && ver.get<double>() >= kEnvSettingsVersion;
+    return current ? 2 : 1;
 }

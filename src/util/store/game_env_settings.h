@@ -1,6 +1,8 @@
 #pragma once
 
-#include "util/json/json.h"
+#include "util/json/json_fwd.h"
+
+#include <optional>
 
 // The member's game environment: board look, the press-and-hold time of the move-input
 // guard, replay speed, the study span and the study texts' defaults. The JSON key of
@@ -32,3 +34,10 @@ public:
     void resetKentouTab();
     void resetBanTab();
 };
+
+// The version of the stored form, written as its "ver".
+inline constexpr int kEnvSettingsVersion = 299;
+
+// Stance 2 (質問) came with "ver" 299; an older object's 2 meant something else and
+// reads as 1. Any other stance, and none, passes unchanged. `ver` is null when missing.
+std::optional<int> envStanceOf(std::optional<int> stance, const Json& ver);

@@ -1,7 +1,7 @@
 #include "util/store/kifu_saved_store_stub.h"
 
-#include "util/store/desktop_local_storage.h"
 #include "util/json/json.h"
+#include "util/store/desktop_local_storage.h"
 
 namespace kifu_saved_store_stub {
 namespace {

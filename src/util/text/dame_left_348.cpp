@@ -1,5 +1,6 @@
 #include "util/text/dame_left_348.h"
 
+#include "util/json/json.h"
 #include "util/text/num_read.h"
 
 #include <algorithm>

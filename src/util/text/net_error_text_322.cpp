@@ -1,5 +1,7 @@
 #include "util/text/net_error_text_322.h"
 
+#include "util/json/json.h"
+
 namespace net_error_text_322 {
 
 QString kvUnreachableText()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "util/async/failure.h"
-#include "util/json/json.h"
+#include "util/json/json_fwd.h"
 
 #include <QString>
 

@@ -1,5 +1,7 @@
 #include "util/text/num_read.h"
 
+#include "util/json/json.h"
+
 #include <QString>
 
 #include <algorithm>

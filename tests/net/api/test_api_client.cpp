@@ -1,7 +1,8 @@
-#include "support/await_outcome.h"
 #include "localservice/local_service.h"
 #include "net/api/api_client.h"
+#include "support/await_outcome.h"
 #include "support/test_registry.h"
+#include "support/texts.h"
 #include "util/async/manual_clock.h"
 #include "util/text/net_error_text_322.h"
 
@@ -12,9 +13,6 @@
 
 namespace {
 
-const QString kUnreachable = QStringLiteral("いまサーバーにつながりませんでした。少し時間をおいて、もう一度お試しください。");
-const QString kUpdate = QStringLiteral("お使いの対局アプリの版では、この操作はできません。対局アプリを新しくしてください。");
-const QString kLogin = QStringLiteral("/api/mobile/login");
 const QString kStandings = QStringLiteral("/api/mobile/standings");
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "net/api/api_user.h"
 #include "support/test_registry.h"
+#include "util/json/json.h"
 
 #include <QTest>
 

@@ -1,5 +1,6 @@
 #include "net/api/declare_rank_323.h"
 #include "support/test_registry.h"
+#include "util/json/json.h"
 
 #include <QTest>
 

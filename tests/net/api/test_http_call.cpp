@@ -1,19 +1,14 @@
-#include "support/await_outcome.h"
 #include "localservice/local_service.h"
 #include "net/api/http_call.h"
+#include "support/await_outcome.h"
 #include "support/test_registry.h"
+#include "support/texts.h"
 #include "util/async/manual_clock.h"
 
 #include <QNetworkAccessManager>
 #include <QTest>
 
 #include <memory>
-
-namespace {
-
-const QString kLogin = QStringLiteral("/api/mobile/login");
-
-}  // namespace
 
 class TestHttpCall : public QObject {
     Q_OBJECT

@@ -1,8 +1,9 @@
-#include "support/await_outcome.h"
 #include "localservice/local_service.h"
 #include "net/api/api_client.h"
 #include "net/api/kv_relogin.h"
+#include "support/await_outcome.h"
 #include "support/test_registry.h"
+#include "support/texts.h"
 #include "util/async/manual_clock.h"
 
 #include <QSet>
@@ -13,7 +14,6 @@
 
 namespace {
 
-const QString kLogin = QStringLiteral("/api/mobile/login");
 using Token = std::optional<QString>;
 
 }  // namespace

@@ -1,7 +1,9 @@
-#include "support/await_outcome.h"
 #include "net/api/kv_relogin.h"
 #include "net/api/relogin_322.h"
+#include "support/await_outcome.h"
 #include "support/test_registry.h"
+#include "support/texts.h"
+#include "util/json/json.h"
 
 #include <QTest>
 
@@ -11,8 +13,6 @@ namespace {
 
 using Token = std::optional<QString>;
 using Answer = std::optional<Json>;
-
-const QString kExpired = QStringLiteral("入室の有効期限が切れました。いったんログインの画面に戻って、もう一度お入りください。");
 
 const QByteArray kExpiredMap = kvjson::dumpBytes(relogin_322::kvEntryExpiredResult());
 
@@ -25,6 +25,11 @@ Json parsed(const char* text)
 {
     return kvjson::parse(QByteArrayView(text));
 }
+
+}  // namespace
+
+// Named, as a member type of the test class.
+namespace relogin_322_test {
 
 // A lobby link in miniature: member requests succeed only with the valid token, and a
 // refused one answers (or, for typed records, sets the need-login flag) as the link does.
@@ -54,12 +59,12 @@ struct FakeLobby {
     bool takeNeedLogin() { return std::exchange(needLoginSeen, false); }
 };
 
-}  // namespace
+}  // namespace relogin_322_test
 
 class TestRelogin322 : public QObject {
     Q_OBJECT
 private:
-    FakeLobby _lobby;
+    relogin_322_test::FakeLobby _lobby;
 
     // A renewal that hands out "t1", "t2", … and makes the newest one valid.
     void beginWithRenewal(bool issuesValidTokens = true)
@@ -92,7 +97,7 @@ private:
 private slots:
     void init()
     {
-        _lobby = FakeLobby();
+        _lobby = relogin_322_test::FakeLobby();
         _lobby.valid = QStringLiteral("t0");
         KvRelogin::end();
     }

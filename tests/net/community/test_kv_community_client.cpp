@@ -1,7 +1,7 @@
-#include "support/await_outcome.h"
 #include "localservice/local_service.h"
 #include "net/api/api_client.h"
 #include "net/community/kv_community_client.h"
+#include "support/await_outcome.h"
 #include "support/test_registry.h"
 #include "util/async/manual_clock.h"
 

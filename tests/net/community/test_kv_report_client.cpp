@@ -1,10 +1,11 @@
-#include "support/await_outcome.h"
 #include "localservice/local_service.h"
 #include "net/api/api_client.h"
 #include "net/community/kv_report_client.h"
 #include "net/community/report_client_314.h"
+#include "support/await_outcome.h"
 #include "support/test_registry.h"
 #include "util/async/manual_clock.h"
+#include "util/json/json.h"
 
 #include <QTest>
 

@@ -1,15 +1,11 @@
 #include "net/community/report_client_314.h"
 #include "support/test_registry.h"
+#include "support/texts.h"
+#include "util/json/json.h"
 
 #include <QTest>
 
 using namespace report_client_314;
-
-namespace {
-
-const QString kFace = QString::fromUcs4(U"\U0001F600");  // one code point, two QChar
-
-}  // namespace
 
 class TestReportClient314 : public QObject {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "net/community/web_goban_client.h"
 #include "support/test_registry.h"
+#include "support/texts.h"
+#include "util/json/json.h"
 
 #include <QTest>
 
@@ -7,7 +9,6 @@ using namespace web_goban_client;
 
 namespace {
 
-const QString kFace = QString::fromUcs4(U"\U0001F600");  // one code point, two QChar
 
 QList<int> boardWith(int size, const QList<std::pair<Pt, int>>& stones)
 {

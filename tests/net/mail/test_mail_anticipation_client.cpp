@@ -1,8 +1,9 @@
-#include "support/await_outcome.h"
 #include "localservice/local_service.h"
 #include "net/api/kv_relogin.h"
 #include "net/mail/mail_anticipation_client.h"
+#include "support/await_outcome.h"
 #include "support/test_registry.h"
+#include "support/texts.h"
 #include "util/async/manual_clock.h"
 #include "util/text/net_error_text_322.h"
 
@@ -12,12 +13,8 @@
 
 namespace {
 
-const QString kLogin = QStringLiteral("/api/mail/auth/login");
 const QString kRoom = QStringLiteral("/api/mail/room");
 const QString kBeat = QStringLiteral("/api/mail/beat");
-const QString kUnreachable = QStringLiteral("いまサーバーにつながりませんでした。少し時間をおいて、もう一度お試しください。");
-const QString kUpdate = QStringLiteral("お使いの対局アプリの版では、この操作はできません。対局アプリを新しくしてください。");
-const QString kExpired = QStringLiteral("入室の有効期限が切れました。いったんログインの画面に戻って、もう一度お入りください。");
 const QByteArray k401 = R"({"ok":false,"reason":"認証が必要です"})";
 
 }  // namespace
@@ -30,7 +27,7 @@ private:
     std::unique_ptr<MailAnticipationClient> _mail;
 
     FaultScript& faults() { return _service->faults(); }
-    int logins() { return faults().count(kLogin); }
+    int logins() { return faults().count(kMailLogin); }
     QByteArray bearer() { return "Bearer " + _mail->token().value_or(QString()).toUtf8(); }
 
     // A logged-in client; its login is the first request to the login path.
@@ -75,7 +72,7 @@ private slots:
         QVERIFY(_mail->token() && !_mail->token()->isEmpty());
         QCOMPARE(_mail->member()->userid, 1);
 
-        const std::optional<LocalRequest> login = faults().last(kLogin);
+        const std::optional<LocalRequest> login = faults().last(kMailLogin);
         QCOMPARE(login->body, QByteArray(R"({"login_id":"taro","password":" pw"})"));
         QCOMPARE(login->header("Content-Type"), QByteArray("application/json"));
         QVERIFY(login->header("Authorization").isNull());
@@ -174,7 +171,7 @@ private slots:
     void loginReplies()
     {
         QFETCH(QByteArray, reply);
-        faults().script(kLogin, Fault::answerWith(200, reply));
+        faults().script(kMailLogin, Fault::answerWith(200, reply));
         AWAIT_FAILURE(failure, _mail->login(QStringLiteral("taro"), QStringLiteral("pw")));
         QCOMPARE(failure.kind, Failure::Kind::decode);
         QVERIFY(!_mail->token() && !_mail->member());
@@ -182,7 +179,7 @@ private slots:
 
     void memberWithoutNickname()
     {
-        faults().script(kLogin, Fault::answerWith(200, R"({"ok":true,"member":{"userid":7.9}})"));
+        faults().script(kMailLogin, Fault::answerWith(200, R"({"ok":true,"member":{"userid":7.9}})"));
         AWAIT_VALUE(member, _mail->login(QStringLiteral("taro"), QStringLiteral("pw")));
         QCOMPARE(member.userid, 7);
         QCOMPARE(member.nickname, QString());
@@ -213,8 +210,8 @@ private slots:
         QCOMPARE(faults().count(kRoom), 2);
         QVERIFY(_mail->token() && *_mail->token() != old);
         QCOMPARE(faults().last(kRoom)->header("Authorization"), bearer());
-        QCOMPARE(faults().last(kLogin)->body, QByteArray(R"({"login_id":"taro","password":"pw"})"));
-        QCOMPARE(faults().last(kLogin)->header("Authorization"), "Bearer " + old.toUtf8());
+        QCOMPARE(faults().last(kMailLogin)->body, QByteArray(R"({"login_id":"taro","password":"pw"})"));
+        QCOMPARE(faults().last(kMailLogin)->header("Authorization"), "Bearer " + old.toUtf8());
         QVERIFY(!KvRelogin::halted());
         QCOMPARE(_mail->gate().fresh(), _mail->token());
         QVERIFY(!_mail->gate().freshUnproven());
@@ -269,14 +266,14 @@ private slots:
         faults().expireToken(*_mail->token());
         AWAIT_VALUE(kinds, _mail->roomKinds(1));
         Q_UNUSED(kinds);
-        QCOMPARE(faults().last(kLogin)->body, QByteArray(R"({"login_id":"taro","password":"changed"})"));
+        QCOMPARE(faults().last(kMailLogin)->body, QByteArray(R"({"login_id":"taro","password":"changed"})"));
     }
 
     void refusedRenewalHaltsEveryLink()
     {
         QVERIFY(loggedIn());
         faults().expireToken(*_mail->token());
-        faults().script(kLogin, Fault::answerWith(403, R"({"ok":false,"reason":"停止中の会員です"})"));
+        faults().script(kMailLogin, Fault::answerWith(403, R"({"ok":false,"reason":"停止中の会員です"})"));
         QCOMPARE(failureOf(_mail->roomKinds(1)), MailApiException(401, kExpired));
         QVERIFY(KvRelogin::halted());
     }

@@ -1,4 +1,5 @@
 #include "support/golden_image.h"
+#include "support/pixels.h"
 #include "support/test_registry.h"
 #include "ui/board/beautiful_board.h"
 #include "ui/board/image_asset_loader.h"
@@ -18,22 +19,11 @@
 
 namespace {
 
-constexpr QRgb kWood = 0xFFE3B25A;
 
-int brightness(QRgb c)
-{
-    return (qRed(c) + qGreen(c) + qBlue(c)) / 3;
-}
-
-bool near(QRgb a, QRgb b, int tolerance = 8)
+bool nearRgb(QRgb a, QRgb b, int tolerance = 8)
 {
     return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
            std::abs(qBlue(a) - qBlue(b)) <= tolerance;
-}
-
-QString hex(QRgb c)
-{
-    return QString::number(c, 16);
 }
 
 QImage solid(QSize size, QRgb colour)
@@ -303,7 +293,7 @@ private slots:
         QCOMPARE(hex(image.pixel(pixelOf(1, 10, 4) - QPoint(18, 18))), hex(white));
         const QRgb half = qRgb((qRed(board) + qRed(white)) / 2, (qGreen(board) + qGreen(white)) / 2,
                                (qBlue(board) + qBlue(white)) / 2);
-        QVERIFY2(near(image.pixel(pixelOf(1, 7, 7)), half, 2), qPrintable(hex(image.pixel(pixelOf(1, 7, 7)))));
+        QVERIFY2(nearRgb(image.pixel(pixelOf(1, 7, 7)), half, 2), qPrintable(hex(image.pixel(pixelOf(1, 7, 7)))));
     }
 
     // A list of the wrong length or a last move off the board paints what is valid.
@@ -397,10 +387,10 @@ private slots:
         QCOMPARE(hex(drawn.pixel(5, 5)), hex(kWood));
         QVERIFY(brightness(drawn.pixel(pixelOf(0, 3, 3) + QPoint(6, 6))) < 0x60);
 
-        QTRY_VERIFY(near(grab(view).pixel(5, 5), blue));
+        QTRY_VERIFY(nearRgb(grab(view).pixel(5, 5), blue));
         const QImage shown = grab(view);
-        QVERIFY(near(shown.pixel(pixelOf(0, 3, 3)), red));
-        QVERIFY(near(shown.pixel(pixelOf(0, 5, 5)), yellow));
+        QVERIFY(nearRgb(shown.pixel(pixelOf(0, 3, 3)), red));
+        QVERIFY(nearRgb(shown.pixel(pixelOf(0, 5, 5)), yellow));
     }
 
     void viewKeepsItsPictureUntilTheNewOneArrives()
@@ -418,32 +408,32 @@ private slots:
         QList<int> board = emptyBoard();
         board[3 + 19 * 3] = 1;
         view.setBoard(board);
-        QTRY_VERIFY(near(grab(view).pixel(5, 5), blue));
+        QTRY_VERIFY(nearRgb(grab(view).pixel(5, 5), blue));
 
         view.setBoardColor(2);  // no such picture: ignored
         settle();
-        QVERIFY(near(grab(view).pixel(5, 5), blue));
+        QVERIFY(nearRgb(grab(view).pixel(5, 5), blue));
 
         view.setBoardColor(1);  // overtaken before it arrives: dropped
         view.setBoardColor(3);
         settle();
-        QVERIFY(near(grab(view).pixel(5, 5), blue));
+        QVERIFY(nearRgb(grab(view).pixel(5, 5), blue));
 
         view.setBoardColor(1);
-        QVERIFY(near(grab(view).pixel(5, 5), blue));
+        QVERIFY(nearRgb(grab(view).pixel(5, 5), blue));
         settle();
-        QVERIFY(near(grab(view).pixel(5, 5), green));
+        QVERIFY(nearRgb(grab(view).pixel(5, 5), green));
 
         view.setSizeStep(1);
         QCOMPARE(view.sizeHint(), QSize(649, 681));
         view.resize(view.sizeHint());
         const QImage meanwhile = grab(view);
-        QVERIFY(near(meanwhile.pixel(5, 5), green));
-        QVERIFY(near(meanwhile.pixel(pixelOf(1, 3, 3)), red));
+        QVERIFY(nearRgb(meanwhile.pixel(5, 5), green));
+        QVERIFY(nearRgb(meanwhile.pixel(pixelOf(1, 3, 3)), red));
         settle();
         const QImage arrived = grab(view);
-        QVERIFY(near(arrived.pixel(5, 5), magenta));
-        QVERIFY(near(arrived.pixel(pixelOf(1, 3, 3)), cyan));
+        QVERIFY(nearRgb(arrived.pixel(5, 5), magenta));
+        QVERIFY(nearRgb(arrived.pixel(pixelOf(1, 3, 3)), cyan));
 
         // Gone with loads under way: nothing arrives afterwards.
         auto* leaving = new BeautifulBoardView(1, 1, nullptr, assets.root());

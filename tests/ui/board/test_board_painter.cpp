@@ -1,4 +1,5 @@
 #include "support/golden_image.h"
+#include "support/pixels.h"
 #include "support/test_registry.h"
 #include "ui/board/board_painter.h"
 #include "ui/board/loupe_painter.h"
@@ -12,9 +13,8 @@
 
 namespace {
 
-constexpr QRgb kWood = 0xFFE3B25A;
 constexpr QRgb kLines = 0xFF3A2F1B;
-constexpr QRgb kFace = 0xFFE8BC6A;
+constexpr QRgb kLoupeFace = 0xFFE8BC6A;
 
 QImage render(const BoardPainter& painter, int side, qreal pixelRatio = 1)
 {
@@ -42,20 +42,10 @@ QPoint pixelOf(int x, int y, int side, int lines)
     return {int(std::floor(m + x * p + 1e-6)), int(std::floor(m + y * p + 1e-6))};
 }
 
-int brightness(QRgb c)
-{
-    return (qRed(c) + qGreen(c) + qBlue(c)) / 3;
-}
-
-bool near(QRgb a, QRgb b, int tolerance = 6)
+bool nearArgb(QRgb a, QRgb b, int tolerance = 6)
 {
     return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
            std::abs(qBlue(a) - qBlue(b)) <= tolerance && std::abs(qAlpha(a) - qAlpha(b)) <= tolerance;
-}
-
-QString hex(QRgb c)
-{
-    return QString::number(c, 16);
 }
 
 QList<int> emptyBoard(int lines)
@@ -257,7 +247,7 @@ private slots:
         const QPoint at = pixelOf(9, 9, 800, 19) + offset;
         const QRgb seen = render(marked, 800).pixel(at);
         const QRgb want = expected ? expected : render(plain, 800).pixel(at);
-        QVERIFY2(near(seen, want), qPrintable(hex(seen) + QStringLiteral(" is not ") + hex(want)));
+        QVERIFY2(nearArgb(seen, want), qPrintable(hex(seen) + QStringLiteral(" is not ") + hex(want)));
     }
 
     // A list of the wrong length or a last move off the board paints what is valid.
@@ -362,11 +352,11 @@ private slots:
         board[3 + 19 * 3] = 1;  // outside the window
         const QImage image = render(LoupePainter(19, board, Pt{0, 0}, 1), 150);  // d = 30
         // Columns and rows -2 and -1 lie beyond the edge: face there; lines 0 to 2 run across.
-        QCOMPARE(hex(image.pixel(15, 5)), hex(kFace));
-        QCOMPARE(hex(image.pixel(45, 5)), hex(kFace));
+        QCOMPARE(hex(image.pixel(15, 5)), hex(kLoupeFace));
+        QCOMPARE(hex(image.pixel(45, 5)), hex(kLoupeFace));
         QCOMPARE(hex(image.pixel(75, 5)), hex(kLines));
         QCOMPARE(hex(image.pixel(135, 5)), hex(kLines));
-        QCOMPARE(hex(image.pixel(140, 45)), hex(kFace));
+        QCOMPARE(hex(image.pixel(140, 45)), hex(kLoupeFace));
         QCOMPARE(hex(image.pixel(5, 105)), hex(kLines));
         QCOMPARE(hex(image.pixel(0, 0)), hex(0));  // outside the rounded corner
         QVERIFY(brightness(image.pixel(105, 105)) < 0x60);
@@ -374,7 +364,7 @@ private slots:
         // The cross on the centre, over the stone being placed at 0.6.
         QCOMPARE(hex(image.pixel(75, 75)), hex(0xFFD00000));
         const int placed = brightness(image.pixel(83, 67));
-        QVERIFY(placed > 0x40 && placed < brightness(kFace) - 30);
+        QVERIFY(placed > 0x40 && placed < brightness(kLoupeFace) - 30);
     }
 
     void loupeReadsOnlyTheList()

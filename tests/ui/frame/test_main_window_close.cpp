@@ -1,5 +1,5 @@
-#include "support/dialog_probe.h"
 #include "platform/window_shell.h"
+#include "support/dialog_probe.h"
 #include "support/settle.h"
 #include "support/test_registry.h"
 #include "ui/frame/korvane_app.h"

@@ -28,16 +28,16 @@ private slots:
         navigator.show();
 
         // Under another page: removed alone, the page above untouched.
-        closeOwnRoute(new QWidget(host));
+        route_close_277::closeOwnRoute(new QWidget(host));
         QCOMPARE(navigator.pages(), (QList<KvPage*>{lobby, watch}));
         QVERIFY(watch->isVisible());
 
         // A page that has left: nothing.
-        closeOwnRoute(host);
+        route_close_277::closeOwnRoute(host);
         QCOMPARE(navigator.pages().size(), 2);
 
         // The top page: popped.
-        closeOwnRoute(new QWidget(watch));
+        route_close_277::closeOwnRoute(new QWidget(watch));
         QCOMPARE(navigator.pages(), QList<KvPage*>{lobby});
         QVERIFY(lobby->isVisible());
     }
@@ -48,10 +48,10 @@ private slots:
         navigator.push(new KvPage);
         auto* refusing = new RefusingPage;
         navigator.push(refusing);
-        closeOwnRoute(&navigator);
+        route_close_277::closeOwnRoute(&navigator);
         QCOMPARE(navigator.currentPage(), refusing);
         navigator.push(new KvPage);
-        closeOwnRoute(&navigator);
+        route_close_277::closeOwnRoute(&navigator);
         QCOMPARE(navigator.currentPage(), refusing);
     }
 };

@@ -1,7 +1,7 @@
 #include "support/settle.h"
 #include "support/test_registry.h"
-#include "util/async/manual_clock.h"
 #include "util/app/url_opener.h"
+#include "util/async/manual_clock.h"
 
 #include <QTest>
 

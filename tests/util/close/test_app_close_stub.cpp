@@ -13,7 +13,7 @@ private slots:
         QVERIFY(qEnvironmentVariableIsSet("KORVANE_TEST_RUNNER"));
         // Ending the program would end this loop (and every later one) at once.
         QEventLoop loop;
-        QTimer::singleShot(0, &loop, [] { closeApp(); });
+        QTimer::singleShot(0, &loop, [] { app_close_stub::closeApp(); });
         QTimer::singleShot(20, &loop, [&] { loop.exit(7); });
         QCOMPARE(loop.exec(), 7);
     }

@@ -63,15 +63,15 @@ private slots:
         QFETCH(QList<CloseReason>, reasons);
         QFETCH(QString, close);
         QFETCH(QString, leave);
-        QCOMPARE(closeConfirmBody(reasons), close);
-        QCOMPARE(leaveConfirmBody348(reasons), leave);
+        QCOMPARE(close_guard_346::closeConfirmBody(reasons), close);
+        QCOMPARE(close_guard_346::leaveConfirmBody348(reasons), leave);
     }
 
     void holdersOfReviewAndPlayingPutTheGameFirst()
     {
         CloseGuard::hold(&owners[0], [] { return std::optional(CloseReason::review); });
         CloseGuard::hold(&owners[1], [] { return std::optional(CloseReason::playing); });
-        const QStringList lines = closeConfirmBody(CloseGuard::reasons()).split(QLatin1Char('\n'));
+        const QStringList lines = close_guard_346::closeConfirmBody(CloseGuard::reasons()).split(QLatin1Char('\n'));
         QCOMPARE(lines.at(0), QStringLiteral("・対局中の盤があります。"));
         QCOMPARE(lines.at(1), QStringLiteral("・検討中の盤があります。"));
     }
@@ -95,7 +95,7 @@ private slots:
         QFETCH(int, count);
         QFETCH(QString, b);
         QFETCH(bool, draft);
-        QCOMPARE(mailRoomDraft346(a, count, b), draft);
+        QCOMPARE(close_guard_346::mailRoomDraft346(a, count, b), draft);
     }
 
     void backRunsNewestAndDropsFailures()

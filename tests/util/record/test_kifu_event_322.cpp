@@ -1,4 +1,5 @@
 #include "support/test_registry.h"
+#include "util/json/json.h"
 #include "util/record/kifu_event_322.h"
 
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "util/rooms/korvane_rooms.h"
 #include "support/test_registry.h"
+#include "util/rooms/korvane_rooms.h"
 
 #include <QTest>
 

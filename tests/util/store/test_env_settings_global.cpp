@@ -1,5 +1,6 @@
 #include "support/store_sandbox.h"
 #include "support/test_registry.h"
+#include "util/json/json.h"
 #include "util/store/desktop_local_storage.h"
 #include "util/store/env_settings_global.h"
 
@@ -21,29 +22,6 @@ private slots:
     void storedFormOfDefaults()
     {
         QCOMPARE(kvjson::dumpBytes(envSettingsToSave(GameEnvSettings())), kStoredDefaults);
-    }
-
-    void envStanceOf_data()
-    {
-        QTest::addColumn<int>("stance");  // -1: none
-        QTest::addColumn<QByteArray>("ver");
-        QTest::addColumn<int>("expected");  // -1: none
-        QTest::newRow("2 with 299") << 2 << QByteArray("299") << 2;
-        QTest::newRow("2 with 300.5") << 2 << QByteArray("300.5") << 2;
-        QTest::newRow("2 with 298") << 2 << QByteArray("298") << 1;
-        QTest::newRow("2 with text 299") << 2 << QByteArray(R"("299")") << 1;
-        QTest::newRow("2 without ver") << 2 << QByteArray("null") << 1;
-        QTest::newRow("0 without ver") << 0 << QByteArray("null") << 0;
-        QTest::newRow("none stays none") << -1 << QByteArray("299") << -1;
-    }
-    void envStanceOf()
-    {
-        QFETCH(int, stance);
-        QFETCH(QByteArray, ver);
-        QFETCH(int, expected);
-        const auto given = stance < 0 ? std::nullopt : std::optional<int>(stance);
-        QCOMPARE(::envStanceOf(given, kvjson::parse(QByteArrayView(ver))),
-                 expected < 0 ? std::nullopt : std::optional<int>(expected));
     }
 
     void savesUnderTheTrimmedOwner()

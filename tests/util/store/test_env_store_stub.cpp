@@ -1,5 +1,6 @@
 #include "support/store_sandbox.h"
 #include "support/test_registry.h"
+#include "util/json/json.h"
 #include "util/store/desktop_local_storage.h"
 #include "util/store/env_store_stub.h"
 

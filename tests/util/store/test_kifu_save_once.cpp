@@ -1,7 +1,7 @@
 #include "support/store_sandbox.h"
 #include "support/test_registry.h"
-#include "util/store/desktop_local_storage.h"
 #include "util/json/json.h"
+#include "util/store/desktop_local_storage.h"
 #include "util/store/kifu_save_once.h"
 
 #include <QProcess>

@@ -1,13 +1,8 @@
 #include "support/test_registry.h"
+#include "support/texts.h"
 #include "util/text/code_points.h"
 
 #include <QTest>
-
-namespace {
-
-const QString kFace = QString::fromUcs4(U"\U0001F600");  // one code point, two QChar
-
-}  // namespace
 
 class TestCodePoints : public QObject {
     Q_OBJECT

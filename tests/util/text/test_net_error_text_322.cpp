@@ -1,17 +1,11 @@
 #include "support/test_registry.h"
+#include "support/texts.h"
+#include "util/json/json.h"
 #include "util/text/net_error_text_322.h"
 
 #include <QTest>
 
 using namespace net_error_text_322;
-
-namespace {
-
-const QString kUnreachable = QStringLiteral("いまサーバーにつながりませんでした。少し時間をおいて、もう一度お試しください。");
-const QString kUpdate = QStringLiteral("お使いの対局アプリの版では、この操作はできません。対局アプリを新しくしてください。");
-const QString kExpired = QStringLiteral("入室の有効期限が切れました。いったんログインの画面に戻って、もう一度お入りください。");
-
-}  // namespace
 
 class TestNetErrorText322 : public QObject {
     Q_OBJECT

@@ -1,4 +1,5 @@
 #include "support/test_registry.h"
+#include "util/json/json.h"
 #include "util/text/dame_left_348.h"
 #include "util/text/num_read.h"
 

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "net/api/http_call.h"
+#include "util/json/json_fwd.h"
+
+#include <QString>
+
+#include <optional>
+
+// What every client of the service's web APIs does around an HTTP exchange: JSON
+// headers with the member's bearer token, and the reply read as one JSON object.
+namespace web_api {
+
+// "Content-Type: application/json", and "Authorization: Bearer <token>" when a token is
+// given.
+http_call::Headers jsonHeaders(const std::optional<QString>& bearer);
+
+// The reply body (as UTF-8) when it is one JSON object, else none. An empty body reads
+// as an empty object where `emptyIsObject`, as not an object otherwise.
+std::optional<Json> replyObject(const http_call::Reply& reply, bool emptyIsObject = false);
+
+}  // namespace web_api

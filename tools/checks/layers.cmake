@@ -1,0 +1,35 @@
+# Fails when a file includes a header of a layer above its own. The libraries' link lines
+# stop most upward uses; this catches the rest (types, inline code and templates of a
+# higher layer, which link without its library).
+#   cmake -DROOT=<source folder> -P tools/checks/layers.cmake
+set(allowed_util "util")
+set(allowed_engine "util|engine")
+set(allowed_messages "util|engine|messages")
+set(allowed_net "util|engine|messages|net")
+set(allowed_platform "util|engine|messages|net|platform")
+set(allowed_ui "util|engine|messages|net|ui")
+set(allowed_localservice "util|engine|messages|net|localservice")
+
+set(offences "")
+foreach(layer util engine messages net platform ui localservice)
+  if(layer STREQUAL "localservice")
+    set(folder ${ROOT}/tools/localservice)
+  else()
+    set(folder ${ROOT}/src/${layer})
+  endif()
+  file(GLOB_RECURSE sources ${folder}/*.h ${folder}/*.cpp)
+  foreach(source ${sources})
+    file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[a-z_]+/")
+    foreach(line ${includes})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([a-z_]+)/.*" "\\1" target "${line}")
+      if(NOT target MATCHES "^(${allowed_${layer}})$")
+        file(RELATIVE_PATH shown ${ROOT} ${source})
+        string(APPEND offences "  ${shown}: ${line}\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(offences)
+  message(FATAL_ERROR "Lower layers include higher ones (util < engine < messages < net < platform, ui):\n${offences}")
+endif()
