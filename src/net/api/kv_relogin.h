@@ -23,7 +23,8 @@ public:
 
     // At a successful login: keeps the three, clears the shared gate, lifts a halt.
     static void begin(Renew renew, const QString& name, const QString& password);
-    // When the login screen opens and at every login attempt: forgets all, lifts a halt.
+    // When the login screen opens and at every login attempt: forgets all, lifts a halt
+    // (tests start from here too).
     static void end();
     // Stops renewing for this visit; the shared gate's fresh token is still handed out.
     static void halt();

@@ -13,7 +13,8 @@
 GameEnvSettings& gEnvSettings();
 
 // Binds the settings to the trimmed member name: defaults first, then that member's
-// stored values over them.
+// stored values over them. A blank name leaves the defaults with no owner (tests start
+// from there).
 void bindEnvSettingsOwner(const QString& memberName);
 
 // Stores gEnvSettings for the bound owner; nothing without one.
