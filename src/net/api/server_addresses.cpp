@@ -65,6 +65,15 @@ QString serviceSite()
     return QStringLiteral(KORVANE_SERVICE_SITE);
 }
 
+QString supportMail(const QString& site)
+{
+    const QString configured = QStringLiteral(KORVANE_SUPPORT_MAIL);
+    if (!configured.isEmpty())
+        return configured;
+    const QString host = QUrl(site).host();
+    return QStringLiteral("support@") + (host.isEmpty() ? QStringLiteral("localhost") : host);
+}
+
 bool isServedFromRemoteWeb(const QUrl& address)
 {
     const QString scheme = address.scheme();

@@ -57,6 +57,11 @@ QString downloadPageUrl(const QUrl& pageBase, const QString& site = serviceSite(
 QString registerPageUrl(const QUrl& pageBase, const QString& site = serviceSite());
 QString kiyakuPageUrl(const QUrl& pageBase, const QString& site = serviceSite());
 
+// The service's support mail address, shown where the member is asked to write to the
+// office: the build's setting, else "support@" and the service site's host ("localhost"
+// for a build without a site).
+QString supportMail(const QString& site = serviceSite());
+
 // The study link's address from the game link's: the first ":8765" becomes ":8767";
 // otherwise a trailing "/game" becomes "/kentou"; otherwise it is unchanged.
 QString kentouUrlFromGameUrl(const QString& gameUrl);

@@ -192,6 +192,25 @@ private slots:
         QFETCH(QString, kentou);
         QCOMPARE(kentouUrlFromGameUrl(game), kentou);
     }
+
+    void supportMail_data()
+    {
+        QTest::addColumn<QString>("site");
+        QTest::addColumn<QString>("mail");
+        QTest::newRow("the site's host") << "https://korvane.example.jp/" << "support@korvane.example.jp";
+        QTest::newRow("a port does not count") << "https://go.example.net:8443" << "support@go.example.net";
+        QTest::newRow("no site") << "" << "support@localhost";
+    }
+    void supportMail()
+    {
+        QFETCH(QString, site);
+        QFETCH(QString, mail);
+        // A build configured with its own address shows that one everywhere.
+        const QString configured = server_addresses::supportMail(QStringLiteral("https://other.example.org"));
+        if (!configured.endsWith(QStringLiteral("@other.example.org")))
+            QSKIP("this build names its own support address");
+        QCOMPARE(server_addresses::supportMail(site), mail);
+    }
 };
 
 KORVANE_TEST(TestServerAddresses)
