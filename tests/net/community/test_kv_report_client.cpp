@@ -1,8 +1,8 @@
 #include "localservice/local_service.h"
-#include "net/api/api_client.h"
 #include "net/community/kv_report_client.h"
 #include "net/community/report_client_314.h"
 #include "support/await_outcome.h"
+#include "support/signed_in.h"
 #include "support/test_registry.h"
 #include "util/async/manual_clock.h"
 #include "util/json/json.h"
@@ -43,10 +43,9 @@ private slots:
     {
         _clock = std::make_unique<ManualClock>();
         _service = std::make_unique<LocalService>();
-        QVERIFY(_service->listen(QHostAddress::LocalHost, 0, 0));
-        ApiClient api(_service->generalBase());
-        AWAIT_VALUE(user, api.login(QStringLiteral("taro"), QStringLiteral("x")));
-        _wsToken = *user.wsToken;
+        const std::optional<QString> token = startSignedIn(*_service);
+        QVERIFY(token);
+        _wsToken = *token;
     }
     void cleanup()
     {

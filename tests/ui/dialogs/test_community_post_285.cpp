@@ -1,7 +1,6 @@
 #include "localservice/local_service.h"
-#include "net/api/api_client.h"
-#include "support/await_outcome.h"
 #include "support/dialog_probe.h"
+#include "support/signed_in.h"
 #include "support/test_registry.h"
 #include "ui/dialogs/community_post_285.h"
 #include "ui/frame/kv_navigator.h"
@@ -60,10 +59,9 @@ private slots:
     {
         _clock = std::make_unique<ManualClock>();
         _service = std::make_unique<LocalService>();
-        QVERIFY(_service->listen(QHostAddress::LocalHost, 0, 0));
-        ApiClient api(_service->generalBase());
-        AWAIT_VALUE(user, api.login(QStringLiteral("taro"), QStringLiteral("x")));
-        _wsToken = *user.wsToken;
+        const std::optional<QString> token = startSignedIn(*_service);
+        QVERIFY(token);
+        _wsToken = *token;
         _navigator = std::make_unique<KvNavigator>();
         _navigator->resize(900, 700);
         _navigator->push(new KvPage);
