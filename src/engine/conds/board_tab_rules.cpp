@@ -80,6 +80,15 @@ void chooseHandiDesired(BoardCondsCfg& cfg, qint64 stones)
     cfg.handiMax = std::max(cfg.handiMax, stones);
 }
 
+QString komiBoxText(const BoardCondsCfg& cfg, int size, qint64 stones)
+{
+    // The table holds differences within 0 and 35 and never more than 9 stones.
+    const int d = int(std::clamp<qint64>(cfg.range, -1, boardTabWidestRange));
+    const int used = int(std::clamp<qint64>(stones, -1, boardTabWidestRange));
+    return korvane_handicap::komiDisplay(korvane_handicap::komiForStonesRef(d, size, used)) + QStringLiteral(" ")
+         + QStringLiteral("目");
+}
+
 QList<qint64> secondsChoices()
 {
     return _seq(0, 60, 5);

@@ -3,6 +3,7 @@
 #include "engine/conds/board_conds_cfg.h"
 
 #include <QList>
+#include <QString>
 
 // What the board-size tabs of the setup screen do to the record of their size: the
 // choices each dropdown offers and the couplings of a choice. Every function changes the
@@ -29,6 +30,9 @@ QList<qint64> handiDesiredChoices(int stones);
 QList<qint64> handiMinChoices(const BoardCondsCfg& cfg);
 QList<qint64> handiMaxChoices(const BoardCondsCfg& cfg, int stones);
 void chooseHandiDesired(BoardCondsCfg& cfg, qint64 stones);
+// The komi of a game that uses `stones` within the record's range, as the grey box
+// under a handicap dropdown shows it: "-3.0 目".
+QString komiBoxText(const BoardCondsCfg& cfg, int size, qint64 stones);
 
 // The time controls: seconds 0 to 60 by 5, minutes 5 to 60 by 5, counts 0 to 10.
 QList<qint64> secondsChoices();

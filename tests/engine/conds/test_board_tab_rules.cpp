@@ -79,6 +79,31 @@ private slots:
         QCOMPARE(low.handiMax, 4);
     }
 
+    void komiBoxes_data()
+    {
+        QTest::addColumn<qint64>("range");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<qint64>("stones");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("the table's stones") << qint64(20) << 19 << qint64(6) << "6.0 目";
+        QTest::newRow("one stone short of 20 ranks") << qint64(20) << 19 << qint64(1) << "-54.0 目";
+        QTest::newRow("three stones") << qint64(20) << 19 << qint64(3) << "-30.0 目";
+        QTest::newRow("even game") << qint64(0) << 19 << qint64(0) << "6.0 目";
+        QTest::newRow("36 on 9 lines, one stone") << qint64(36) << 9 << qint64(1) << "-46.5 目";
+        QTest::newRow("stored far beyond the table") << std::numeric_limits<qint64>::max() << 13
+                                                     << std::numeric_limits<qint64>::max() << "1.5 目";
+    }
+    void komiBoxes()
+    {
+        QFETCH(qint64, range);
+        QFETCH(int, size);
+        QFETCH(qint64, stones);
+        QFETCH(QString, text);
+        BoardCondsCfg cfg = BoardCondsCfg::def19();
+        cfg.range = range;
+        QCOMPARE(setup_screen::komiBoxText(cfg, size, stones), text);
+    }
+
     void handicapChoices()
     {
         BoardCondsCfg cfg = BoardCondsCfg::def19();
