@@ -219,17 +219,5 @@ QWidget* setup_screen::_basicTab(SetupScreenState& s, const SetupChange& change)
     if (!mail)
         items << moveTimeItem();
     items << intervalItem(s, change);
-
-    auto* tab = new QWidget;
-    auto* column = new QVBoxLayout(tab);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    for (QWidget* item : items) {
-        if (item != items.first())
-            column->addWidget(setup_widgets::separator());
-        column->addWidget(item);
-    }
-    column->addWidget(setup_widgets::separator());
-    column->addStretch(1);
-    return tab;
+    return setup_widgets::tab(items);
 }

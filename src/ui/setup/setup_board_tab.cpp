@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -153,18 +152,6 @@ QWidget* setup_screen::_boardTab(SetupScreenState& s, int size, const SetupChang
     BoardCondsCfg& cfg = s.cfgOf(size);
     const BoardCondsCfg defaults = s.boardDefault(size);
 
-    auto* tab = new QWidget;
-    auto* column = new QVBoxLayout(tab);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    const QList<QWidget*> items{rangeItem(cfg, size, defaults, change), handicapItem(cfg, size, change),
-                                nhkItem(cfg, defaults, change), mochiItem(cfg, defaults, change)};
-    for (QWidget* item : items) {
-        if (item != items.first())
-            column->addWidget(setup_widgets::separator());
-        column->addWidget(item);
-    }
-    column->addWidget(setup_widgets::separator());
-    column->addStretch(1);
-    return tab;
+    return setup_widgets::tab({rangeItem(cfg, size, defaults, change), handicapItem(cfg, size, change),
+                               nhkItem(cfg, defaults, change), mochiItem(cfg, defaults, change)});
 }

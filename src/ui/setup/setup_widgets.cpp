@@ -145,6 +145,20 @@ QWidget* setup_widgets::separator()
     return line;
 }
 
+QWidget* setup_widgets::tab(const QList<QWidget*>& items)
+{
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    for (QWidget* item : items) {
+        column->addWidget(item);
+        column->addWidget(separator());
+    }
+    column->addStretch(1);
+    return content;
+}
+
 QComboBox* setup_widgets::dropdown(const QString& name, const QList<std::pair<QString, qint64>>& choices,
                                    qint64 current, std::function<void(qint64)> onChosen)
 {

@@ -60,6 +60,8 @@ inline constexpr int fieldLabelWidth = 108;
 QWidget* item(const QString& label, QWidget* content, std::function<void()> reset, bool dimReset = false);
 // The dark line between items.
 QWidget* separator();
+// A tab's content: its items from the top, each closed by a dark line.
+QWidget* tab(const QList<QWidget*>& items);
 
 // A dropdown of texts standing for values; `current` picks the shown one.
 QComboBox* dropdown(const QString& name, const QList<std::pair<QString, qint64>>& choices, qint64 current,
