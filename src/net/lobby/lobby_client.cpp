@@ -310,7 +310,11 @@ Pending<std::monostate> LobbyClient::close()
         if (socket)
             socket->abort();
     });
-    socket->close();
+    // A socket still connecting has no closing handshake to make.
+    if (socket->state() == QAbstractSocket::ConnectedState)
+        socket->close();
+    else
+        socket->abort();
     // A socket that had not connected yet ends at once, and may not say so.
     if (socket && socket == _socket && socket->state() == QAbstractSocket::UnconnectedState)
         _onSocketEnded(socket);
