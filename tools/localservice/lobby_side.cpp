@@ -79,6 +79,9 @@ void LobbySide::_accept()
         socket->setParent(nullptr);
         socket->setMaxAllowedIncomingMessageSize(quint64(kMaxClientMessageBytes));
         socket->setMaxAllowedIncomingFrameSize(quint64(kMaxClientMessageBytes));
+        // Qt's reader refuses a text frame that ends inside a character, and its writer
+        // splits long messages anywhere: every message goes as one frame.
+        socket->setOutgoingFrameSize(socket->maxOutgoingFrameSize());
         _peers[id].socket = socket;
         QObject::connect(socket, &QWebSocket::textMessageReceived, this,
                          [this, id](const QString& text) { _onText(id, text); });

@@ -38,6 +38,9 @@ public:
         QObject::connect(&_server, &QWebSocketServer::newConnection, &_context, [this] {
             while (QWebSocket* socket = _server.nextPendingConnection()) {
                 ++_accepted;
+                // Qt's reader refuses a text frame that ends inside a character, and
+                // its writer splits long messages anywhere: one frame per message.
+                socket->setOutgoingFrameSize(quint64(LobbyClient::kMaxMessageBytes) * 2);
                 _sockets.push_back(socket);
                 QObject::connect(socket, &QWebSocket::textMessageReceived, &_context,
                                  [this](const QString& text) { received.append(text); });
