@@ -2,8 +2,8 @@
 
 #include "net/api/kv_relogin.h"
 #include "net/lobby/lobby_fields.h"
+#include "net/lobby/lobby_inbound.h"
 #include "util/json/json.h"
-#include "util/json/json_shallow.h"
 #include "util/text/net_error_text_322.h"
 #include "util/text/num_read.h"
 
@@ -712,13 +712,22 @@ void LobbyClient::_onMessage(const QString& text)
 {
     if (_closed)
         return;
-    const Json message = kvjson::parseShallow(QByteArrayView(text.toUtf8()), kMaxNesting);
-    if (message.is_discarded() || !message.is_object())
+    const QByteArray utf8 = text.toUtf8();
+    const LobbyInbound inbound = LobbyInbound::read(QByteArrayView(utf8), kMaxNesting);
+    const Json& message = inbound.message;
+    if (!message.is_object())
         return;
     _moveRoom(message);
     const Json* type = kvjson::member(message, "type");
-    if (type && type->is_string())
-        _dispatch(type->get_ref<const std::string&>(), message);
+    if (!type || !type->is_string())
+        return;
+    const std::string& name = type->get_ref<const std::string&>();
+    if (name == "list")
+        _onList(inbound);
+    else if (name == "games")
+        _onGames(inbound);
+    else
+        _dispatch(name, message);
 }
 
 void LobbyClient::_moveRoom(const Json& message)
@@ -745,8 +754,6 @@ void LobbyClient::_dispatch(const std::string& type, const Json& message)
         {"cancel_ok", [](LobbyClient& c, const Json&) { emit c.status(QStringLiteral("cancelled")); }},
         {"away_ok",
          [](LobbyClient& c, const Json& m) { emit c.status(LobbyFields(m).textOr("status", QStringLiteral("online"))); }},
-        {"list", [](LobbyClient& c, const Json& m) { c._onList(m); }},
-        {"games", [](LobbyClient& c, const Json& m) { c._onGames(m); }},
         {"match_offer",
          [](LobbyClient& c, const Json& m) {
              if (const std::optional<MatchOffer> o = MatchOffer::fromJson(m))
@@ -851,18 +858,25 @@ void LobbyClient::_onOnlineOk(const Json& message)
     }
 }
 
-void LobbyClient::_onList(const Json& message)
+void LobbyClient::_onList(const LobbyInbound& inbound)
 {
+    const Json& message = inbound.message;
     LobbyFields f(message);
-    const Json* roster = f.list("players");
-    if (!roster)
-        return;
     QList<LobbyPlayer> listed;
-    listed.reserve(qsizetype(roster->size()));
-    for (const Json& element : *roster) {
-        if (!element.is_object())
+    if (inbound.players) {
+        if (inbound.players->broken)
             return;
-        listed.append(LobbyPlayer::fromJson(element));
+        listed = inbound.players->records;
+    } else {
+        const Json* roster = f.list("players");
+        if (!roster)
+            return;
+        listed.reserve(qsizetype(roster->size()));
+        for (const Json& element : *roster) {
+            if (!element.is_object())
+                return;
+            listed.append(LobbyPlayer::fromJson(element));
+        }
     }
     bool broken = false;
     const std::optional<LobbySelfInfo> self = LobbySelfInfo::fromList(message, &broken);
@@ -886,9 +900,14 @@ void LobbyClient::_onList(const Json& message)
     emit seekRooms(seeking);
 }
 
-void LobbyClient::_onGames(const Json& message)
+void LobbyClient::_onGames(const LobbyInbound& inbound)
 {
-    LobbyFields f(message);
+    if (inbound.games) {
+        if (!inbound.games->broken)
+            emit games(inbound.games->records);
+        return;
+    }
+    LobbyFields f(inbound.message);
     const Json* list = f.list("games");
     if (!list)
         return;

@@ -34,6 +34,7 @@
 #include <variant>
 
 class QWebSocket;
+struct LobbyInbound;
 
 // The client of the service's lobby: one WebSocket carrying one JSON object per text
 // message each way, keyed by "type".
@@ -233,8 +234,8 @@ private:
     void _onMessage(const QString& text);
     void _moveRoom(const Json& message);
     void _onOnlineOk(const Json& message);
-    void _onList(const Json& message);
-    void _onGames(const Json& message);
+    void _onList(const LobbyInbound& inbound);
+    void _onGames(const LobbyInbound& inbound);
     void _onError(const Json& message);
     void _dispatch(const std::string& type, const Json& message);
 

@@ -21,7 +21,7 @@ QString LobbyFields::text(const char* key) const
 QString LobbyFields::textOr(const char* key, const QString& fallback) const
 {
     const Json* v = value(key);
-    return v ? kvjson::textForm(*v) : fallback;
+    return v ? lobby_fields::textOf(*v) : fallback;
 }
 
 std::optional<QString> LobbyFields::optionalText(const char* key) const
@@ -54,13 +54,13 @@ std::optional<qint64> LobbyFields::date(const char* key) const
 bool LobbyFields::flag(const char* key) const
 {
     const Json* v = value(key);
-    return v && v->is_boolean() && v->get<bool>();
+    return v && lobby_fields::isTrue(*v);
 }
 
 bool LobbyFields::flagUnlessFalse(const char* key) const
 {
     const Json* v = value(key);
-    return !(v && v->is_boolean() && !v->get<bool>());
+    return !v || lobby_fields::notFalse(*v);
 }
 
 std::shared_ptr<const Json> LobbyFields::objectOrEmpty(const char* key) const
@@ -72,13 +72,7 @@ std::shared_ptr<const Json> LobbyFields::objectOrEmpty(const char* key) const
 std::optional<qint64> LobbyFields::number(const char* key)
 {
     const Json* v = value(key);
-    if (!v)
-        return std::nullopt;
-    if (!v->is_number()) {
-        _broken = true;
-        return std::nullopt;
-    }
-    return lobby_fields::truncated(*v);
+    return v ? lobby_fields::numberOf(*v, _broken) : std::nullopt;
 }
 
 qint64 LobbyFields::numberOr(const char* key, qint64 fallback)
@@ -89,13 +83,7 @@ qint64 LobbyFields::numberOr(const char* key, qint64 fallback)
 std::optional<double> LobbyFields::real(const char* key)
 {
     const Json* v = value(key);
-    if (!v)
-        return std::nullopt;
-    if (!v->is_number()) {
-        _broken = true;
-        return std::nullopt;
-    }
-    return v->get<double>();
+    return v ? lobby_fields::realOf(*v, _broken) : std::nullopt;
 }
 
 double LobbyFields::realOr(const char* key, double fallback)
@@ -120,6 +108,53 @@ QStringList LobbyFields::texts(const char* key)
 }
 
 namespace lobby_fields {
+
+QString textOf(const Json& value)
+{
+    return kvjson::textForm(value);
+}
+
+QString textOr(const Json& value, const QString& fallback)
+{
+    return value.is_null() ? fallback : kvjson::textForm(value);
+}
+
+std::optional<qint64> integerOf(const Json& value)
+{
+    return num_read::asIntOrNull(value);
+}
+
+bool isTrue(const Json& value)
+{
+    return value.is_boolean() && value.get<bool>();
+}
+
+bool notFalse(const Json& value)
+{
+    return !(value.is_boolean() && !value.get<bool>());
+}
+
+std::optional<qint64> numberOf(const Json& value, bool& broken)
+{
+    if (value.is_null())
+        return std::nullopt;
+    if (!value.is_number()) {
+        broken = true;
+        return std::nullopt;
+    }
+    return truncated(value);
+}
+
+std::optional<double> realOf(const Json& value, bool& broken)
+{
+    if (value.is_null())
+        return std::nullopt;
+    if (!value.is_number()) {
+        broken = true;
+        return std::nullopt;
+    }
+    return value.get<double>();
+}
 
 QStringList textsOf(const Json& list)
 {

@@ -54,7 +54,18 @@ private:
     bool _broken = false;
 };
 
+// The same reading modes for one value, as a one-pass reader meets it (null counts as
+// absent).
 namespace lobby_fields {
+
+QString textOf(const Json& value);  // "null" for null
+QString textOr(const Json& value, const QString& fallback);
+std::optional<qint64> integerOf(const Json& value);
+bool isTrue(const Json& value);
+bool notFalse(const Json& value);
+// Strict: none for null; `broken` set for a value that is not a number.
+std::optional<qint64> numberOf(const Json& value, bool& broken);
+std::optional<double> realOf(const Json& value, bool& broken);
 
 // The text form of each element (null as "null").
 QStringList textsOf(const Json& list);

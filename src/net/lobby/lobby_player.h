@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <string_view>
 
 // One member in a room's roster (an element of "players" of a "list" message).
 struct LobbyPlayer {
@@ -31,4 +32,17 @@ struct LobbyPlayer {
 
     // The rank number (kaikyu, else klass + 1) with the professional mark.
     QString shownKaikyuText() const;
+};
+
+// Reads an element's members one by one, in any order (a key met twice counts
+// once, the last time): what fromJson and the one-pass message reader share.
+class LobbyPlayerReading {
+public:
+    LobbyPlayerReading();
+    void take(std::string_view key, const Json& value);
+    LobbyPlayer finish();
+
+private:
+    LobbyPlayer _player;
+    std::optional<bool> _pick;  // can_pick when it is a flag
 };

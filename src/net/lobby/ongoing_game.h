@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <string_view>
 
 // One game under way or just finished in the room (an element of "games").
 struct OngoingGame {
@@ -35,4 +36,17 @@ struct OngoingGame {
 
     // None when a number field holds another kind (the message is then dropped).
     static std::optional<OngoingGame> fromJson(const Json& element);
+};
+
+// Reads an element's members one by one, in any order (a key met twice counts
+// once, the last time): what fromJson and the one-pass message reader share.
+class OngoingGameReading {
+public:
+    OngoingGameReading();
+    void take(std::string_view key, const Json& value);
+    std::optional<OngoingGame> finish();
+
+private:
+    OngoingGame _game;
+    bool _broken = false;
 };
