@@ -17,7 +17,9 @@ class QWebSocket;
 
 // The lobby server on a WebSocket (any path): the online session with rooms, rosters,
 // games, seeks, offers and chat; the member and account requests; the record search.
-// Only WebSocket tokens that the general API's member book issued are taken.
+// Only WebSocket tokens that the general API's member book issued are taken; the online
+// session by member id ("uid" "u" followed by the id) is taken for a member the book
+// knows, as a test peer may.
 //
 // Every received message is recorded in the fault script under "/lobby/" followed by
 // its type (its body is the text as received), and the script may hold it back
