@@ -8,7 +8,7 @@
 
 namespace {
 
-std::optional<int> asInt(std::optional<qint64> value)
+std::optional<int> kifuEntryInt(std::optional<qint64> value)
 {
     if (!value)
         return std::nullopt;
@@ -49,8 +49,8 @@ KifuEntry KifuEntry::fromJson(const Json& element)
 
 std::optional<Json> KifuEntry::conds() const
 {
-    return kifu_event_322::ktCondsOfRecord(asInt(readSeconds), asInt(thinkNumber), asInt(thinkTime),
-                                           asInt(timeType));
+    return kifu_event_322::ktCondsOfRecord(kifuEntryInt(readSeconds), kifuEntryInt(thinkNumber), kifuEntryInt(thinkTime),
+                                           kifuEntryInt(timeType));
 }
 
 std::optional<KifuSearchResult> KifuSearchResult::fromJson(const Json& message)

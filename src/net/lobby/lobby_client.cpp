@@ -46,7 +46,7 @@ constexpr std::array<LobbyKindSpec, 14> kLobbyKinds = {{
 constexpr qint64 kLobbyCloseBoundMs = 3000;
 
 // 2 s after the first drop, 3 s after the second, 5 s from then on.
-qint64 reconnectDelayMs(int attempt)
+qint64 lobbyReconnectDelayMs(int attempt)
 {
     return attempt <= 1 ? 2000 : attempt == 2 ? 3000 : 5000;
 }
@@ -69,19 +69,26 @@ Json lobbyMessage(const char* type)
     return m;
 }
 
-Json tokenValue(const std::optional<QString>& token)
+Json lobbyOfferMessage(const char* type, qint64 oid)
+{
+    Json m = lobbyMessage(type);
+    m["oid"] = oid;
+    return m;
+}
+
+Json lobbyTextOrNull(const std::optional<QString>& token)
 {
     return token ? Json(kvjson::fromQString(*token)) : Json();
 }
 
 // A value as received, null when absent.
-Json received(const Json& message, const char* key)
+Json lobbyReceived(const Json& message, const char* key)
 {
     const Json* v = kvjson::member(message, key);
     return v ? *v : Json();
 }
 
-Json answerMap()
+Json lobbyAnswerMap()
 {
     Json m = Json::object();
     m["ok"] = true;
@@ -89,7 +96,7 @@ Json answerMap()
 }
 
 template <class T>
-std::optional<T> always(T value)
+std::optional<T> lobbyRead(T value)
 {
     return std::optional<T>(std::move(value));
 }
@@ -257,7 +264,7 @@ void LobbyClient::_scheduleReconnect()
         return;
     ++_attempts;
     emit connection(QStringLiteral("reconnecting"));
-    _reconnect = Clock::current().singleShot(reconnectDelayMs(_attempts), this, [this] { _reconnectNow(); });
+    _reconnect = Clock::current().singleShot(lobbyReconnectDelayMs(_attempts), this, [this] { _reconnectNow(); });
 }
 
 void LobbyClient::_reconnectNow()
@@ -377,29 +384,22 @@ void LobbyClient::_challenge(const QString& uid, const Json& conds, const Json* 
 
 void LobbyClient::decline(qint64 oid)
 {
-    Json m = lobbyMessage("decline");
-    m["oid"] = oid;
-    _send(m);
+    _send(lobbyOfferMessage("decline", oid));
 }
 
 void LobbyClient::confirm(qint64 oid)
 {
-    Json m = lobbyMessage("confirm");
-    m["oid"] = oid;
-    _send(m);
+    _send(lobbyOfferMessage("confirm", oid));
 }
 
 void LobbyClient::extendOffer(qint64 oid)
 {
-    Json m = lobbyMessage("extend");
-    m["oid"] = oid;
-    _send(m);
+    _send(lobbyOfferMessage("extend", oid));
 }
 
 void LobbyClient::adjustOffer(qint64 oid, const Json& changes)
 {
-    Json m = lobbyMessage("adjust");
-    m["oid"] = oid;
+    Json m = lobbyOfferMessage("adjust", oid);
     m["changes"] = changes;
     _send(m);
 }
@@ -414,7 +414,7 @@ void LobbyClient::setAway(bool away)
 void LobbyClient::setActivity(const std::optional<QString>& state)
 {
     Json m = lobbyMessage("activity");
-    m["state"] = tokenValue(state);
+    m["state"] = lobbyTextOrNull(state);
     _send(m);
 }
 
@@ -555,30 +555,30 @@ Pending<std::optional<TUserIdentity>> LobbyClient::login(const QString& loginId,
     m["login_id"] = kvjson::fromQString(loginId);
     m["password"] = kvjson::fromQString(password);
     return _request<TUserIdentity>(RequestKind::login, m,
-                                   [](const Json& a) { return always(TUserIdentity::fromJson(a)); });
+                                   [](const Json& a) { return lobbyRead(TUserIdentity::fromJson(a)); });
 }
 
 Pending<std::optional<Json>> LobbyClient::changeNames(const std::optional<QString>& token, qint64 slot,
                                                       const QString& newId, const QString& newNickname)
 {
     Json m = lobbyMessage("change_names");
-    m["token"] = tokenValue(token);
+    m["token"] = lobbyTextOrNull(token);
     m["slot"] = slot;
     m["new_id"] = kvjson::fromQString(newId);
     m["new_nickname"] = kvjson::fromQString(newNickname);
     return _request<Json>(RequestKind::changeNames, m, [](const Json& a) {
-        Json r = answerMap();
-        r["slot"] = received(a, "slot");
-        r["id"] = received(a, "id");
-        r["nickname"] = received(a, "nickname");
-        return always(r);
+        Json r = lobbyAnswerMap();
+        r["slot"] = lobbyReceived(a, "slot");
+        r["id"] = lobbyReceived(a, "id");
+        r["nickname"] = lobbyReceived(a, "nickname");
+        return lobbyRead(r);
     });
 }
 
 Pending<std::optional<KvMemberInfo>> LobbyClient::memberInfo(const std::optional<QString>& token)
 {
     Json m = lobbyMessage("member_info");
-    m["token"] = tokenValue(token);
+    m["token"] = lobbyTextOrNull(token);
     return _request<KvMemberInfo>(RequestKind::memberInfo, m, &KvMemberInfo::fromJson);
 }
 
@@ -586,27 +586,27 @@ Pending<std::optional<Json>> LobbyClient::changePassword(const std::optional<QSt
                                                          const QString& next)
 {
     Json m = lobbyMessage("change_password");
-    m["token"] = tokenValue(token);
+    m["token"] = lobbyTextOrNull(token);
     m["current"] = kvjson::fromQString(current);
     m["new"] = kvjson::fromQString(next);
     return _request<Json>(RequestKind::changePassword, m, [](const Json& a) {
-        Json r = answerMap();
+        Json r = lobbyAnswerMap();
         r["mailed"] = LobbyFields(a).flag("mailed");
-        return always(r);
+        return lobbyRead(r);
     });
 }
 
 Pending<std::optional<Json>> LobbyClient::declareRank(const std::optional<QString>& token, qint64 normal)
 {
     Json m = lobbyMessage("declare_rank");
-    m["token"] = tokenValue(token);
+    m["token"] = lobbyTextOrNull(token);
     m["normal"] = normal;
     return _request<Json>(RequestKind::declareRank, m, [](const Json& a) {
         const LobbyFields f(a);
-        Json r = answerMap();
+        Json r = lobbyAnswerMap();
         r["normal_label"] = kvjson::fromQString(f.textOr("normal_label", {}));
         r["net_label"] = kvjson::fromQString(f.textOr("net_label", {}));
-        return always(r);
+        return lobbyRead(r);
     });
 }
 
@@ -616,80 +616,80 @@ Pending<std::optional<Json>> LobbyClient::forgotPassword(const QString& loginId,
     m["login_id"] = kvjson::fromQString(loginId);
     m["email"] = kvjson::fromQString(email);
     return _request<Json>(RequestKind::forgotPassword, m, [](const Json& a) {
-        Json r = answerMap();
+        Json r = lobbyAnswerMap();
         r["text"] = kvjson::fromQString(LobbyFields(a).textOr("text", {}));
-        return always(r);
+        return lobbyRead(r);
     });
 }
 
 Pending<std::optional<bool>> LobbyClient::forgotState()
 {
     return _request<bool>(RequestKind::forgotState, lobbyMessage("forgot_state"),
-                          [](const Json& a) { return always(LobbyFields(a).flag("open")); });
+                          [](const Json& a) { return lobbyRead(LobbyFields(a).flag("open")); });
 }
 
 Pending<std::optional<KvFeeCredit>> LobbyClient::feeCreditState(const std::optional<QString>& token)
 {
     Json m = lobbyMessage("fee_credit_state");
-    m["token"] = tokenValue(token);
+    m["token"] = lobbyTextOrNull(token);
     return _request<KvFeeCredit>(RequestKind::feeCreditState, m,
-                                 [](const Json& a) { return always(KvFeeCredit::of(a)); });
+                                 [](const Json& a) { return lobbyRead(KvFeeCredit::of(a)); });
 }
 
 Pending<std::optional<Json>> LobbyClient::feeCardPage(const std::optional<QString>& token)
 {
     Json m = lobbyMessage("fee_card_page");
-    m["token"] = tokenValue(token);
+    m["token"] = lobbyTextOrNull(token);
     return _request<Json>(RequestKind::feeCardPage, m, [](const Json& a) {
-        Json r = answerMap();
+        Json r = lobbyAnswerMap();
         r["url"] = kvjson::fromQString(LobbyFields(a).textOr("url", {}));
-        return always(r);
+        return lobbyRead(r);
     });
 }
 
 Pending<std::optional<Json>> LobbyClient::feeCardRemove(const std::optional<QString>& token)
 {
     Json m = lobbyMessage("fee_card_remove");
-    m["token"] = tokenValue(token);
-    return _request<Json>(RequestKind::feeCardRemove, m, [](const Json&) { return always(answerMap()); });
+    m["token"] = lobbyTextOrNull(token);
+    return _request<Json>(RequestKind::feeCardRemove, m, [](const Json&) { return lobbyRead(lobbyAnswerMap()); });
 }
 
 Pending<std::optional<KvWithdraw>> LobbyClient::withdrawState(const std::optional<QString>& token)
 {
     Json m = lobbyMessage("withdraw_state");
-    m["token"] = tokenValue(token);
+    m["token"] = lobbyTextOrNull(token);
     return _request<KvWithdraw>(RequestKind::withdrawState, m,
-                                [](const Json& a) { return always(KvWithdraw::of(a)); });
+                                [](const Json& a) { return lobbyRead(KvWithdraw::of(a)); });
 }
 
 Pending<std::optional<Json>> LobbyClient::withdrawApply(const std::optional<QString>& token, const QString& password,
                                                         const QString& reason)
 {
     Json m = lobbyMessage("withdraw_apply");
-    m["token"] = tokenValue(token);
+    m["token"] = lobbyTextOrNull(token);
     m["password"] = kvjson::fromQString(password);
     m["reason"] = kvjson::fromQString(reason);
     return _request<Json>(RequestKind::withdrawApply, m, [](const Json& a) {
         const LobbyFields f(a);
-        Json r = answerMap();
-        r["planned"] = received(a, "planned");
-        r["applied"] = received(a, "applied");
+        Json r = lobbyAnswerMap();
+        r["planned"] = lobbyReceived(a, "planned");
+        r["applied"] = lobbyReceived(a, "applied");
         r["immediate"] = f.flag("immediate");
         r["mailed"] = f.flag("mailed");
         r["state"] = kvjson::fromQString(f.textOr("state", {}));
-        return always(r);
+        return lobbyRead(r);
     });
 }
 
 Pending<std::optional<Json>> LobbyClient::withdrawCancel(const std::optional<QString>& token)
 {
     Json m = lobbyMessage("withdraw_cancel");
-    m["token"] = tokenValue(token);
+    m["token"] = lobbyTextOrNull(token);
     return _request<Json>(RequestKind::withdrawCancel, m, [](const Json& a) {
-        Json r = answerMap();
-        r["planned"] = received(a, "planned");
+        Json r = lobbyAnswerMap();
+        r["planned"] = lobbyReceived(a, "planned");
         r["state"] = kvjson::fromQString(LobbyFields(a).textOr("state", {}));
-        return always(r);
+        return lobbyRead(r);
     });
 }
 
@@ -698,11 +698,11 @@ Pending<std::optional<Json>> LobbyClient::lessonExtend(const QString& gameId)
     Json m = lobbyMessage("lesson_extend");
     m["game"] = kvjson::fromQString(gameId);
     return _request<Json>(RequestKind::lessonExtend, m, [](const Json& a) {
-        Json r = answerMap();
-        r["minutes"] = received(a, "minutes");
-        r["amount"] = received(a, "amount");
+        Json r = lobbyAnswerMap();
+        r["minutes"] = lobbyReceived(a, "minutes");
+        r["amount"] = lobbyReceived(a, "amount");
         r["message"] = kvjson::fromQString(LobbyFields(a).textOr("message", {}));
-        return always(r);
+        return lobbyRead(r);
     });
 }
 
@@ -815,12 +815,12 @@ void LobbyClient::_dispatch(const std::string& type, const Json& message)
         {"kifu_view_result", [](LobbyClient& c, const Json& m) { emit c.kifuViewResults(KifuViewResult::fromJson(m)); }},
         {"rank_ladder",
          [](LobbyClient& c, const Json& m) {
-             if (const auto ladder = lobby_client::parseRankLadder(received(m, "ladder")))
+             if (const auto ladder = lobby_client::parseRankLadder(lobbyReceived(m, "ladder")))
                  emit c.rankLadder(*ladder);
          }},
         {"rooms",
          [](LobbyClient& c, const Json& m) {
-             if (const auto rooms = lobby_client::parseRooms(received(m, "rooms")))
+             if (const auto rooms = lobby_client::parseRooms(lobbyReceived(m, "rooms")))
                  emit c.rooms(*rooms);
          }},
         {"forced_logout",
@@ -936,7 +936,7 @@ void LobbyClient::_onError(const Json& message)
     if (code == QLatin1String("need_login") && _reloginOnline322())
         return;
 
-    const Json error = received(message, "error");
+    const Json error = lobbyReceived(message, "error");
     const bool needLogin = net_error_text_322::kvIsNeedLoginText(f.optionalText("error"));
     bool memberPending = false;
     for (size_t k = 0; k < _slots.size(); ++k)

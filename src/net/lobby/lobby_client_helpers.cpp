@@ -6,14 +6,14 @@ namespace lobby_client {
 
 namespace {
 
-void putText(Json& query, const char* key, const std::optional<QString>& text)
+void lobbyPutText(Json& query, const char* key, const std::optional<QString>& text)
 {
     if (text && !text->isEmpty())
         query[key] = kvjson::fromQString(*text);
 }
 
 template <class Record, class Read>
-std::optional<QList<Record>> parseObjects(const Json& list, Read read)
+std::optional<QList<Record>> lobbyParseObjects(const Json& list, Read read)
 {
     QList<Record> records;
     if (list.is_null())
@@ -35,20 +35,20 @@ Json buildKifuSearchQuery(const KifuSearchParams& params)
 {
     Json query = Json::object();
     query["type"] = "kifu_search";
-    putText(query, "token", params.token);
-    putText(query, "member_type", params.memberType);
+    lobbyPutText(query, "token", params.token);
+    lobbyPutText(query, "member_type", params.memberType);
     if (params.kinds && !params.kinds->isEmpty()) {
         Json kinds = Json::array();
         for (const QString& kind : *params.kinds)
             kinds.push_back(kvjson::fromQString(kind));
         query["kinds"] = kinds;
     }
-    putText(query, "start", params.start);
-    putText(query, "end", params.end);
+    lobbyPutText(query, "start", params.start);
+    lobbyPutText(query, "end", params.end);
     if (params.rankBand && params.rankBand->size() == 2)
         query["rank_band"] = Json::array({params.rankBand->at(0), params.rankBand->at(1)});
-    putText(query, "name1", params.name1);
-    putText(query, "name2", params.name2);
+    lobbyPutText(query, "name1", params.name1);
+    lobbyPutText(query, "name2", params.name2);
     if (params.mailScope)
         query["mail_scope"] = *params.mailScope;
     return query;
@@ -59,10 +59,10 @@ Json buildKifuViewQuery(const KifuEntry& entry, std::optional<bool> mailScope,
 {
     Json query = Json::object();
     query["type"] = "kifu_view";
-    putText(query, "token", token);
-    putText(query, "member_type", memberType);
-    putText(query, "kind", entry.kind);
-    putText(query, "side", entry.side);
+    lobbyPutText(query, "token", token);
+    lobbyPutText(query, "member_type", memberType);
+    lobbyPutText(query, "kind", entry.kind);
+    lobbyPutText(query, "side", entry.side);
     if (entry.gid && !entry.gid->isEmpty()) {
         query["gid"] = kvjson::fromQString(*entry.gid);
     } else {
@@ -77,12 +77,12 @@ Json buildKifuViewQuery(const KifuEntry& entry, std::optional<bool> mailScope,
 
 std::optional<QList<RankRung>> parseRankLadder(const Json& list)
 {
-    return parseObjects<RankRung>(list, &RankRung::fromJson);
+    return lobbyParseObjects<RankRung>(list, &RankRung::fromJson);
 }
 
 std::optional<QList<RoomInfo>> parseRooms(const Json& list)
 {
-    return parseObjects<RoomInfo>(list, &RoomInfo::fromJson);
+    return lobbyParseObjects<RoomInfo>(list, &RoomInfo::fromJson);
 }
 
 bool kvChatInRoom(const ChatEvent& event, std::optional<qint64> room)

@@ -134,26 +134,26 @@ bool notFalse(const Json& value)
     return !(value.is_boolean() && !value.get<bool>());
 }
 
+namespace {
+
+// A number, or none for null; anything else breaks.
+bool lobbyStrictNumber(const Json& value, bool& broken)
+{
+    if (!value.is_null() && !value.is_number())
+        broken = true;
+    return value.is_number();
+}
+
+}  // namespace
+
 std::optional<qint64> numberOf(const Json& value, bool& broken)
 {
-    if (value.is_null())
-        return std::nullopt;
-    if (!value.is_number()) {
-        broken = true;
-        return std::nullopt;
-    }
-    return truncated(value);
+    return lobbyStrictNumber(value, broken) ? truncated(value) : std::nullopt;
 }
 
 std::optional<double> realOf(const Json& value, bool& broken)
 {
-    if (value.is_null())
-        return std::nullopt;
-    if (!value.is_number()) {
-        broken = true;
-        return std::nullopt;
-    }
-    return value.get<double>();
+    return lobbyStrictNumber(value, broken) ? std::optional<double>(value.get<double>()) : std::nullopt;
 }
 
 QStringList textsOf(const Json& list)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/lobby/lobby_client.h"
+#include "util/async/manual_clock.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -194,4 +195,16 @@ public:
 
 private:
     QObject _context;
+};
+
+// A client of a scripted peer on a manual clock, with its streams recorded: where most
+// tests of the link start.
+struct LobbyRig {
+    LobbyRig() : listening(peer.listen()), client(peer.url()), events(client) {}
+
+    ManualClock clock;
+    LobbyTestPeer peer;
+    const bool listening;
+    LobbyClient client;
+    LobbyEvents events;
 };

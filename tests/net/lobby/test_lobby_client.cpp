@@ -4,7 +4,6 @@
 #include "support/settle.h"
 #include "support/test_registry.h"
 #include "support/texts.h"
-#include "util/async/manual_clock.h"
 #include "util/json/json.h"
 
 #include <QTest>
@@ -47,97 +46,100 @@ const QString kAuthMore = QStringLiteral("認証が必要です。もう一度�
 class TestLobbyClient : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<ManualClock> _clock;
-    std::unique_ptr<LobbyTestPeer> _peer;
-    std::unique_ptr<LobbyClient> _client;
-    std::unique_ptr<LobbyEvents> _events;
+    std::unique_ptr<LobbyRig> _rig;
+    int _renewals = 0;
+
+    // Renewals that hand out "t2", "t3", …
+    void beginCountingRenewals()
+    {
+        _renewals = 0;
+        KvRelogin::begin(
+            [this](const QString&, const QString&) {
+                return Pending<std::optional<QString>>::resolved(QStringLiteral("t%1").arg(++_renewals + 1));
+            },
+            QStringLiteral("taro"), QStringLiteral("pw"));
+    }
 
     // Moves the program's clock, then lets the sockets and queued events catch up.
     void advance(qint64 ms)
     {
-        _clock->advance(ms);
+        _rig->clock.advance(ms);
         spinEvents();
     }
     // The peer got `n` messages so far; the last of them.
     QString nth(int n)
     {
-        if (!_peer->waitReceived(n))
+        if (!_rig->peer.waitReceived(n))
             return QStringLiteral("<nothing>");
-        return _peer->received.at(n - 1);
+        return _rig->peer.received.at(n - 1);
     }
     // A member line whose socket stands.
     bool memberLine()
     {
-        _client->openForMember();
-        return _peer->waitAccepted(1) && spinUntil([&] { return _peer->newest() != nullptr; });
+        _rig->client.openForMember();
+        return _rig->peer.waitAccepted(1) && spinUntil([&] { return _rig->peer.newest() != nullptr; });
     }
     // An online session by token whose "online" the peer has received.
     bool onlineByToken(const QString& token = QStringLiteral("t1"))
     {
-        _client->connectWithToken(token, 0, 2);
-        return _peer->waitReceived(1);
+        _rig->client.connectWithToken(token, 0, 2);
+        return _rig->peer.waitReceived(1);
     }
-    void answer(const QByteArray& json) { _peer->send(QString::fromUtf8(json)); }
+    void answer(const QByteArray& json) { _rig->peer.send(QString::fromUtf8(json)); }
     QStringList eventsAfterSpin()
     {
         spinEvents();
-        return _events->take();
+        return _rig->events.take();
     }
 
 private slots:
     void init()
     {
         KvRelogin::end();
-        _clock = std::make_unique<ManualClock>();
-        _peer = std::make_unique<LobbyTestPeer>();
-        QVERIFY(_peer->listen());
-        _client = std::make_unique<LobbyClient>(_peer->url());
-        _events = std::make_unique<LobbyEvents>(*_client);
+        _rig = std::make_unique<LobbyRig>();
+        QVERIFY(_rig->listening);
     }
     void cleanup()
     {
-        _events.reset();
-        _client.reset();
-        _peer.reset();
-        _clock.reset();
+        _rig.reset();
         KvRelogin::end();
     }
 
     void connectSendsOnlineAndOnlineOkPublishes()
     {
-        _client->connect(QStringLiteral("u7"), QStringLiteral("太郎"), QStringLiteral("regular"), 2, 3);
+        _rig->client.connect(QStringLiteral("u7"), QStringLiteral("太郎"), QStringLiteral("regular"), 2, 3);
         QCOMPARE(nth(1), QStringLiteral(
                              R"({"type":"online","uid":"u7","name":"太郎","klass":10,"member_type":"regular","room":2,"review_span":3})"));
-        QCOMPARE(_client->ownUid(), QStringLiteral("u7"));
+        QCOMPARE(_rig->client.ownUid(), QStringLiteral("u7"));
         answer(R"({"type":"online_ok","uid":42,"can_chat":false,"status":"in_game","game":"99",)"
                R"("games":[{"game":"12","my_color":1,"opponent":"u9"},{"x":1},{"game":null},7,{"game":13}]})");
-        QVERIFY(_events->waitFor(QStringLiteral("rejoin 13")));
-        QCOMPARE(_events->take(), (QStringList{"connection online", "status online", "chatAllowed false",
+        QVERIFY(_rig->events.waitFor(QStringLiteral("rejoin 13")));
+        QCOMPARE(_rig->events.take(), (QStringList{"connection online", "status online", "chatAllowed false",
                                                "rejoin 12 1 u9", "rejoin 13 0 "}));
-        QCOMPARE(_client->ownUid(), QStringLiteral("42"));
+        QCOMPARE(_rig->client.ownUid(), QStringLiteral("42"));
     }
 
     void onlineOkRejoinsFromItselfWithoutGames()
     {
         QVERIFY(onlineByToken());
         answer(R"({"type":"online_ok","games":[],"status":"in_game","game":55,"my_color":"2","opponent":"u3"})");
-        QVERIFY(_events->waitFor(QStringLiteral("rejoin")));
-        QCOMPARE(_events->take(), (QStringList{"connection online", "status online", "rejoin 55 2 u3"}));
+        QVERIFY(_rig->events.waitFor(QStringLiteral("rejoin")));
+        QCOMPARE(_rig->events.take(), (QStringList{"connection online", "status online", "rejoin 55 2 u3"}));
         answer(R"({"type":"online_ok","status":"in_game"})");
         answer(R"({"type":"online_ok","status":"online","game":5})");
-        QVERIFY(_events->waitFor(QStringLiteral("status")));
-        spinUntil([&] { return _events->log.size() >= 4; });
-        QCOMPARE(_events->take(),
+        QVERIFY(_rig->events.waitFor(QStringLiteral("status")));
+        spinUntil([&] { return _rig->events.log.size() >= 4; });
+        QCOMPARE(_rig->events.take(),
                  (QStringList{"connection online", "status online", "connection online", "status online"}));
     }
 
     void connectAgainOnAnOpenLinkSendsOverTheSameSocket()
     {
-        _client->connect(QStringLiteral("u7"), QStringLiteral("taro"), std::nullopt, std::nullopt, 0);
+        _rig->client.connect(QStringLiteral("u7"), QStringLiteral("taro"), std::nullopt, std::nullopt, 0);
         QCOMPARE(nth(1), QStringLiteral(R"({"type":"online","uid":"u7","name":"taro","klass":10,"review_span":0})"));
-        _client->connectWithToken(QStringLiteral("tok"), 5, 1);
+        _rig->client.connectWithToken(QStringLiteral("tok"), 5, 1);
         QCOMPARE(nth(2), QStringLiteral(R"({"type":"online","token":"tok","room":5,"review_span":1})"));
-        QCOMPARE(_peer->accepted(), 1);
+        QCOMPARE(_rig->peer.accepted(), 1);
     }
 
     void tokenFormTakesTheRenewedToken()
@@ -150,7 +152,7 @@ private slots:
             KvRelogin::renewAfter(QStringLiteral("old")).then(&context, [&](const std::optional<QString>&) { done = true; });
             QVERIFY(spinUntil([&] { return done; }));
         }
-        _client->connectWithToken(QStringLiteral("old"), std::nullopt, 0);
+        _rig->client.connectWithToken(QStringLiteral("old"), std::nullopt, 0);
         QCOMPARE(nth(1), QStringLiteral(R"({"type":"online","token":"fresh","review_span":0})"));
     }
 
@@ -179,26 +181,26 @@ private slots:
         QFETCH(int, limitMs);
         QVERIFY(memberLine());
         const Poll poll = request(kind);
-        QVERIFY(_peer->waitReceived(1));
+        QVERIFY(_rig->peer.waitReceived(1));
         advance(limitMs - 1);
         QCOMPARE(poll(), QStringLiteral("waiting"));
         advance(1);
         QCOMPARE(poll(), QStringLiteral("null"));
-        QVERIFY(_events->log.isEmpty());
+        QVERIFY(_rig->events.log.isEmpty());
     }
 
     void lateAnswerIsIgnored()
     {
         QVERIFY(memberLine());
-        const Poll first = pollOf(_client->memberInfo(QStringLiteral("t")));
-        QVERIFY(_peer->waitReceived(1));
+        const Poll first = pollOf(_rig->client.memberInfo(QStringLiteral("t")));
+        QVERIFY(_rig->peer.waitReceived(1));
         advance(8000);
         QCOMPARE(first(), QStringLiteral("null"));
         answer(R"({"type":"member_info_ok","userid":5})");
         spinEvents();
-        const Poll second = pollOf(_client->memberInfo(QStringLiteral("t")),
+        const Poll second = pollOf(_rig->client.memberInfo(QStringLiteral("t")),
                                    [](const KvMemberInfo& m) { return QString::number(m.userid); });
-        QVERIFY(_peer->waitReceived(2));
+        QVERIFY(_rig->peer.waitReceived(2));
         spinEvents();
         QCOMPARE(second(), QStringLiteral("waiting"));
         answer(R"({"type":"member_info_ok","userid":6})");
@@ -209,11 +211,11 @@ private slots:
     void newerRequestTakesTheSlotAndTheOlderEndsAtItsLimit()
     {
         QVERIFY(memberLine());
-        const Poll older = pollOf(_client->withdrawState(QStringLiteral("t")));
+        const Poll older = pollOf(_rig->client.withdrawState(QStringLiteral("t")));
         advance(5000);
-        const Poll newer = pollOf(_client->withdrawState(QStringLiteral("t")),
+        const Poll newer = pollOf(_rig->client.withdrawState(QStringLiteral("t")),
                                   [](const KvWithdraw& w) { return w.requested ? "requested" : "not requested"; });
-        QVERIFY(_peer->waitReceived(2));
+        QVERIFY(_rig->peer.waitReceived(2));
         answer(R"({"type":"withdraw_state_ok","requested":true})");
         QVERIFY(spinUntil([&] { return newer() != QLatin1String("waiting"); }));
         QCOMPARE(newer(), QStringLiteral("requested"));
@@ -226,23 +228,23 @@ private slots:
 
     void requestWithoutSocketEndsAtItsLimit()
     {
-        const Poll poll = pollOf(_client->memberInfo(QStringLiteral("t")));
+        const Poll poll = pollOf(_rig->client.memberInfo(QStringLiteral("t")));
         advance(7999);
         QCOMPARE(poll(), QStringLiteral("waiting"));
         advance(1);
         QCOMPARE(poll(), QStringLiteral("null"));
-        QCOMPARE(_peer->accepted(), 0);
+        QCOMPARE(_rig->peer.accepted(), 0);
     }
 
     void droppedSocketEndsEveryRequestWithNull()
     {
         QVERIFY(memberLine());
-        const Poll info = pollOf(_client->memberInfo(QStringLiteral("t")));
-        const Poll names = pollMap(_client->changeNames(QStringLiteral("t"), 1, "a", "b"));
-        const Poll extend = pollMap(_client->lessonExtend(QStringLiteral("12")));
-        const Poll state = pollOf(_client->forgotState());
-        QVERIFY(_peer->waitReceived(4));
-        _peer->drop();
+        const Poll info = pollOf(_rig->client.memberInfo(QStringLiteral("t")));
+        const Poll names = pollMap(_rig->client.changeNames(QStringLiteral("t"), 1, "a", "b"));
+        const Poll extend = pollMap(_rig->client.lessonExtend(QStringLiteral("12")));
+        const Poll state = pollOf(_rig->client.forgotState());
+        QVERIFY(_rig->peer.waitReceived(4));
+        _rig->peer.drop();
         QVERIFY(spinUntil([&] { return info() != QLatin1String("waiting"); }));
         QCOMPARE(info(), QStringLiteral("null"));
         QCOMPARE(names(), QStringLiteral("null"));
@@ -250,60 +252,60 @@ private slots:
         QCOMPARE(state(), QStringLiteral("null"));
         // A member line does not come back by itself.
         advance(60000);
-        QCOMPARE(_peer->accepted(), 1);
-        QVERIFY(!_events->log.contains(QStringLiteral("connection reconnecting")));
+        QCOMPARE(_rig->peer.accepted(), 1);
+        QVERIFY(!_rig->events.log.contains(QStringLiteral("connection reconnecting")));
     }
 
     void reconnectWaitsTwoThreeThenFiveSeconds()
     {
         QVERIFY(onlineByToken());
-        const QString online = _peer->received.at(0);
+        const QString online = _rig->peer.received.at(0);
         const QList<int> waits{2000, 3000, 5000, 5000, 5000};
         for (int i = 0; i < waits.size(); ++i) {
-            _peer->drop();
-            QVERIFY(_events->waitFor(QStringLiteral("connection reconnecting")));
-            _events->take();
+            _rig->peer.drop();
+            QVERIFY(_rig->events.waitFor(QStringLiteral("connection reconnecting")));
+            _rig->events.take();
             advance(waits[i] - 1);
-            QCOMPARE(_peer->accepted(), i + 1);
+            QCOMPARE(_rig->peer.accepted(), i + 1);
             advance(1);
-            QVERIFY(_peer->waitAccepted(i + 2));
+            QVERIFY(_rig->peer.waitAccepted(i + 2));
             QCOMPARE(nth(i + 2), online);
         }
         // A good connection in between starts the schedule again.
         answer(R"({"type":"online_ok"})");
-        QVERIFY(_events->waitFor(QStringLiteral("status online")));
-        _peer->drop();
-        QVERIFY(_events->waitFor(QStringLiteral("connection reconnecting")));
+        QVERIFY(_rig->events.waitFor(QStringLiteral("status online")));
+        _rig->peer.drop();
+        QVERIFY(_rig->events.waitFor(QStringLiteral("connection reconnecting")));
         advance(2000);
-        QVERIFY(_peer->waitAccepted(7));
+        QVERIFY(_rig->peer.waitAccepted(7));
     }
 
     void reconnectNeverStopsWhileTheServerIsAway()
     {
         QVERIFY(onlineByToken());
-        _peer->stopListening();
-        _peer->drop();
-        QVERIFY(_events->waitFor(QStringLiteral("connection reconnecting")));
+        _rig->peer.stopListening();
+        _rig->peer.drop();
+        QVERIFY(_rig->events.waitFor(QStringLiteral("connection reconnecting")));
         for (const int wait : {2000, 3000, 5000, 5000, 5000, 5000}) {
-            _events->take();
+            _rig->events.take();
             advance(wait);
             // The refused attempt ends, and the next one is scheduled.
-            QVERIFY(_events->waitFor(QStringLiteral("connection reconnecting")));
+            QVERIFY(_rig->events.waitFor(QStringLiteral("connection reconnecting")));
         }
-        QCOMPARE(_peer->accepted(), 1);
+        QCOMPARE(_rig->peer.accepted(), 1);
     }
 
     void reconnectCarriesRoomMoveAndStudySpan()
     {
         QVERIFY(onlineByToken());
         answer(R"({"type":"list","moved_room":{"to":"6"},"players":[]})");
-        QVERIFY(_events->waitFor(QStringLiteral("seekRooms")));
-        QCOMPARE(_events->take(),
+        QVERIFY(_rig->events.waitFor(QStringLiteral("seekRooms")));
+        QCOMPARE(_rig->events.take(),
                  (QStringList{"movedRoom 6", "players 0", "roomMessages 0", "seekRooms []"}));
-        _client->setReviewSpan(9);
+        _rig->client.setReviewSpan(9);
         QCOMPARE(nth(2), QStringLiteral(R"({"type":"review_span","value":9})"));
-        _peer->drop();
-        QVERIFY(_events->waitFor(QStringLiteral("connection reconnecting")));
+        _rig->peer.drop();
+        QVERIFY(_rig->events.waitFor(QStringLiteral("connection reconnecting")));
         advance(2000);
         QCOMPARE(nth(3), QStringLiteral(R"({"type":"online","token":"t1","room":6,"review_span":9})"));
     }
@@ -314,77 +316,67 @@ private slots:
         answer(R"({"type":"nothing","moved_room":{"to":"six"}})");
         answer(R"({"type":"nothing","moved_room":6})");
         answer(R"({"type":"queued","moved_room":{"to":4.7}})");
-        QVERIFY(_events->waitFor(QStringLiteral("status queued")));
-        QCOMPARE(_events->take(), (QStringList{"movedRoom 4", "status queued"}));
+        QVERIFY(_rig->events.waitFor(QStringLiteral("status queued")));
+        QCOMPARE(_rig->events.take(), (QStringList{"movedRoom 4", "status queued"}));
     }
 
     void forcedLogoutStopsReconnection()
     {
         QVERIFY(onlineByToken());
         answer(R"({"type":"forced_logout","reason":"別の場所でログインしました"})");
-        QVERIFY(_events->waitFor(QStringLiteral("forcedLogout")));
-        _peer->drop();
-        spinUntil([&] { return _events->log.size() > 1; }, 200);
+        QVERIFY(_rig->events.waitFor(QStringLiteral("forcedLogout")));
+        _rig->peer.drop();
+        spinUntil([&] { return _rig->events.log.size() > 1; }, 200);
         advance(60000);
-        QCOMPARE(_events->take(), (QStringList{"forcedLogout 別の場所でログインしました", "errors " + kUnreachable}));
-        QCOMPARE(_peer->accepted(), 1);
+        QCOMPARE(_rig->events.take(), (QStringList{"forcedLogout 別の場所でログインしました", "errors " + kUnreachable}));
+        QCOMPARE(_rig->peer.accepted(), 1);
     }
 
     void alreadyOnlineStopsReconnectionAndAnswersNothing()
     {
         QVERIFY(onlineByToken());
-        const Poll login = pollOf(_client->login(QStringLiteral("taro"), QStringLiteral("pw")));
-        QVERIFY(_peer->waitReceived(2));
+        const Poll login = pollOf(_rig->client.login(QStringLiteral("taro"), QStringLiteral("pw")));
+        QVERIFY(_rig->peer.waitReceived(2));
         answer(R"({"type":"error","code":"already_online","error":"ほかの場所で入室中です"})");
-        QVERIFY(_events->waitFor(QStringLiteral("loginRejected")));
-        QCOMPARE(_events->take(), QStringList{"loginRejected ほかの場所で入室中です"});
+        QVERIFY(_rig->events.waitFor(QStringLiteral("loginRejected")));
+        QCOMPARE(_rig->events.take(), QStringList{"loginRejected ほかの場所で入室中です"});
         QCOMPARE(login(), QStringLiteral("waiting"));
         advance(8000);
         QCOMPARE(login(), QStringLiteral("null"));
-        _client->close();
-        QVERIFY(spinUntil([&] { return !_peer->newest(); }));
+        _rig->client.close();
+        QVERIFY(spinUntil([&] { return !_rig->peer.newest(); }));
         advance(10000);
-        QCOMPARE(_peer->accepted(), 1);
-        QVERIFY(_events->take().isEmpty());
+        QCOMPARE(_rig->peer.accepted(), 1);
+        QVERIFY(_rig->events.take().isEmpty());
     }
 
     void needLoginRenewsTheOnlineSession()
     {
-        int renewals = 0;
-        KvRelogin::begin(
-            [&renewals](const QString&, const QString&) {
-                return Pending<std::optional<QString>>::resolved(QStringLiteral("t%1").arg(++renewals + 1));
-            },
-            QStringLiteral("taro"), QStringLiteral("pw"));
+        beginCountingRenewals();
         QVERIFY(onlineByToken());
         answer(R"({"type":"error","code":"need_login","error":"認証が必要です"})");
         QCOMPARE(nth(2), QStringLiteral(R"({"type":"online","token":"t2","room":0,"review_span":2})"));
-        QVERIFY(_events->take().isEmpty());
+        QVERIFY(_rig->events.take().isEmpty());
         // The next online_ok reports the renewed token as accepted, so a later renewal
         // does not count it as refused.
         answer(R"({"type":"online_ok"})");
-        QVERIFY(_events->waitFor(QStringLiteral("status online")));
+        QVERIFY(_rig->events.waitFor(QStringLiteral("status online")));
         answer(R"({"type":"error","code":"need_login","error":"認証が必要です"})");
         QCOMPARE(nth(3), QStringLiteral(R"({"type":"online","token":"t3","room":0,"review_span":2})"));
         QVERIFY(!KvRelogin::halted());
         // A drop after that resends the renewed token.
-        _peer->drop();
-        QVERIFY(_events->waitFor(QStringLiteral("connection reconnecting")));
+        _rig->peer.drop();
+        QVERIFY(_rig->events.waitFor(QStringLiteral("connection reconnecting")));
         advance(2000);
         QCOMPARE(nth(4), QStringLiteral(R"({"type":"online","token":"t3","room":0,"review_span":2})"));
     }
 
     void renewedTokenNotReportedMeansRefusedAgain()
     {
-        int renewals = 0;
-        KvRelogin::begin(
-            [&renewals](const QString&, const QString&) {
-                return Pending<std::optional<QString>>::resolved(QStringLiteral("t%1").arg(++renewals + 1));
-            },
-            QStringLiteral("taro"), QStringLiteral("pw"));
+        beginCountingRenewals();
         QVERIFY(onlineByToken());
         answer(R"({"type":"error","code":"need_login","error":"認証が必要です"})");
-        QVERIFY(_peer->waitReceived(2));
+        QVERIFY(_rig->peer.waitReceived(2));
         answer(R"({"type":"error","code":"need_login","error":"認証が必要です"})");
         QVERIFY(spinUntil([&] { return KvRelogin::halted(); }));
     }
@@ -393,10 +385,10 @@ private slots:
     {
         QVERIFY(onlineByToken());
         answer(R"({"type":"error","code":"need_login","error":"認証が必要です"})");
-        QVERIFY(_events->waitFor(QStringLiteral("errors")));
+        QVERIFY(_rig->events.waitFor(QStringLiteral("errors")));
         spinEvents();
-        QCOMPARE(_events->take(), QStringList{"errors " + kExpired});
-        QCOMPARE(_peer->received.size(), 1);
+        QCOMPARE(_rig->events.take(), QStringList{"errors " + kExpired});
+        QCOMPARE(_rig->peer.received.size(), 1);
     }
 
     void needLoginOnTheSessionLeavesMemberRequestsToTheirLimits()
@@ -404,53 +396,53 @@ private slots:
         KvRelogin::begin([](const QString&, const QString&) { return Pending<std::optional<QString>>::resolved(QStringLiteral("t2")); },
                          QStringLiteral("taro"), QStringLiteral("pw"));
         QVERIFY(onlineByToken());
-        const Poll info = pollOf(_client->memberInfo(QStringLiteral("t1")));
-        QVERIFY(_peer->waitReceived(2));
+        const Poll info = pollOf(_rig->client.memberInfo(QStringLiteral("t1")));
+        QVERIFY(_rig->peer.waitReceived(2));
         answer(R"({"type":"error","code":"need_login","error":"認証が必要です"})");
-        QVERIFY(_peer->waitReceived(3));
+        QVERIFY(_rig->peer.waitReceived(3));
         QCOMPARE(info(), QStringLiteral("waiting"));
-        QVERIFY(!_client->takeNeedLogin());
+        QVERIFY(!_rig->client.takeNeedLogin());
         advance(8000);
         QCOMPARE(info(), QStringLiteral("null"));
-        QVERIFY(_events->take().isEmpty());
+        QVERIFY(_rig->events.take().isEmpty());
     }
 
     void needLoginTextEndsMemberRequestsQuietly()
     {
         QVERIFY(memberLine());
-        const Poll info = pollOf(_client->memberInfo(QStringLiteral("t")));
-        QVERIFY(_peer->waitReceived(1));
+        const Poll info = pollOf(_rig->client.memberInfo(QStringLiteral("t")));
+        QVERIFY(_rig->peer.waitReceived(1));
         answer(("{\"type\":\"error\",\"error\":\"" + kAuthMore + "\"}").toUtf8());
         QVERIFY(spinUntil([&] { return info() != QLatin1String("waiting"); }));
         QCOMPARE(info(), QStringLiteral("null"));
-        QVERIFY(_client->takeNeedLogin());
-        QVERIFY(!_client->takeNeedLogin());
+        QVERIFY(_rig->client.takeNeedLogin());
+        QVERIFY(!_rig->client.takeNeedLogin());
         QVERIFY(eventsAfterSpin().isEmpty());
     }
 
     void needLoginTextWithOnlyLoginShowsEntryExpired()
     {
-        const Poll login = pollOf(_client->login(QStringLiteral("taro"), QStringLiteral("pw")));
-        QVERIFY(_peer->waitReceived(1));
+        const Poll login = pollOf(_rig->client.login(QStringLiteral("taro"), QStringLiteral("pw")));
+        QVERIFY(_rig->peer.waitReceived(1));
         answer(("{\"type\":\"error\",\"error\":\"" + kAuthMore + "\"}").toUtf8());
-        QVERIFY(_events->waitFor(QStringLiteral("errors")));
+        QVERIFY(_rig->events.waitFor(QStringLiteral("errors")));
         QCOMPARE(login(), QStringLiteral("null"));
-        QCOMPARE(_events->take(), QStringList{"errors " + kExpired});
-        QVERIFY(_client->takeNeedLogin());
+        QCOMPARE(_rig->events.take(), QStringList{"errors " + kExpired});
+        QVERIFY(_rig->client.takeNeedLogin());
     }
 
     void errorFanOut()
     {
         QVERIFY(memberLine());
-        const Poll names = pollMap(_client->changeNames(QStringLiteral("t"), 2, "id", "nick"));
-        const Poll info = pollOf(_client->memberInfo(QStringLiteral("t")));
-        const Poll fee = pollOf(_client->feeCreditState(QStringLiteral("t")));
-        const Poll page = pollMap(_client->feeCardPage(QStringLiteral("t")));
-        const Poll state = pollOf(_client->forgotState());
-        const Poll lesson = pollMap(_client->lessonExtend(QStringLiteral("g1")));
-        QVERIFY(_peer->waitReceived(6));
+        const Poll names = pollMap(_rig->client.changeNames(QStringLiteral("t"), 2, "id", "nick"));
+        const Poll info = pollOf(_rig->client.memberInfo(QStringLiteral("t")));
+        const Poll fee = pollOf(_rig->client.feeCreditState(QStringLiteral("t")));
+        const Poll page = pollMap(_rig->client.feeCardPage(QStringLiteral("t")));
+        const Poll state = pollOf(_rig->client.forgotState());
+        const Poll lesson = pollMap(_rig->client.lessonExtend(QStringLiteral("g1")));
+        QVERIFY(_rig->peer.waitReceived(6));
         answer(R"({"type":"error","code":"taken","error":"その名前は使われています"})");
-        QVERIFY(_events->waitFor(QStringLiteral("errors")));
+        QVERIFY(_rig->events.waitFor(QStringLiteral("errors")));
         const QString refused = QStringLiteral(R"({"ok":false,"error":"その名前は使われています"})");
         QCOMPARE(names(), refused);
         QCOMPARE(info(), QStringLiteral("null"));
@@ -458,8 +450,8 @@ private slots:
         QCOMPARE(page(), refused);
         QCOMPARE(lesson(), refused);
         QCOMPARE(state(), QStringLiteral("waiting"));
-        QCOMPARE(_events->take(), QStringList{"errors その名前は使われています"});
-        QVERIFY(!_client->takeNeedLogin());
+        QCOMPARE(_rig->events.take(), QStringList{"errors その名前は使われています"});
+        QVERIFY(!_rig->client.takeNeedLogin());
         // forgot_state still takes its answer, or ends at its own limit.
         advance(7999);
         QCOMPARE(state(), QStringLiteral("waiting"));
@@ -470,22 +462,22 @@ private slots:
     void errorWithTechnicalTextShowsUnreachable()
     {
         QVERIFY(memberLine());
-        const Poll pwd = pollMap(_client->changePassword(QStringLiteral("t"), "a", "b"));
-        QVERIFY(_peer->waitReceived(1));
+        const Poll pwd = pollMap(_rig->client.changePassword(QStringLiteral("t"), "a", "b"));
+        QVERIFY(_rig->peer.waitReceived(1));
         answer(R"({"type":"error","code":"x","error":"bad password"})");
-        QVERIFY(_events->waitFor(QStringLiteral("errors")));
+        QVERIFY(_rig->events.waitFor(QStringLiteral("errors")));
         QCOMPARE(pwd(), "{\"ok\":false,\"error\":\"" + kUnreachable + "\"}");
-        QCOMPARE(_events->take(), QStringList{"errors " + kUnreachable});
+        QCOMPARE(_rig->events.take(), QStringList{"errors " + kUnreachable});
     }
 
     void unknownOpAnswersNothing()
     {
         QVERIFY(memberLine());
-        const Poll info = pollOf(_client->memberInfo(QStringLiteral("t")));
-        QVERIFY(_peer->waitReceived(1));
+        const Poll info = pollOf(_rig->client.memberInfo(QStringLiteral("t")));
+        QVERIFY(_rig->peer.waitReceived(1));
         answer(R"({"type":"unknown_op"})");
-        QVERIFY(_events->waitFor(QStringLiteral("errors")));
-        QCOMPARE(_events->take(), QStringList{"errors " + kUpdate});
+        QVERIFY(_rig->events.waitFor(QStringLiteral("errors")));
+        QCOMPARE(_rig->events.take(), QStringList{"errors " + kUpdate});
         QCOMPARE(info(), QStringLiteral("waiting"));
         advance(8000);
         QCOMPARE(info(), QStringLiteral("null"));
@@ -535,21 +527,21 @@ private slots:
         QFETCH(QString, result);
         QVERIFY(memberLine());
         const Poll poll = request(kind);
-        QVERIFY(_peer->waitReceived(1));
+        QVERIFY(_rig->peer.waitReceived(1));
         this->answer(answer);
         QVERIFY(spinUntil([&] { return poll() != QLatin1String("waiting"); }));
         QCOMPARE(poll(), result);
         // The slot is empty again: the same answer once more changes nothing.
         this->answer(answer);
         spinEvents();
-        QVERIFY(_events->log.isEmpty());
+        QVERIFY(_rig->events.log.isEmpty());
     }
 
     void answerThatBreaksItsKindsEndsNothing()
     {
         QVERIFY(memberLine());
-        const Poll info = pollOf(_client->memberInfo(QStringLiteral("t")));
-        QVERIFY(_peer->waitReceived(1));
+        const Poll info = pollOf(_rig->client.memberInfo(QStringLiteral("t")));
+        QVERIFY(_rig->peer.waitReceived(1));
         answer(R"({"type":"member_info_ok","slots":[1]})");
         answer(R"({"type":"member_info_ok","slots":"none"})");
         spinEvents();
@@ -561,31 +553,31 @@ private slots:
 
     void closeOnANeverOpenedClientCompletes()
     {
-        QVERIFY(settled(_client->close()).has_value());
-        _client->requestList();
+        QVERIFY(settled(_rig->client.close()).has_value());
+        _rig->client.requestList();
         advance(10000);
-        QCOMPARE(_peer->accepted(), 0);
+        QCOMPARE(_rig->peer.accepted(), 0);
     }
 
     void closeEndsRequestsAndStreams()
     {
         QVERIFY(onlineByToken());
-        const Poll info = pollOf(_client->memberInfo(QStringLiteral("t")));
-        QVERIFY(_peer->waitReceived(2));
-        const Pending<std::monostate> closed = _client->close();
+        const Poll info = pollOf(_rig->client.memberInfo(QStringLiteral("t")));
+        QVERIFY(_rig->peer.waitReceived(2));
+        const Pending<std::monostate> closed = _rig->client.close();
         QVERIFY(spinUntil([&] { return closed.isDone(); }));
         QVERIFY(closed.outcome()->ok());
         QCOMPARE(info(), QStringLiteral("null"));
         advance(60000);
-        QCOMPARE(_peer->accepted(), 1);
+        QCOMPARE(_rig->peer.accepted(), 1);
         QVERIFY(eventsAfterSpin().isEmpty());
     }
 
     void closeWhileConnectingCompletes()
     {
-        _peer->stopListening();
-        _client->connectWithToken(QStringLiteral("t"), std::nullopt, 0);
-        const Pending<std::monostate> closed = _client->close();
+        _rig->peer.stopListening();
+        _rig->client.connectWithToken(QStringLiteral("t"), std::nullopt, 0);
+        const Pending<std::monostate> closed = _rig->client.close();
         QVERIFY(spinUntil([&] { return closed.isDone(); }));
         advance(60000);
         QVERIFY(eventsAfterSpin().isEmpty());
@@ -618,7 +610,7 @@ private:
     Poll request(const QString& kind)
     {
         const std::optional<QString> t = QStringLiteral("t");
-        LobbyClient& c = *_client;
+        LobbyClient& c = _rig->client;
         if (kind == QLatin1String("login"))
             return pollOf(c.login("taro", "pw"), [](const TUserIdentity& i) {
                 return "token=" + i.token + " nick=" + i.nickname;

@@ -3,7 +3,6 @@
 #include "net/lobby/lobby_test_peer.h"
 #include "support/settle.h"
 #include "support/test_registry.h"
-#include "util/async/manual_clock.h"
 #include "util/json/json.h"
 
 #include <QRandomGenerator>
@@ -106,71 +105,62 @@ private:
 class TestLobbyHostile : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<ManualClock> _clock;
-    std::unique_ptr<LobbyTestPeer> _peer;
-    std::unique_ptr<LobbyClient> _client;
-    std::unique_ptr<LobbyEvents> _events;
+    std::unique_ptr<LobbyRig> _rig;
 
     // A good roster sent after whatever came before arrives whole.
     bool stillReadsARoster()
     {
-        _events->roster.clear();
-        _peer->send(QStringLiteral(R"({"type":"list","players":[{"uid":"u1","name":"a"},{"uid":"u2","name":"b"}]})"));
-        return spinUntil([&] { return _events->roster.size() == 2; }) && _events->roster[1].uid == QLatin1String("u2");
+        _rig->events.roster.clear();
+        _rig->peer.send(QStringLiteral(R"({"type":"list","players":[{"uid":"u1","name":"a"},{"uid":"u2","name":"b"}]})"));
+        return spinUntil([&] { return _rig->events.roster.size() == 2; }) && _rig->events.roster[1].uid == QLatin1String("u2");
     }
 
 private slots:
     void init()
     {
         KvRelogin::end();
-        _clock = std::make_unique<ManualClock>();
-        _peer = std::make_unique<LobbyTestPeer>();
-        QVERIFY(_peer->listen());
-        _client = std::make_unique<LobbyClient>(_peer->url());
-        _events = std::make_unique<LobbyEvents>(*_client);
-        _client->connectWithToken(QStringLiteral("t"), 1, 0);
-        QVERIFY(_peer->waitReceived(1));
+        _rig = std::make_unique<LobbyRig>();
+        QVERIFY(_rig->listening);
+        _rig->client.connectWithToken(QStringLiteral("t"), 1, 0);
+        QVERIFY(_rig->peer.waitReceived(1));
     }
     void cleanup()
     {
-        _events.reset();
-        _client.reset();
-        _peer.reset();
-        _clock.reset();
+        _rig.reset();
         KvRelogin::end();
     }
 
     void seededRandomMessages()
     {
         HostileMessages messages(20261028);
-        const Pending<std::optional<KvMemberInfo>> info = _client->memberInfo(QStringLiteral("t"));
+        const Pending<std::optional<KvMemberInfo>> info = _rig->client.memberInfo(QStringLiteral("t"));
         for (int i = 0; i < 3000; ++i) {
-            _peer->send(messages.next());
+            _rig->peer.send(messages.next());
             if (i % 100 == 99)
                 spinEvents();
         }
         QVERIFY(stillReadsARoster());
-        QCOMPARE(_peer->accepted(), 1);
+        QCOMPARE(_rig->peer.accepted(), 1);
         // Every request still ends, whatever the messages did to it.
-        _clock->advance(8000);
+        _rig->clock.advance(8000);
         QVERIFY(info.isDone());
         QVERIFY(info.outcome()->ok());
     }
 
     void outsizedNumbers()
     {
-        _peer->send(QStringLiteral(R"({"type":"list","players":[{"uid":"u1","klass":1e300,"capacity":99999999999999999999,)"
+        _rig->peer.send(QStringLiteral(R"({"type":"list","players":[{"uid":"u1","klass":1e300,"capacity":99999999999999999999,)"
                                    R"("kaikyu":-1e300}],"room_counts":{"1":1e300,"99999999999999999999":3}})"));
-        QVERIFY(spinUntil([&] { return _events->roster.size() == 1; }));
-        QCOMPARE(_events->roster[0].klass, 10);
-        QCOMPARE(_events->roster[0].capacity, -1);
-        QVERIFY(!_events->roster[0].kaikyu);
-        QCOMPARE(_events->roster[0].shownKaikyuText(), QStringLiteral("11"));
-        QVERIFY(_events->self && _events->self->roomCounts.isEmpty());
-        _peer->send(QStringLiteral(R"({"type":"match_offer","oid":-1e300,"confirm_sec":1e300,"komi":1e300})"));
-        QVERIFY(spinUntil([&] { return !_events->offers.isEmpty(); }));
-        QCOMPARE(_events->offers[0].oid, 0);
-        QCOMPARE(_events->offers[0].confirmSec, 60);
+        QVERIFY(spinUntil([&] { return _rig->events.roster.size() == 1; }));
+        QCOMPARE(_rig->events.roster[0].klass, 10);
+        QCOMPARE(_rig->events.roster[0].capacity, -1);
+        QVERIFY(!_rig->events.roster[0].kaikyu);
+        QCOMPARE(_rig->events.roster[0].shownKaikyuText(), QStringLiteral("11"));
+        QVERIFY(_rig->events.self && _rig->events.self->roomCounts.isEmpty());
+        _rig->peer.send(QStringLiteral(R"({"type":"match_offer","oid":-1e300,"confirm_sec":1e300,"komi":1e300})"));
+        QVERIFY(spinUntil([&] { return !_rig->events.offers.isEmpty(); }));
+        QCOMPARE(_rig->events.offers[0].oid, 0);
+        QCOMPARE(_rig->events.offers[0].confirmSec, 60);
     }
 
     void hundredThousandRosterRows()
@@ -179,40 +169,40 @@ private slots:
         for (int i = 0; i < 100000; ++i)
             text += (i ? ",{\"uid\":\"u" : "{\"uid\":\"u") + QByteArray::number(i) + "\",\"klass\":\"x\"}";
         text += "]}";
-        _peer->send(QString::fromUtf8(text));
-        QVERIFY(spinUntil([&] { return _events->roster.size() == 100000; }, 30000));
-        QCOMPARE(_events->roster.last().uid, QStringLiteral("u99999"));
+        _rig->peer.send(QString::fromUtf8(text));
+        QVERIFY(spinUntil([&] { return _rig->events.roster.size() == 100000; }, 30000));
+        QCOMPARE(_rig->events.roster.last().uid, QStringLiteral("u99999"));
         QVERIFY(stillReadsARoster());
     }
 
     void tenMegabyteText()
     {
         const QString text(10 * 1024 * 1024 / 3, QChar(u'碁'));  // 10 MB in UTF-8
-        _peer->send(QStringLiteral("{\"type\":\"chat\",\"name\":\"a\",\"text\":\"") + text + QStringLiteral("\"}"));
-        QVERIFY2(spinUntil([&] { return !_events->chats.isEmpty(); }, 30000), qPrintable(_events->log.join('|')));
-        QCOMPARE(_events->chats[0].text.size(), text.size());
+        _rig->peer.send(QStringLiteral("{\"type\":\"chat\",\"name\":\"a\",\"text\":\"") + text + QStringLiteral("\"}"));
+        QVERIFY2(spinUntil([&] { return !_rig->events.chats.isEmpty(); }, 30000), qPrintable(_rig->events.log.join('|')));
+        QCOMPARE(_rig->events.chats[0].text.size(), text.size());
         QVERIFY(stillReadsARoster());
     }
 
     void messageOverTheLimitEndsTheConnection()
     {
         const QString text(int(LobbyClient::kMaxMessageBytes) + 1, QChar(u'x'));
-        _peer->send(QStringLiteral("{\"type\":\"chat\",\"text\":\"") + text + QStringLiteral("\"}"));
-        QVERIFY(_events->waitFor(QStringLiteral("connection reconnecting")));
-        QVERIFY(_events->chats.isEmpty());
-        _clock->advance(2000);
-        QVERIFY(_peer->waitAccepted(2));
-        QVERIFY(spinUntil([&] { return _peer->newest() != nullptr; }));
+        _rig->peer.send(QStringLiteral("{\"type\":\"chat\",\"text\":\"") + text + QStringLiteral("\"}"));
+        QVERIFY(_rig->events.waitFor(QStringLiteral("connection reconnecting")));
+        QVERIFY(_rig->events.chats.isEmpty());
+        _rig->clock.advance(2000);
+        QVERIFY(_rig->peer.waitAccepted(2));
+        QVERIFY(spinUntil([&] { return _rig->peer.newest() != nullptr; }));
         QVERIFY(stillReadsARoster());
     }
 
     void deepNestingIsDropped()
     {
         const QByteArray deep = QByteArray(200000, '[') + QByteArray(200000, ']');
-        _peer->send(QString::fromUtf8(R"({"type":"chat","text":)" + deep + "}"));
-        _peer->send(QString::fromUtf8(R"({"type":"list","players":)" + deep + "}"));
+        _rig->peer.send(QString::fromUtf8(R"({"type":"chat","text":)" + deep + "}"));
+        _rig->peer.send(QString::fromUtf8(R"({"type":"list","players":)" + deep + "}"));
         QVERIFY(stillReadsARoster());
-        QVERIFY(_events->chats.isEmpty());
+        QVERIFY(_rig->events.chats.isEmpty());
     }
 };
 

@@ -3,7 +3,6 @@
 #include "support/settle.h"
 #include "support/test_registry.h"
 #include "support/texts.h"
-#include "util/async/manual_clock.h"
 
 #include <QTest>
 
@@ -19,20 +18,17 @@ const QString kReceivedSentinel = QStringLiteral(R"({"type":"queued"})");
 class TestLobbyReceived : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<ManualClock> _clock;
-    std::unique_ptr<LobbyTestPeer> _peer;
-    std::unique_ptr<LobbyClient> _client;
-    std::unique_ptr<LobbyEvents> _events;
+    std::unique_ptr<LobbyRig> _rig;
 
     // The events that the messages cause, in order.
     QStringList eventsOf(const QStringList& messages)
     {
         for (const QString& m : messages)
-            _peer->send(m);
-        _peer->send(kReceivedSentinel);
-        if (!_events->waitFor(QStringLiteral("status queued")))
+            _rig->peer.send(m);
+        _rig->peer.send(kReceivedSentinel);
+        if (!_rig->events.waitFor(QStringLiteral("status queued")))
             return {QStringLiteral("<no sentinel>")};
-        QStringList events = _events->take();
+        QStringList events = _rig->events.take();
         events.removeLast();
         return events;
     }
@@ -40,20 +36,14 @@ private:
 private slots:
     void init()
     {
-        _clock = std::make_unique<ManualClock>();
-        _peer = std::make_unique<LobbyTestPeer>();
-        QVERIFY(_peer->listen());
-        _client = std::make_unique<LobbyClient>(_peer->url());
-        _events = std::make_unique<LobbyEvents>(*_client);
-        _client->connectWithToken(QStringLiteral("t"), 1, 0);
-        QVERIFY(_peer->waitReceived(1));
+        _rig = std::make_unique<LobbyRig>();
+        QVERIFY(_rig->listening);
+        _rig->client.connectWithToken(QStringLiteral("t"), 1, 0);
+        QVERIFY(_rig->peer.waitReceived(1));
     }
     void cleanup()
     {
-        _events.reset();
-        _client.reset();
-        _peer.reset();
-        _clock.reset();
+        _rig.reset();
     }
 
     void messages_data()
@@ -131,27 +121,27 @@ private slots:
     {
         QCOMPARE(eventsOf({R"({"type":"online_ok","uid":42})"}), (QStringList{"connection online", "status online"}));
         eventsOf({R"({"type":"chat","uid":42,"text":"a"})", R"({"type":"chat","uid":"u42","text":"b"})"});
-        QCOMPARE(_events->chats.size(), 2);
-        QVERIFY(_events->chats[0].mine);
-        QVERIFY(!_events->chats[1].mine);
+        QCOMPARE(_rig->events.chats.size(), 2);
+        QVERIFY(_rig->events.chats[0].mine);
+        QVERIFY(!_rig->events.chats[1].mine);
     }
 
     void rosterRecordsArriveWhole()
     {
         eventsOf({R"({"type":"list","players":[{"uid":"u1","name":"a","klass":"3","kaikyu_p":true},{"uid":2}],)"
                   R"("self_stats":{"win":4},"room_counts":{"0":12,"x":1},"room_message_title":"題"})"});
-        QCOMPARE(_events->roster.size(), 2);
-        QCOMPARE(_events->roster[0].shownKaikyuText(), QStringLiteral("P4"));
-        QCOMPARE(_events->roster[1].uid, QStringLiteral("2"));
-        QVERIFY(_events->self);
-        QCOMPARE(_events->self->win, 4);
-        QCOMPARE(_events->self->roomCounts, (QHash<qint64, qint64>{{0, 12}}));
-        QCOMPARE(_events->roomMessage->title, QStringLiteral("題"));
+        QCOMPARE(_rig->events.roster.size(), 2);
+        QCOMPARE(_rig->events.roster[0].shownKaikyuText(), QStringLiteral("P4"));
+        QCOMPARE(_rig->events.roster[1].uid, QStringLiteral("2"));
+        QVERIFY(_rig->events.self);
+        QCOMPARE(_rig->events.self->win, 4);
+        QCOMPARE(_rig->events.self->roomCounts, (QHash<qint64, qint64>{{0, 12}}));
+        QCOMPARE(_rig->events.roomMessage->title, QStringLiteral("題"));
         // A broken games list leaves what the listeners hold as it was.
         eventsOf({R"({"type":"games","games":[{"game":1}]})"});
         eventsOf({R"({"type":"games","games":[{"game":2},{"moves":"3"}]})"});
-        QCOMPARE(_events->gameList.size(), 1);
-        QCOMPARE(_events->gameList[0].game, 1);
+        QCOMPARE(_rig->events.gameList.size(), 1);
+        QCOMPARE(_rig->events.gameList[0].game, 1);
     }
 };
 
