@@ -119,13 +119,16 @@ int main(int argc, char** argv)
     qint64 gamesNs = -1;
     qsizetype seen = 0;
     QObject listener;
-    QObject::connect(&client, &LobbyClient::players, &listener, [&](const QList<LobbyPlayer>& players) {
-        rosterNs = clock.nsecsElapsed();
-        seen = players.size();
-    }, Qt::QueuedConnection);
-    QObject::connect(&client, &LobbyClient::games, &listener, [&](const QList<OngoingGame>&) {
-        gamesNs = clock.nsecsElapsed();
-    }, Qt::QueuedConnection);
+    QObject::connect(
+        &client, &LobbyClient::players, &listener,
+        [&](const QList<LobbyPlayer>& players) {
+            rosterNs = clock.nsecsElapsed();
+            seen = players.size();
+        },
+        Qt::QueuedConnection);
+    QObject::connect(
+        &client, &LobbyClient::games, &listener, [&](const QList<OngoingGame>&) { gamesNs = clock.nsecsElapsed(); },
+        Qt::QueuedConnection);
 
     client.connectWithToken(QStringLiteral("bench"), 0, 0);
     while (!peer || peer->state() != QAbstractSocket::ConnectedState)

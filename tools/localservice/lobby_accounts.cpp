@@ -261,7 +261,7 @@ Json LobbyAccounts::lessonExtend(const Json& request)
 Json LobbyAccounts::rankLadder()
 {
     Json ladder = Json::array();
-    const std::pair<int, const char*> rungs[] = {{20, "10級"}, {25, "5級"}, {29, "1級"},
+    const std::pair<int, const char*> rungs[] = {{20, "10級"}, {25, "5級"},  {29, "1級"},
                                                  {30, "初段"}, {34, "五段"}, {38, "九段"}};
     int ordinal = 0;
     for (const auto& [rank, label] : rungs)
@@ -275,9 +275,11 @@ Json LobbyAccounts::rooms()
 {
     Json rooms = Json::array();
     for (const KvRoomSpec& room : korvane_rooms::kvRealtimeRooms())
-        rooms.push_back(
-            Json{{"id", room.id}, {"key", kvjson::fromQString(room.key)}, {"name", kvjson::fromQString(room.name)}, {"can_play", !room.noPlay},
-                 {"can_observe", true}});
+        rooms.push_back(Json{{"id", room.id},
+                             {"key", kvjson::fromQString(room.key)},
+                             {"name", kvjson::fromQString(room.name)},
+                             {"can_play", !room.noPlay},
+                             {"can_observe", true}});
     Json m = accountReply("rooms");
     m["rooms"] = rooms;
     return m;

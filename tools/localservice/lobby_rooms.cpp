@@ -419,8 +419,8 @@ void LobbyRooms::chat(quint64 peer, const QString& text, const QStringList& to)
     line["room"] = speaker.room;
     const QSet<QString> chosen(to.cbegin(), to.cend());
     for (const auto& [other, presence] : _present) {
-        const bool reaches = to.isEmpty() ? presence->room == speaker.room
-                                          : other == peer || chosen.contains(presence->seat.uid);
+        const bool reaches =
+            to.isEmpty() ? presence->room == speaker.room : other == peer || chosen.contains(presence->seat.uid);
         if (reaches)
             _send(other, line);
     }

@@ -46,9 +46,7 @@ QString lobbyMemberUid(const MemberBook::Member& member)
 }  // namespace
 
 LobbySide::LobbySide(FaultScript& faults, MemberBook& members, QObject* parent)
-    : QObject(parent),
-      _faults(faults),
-      _members(members),
+    : QObject(parent), _faults(faults), _members(members),
       _rooms([this](quint64 peer, const Json& message) { _send(peer, message); }),
       _server(QStringLiteral("korvane-localservice lobby"), QWebSocketServer::NonSecureMode)
 {
@@ -116,15 +114,17 @@ void LobbySide::_onText(quint64 peer, const QString& text)
         return;
     }
     switch (fault->kind) {
-    case Fault::Kind::answer:
-        if (const auto it = _peers.find(peer); it != _peers.end())
-            it->second.socket->sendTextMessage(QString::fromUtf8(fault->answer.body));
-        return;
-    case Fault::Kind::never:
-        return;
-    case Fault::Kind::late:
-        Clock::current().singleShot(fault->delayMs, this, [this, peer, message] { _handle(peer, message); }).detach();
-        return;
+        case Fault::Kind::answer:
+            if (const auto it = _peers.find(peer); it != _peers.end())
+                it->second.socket->sendTextMessage(QString::fromUtf8(fault->answer.body));
+            return;
+        case Fault::Kind::never:
+            return;
+        case Fault::Kind::late:
+            Clock::current()
+                .singleShot(fault->delayMs, this, [this, peer, message] { _handle(peer, message); })
+                .detach();
+            return;
     }
 }
 
@@ -222,7 +222,8 @@ bool LobbySide::_handleAccount(quint64 peer, const QString& type, const Json& me
         {QStringLiteral("withdraw_apply"), &LobbyAccounts::withdrawApply},
     };
     if (plain.contains(type) || withRequest.contains(type)) {
-        const MemberBook::Member* member = _members.holder(lobbyTextMember(message, "token"), MemberBook::TokenKind::ws);
+        const MemberBook::Member* member =
+            _members.holder(lobbyTextMember(message, "token"), MemberBook::TokenKind::ws);
         if (!member)
             _send(peer, lobbyNeedLoginError());
         else if (plain.contains(type))
@@ -253,11 +254,11 @@ bool LobbySide::_handleAccount(quint64 peer, const QString& type, const Json& me
 bool LobbySide::_handleSession(quint64 peer, const QString& type, const Json& message)
 {
     static const QSet<QString> sessionTypes = {
-        QStringLiteral("list"),    QStringLiteral("games"),      QStringLiteral("set_conds"),
-        QStringLiteral("seek"),    QStringLiteral("cancel"),     QStringLiteral("challenge"),
-        QStringLiteral("decline"), QStringLiteral("confirm"),    QStringLiteral("extend"),
-        QStringLiteral("adjust"),  QStringLiteral("away"),       QStringLiteral("activity"),
-        QStringLiteral("chat"),    QStringLiteral("leave_game"), QStringLiteral("unobserve"),
+        QStringLiteral("list"),        QStringLiteral("games"),      QStringLiteral("set_conds"),
+        QStringLiteral("seek"),        QStringLiteral("cancel"),     QStringLiteral("challenge"),
+        QStringLiteral("decline"),     QStringLiteral("confirm"),    QStringLiteral("extend"),
+        QStringLiteral("adjust"),      QStringLiteral("away"),       QStringLiteral("activity"),
+        QStringLiteral("chat"),        QStringLiteral("leave_game"), QStringLiteral("unobserve"),
         QStringLiteral("review_span"),
     };
     if (!sessionTypes.contains(type))

@@ -49,8 +49,8 @@ KifuEntry KifuEntry::fromJson(const Json& element)
 
 std::optional<Json> KifuEntry::conds() const
 {
-    return kifu_event_322::ktCondsOfRecord(kifuEntryInt(readSeconds), kifuEntryInt(thinkNumber), kifuEntryInt(thinkTime),
-                                           kifuEntryInt(timeType));
+    return kifu_event_322::ktCondsOfRecord(kifuEntryInt(readSeconds), kifuEntryInt(thinkNumber),
+                                           kifuEntryInt(thinkTime), kifuEntryInt(timeType));
 }
 
 std::optional<KifuSearchResult> KifuSearchResult::fromJson(const Json& message)

@@ -7,7 +7,7 @@
 // Card payment of the membership fee ("fee_credit_state_ok").
 struct KvFeeCredit {
     bool registered = false;
-    QString label;  // of the registered card
+    QString label;       // of the registered card
     bool ready = false;  // card payment can be used
     QString note;
 

@@ -280,18 +280,17 @@ bool LobbyClient::_reloginOnline322()
     if (_closed || !_online || !_online->token || _online->token->isEmpty())
         return false;
     const quint64 serial = _online->serial;
-    KvRelogin::renewAfter(_online->token)
-        .onDone(this, [this, serial](const Outcome<std::optional<QString>>& renewed) {
-            if (_closed || !_online || _online->serial != serial)
-                return;
-            const std::optional<QString> token = renewed.ok() ? renewed.value() : std::nullopt;
-            if (token && !token->isEmpty()) {
-                _online->token = token;
-                _send(_onlineMessage());
-            } else {
-                emit errors(net_error_text_322::kvEntryExpiredText());
-            }
-        });
+    KvRelogin::renewAfter(_online->token).onDone(this, [this, serial](const Outcome<std::optional<QString>>& renewed) {
+        if (_closed || !_online || _online->serial != serial)
+            return;
+        const std::optional<QString> token = renewed.ok() ? renewed.value() : std::nullopt;
+        if (token && !token->isEmpty()) {
+            _online->token = token;
+            _send(_onlineMessage());
+        } else {
+            emit errors(net_error_text_322::kvEntryExpiredText());
+        }
+    });
     return true;
 }
 
@@ -753,7 +752,9 @@ void LobbyClient::_dispatch(const std::string& type, const Json& message)
         {"queued", [](LobbyClient& c, const Json&) { emit c.status(QStringLiteral("queued")); }},
         {"cancel_ok", [](LobbyClient& c, const Json&) { emit c.status(QStringLiteral("cancelled")); }},
         {"away_ok",
-         [](LobbyClient& c, const Json& m) { emit c.status(LobbyFields(m).textOr("status", QStringLiteral("online"))); }},
+         [](LobbyClient& c, const Json& m) {
+             emit c.status(LobbyFields(m).textOr("status", QStringLiteral("online")));
+         }},
         {"match_offer",
          [](LobbyClient& c, const Json& m) {
              if (const std::optional<MatchOffer> o = MatchOffer::fromJson(m))
@@ -783,8 +784,11 @@ void LobbyClient::_dispatch(const std::string& type, const Json& message)
          }},
         {"matched", [](LobbyClient& c, const Json& m) { emit c.matched(MatchInfo::fromJson(m)); }},
         {"match_cancelled",
-         [](LobbyClient& c, const Json& m) { emit c.cancelled(LobbyFields(m).textOr("reason", QStringLiteral("取消"))); }},
-        {"lesson_notice", [](LobbyClient& c, const Json& m) { emit c.lessonNotice(LobbyFields(m).textOr("text", {})); }},
+         [](LobbyClient& c, const Json& m) {
+             emit c.cancelled(LobbyFields(m).textOr("reason", QStringLiteral("取消")));
+         }},
+        {"lesson_notice",
+         [](LobbyClient& c, const Json& m) { emit c.lessonNotice(LobbyFields(m).textOr("text", {})); }},
         {"chat", [](LobbyClient& c, const Json& m) { emit c.chat(ChatEvent::fromChat(m, c._ownUid)); }},
         {"chat_peer_left", [](LobbyClient& c, const Json& m) { emit c.chat(ChatEvent::peerLeft(m)); }},
         {"chat_blocked",
@@ -812,7 +816,8 @@ void LobbyClient::_dispatch(const std::string& type, const Json& message)
              if (const std::optional<KifuSearchResult> r = KifuSearchResult::fromJson(m))
                  emit c.kifuResults(*r);
          }},
-        {"kifu_view_result", [](LobbyClient& c, const Json& m) { emit c.kifuViewResults(KifuViewResult::fromJson(m)); }},
+        {"kifu_view_result",
+         [](LobbyClient& c, const Json& m) { emit c.kifuViewResults(KifuViewResult::fromJson(m)); }},
         {"rank_ladder",
          [](LobbyClient& c, const Json& m) {
              if (const auto ladder = lobby_client::parseRankLadder(lobbyReceived(m, "ladder")))

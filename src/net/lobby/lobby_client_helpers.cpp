@@ -54,8 +54,8 @@ Json buildKifuSearchQuery(const KifuSearchParams& params)
     return query;
 }
 
-Json buildKifuViewQuery(const KifuEntry& entry, std::optional<bool> mailScope,
-                        const std::optional<QString>& memberType, const std::optional<QString>& token)
+Json buildKifuViewQuery(const KifuEntry& entry, std::optional<bool> mailScope, const std::optional<QString>& memberType,
+                        const std::optional<QString>& token)
 {
     Json query = Json::object();
     query["type"] = "kifu_view";

@@ -36,8 +36,8 @@ Json buildKifuSearchQuery(const KifuSearchParams& params);
 
 // {"type": "kifu_view", "token", "member_type", "kind", "side", then "gid" when the entry
 // has one, else "when", "black" and "white", then "mail_scope"}.
-Json buildKifuViewQuery(const KifuEntry& entry, std::optional<bool> mailScope,
-                        const std::optional<QString>& memberType, const std::optional<QString>& token);
+Json buildKifuViewQuery(const KifuEntry& entry, std::optional<bool> mailScope, const std::optional<QString>& memberType,
+                        const std::optional<QString>& token);
 
 // The records of a list's elements in order; null counts as an empty list. None when the
 // value is not a list or an element is not an object.

@@ -42,7 +42,9 @@ void LobbyPlayerReading::take(std::string_view key, const Json& v)
         {"seeking", [](LobbyPlayerReading& r, const Json& v) { r._player.seeking = f::isTrue(v); }},
         {"can_chat", [](LobbyPlayerReading& r, const Json& v) { r._player.canChat = f::notFalse(v); }},
         {"can_pick",
-         [](LobbyPlayerReading& r, const Json& v) { r._pick = v.is_boolean() ? std::optional<bool>(v.get<bool>()) : std::nullopt; }},
+         [](LobbyPlayerReading& r, const Json& v) {
+             r._pick = v.is_boolean() ? std::optional<bool>(v.get<bool>()) : std::nullopt;
+         }},
         {"capacity", [](LobbyPlayerReading& r, const Json& v) { r._player.capacity = f::integerOf(v).value_or(-1); }},
         {"free", [](LobbyPlayerReading& r, const Json& v) { r._player.free = f::integerOf(v).value_or(-1); }},
         {"pro", [](LobbyPlayerReading& r, const Json& v) { r._player.pro = f::isTrue(v); }},

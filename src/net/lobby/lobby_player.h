@@ -20,7 +20,7 @@ struct LobbyPlayer {
     QString region;
     bool seeking = false;
     bool canChat = true;
-    bool canPick = true;  // may be picked for a challenge
+    bool canPick = true;   // may be picked for a challenge
     qint64 capacity = -1;  // a professional's counts; -1 when not given
     qint64 free = -1;
     bool pro = false;

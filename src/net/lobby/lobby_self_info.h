@@ -14,7 +14,7 @@ struct LobbySelfInfo {
     qint64 totalWin = 0;
     qint64 totalLose = 0;
     qint64 totalJigo = 0;
-    std::optional<qint64> feeDays;   // days of paid membership left
+    std::optional<qint64> feeDays;     // days of paid membership left
     QHash<qint64, qint64> roomCounts;  // room id → count
 
     // None unless the message carries "self_stats" as an object, "fee_days" or

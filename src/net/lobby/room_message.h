@@ -10,7 +10,7 @@
 struct RoomMessage {
     QString title;
     QStringList lines;
-    QStringList redPhrases;             // shown in red wherever they occur
+    QStringList redPhrases;               // shown in red wherever they occur
     QList<QStringList> redPhrasesByLine;  // a line's own phrases, in place of the general ones
 
     // `broken` is set when one of its lists is there but not a list.

@@ -49,6 +49,13 @@ private:
     std::unique_ptr<LobbyRig> _rig;
     int _renewals = 0;
 
+    // Every renewal hands out `token`.
+    static void beginRenewalTo(const QString& token)
+    {
+        KvRelogin::begin(
+            [token](const QString&, const QString&) { return Pending<std::optional<QString>>::resolved(token); },
+            QStringLiteral("taro"), QStringLiteral("pw"));
+    }
     // Renewals that hand out "t2", "t3", …
     void beginCountingRenewals()
     {
@@ -108,14 +115,17 @@ private slots:
     void connectSendsOnlineAndOnlineOkPublishes()
     {
         _rig->client.connect(QStringLiteral("u7"), QStringLiteral("太郎"), QStringLiteral("regular"), 2, 3);
-        QCOMPARE(nth(1), QStringLiteral(
-                             R"({"type":"online","uid":"u7","name":"太郎","klass":10,"member_type":"regular","room":2,"review_span":3})"));
+        QCOMPARE(
+            nth(1),
+            QStringLiteral(
+                R"({"type":"online","uid":"u7","name":"太郎","klass":10,"member_type":"regular","room":2,"review_span":3})"));
         QCOMPARE(_rig->client.ownUid(), QStringLiteral("u7"));
         answer(R"({"type":"online_ok","uid":42,"can_chat":false,"status":"in_game","game":"99",)"
                R"("games":[{"game":"12","my_color":1,"opponent":"u9"},{"x":1},{"game":null},7,{"game":13}]})");
         QVERIFY(_rig->events.waitFor(QStringLiteral("rejoin 13")));
-        QCOMPARE(_rig->events.take(), (QStringList{"connection online", "status online", "chatAllowed false",
-                                               "rejoin 12 1 u9", "rejoin 13 0 "}));
+        QCOMPARE(
+            _rig->events.take(),
+            (QStringList{"connection online", "status online", "chatAllowed false", "rejoin 12 1 u9", "rejoin 13 0 "}));
         QCOMPARE(_rig->client.ownUid(), QStringLiteral("42"));
     }
 
@@ -144,12 +154,13 @@ private slots:
 
     void tokenFormTakesTheRenewedToken()
     {
-        KvRelogin::begin([](const QString&, const QString&) { return Pending<std::optional<QString>>::resolved(QStringLiteral("fresh")); },
-                         QStringLiteral("taro"), QStringLiteral("pw"));
+        beginRenewalTo(QStringLiteral("fresh"));
         {
             QObject context;
             bool done = false;
-            KvRelogin::renewAfter(QStringLiteral("old")).then(&context, [&](const std::optional<QString>&) { done = true; });
+            KvRelogin::renewAfter(QStringLiteral("old")).then(&context, [&](const std::optional<QString>&) {
+                done = true;
+            });
             QVERIFY(spinUntil([&] { return done; }));
         }
         _rig->client.connectWithToken(QStringLiteral("old"), std::nullopt, 0);
@@ -300,8 +311,7 @@ private slots:
         QVERIFY(onlineByToken());
         answer(R"({"type":"list","moved_room":{"to":"6"},"players":[]})");
         QVERIFY(_rig->events.waitFor(QStringLiteral("seekRooms")));
-        QCOMPARE(_rig->events.take(),
-                 (QStringList{"movedRoom 6", "players 0", "roomMessages 0", "seekRooms []"}));
+        QCOMPARE(_rig->events.take(), (QStringList{"movedRoom 6", "players 0", "roomMessages 0", "seekRooms []"}));
         _rig->client.setReviewSpan(9);
         QCOMPARE(nth(2), QStringLiteral(R"({"type":"review_span","value":9})"));
         _rig->peer.drop();
@@ -328,7 +338,8 @@ private slots:
         _rig->peer.drop();
         spinUntil([&] { return _rig->events.log.size() > 1; }, 200);
         advance(60000);
-        QCOMPARE(_rig->events.take(), (QStringList{"forcedLogout 別の場所でログインしました", "errors " + kUnreachable}));
+        QCOMPARE(_rig->events.take(),
+                 (QStringList{"forcedLogout 別の場所でログインしました", "errors " + kUnreachable}));
         QCOMPARE(_rig->peer.accepted(), 1);
     }
 
@@ -393,8 +404,7 @@ private slots:
 
     void needLoginOnTheSessionLeavesMemberRequestsToTheirLimits()
     {
-        KvRelogin::begin([](const QString&, const QString&) { return Pending<std::optional<QString>>::resolved(QStringLiteral("t2")); },
-                         QStringLiteral("taro"), QStringLiteral("pw"));
+        beginRenewalTo(QStringLiteral("t2"));
         QVERIFY(onlineByToken());
         const Poll info = pollOf(_rig->client.memberInfo(QStringLiteral("t1")));
         QVERIFY(_rig->peer.waitReceived(2));
@@ -488,9 +498,10 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QString>("result");
-        QTest::newRow("login") << "login" << QByteArray(R"({"type":"login_ok","nickname":"太郎"})") << "token= nick=太郎";
-        QTest::newRow("member info") << "memberInfo" << QByteArray(R"({"type":"member_info_ok","rank":7,"kaikyu_p":true})")
-                                     << "P7";
+        QTest::newRow("login") << "login" << QByteArray(R"({"type":"login_ok","nickname":"太郎"})")
+                               << "token= nick=太郎";
+        QTest::newRow("member info") << "memberInfo"
+                                     << QByteArray(R"({"type":"member_info_ok","rank":7,"kaikyu_p":true})") << "P7";
         QTest::newRow("names") << "changeNames" << QByteArray(R"({"type":"change_names_ok","slot":"2","extra":1})")
                                << R"({"ok":true,"slot":"2","id":null,"nickname":null})";
         QTest::newRow("password") << "changePassword" << QByteArray(R"({"type":"change_password_ok","mailed":"true"})")
@@ -499,7 +510,8 @@ private slots:
                               << R"({"ok":true,"normal_label":"5","net_label":""})";
         QTest::newRow("forgot password") << "forgotPassword" << QByteArray(R"({"type":"forgot_password_ok"})")
                                          << R"({"ok":true,"text":""})";
-        QTest::newRow("forgot state") << "forgotState" << QByteArray(R"({"type":"forgot_state_ok","open":true})") << "true";
+        QTest::newRow("forgot state") << "forgotState" << QByteArray(R"({"type":"forgot_state_ok","open":true})")
+                                      << "true";
         QTest::newRow("fee credit") << "feeCreditState"
                                     << QByteArray(R"({"type":"fee_credit_state_ok","registered":true,"label":"VISA"})")
                                     << "registered VISA";
@@ -512,7 +524,8 @@ private slots:
                                         << "planned 20261130";
         QTest::newRow("withdraw apply")
             << "withdrawApply"
-            << QByteArray(R"({"type":"withdraw_apply_ok","state":"requested","mailed":1,"planned":20261130,"immediate":true})")
+            << QByteArray(
+                   R"({"type":"withdraw_apply_ok","state":"requested","mailed":1,"planned":20261130,"immediate":true})")
             << R"({"ok":true,"planned":20261130,"applied":null,"immediate":true,"mailed":false,"state":"requested"})";
         QTest::newRow("withdraw cancel") << "withdrawCancel" << QByteArray(R"({"type":"withdraw_cancel_ok"})")
                                          << R"({"ok":true,"planned":null,"state":""})";
@@ -596,7 +609,8 @@ private slots:
         QFETCH(QString, address);
         LobbyClient client(address);
         QVERIFY(client.connect(QStringLiteral("u1"), QStringLiteral("a"), std::nullopt, std::nullopt, 0).isDone());
-        QVERIFY(!client.connect(QStringLiteral("u1"), QStringLiteral("a"), std::nullopt, std::nullopt, 0).outcome()->ok());
+        QVERIFY(
+            !client.connect(QStringLiteral("u1"), QStringLiteral("a"), std::nullopt, std::nullopt, 0).outcome()->ok());
         QVERIFY(!client.openForMember().outcome()->ok());
         QVERIFY(!client.login(QStringLiteral("a"), QStringLiteral("b")).outcome()->ok());
         QVERIFY(!client.forgotState().outcome()->ok());
@@ -612,9 +626,8 @@ private:
         const std::optional<QString> t = QStringLiteral("t");
         LobbyClient& c = _rig->client;
         if (kind == QLatin1String("login"))
-            return pollOf(c.login("taro", "pw"), [](const TUserIdentity& i) {
-                return "token=" + i.token + " nick=" + i.nickname;
-            });
+            return pollOf(c.login("taro", "pw"),
+                          [](const TUserIdentity& i) { return "token=" + i.token + " nick=" + i.nickname; });
         if (kind == QLatin1String("changeNames"))
             return pollMap(c.changeNames(t, 1, "id", "nick"));
         if (kind == QLatin1String("memberInfo"))

@@ -13,29 +13,156 @@
 namespace {
 
 // Every type the link reads, and a few it does not.
-const char* const kHostileTypes[] = {
-    "online_ok", "queued", "cancel_ok", "away_ok", "list", "games", "match_offer", "offer_update", "offer_extended",
-    "offer_confirmed", "event_seat_ready", "matched", "match_cancelled", "lesson_notice", "chat", "chat_peer_left",
-    "chat_blocked", "leave_game_ok", "login_ok", "member_info_ok", "change_names_ok", "change_password_ok",
-    "declare_rank_ok", "forgot_state_ok", "forgot_password_ok", "fee_credit_state_ok", "fee_card_page_ok",
-    "lesson_extend_ok", "fee_card_remove_ok", "withdraw_state_ok", "withdraw_apply_ok", "withdraw_cancel_ok",
-    "kifu_search_result", "kifu_view_result", "rank_ladder", "rooms", "forced_logout", "unknown_op", "error",
-    "online", "", "LIST"};
+const char* const kHostileTypes[] = {"online_ok",
+                                     "queued",
+                                     "cancel_ok",
+                                     "away_ok",
+                                     "list",
+                                     "games",
+                                     "match_offer",
+                                     "offer_update",
+                                     "offer_extended",
+                                     "offer_confirmed",
+                                     "event_seat_ready",
+                                     "matched",
+                                     "match_cancelled",
+                                     "lesson_notice",
+                                     "chat",
+                                     "chat_peer_left",
+                                     "chat_blocked",
+                                     "leave_game_ok",
+                                     "login_ok",
+                                     "member_info_ok",
+                                     "change_names_ok",
+                                     "change_password_ok",
+                                     "declare_rank_ok",
+                                     "forgot_state_ok",
+                                     "forgot_password_ok",
+                                     "fee_credit_state_ok",
+                                     "fee_card_page_ok",
+                                     "lesson_extend_ok",
+                                     "fee_card_remove_ok",
+                                     "withdraw_state_ok",
+                                     "withdraw_apply_ok",
+                                     "withdraw_cancel_ok",
+                                     "kifu_search_result",
+                                     "kifu_view_result",
+                                     "rank_ladder",
+                                     "rooms",
+                                     "forced_logout",
+                                     "unknown_op",
+                                     "error",
+                                     "online",
+                                     "",
+                                     "LIST"};
 
 // Every key the link's records read.
-const char* const kHostileKeys[] = {
-    "type", "uid", "name", "status", "klass", "rank_label", "state", "cond", "member", "region", "seeking",
-    "can_chat", "can_pick", "capacity", "free", "pro", "kaikyu", "kaikyu_p", "game", "black", "white", "size",
-    "observers", "black_left", "black_conn", "handicap", "komi", "time_method", "moves", "kentou", "finished",
-    "oid", "your_color", "opponent", "conds", "limits", "can_adjust", "extend_left", "confirm_sec",
-    "handi_down_min", "opponent_klass", "opponent_kaikyu", "opponent_kaikyu_p", "seconds", "left", "confirm_reset",
-    "event_seat", "room", "my_color", "text", "scope", "left_names", "self_stats", "fee_days", "room_counts",
-    "room_message_title", "room_message", "room_message_red", "room_message_red_lines", "players", "games",
-    "telop", "my_seek_rooms", "moved_room", "to", "code", "error", "reason", "can_chat", "token", "nickname",
-    "member_type", "must_change_password", "userid", "login_id", "slot", "slots", "id", "rank", "fee_expired",
-    "requested", "applied", "planned", "withdrawal_date", "would_plan", "registered", "label", "ready", "note",
-    "results", "count", "ok", "entry", "sgf", "has_sgf", "time_type", "read_seconds", "ladder", "rooms", "open",
-    "mailed", "minutes", "amount", "message", "win", "total_jigo"};
+const char* const kHostileKeys[] = {"type",
+                                    "uid",
+                                    "name",
+                                    "status",
+                                    "klass",
+                                    "rank_label",
+                                    "state",
+                                    "cond",
+                                    "member",
+                                    "region",
+                                    "seeking",
+                                    "can_chat",
+                                    "can_pick",
+                                    "capacity",
+                                    "free",
+                                    "pro",
+                                    "kaikyu",
+                                    "kaikyu_p",
+                                    "game",
+                                    "black",
+                                    "white",
+                                    "size",
+                                    "observers",
+                                    "black_left",
+                                    "black_conn",
+                                    "handicap",
+                                    "komi",
+                                    "time_method",
+                                    "moves",
+                                    "kentou",
+                                    "finished",
+                                    "oid",
+                                    "your_color",
+                                    "opponent",
+                                    "conds",
+                                    "limits",
+                                    "can_adjust",
+                                    "extend_left",
+                                    "confirm_sec",
+                                    "handi_down_min",
+                                    "opponent_klass",
+                                    "opponent_kaikyu",
+                                    "opponent_kaikyu_p",
+                                    "seconds",
+                                    "left",
+                                    "confirm_reset",
+                                    "event_seat",
+                                    "room",
+                                    "my_color",
+                                    "text",
+                                    "scope",
+                                    "left_names",
+                                    "self_stats",
+                                    "fee_days",
+                                    "room_counts",
+                                    "room_message_title",
+                                    "room_message",
+                                    "room_message_red",
+                                    "room_message_red_lines",
+                                    "players",
+                                    "games",
+                                    "telop",
+                                    "my_seek_rooms",
+                                    "moved_room",
+                                    "to",
+                                    "code",
+                                    "error",
+                                    "reason",
+                                    "can_chat",
+                                    "token",
+                                    "nickname",
+                                    "member_type",
+                                    "must_change_password",
+                                    "userid",
+                                    "login_id",
+                                    "slot",
+                                    "slots",
+                                    "id",
+                                    "rank",
+                                    "fee_expired",
+                                    "requested",
+                                    "applied",
+                                    "planned",
+                                    "withdrawal_date",
+                                    "would_plan",
+                                    "registered",
+                                    "label",
+                                    "ready",
+                                    "note",
+                                    "results",
+                                    "count",
+                                    "ok",
+                                    "entry",
+                                    "sgf",
+                                    "has_sgf",
+                                    "time_type",
+                                    "read_seconds",
+                                    "ladder",
+                                    "rooms",
+                                    "open",
+                                    "mailed",
+                                    "minutes",
+                                    "amount",
+                                    "message",
+                                    "win",
+                                    "total_jigo"};
 
 // Messages of every known type with known keys holding values of any kind, from a fixed
 // seed so that a failure repeats.
@@ -61,39 +188,58 @@ private:
     Json value(int depth)
     {
         switch (_rng.bounded(depth < 3 ? 16 : 11)) {
-        case 0: return nullptr;
-        case 1: return _rng.bounded(2) == 1;
-        case 2: return _rng.bounded(-5, 40);
-        case 3: return std::numeric_limits<qint64>::max();
-        case 4: return std::numeric_limits<quint64>::max();
-        case 5: return 1e300 * (_rng.bounded(2) ? 1 : -1);
-        case 6: return _rng.generateDouble() * 100 - 50;
-        case 7: return "6";
-        case 8: return " 12 ";
-        case 9: return "将棋ではない";
-        case 10: return "";
-        case 11:
-        case 12: {
-            Json list = Json::array();
-            const int n = _rng.bounded(6);
-            for (int i = 0; i < n; ++i)
-                list.push_back(value(depth + 1));
-            return list;
-        }
-        default: {
-            Json object = Json::object();
-            const int n = _rng.bounded(8);
-            for (int i = 0; i < n; ++i)
-                object[key()] = value(depth + 1);
-            return object;
-        }
+            case 0:
+                return nullptr;
+            case 1:
+                return _rng.bounded(2) == 1;
+            case 2:
+                return _rng.bounded(-5, 40);
+            case 3:
+                return std::numeric_limits<qint64>::max();
+            case 4:
+                return std::numeric_limits<quint64>::max();
+            case 5:
+                return 1e300 * (_rng.bounded(2) ? 1 : -1);
+            case 6:
+                return _rng.generateDouble() * 100 - 50;
+            case 7:
+                return "6";
+            case 8:
+                return " 12 ";
+            case 9:
+                return "将棋ではない";
+            case 10:
+                return "";
+            case 11:
+            case 12: {
+                Json list = Json::array();
+                const int n = _rng.bounded(6);
+                for (int i = 0; i < n; ++i)
+                    list.push_back(value(depth + 1));
+                return list;
+            }
+            default: {
+                Json object = Json::object();
+                const int n = _rng.bounded(8);
+                for (int i = 0; i < n; ++i)
+                    object[key()] = value(depth + 1);
+                return object;
+            }
         }
     }
 
     QString garbage()
     {
-        static const char* const texts[] = {"", "{", "[", "null", "42", "\"x\"", "{\"type\":", "{\"type\":\"list\",}",
-                                            "{\"type\":\"list\",\"players\":[{\"uid\":1}", "\xef\xbf\xbf"};
+        static const char* const texts[] = {"",
+                                            "{",
+                                            "[",
+                                            "null",
+                                            "42",
+                                            "\"x\"",
+                                            "{\"type\":",
+                                            "{\"type\":\"list\",}",
+                                            "{\"type\":\"list\",\"players\":[{\"uid\":1}",
+                                            "\xef\xbf\xbf"};
         return QString::fromUtf8(texts[_rng.bounded(int(std::size(texts)))]);
     }
 
@@ -111,8 +257,10 @@ private:
     bool stillReadsARoster()
     {
         _rig->events.roster.clear();
-        _rig->peer.send(QStringLiteral(R"({"type":"list","players":[{"uid":"u1","name":"a"},{"uid":"u2","name":"b"}]})"));
-        return spinUntil([&] { return _rig->events.roster.size() == 2; }) && _rig->events.roster[1].uid == QLatin1String("u2");
+        _rig->peer.send(
+            QStringLiteral(R"({"type":"list","players":[{"uid":"u1","name":"a"},{"uid":"u2","name":"b"}]})"));
+        return spinUntil([&] { return _rig->events.roster.size() == 2; })
+            && _rig->events.roster[1].uid == QLatin1String("u2");
     }
 
 private slots:
@@ -149,8 +297,9 @@ private slots:
 
     void outsizedNumbers()
     {
-        _rig->peer.send(QStringLiteral(R"({"type":"list","players":[{"uid":"u1","klass":1e300,"capacity":99999999999999999999,)"
-                                   R"("kaikyu":-1e300}],"room_counts":{"1":1e300,"99999999999999999999":3}})"));
+        _rig->peer.send(
+            QStringLiteral(R"({"type":"list","players":[{"uid":"u1","klass":1e300,"capacity":99999999999999999999,)"
+                           R"("kaikyu":-1e300}],"room_counts":{"1":1e300,"99999999999999999999":3}})"));
         QVERIFY(spinUntil([&] { return _rig->events.roster.size() == 1; }));
         QCOMPARE(_rig->events.roster[0].klass, 10);
         QCOMPARE(_rig->events.roster[0].capacity, -1);
@@ -179,7 +328,8 @@ private slots:
     {
         const QString text(10 * 1024 * 1024 / 3, QChar(u'碁'));  // 10 MB in UTF-8
         _rig->peer.send(QStringLiteral("{\"type\":\"chat\",\"name\":\"a\",\"text\":\"") + text + QStringLiteral("\"}"));
-        QVERIFY2(spinUntil([&] { return !_rig->events.chats.isEmpty(); }, 30000), qPrintable(_rig->events.log.join('|')));
+        QVERIFY2(spinUntil([&] { return !_rig->events.chats.isEmpty(); }, 30000),
+                 qPrintable(_rig->events.log.join('|')));
         QCOMPARE(_rig->events.chats[0].text.size(), text.size());
         QVERIFY(stillReadsARoster());
     }

@@ -16,20 +16,45 @@ QString shownOptional(const std::optional<qint64>& v)
 
 QString describedPlayer(const LobbyPlayer& p)
 {
-    return QStringList{p.uid, p.name, p.status, QString::number(p.klass), p.rankLabel, p.state, p.cond, p.member,
-                       p.region, QString::number(p.seeking), QString::number(p.canChat), QString::number(p.canPick),
-                       QString::number(p.capacity), QString::number(p.free), QString::number(p.pro),
-                       shownOptional(p.kaikyu), QString::number(p.kaikyuP)}
+    return QStringList{p.uid,
+                       p.name,
+                       p.status,
+                       QString::number(p.klass),
+                       p.rankLabel,
+                       p.state,
+                       p.cond,
+                       p.member,
+                       p.region,
+                       QString::number(p.seeking),
+                       QString::number(p.canChat),
+                       QString::number(p.canPick),
+                       QString::number(p.capacity),
+                       QString::number(p.free),
+                       QString::number(p.pro),
+                       shownOptional(p.kaikyu),
+                       QString::number(p.kaikyuP)}
         .join(u'|');
 }
 
 QString describedGame(const OngoingGame& g)
 {
-    return QStringList{QString::number(g.game), g.black, g.white, QString::number(g.size),
-                       QString::number(g.observers), QString::number(g.blackLeft), QString::number(g.whiteConn),
-                       g.blackRank, shownOptional(g.handicap), g.komi ? QString::number(*g.komi) : "-", g.timeMethod,
-                       shownOptional(g.moves), shownOptional(g.kentou), g.eventTitle, QString::number(g.finished),
-                       g.whiteMark, QString::number(g.youRecord)}
+    return QStringList{QString::number(g.game),
+                       g.black,
+                       g.white,
+                       QString::number(g.size),
+                       QString::number(g.observers),
+                       QString::number(g.blackLeft),
+                       QString::number(g.whiteConn),
+                       g.blackRank,
+                       shownOptional(g.handicap),
+                       g.komi ? QString::number(*g.komi) : "-",
+                       g.timeMethod,
+                       shownOptional(g.moves),
+                       shownOptional(g.kentou),
+                       g.eventTitle,
+                       QString::number(g.finished),
+                       g.whiteMark,
+                       QString::number(g.youRecord)}
         .join(u'|');
 }
 
@@ -67,31 +92,43 @@ QString readInOnePass(const std::optional<Streamed>& streamed, Describe describe
     return records.join(u'\n');
 }
 
-const char* const kInboundKeys[] = {"uid", "name", "status", "klass", "rank_label", "state", "cond", "member",
-                                    "region", "seeking", "can_chat", "can_pick", "capacity", "free", "pro",
-                                    "kaikyu", "kaikyu_p", "game", "black", "white", "size", "observers",
-                                    "black_left", "white_conn", "black_rank", "handicap", "komi", "time_method",
-                                    "moves", "kentou", "event_title", "finished", "white_mark", "you_record", "x"};
+const char* const kInboundKeys[] = {"uid",         "name",     "status",     "klass",       "rank_label", "state",
+                                    "cond",        "member",   "region",     "seeking",     "can_chat",   "can_pick",
+                                    "capacity",    "free",     "pro",        "kaikyu",      "kaikyu_p",   "game",
+                                    "black",       "white",    "size",       "observers",   "black_left", "white_conn",
+                                    "black_rank",  "handicap", "komi",       "time_method", "moves",      "kentou",
+                                    "event_title", "finished", "white_mark", "you_record",  "x"};
 
 Json inboundValue(QRandomGenerator& rng, int depth)
 {
     switch (rng.bounded(depth < 2 ? 13 : 10)) {
-    case 0: return nullptr;
-    case 1: return rng.bounded(2) == 1;
-    case 2: return rng.bounded(-3, 50);
-    case 3: return std::numeric_limits<quint64>::max();
-    case 4: return rng.generateDouble() * 20 - 5;
-    case 5: return 1e300;
-    case 6: return "12";
-    case 7: return "花子";
-    case 8: return "";
-    case 9: return 6.0;
-    case 10: return Json::array({inboundValue(rng, depth + 1), "a"});
-    default: {
-        Json o = Json::object();
-        o["to"] = inboundValue(rng, depth + 1);
-        return o;
-    }
+        case 0:
+            return nullptr;
+        case 1:
+            return rng.bounded(2) == 1;
+        case 2:
+            return rng.bounded(-3, 50);
+        case 3:
+            return std::numeric_limits<quint64>::max();
+        case 4:
+            return rng.generateDouble() * 20 - 5;
+        case 5:
+            return 1e300;
+        case 6:
+            return "12";
+        case 7:
+            return "花子";
+        case 8:
+            return "";
+        case 9:
+            return 6.0;
+        case 10:
+            return Json::array({inboundValue(rng, depth + 1), "a"});
+        default: {
+            Json o = Json::object();
+            o["to"] = inboundValue(rng, depth + 1);
+            return o;
+        }
     }
 }
 
@@ -134,9 +171,10 @@ private slots:
             if (roster) {
                 QVERIFY(!inbound.message.contains("players"));
                 QCOMPARE(readInOnePass(inbound.players, describedPlayer),
-                         readFromTree(message, "players",
-                                      [](const Json& e) { return std::optional<LobbyPlayer>(LobbyPlayer::fromJson(e)); },
-                                      describedPlayer));
+                         readFromTree(
+                             message, "players",
+                             [](const Json& e) { return std::optional<LobbyPlayer>(LobbyPlayer::fromJson(e)); },
+                             describedPlayer));
             } else {
                 QVERIFY(!inbound.message.contains("games"));
                 QCOMPARE(readInOnePass(inbound.games, describedGame),
@@ -163,13 +201,13 @@ private slots:
 
     void memberMetTwiceCountsTheLastTime()
     {
-        const LobbyInbound replaced = LobbyInbound::read(
-            QByteArrayView(R"({"type":"list","players":[{"uid":"a"}],"players":5})"), 64);
+        const LobbyInbound replaced =
+            LobbyInbound::read(QByteArrayView(R"({"type":"list","players":[{"uid":"a"}],"players":5})"), 64);
         QVERIFY(!replaced.players);
         QCOMPARE(kvjson::dump(replaced.message), std::string(R"({"type":"list","players":5})"));
 
-        const LobbyInbound again = LobbyInbound::read(
-            QByteArrayView(R"({"type":"list","players":5,"players":[{"uid":"b","uid":"c"}]})"), 64);
+        const LobbyInbound again =
+            LobbyInbound::read(QByteArrayView(R"({"type":"list","players":5,"players":[{"uid":"b","uid":"c"}]})"), 64);
         QVERIFY(again.players);
         QCOMPARE(again.players->records.size(), 1);
         QCOMPARE(again.players->records[0].uid, QStringLiteral("c"));

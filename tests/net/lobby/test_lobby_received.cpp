@@ -41,10 +41,7 @@ private slots:
         _rig->client.connectWithToken(QStringLiteral("t"), 1, 0);
         QVERIFY(_rig->peer.waitReceived(1));
     }
-    void cleanup()
-    {
-        _rig.reset();
-    }
+    void cleanup() { _rig.reset(); }
 
     void messages_data()
     {
@@ -76,8 +73,8 @@ private slots:
         row("offer confirmed without oid", {R"({"type":"offer_confirmed"})"}, {"offerConfirmed -1"});
         row("lesson seat", {R"({"type":"event_seat_ready","game":12,"room":"6"})"}, {"lessonSeatReady 12"});
         row("event seat", {R"({"type":"event_seat_ready","game":"g9","room":9})"}, {"seatReady g9"});
-        row("seat without game", {R"({"type":"event_seat_ready","room":6})", R"({"type":"event_seat_ready","game":null})"},
-            {});
+        row("seat without game",
+            {R"({"type":"event_seat_ready","room":6})", R"({"type":"event_seat_ready","game":null})"}, {});
         row("matched", {R"({"type":"matched","game":"55","your_color":1})"}, {"matched 55"});
         row("cancelled without reason", {R"({"type":"match_cancelled"})"}, {"cancelled 取消"});
         row("cancelled", {R"({"type":"match_cancelled","reason":"時間切れ"})"}, {"cancelled 時間切れ"});

@@ -51,8 +51,8 @@ private slots:
         QTest::newRow("kaikyu 5 p as text") << QByteArray(R"({"kaikyu":5,"kaikyu_p":"true"})") << "5";
         QTest::newRow("kaikyu 0 professional") << QByteArray(R"({"kaikyu":0,"kaikyu_p":true})") << "0";
         QTest::newRow("kaikyu beyond 64 bits") << QByteArray(R"({"kaikyu":1e300,"klass":2})") << "3";
-        QTest::newRow("klass at the top saturates") << QByteArray(R"({"klass":9223372036854775807})")
-                                                    << "9223372036854775807";
+        QTest::newRow("klass at the top saturates")
+            << QByteArray(R"({"klass":9223372036854775807})") << "9223372036854775807";
     }
     void playerRankText()
     {
@@ -67,8 +67,8 @@ private slots:
         QTest::addColumn<bool>("canChat");
         QTest::addColumn<bool>("canPick");
         QTest::newRow("no can_pick, can_chat false") << QByteArray(R"({"can_chat":false})") << false << false;
-        QTest::newRow("can_pick true, can_chat false") << QByteArray(R"({"can_pick":true,"can_chat":false})") << false
-                                                       << true;
+        QTest::newRow("can_pick true, can_chat false")
+            << QByteArray(R"({"can_pick":true,"can_chat":false})") << false << true;
         QTest::newRow("can_pick false") << QByteArray(R"({"can_pick":false})") << true << false;
         QTest::newRow("can_pick as text follows can_chat")
             << QByteArray(R"({"can_pick":"true","can_chat":false})") << false << false;
@@ -96,9 +96,9 @@ private slots:
         QCOMPARE(bare.free, -1);
         QVERIFY(!bare.kaikyu && !bare.seeking && !bare.pro);
 
-        const LobbyPlayer p = LobbyPlayer::fromJson(lobbyJson(
-            R"({"uid":17,"name":"花子","status":"seeking","rank_label":"初段","state":"kentou","cond":"fit",)"
-            R"("member":"正会員","region":"大阪","seeking":true,"capacity":"3","free":2.9,"pro":true})"));
+        const LobbyPlayer p = LobbyPlayer::fromJson(
+            lobbyJson(R"({"uid":17,"name":"花子","status":"seeking","rank_label":"初段","state":"kentou","cond":"fit",)"
+                      R"("member":"正会員","region":"大阪","seeking":true,"capacity":"3","free":2.9,"pro":true})"));
         QCOMPARE(p.uid, QStringLiteral("17"));
         QCOMPARE(p.name, QStringLiteral("花子"));
         QCOMPARE(p.status, QStringLiteral("seeking"));
@@ -189,9 +189,9 @@ private slots:
         QCOMPARE(kvjson::dump(*bare->limits), std::string("{}"));
         QCOMPARE(bare->opponent, QStringLiteral("null"));
 
-        const std::optional<MatchOffer> o = MatchOffer::fromJson(lobbyJson(
-            R"({"oid":"8","game":3,"your_color":2,"opponent":"u4","komi":6.5,"conds":{"size":13,"b":[1]},)"
-            R"("limits":"none","can_extend":false,"confirm_sec":30.9,"extend_left":0,"hide_extras":true})"));
+        const std::optional<MatchOffer> o = MatchOffer::fromJson(
+            lobbyJson(R"({"oid":"8","game":3,"your_color":2,"opponent":"u4","komi":6.5,"conds":{"size":13,"b":[1]},)"
+                      R"("limits":"none","can_extend":false,"confirm_sec":30.9,"extend_left":0,"hide_extras":true})"));
         QVERIFY(o);
         QCOMPARE(o->oid, 8);
         QCOMPARE(o->yourColor, 2);
@@ -216,7 +216,8 @@ private slots:
         QCOMPARE(kvjson::dump(*u->conds), std::string("{}"));
         QVERIFY(!OfferUpdate::fromJson(lobbyJson(R"({"extend_left":"1"})")));
 
-        const std::optional<OfferExtended> e = OfferExtended::fromJson(lobbyJson(R"({"oid":4,"seconds":30.5,"left":0})"));
+        const std::optional<OfferExtended> e =
+            OfferExtended::fromJson(lobbyJson(R"({"oid":4,"seconds":30.5,"left":0})"));
         QVERIFY(e);
         QCOMPARE(e->oid, 4);
         QCOMPARE(e->seconds, 30);
@@ -226,7 +227,8 @@ private slots:
 
     void matchAndRejoin()
     {
-        const MatchInfo m = MatchInfo::fromJson(lobbyJson(R"({"game":12,"your_color":"1","opponent":"u3","room":"3"})"));
+        const MatchInfo m =
+            MatchInfo::fromJson(lobbyJson(R"({"game":12,"your_color":"1","opponent":"u3","room":"3"})"));
         QCOMPARE(m.game, QStringLiteral("12"));
         QCOMPARE(m.yourColor, 1);
         QCOMPARE(m.opponent, QStringLiteral("u3"));
@@ -247,12 +249,16 @@ private slots:
         QTest::addColumn<QString>("own");
         QTest::addColumn<QString>("scope");
         QTest::addColumn<bool>("mine");
-        QTest::newRow("no scope counts as all") << QByteArray(R"({"uid":"u1","text":"やあ"})") << "u2" << "all" << false;
-        QTest::newRow("numeric uid matches its text") << QByteArray(R"({"uid":42})") << "42" << "all" << true;
+        QTest::newRow("no scope counts as all") << QByteArray(R"({"uid":"u1","text":"やあ"})") << "u2"
+                                                << "all" << false;
+        QTest::newRow("numeric uid matches its text") << QByteArray(R"({"uid":42})") << "42"
+                                                      << "all" << true;
         QTest::newRow("designated") << QByteArray(R"({"uid":"u2","scope":"designate","to":["u3"]})") << "u2"
                                     << "designate" << true;
-        QTest::newRow("no uid is never mine") << QByteArray(R"({})") << "" << "all" << false;
-        QTest::newRow("null uid is never mine") << QByteArray(R"({"uid":null})") << "" << "all" << false;
+        QTest::newRow("no uid is never mine") << QByteArray(R"({})") << ""
+                                              << "all" << false;
+        QTest::newRow("null uid is never mine") << QByteArray(R"({"uid":null})") << ""
+                                                << "all" << false;
     }
     void chatLines()
     {
@@ -315,15 +321,15 @@ private slots:
         QTest::newRow("self_stats not an object") << QByteArray(R"({"self_stats":[1]})") << "none";
         QTest::newRow("fee_days only") << QByteArray(R"({"fee_days":12.8})") << "0 0 0 0 0 0 fee 12 {}";
         QTest::newRow("fee_days null is still there") << QByteArray(R"({"fee_days":null})") << "0 0 0 0 0 0 fee - {}";
-        QTest::newRow("room counts")
-            << QByteArray(R"({"room_counts":{"3":12,"x":1,"4":null,"-1":2.5,"99999999999999999999":1}})")
-            << "0 0 0 0 0 0 fee - {-1:2,3:12}";
+        QTest::newRow("room counts") << QByteArray(
+            R"({"room_counts":{"3":12,"x":1,"4":null,"-1":2.5,"99999999999999999999":1}})")
+                                     << "0 0 0 0 0 0 fee - {-1:2,3:12}";
         QTest::newRow("stats") << QByteArray(R"({"self_stats":{"win":3.9,"lose":1,"total_jigo":2}})")
                                << "3 1 0 0 0 2 fee - {}";
         QTest::newRow("stat as text breaks") << QByteArray(R"({"self_stats":{"win":"3"}})") << "broken";
         QTest::newRow("count as text breaks") << QByteArray(R"({"room_counts":{"3":"12"}})") << "broken";
-        QTest::newRow("count under a word key passes") << QByteArray(R"({"room_counts":{"x":"12"}})")
-                                                       << "0 0 0 0 0 0 fee - {}";
+        QTest::newRow("count under a word key passes")
+            << QByteArray(R"({"room_counts":{"x":"12"}})") << "0 0 0 0 0 0 fee - {}";
         QTest::newRow("fee_days as text breaks") << QByteArray(R"({"fee_days":"12"})") << "broken";
     }
     void selfInfo()
@@ -502,9 +508,10 @@ private slots:
     {
         QTest::addColumn<QByteArray>("entry");
         QTest::addColumn<QString>("conds");
-        QTest::newRow("nhk with read seconds only") << QByteArray(R"({"time_type":2,"read_seconds":30})")
-                                                    << R"({"time_method":"nhk","byoyomi":30})";
-        QTest::newRow("nhk with all") << QByteArray(R"({"time_type":"2","read_seconds":30,"think_time":60,"think_number":5})")
+        QTest::newRow("nhk with read seconds only")
+            << QByteArray(R"({"time_type":2,"read_seconds":30})") << R"({"time_method":"nhk","byoyomi":30})";
+        QTest::newRow("nhk with all") << QByteArray(
+            R"({"time_type":"2","read_seconds":30,"think_time":60,"think_number":5})")
                                       << R"({"time_method":"nhk","byoyomi":30,"think_time":60,"think_number":5})";
         QTest::newRow("mochi") << QByteArray(R"({"time_type":1,"read_seconds":20,"think_time":60})")
                                << R"({"time_method":"mochi","byoyomi":20})";
@@ -545,8 +552,8 @@ private slots:
 
     void kifuResults()
     {
-        const std::optional<KifuSearchResult> r = KifuSearchResult::fromJson(
-            lobbyJson(R"({"ok":true,"count":"2","results":[{"gid":"1"},{"gid":"2"}]})"));
+        const std::optional<KifuSearchResult> r =
+            KifuSearchResult::fromJson(lobbyJson(R"({"ok":true,"count":"2","results":[{"gid":"1"},{"gid":"2"}]})"));
         QVERIFY(r && r->ok && !r->error);
         QCOMPARE(r->count, 2);
         QCOMPARE(r->results.size(), 2);
@@ -566,7 +573,8 @@ private slots:
 
     void ladderAndRooms()
     {
-        const auto ladder = lobby_client::parseRankLadder(lobbyJson(R"([{"rank":"30","label":"初段","ordinal":4},{}])"));
+        const auto ladder =
+            lobby_client::parseRankLadder(lobbyJson(R"([{"rank":"30","label":"初段","ordinal":4},{}])"));
         QVERIFY(ladder);
         QCOMPARE(ladder->size(), 2);
         QCOMPARE(ladder->at(0).rank, 30);
@@ -593,10 +601,11 @@ private slots:
         all.mailScope = true;
         all.memberType = QStringLiteral("regular");
         all.token = QStringLiteral("tok");
-        QTest::newRow("every key") << all
-                                   << R"({"type":"kifu_search","token":"tok","member_type":"regular","kinds":["対局","終局案"],)"
-                                      R"("start":"2026-10-01","end":"2026-10-31","rank_band":[20,30],"name1":"山田","name2":"佐藤",)"
-                                      R"("mail_scope":true})";
+        QTest::newRow("every key")
+            << all
+            << R"({"type":"kifu_search","token":"tok","member_type":"regular","kinds":["対局","終局案"],)"
+               R"("start":"2026-10-01","end":"2026-10-31","rank_band":[20,30],"name1":"山田","name2":"佐藤",)"
+               R"("mail_scope":true})";
         lobby_client::KifuSearchParams bare;
         bare.kinds = QStringList();
         bare.rankBand = QList<qint64>{20};
@@ -620,17 +629,18 @@ private slots:
         KifuEntry withoutGid;
         withoutGid.kind = QStringLiteral("対局");
         withoutGid.gid = QString();
-        QCOMPARE(kvjson::toQString(kvjson::dump(lobby_client::buildKifuViewQuery(withoutGid, std::nullopt, std::nullopt,
-                                                                                  std::nullopt))),
+        QCOMPARE(kvjson::toQString(kvjson::dump(
+                     lobby_client::buildKifuViewQuery(withoutGid, std::nullopt, std::nullopt, std::nullopt))),
                  QStringLiteral(R"({"type":"kifu_view","kind":"対局","when":"","black":"","white":""})"));
         KifuEntry withGid = withoutGid;
         withGid.side = QStringLiteral("AI");
         withGid.gid = QStringLiteral("77");
         withGid.black = QStringLiteral("a");
-        QCOMPARE(kvjson::toQString(kvjson::dump(lobby_client::buildKifuViewQuery(withGid, true, QStringLiteral("regular"),
-                                                                                  QStringLiteral("tok")))),
-                 QStringLiteral(R"({"type":"kifu_view","token":"tok","member_type":"regular","kind":"対局","side":"AI",)"
-                                R"("gid":"77","mail_scope":true})"));
+        QCOMPARE(
+            kvjson::toQString(kvjson::dump(
+                lobby_client::buildKifuViewQuery(withGid, true, QStringLiteral("regular"), QStringLiteral("tok")))),
+            QStringLiteral(R"({"type":"kifu_view","token":"tok","member_type":"regular","kind":"対局","side":"AI",)"
+                           R"("gid":"77","mail_scope":true})"));
     }
 };
 

@@ -27,11 +27,9 @@ Json sentJson(const char* text)
 const std::vector<SentCase>& sentCases()
 {
     static const std::vector<SentCase> cases = {
-        {"online by member id",
-         [](LobbyClient& c) { c.connect("u12", "太郎", QStringLiteral("regular"), 2, 4); },
+        {"online by member id", [](LobbyClient& c) { c.connect("u12", "太郎", QStringLiteral("regular"), 2, 4); },
          R"({"type":"online","uid":"u12","name":"太郎","klass":10,"member_type":"regular","room":2,"review_span":4})"},
-        {"online by member id, bare",
-         [](LobbyClient& c) { c.connect("u12", "太郎", std::nullopt, std::nullopt, 0); },
+        {"online by member id, bare", [](LobbyClient& c) { c.connect("u12", "太郎", std::nullopt, std::nullopt, 0); },
          R"({"type":"online","uid":"u12","name":"太郎","klass":10,"review_span":0})"},
         {"online by token", [](LobbyClient& c) { c.connectWithToken("tok", 6, 3); },
          R"({"type":"online","token":"tok","room":6,"review_span":3})"},
@@ -63,7 +61,10 @@ const std::vector<SentCase>& sentCases()
         {"activity over", [](LobbyClient& c) { c.setActivity(std::nullopt); }, R"({"type":"activity","state":null})"},
         {"chat to the room", [](LobbyClient& c) { c.sendChat("こんにちは", {}); },
          R"({"type":"chat","text":"こんにちは"})"},
-        {"chat to chosen members", [](LobbyClient& c) { c.sendChat("どうも", {"u2", "u3"}); },
+        {"chat to chosen members",
+         [](LobbyClient& c) {
+             c.sendChat("どうも", {"u2", "u3"});
+         },
          R"({"type":"chat","text":"どうも","to":["u2","u3"]})"},
         {"leave_game with a number", [](LobbyClient& c) { c.leaveGame("123"); }, R"({"type":"leave_game","game":123})"},
         {"leave_game with a text", [](LobbyClient& c) { c.leaveGame("g-5"); }, R"({"type":"leave_game","game":"g-5"})"},
@@ -117,8 +118,7 @@ const std::vector<SentCase>& sentCases()
          R"({"type":"withdraw_apply","token":"tok","password":"pw","reason":"引っ越し"})"},
         {"withdraw_cancel", [](LobbyClient& c) { c.withdrawCancel(QStringLiteral("tok")); },
          R"({"type":"withdraw_cancel","token":"tok"})"},
-        {"lesson_extend", [](LobbyClient& c) { c.lessonExtend("77"); },
-         R"({"type":"lesson_extend","game":"77"})"},
+        {"lesson_extend", [](LobbyClient& c) { c.lessonExtend("77"); }, R"({"type":"lesson_extend","game":"77"})"},
     };
     return cases;
 }

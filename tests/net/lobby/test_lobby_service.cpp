@@ -311,7 +311,8 @@ private slots:
         QCOMPARE(faults().count(kOnlinePath), 2);
 
         auto hanako = member(QStringLiteral("花子"));
-        faults().script(kOnlinePath, Fault::answerWith(200, R"({"type":"error","code":"already_online","error":"入室中です"})"));
+        faults().script(kOnlinePath,
+                        Fault::answerWith(200, R"({"type":"error","code":"already_online","error":"入室中です"})"));
         hanako->client.connectWithToken(hanako->token, 0, 0);
         QVERIFY(hanako->events.waitFor(QStringLiteral("loginRejected 入室中です")));
     }
@@ -355,10 +356,12 @@ private slots:
         const std::optional<KvWithdraw> withdraw = answered(line.withdrawState(token));
         QVERIFY(withdraw->requested);
         QCOMPARE(withdraw->planned, 20261130);
-        QCOMPARE(dumped(answered(line.withdrawCancel(token))), QStringLiteral(R"({"ok":true,"planned":null,"state":"none"})"));
+        QCOMPARE(dumped(answered(line.withdrawCancel(token))),
+                 QStringLiteral(R"({"ok":true,"planned":null,"state":"none"})"));
 
         QCOMPARE(answered(line.forgotState()), true);
-        QVERIFY(dumped(answered(line.forgotPassword("太郎", "taro@example.jp"))).startsWith(QLatin1String("{\"ok\":true")));
+        QVERIFY(
+            dumped(answered(line.forgotPassword("太郎", "taro@example.jp"))).startsWith(QLatin1String("{\"ok\":true")));
         QVERIFY(dumped(answered(line.lessonExtend("12"))).startsWith(QLatin1String("{\"ok\":true,\"minutes\":10")));
     }
 
