@@ -336,7 +336,7 @@ private slots:
         answer(R"({"type":"forced_logout","reason":"別の場所でログインしました"})");
         QVERIFY(_rig->events.waitFor(QStringLiteral("forcedLogout")));
         _rig->peer.drop();
-        spinUntil([&] { return _rig->events.log.size() > 1; }, 200);
+        QVERIFY(_rig->events.waitFor(QStringLiteral("errors")));
         advance(60000);
         QCOMPARE(_rig->events.take(),
                  (QStringList{"forcedLogout 別の場所でログインしました", "errors " + kUnreachable}));
