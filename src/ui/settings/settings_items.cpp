@@ -189,8 +189,9 @@ QWidget* column(const QList<QWidget*>& widgets, int spacing)
     auto* layout = new QVBoxLayout(stack);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
+    // A cell is as wide as its box and text, so a tap beside it does nothing.
     for (QWidget* widget : widgets)
-        layout->addWidget(widget);
+        layout->addWidget(widget, 0, qobject_cast<QAbstractButton*>(widget) ? Qt::AlignLeft : Qt::Alignment());
     return stack;
 }
 
