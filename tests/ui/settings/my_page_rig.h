@@ -3,6 +3,7 @@
 #include "localservice/local_service.h"
 #include "net/api/kv_relogin.h"
 #include "support/dialog_probe.h"
+#include "support/settle.h"
 #include "support/signed_in.h"
 #include "ui/frame/kv_message_line.h"
 #include "ui/frame/kv_navigator.h"
@@ -21,6 +22,16 @@
 
 // Named, as the tests' lambdas hold it.
 namespace my_page_test {
+
+// The lobby requests of the member page, as the local service records them.
+inline const QString kMemberInfo = QStringLiteral("/lobby/member_info");
+inline const QString kChangeNames = QStringLiteral("/lobby/change_names");
+inline const QString kChangePassword = QStringLiteral("/lobby/change_password");
+inline const QString kCreditState = QStringLiteral("/lobby/fee_credit_state");
+inline const QString kCardPage = QStringLiteral("/lobby/fee_card_page");
+inline const QString kCardRemove = QStringLiteral("/lobby/fee_card_remove");
+inline const QString kWithdrawState = QStringLiteral("/lobby/withdraw_state");
+inline const QString kWithdrawApply = QStringLiteral("/lobby/withdraw_apply");
 
 // The local service with a member signed in, a window with one page, and the browser
 // launcher replaced by one that records what it was handed: the member page of tests.
@@ -114,6 +125,7 @@ public:
     void press(QPushButton* button) const
     {
         QVERIFY(button);
+        spinEvents();  // a part that has just appeared is laid out first, as on screen
         QTest::mouseClick(button, Qt::LeftButton);
     }
     void type(QLineEdit* field, const QString& text) const

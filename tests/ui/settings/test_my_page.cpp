@@ -10,10 +10,10 @@
 namespace {
 
 using my_page_test::MyPageRig;
+using my_page_test::kMemberInfo;
+using my_page_test::kChangeNames;
+using my_page_test::kChangePassword;
 
-const QString kMemberInfo = QStringLiteral("/lobby/member_info");
-const QString kChangeNames = QStringLiteral("/lobby/change_names");
-const QString kChangePassword = QStringLiteral("/lobby/change_password");
 const QString kNoRecord = QStringLiteral("いま会員情報を読めません（入り直すと出ます）");
 
 QByteArray memberRecord(const QByteArray& changes)
@@ -268,6 +268,9 @@ private slots:
     {
         MyPageRig& r = *_rig;
         QVERIFY(r.openMyPage());
+        // After the page's own first reads, which carry the same token.
+        QVERIFY(r.waitCount(my_page_test::kCreditState, 1) && r.waitCount(my_page_test::kWithdrawState, 1));
+        spinEvents();
         r.faults().expireToken(*r.token);
         r.type(r.find<QLineEdit>(QStringLiteral("id2")), QStringLiteral("jiro"));
         r.type(r.find<QLineEdit>(QStringLiteral("nickname2")), QStringLiteral("次郎"));
