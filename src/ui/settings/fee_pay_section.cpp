@@ -21,18 +21,13 @@ const QString kPaymentProvider = QStringLiteral("かなめペイメント");
 }  // namespace
 
 FeePaySection::FeePaySection(const MyPageOps& ops, QWidget* parent)
-    : QWidget(parent), _ops(ops), _status(my_page_parts::text(QStringLiteral("（読み込み中…）"))), _ready(new QWidget),
-      _registered(nullptr), _cardLabel{}, _page(nullptr), _remove(nullptr), _message(new KvMessageLine)
+    : MyPageSection(QStringLiteral("feePay"), QStringLiteral("会費のお支払い"), parent), _ops(ops),
+      _status(my_page_parts::text(QStringLiteral("（読み込み中…）"))), _ready(new QWidget), _registered(nullptr),
+      _cardLabel{}, _page(nullptr), _remove(nullptr)
 {
-    setObjectName(QStringLiteral("feePay"));
     _status->setObjectName(QStringLiteral("status"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    column->addWidget(my_page_parts::rule());
-    column->addWidget(my_page_parts::heading(QStringLiteral("会費のお支払い")));
-    column->addWidget(_status);
-    column->addWidget(_ready);
+    column()->addWidget(_status);
+    column()->addWidget(_ready);
 
     auto* ready = new QVBoxLayout(_ready);
     ready->setContentsMargins(0, 0, 0, 0);
@@ -53,7 +48,7 @@ FeePaySection::FeePaySection(const MyPageOps& ops, QWidget* parent)
     buttons->addWidget(_remove);
     buttons->addStretch(1);
     ready->addLayout(buttons);
-    ready->addWidget(_message);
+    ready->addWidget(message());
     ready->addWidget(my_page_parts::note(QStringLiteral("※カード番号は、決済代行会社（") + kPaymentProvider
                                          + QStringLiteral("）の画面に直接お入れいただきます。当方のサーバには一度も入りません")));
     ready->addWidget(my_page_parts::note(
@@ -70,10 +65,10 @@ void FeePaySection::load()
             return;
         _loaded = true;
         const std::optional<KvFeeCredit> previous = _state;
-        _state = read.ok() ? read.value() : std::nullopt;
+        _state = answerOf(read);
         if (previous && _state && previous->registered != _state->registered) {
             _watch.cancel();
-            _message->clearMessage();
+            message()->clearMessage();
         }
         redraw();
     });
@@ -89,12 +84,12 @@ void FeePaySection::openCardPage()
     if (!_ops.onFeePayPage || _busy)
         return;
     _busy = true;
-    _message->clearMessage();
+    message()->clearMessage();
     redraw();
     _ops.onFeePayPage().onDone(this, [this](const Outcome<std::optional<Json>>& asked) {
         if (!my_page_parts::pageShown(this))
             return;
-        const std::optional<Json> answer = asked.ok() ? asked.value() : std::nullopt;
+        const std::optional<Json> answer = answerOf(asked);
         const std::optional<QString> address = my_page_answers::cardPageAddress(answer);
         if (!address) {
             finishPage(my_page_answers::cardPageRefusal(answer), false);
@@ -118,7 +113,7 @@ void FeePaySection::finishPage(const my_page_answers::SectionNote& note, bool op
     if (!my_page_parts::pageShown(this))
         return;
     _busy = false;
-    my_page_parts::show(_message, note);
+    my_page_parts::show(message(), note);
     if (opened)
         startWatch();
     redraw();
@@ -138,26 +133,14 @@ void FeePaySection::startWatch()
 
 void FeePaySection::removeCard()
 {
-    if (!_ops.onFeePayRemove || _busy)
+    if (!_ops.onFeePayRemove)
         return;
-    my_page_parts::ask(this, QStringLiteral("カードの削除"),
-                       QStringLiteral("ご登録のカードを削除しますか？\n削除すると、会費のお引き落としができなくなります。"),
-                       QStringLiteral("削除する"))
-        .then(this, [this](bool yes) {
-            if (!yes || !my_page_parts::pageShown(this) || _busy)
-                return;
-            _busy = true;
-            _message->clearMessage();
-            redraw();
-            _ops.onFeePayRemove().onDone(this, [this](const Outcome<std::optional<Json>>& removed) {
-                if (!my_page_parts::pageShown(this))
-                    return;
-                _busy = false;
-                my_page_parts::show(_message, my_page_answers::cardRemoveAnswer(removed.ok() ? removed.value() : std::nullopt));
-                redraw();
-                load();
-            });
-        });
+    confirmThenSend(QStringLiteral("カードの削除"),
+                    QStringLiteral("ご登録のカードを削除しますか？\n削除すると、会費のお引き落としができなくなります。"),
+                    QStringLiteral("削除する"), _ops.onFeePayRemove, [this](const std::optional<Json>& answer) {
+                        my_page_parts::show(message(), my_page_answers::cardRemoveAnswer(answer));
+                        load();
+                    });
 }
 
 void FeePaySection::redraw()

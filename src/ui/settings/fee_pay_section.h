@@ -2,13 +2,12 @@
 
 #include "net/lobby/my_page_ops.h"
 #include "ui/settings/my_page_parts.h"
+#include "ui/settings/my_page_section.h"
 #include "util/async/clock.h"
 
-#include <QWidget>
 
 #include <optional>
 
-class KvMessageLine;
 class QLabel;
 class QPushButton;
 
@@ -17,7 +16,7 @@ class QPushButton;
 // through the program: it asks the service for the payment provider's page, opens it in
 // the browser, and then watches the card state every 5 s until it changes (at most 120
 // times, and never after the screen has closed).
-class FeePaySection : public QWidget {
+class FeePaySection : public MyPageSection {
     Q_OBJECT
 public:
     static constexpr qint64 watchEveryMs = 5000;
@@ -35,19 +34,17 @@ public:
     // "カードを削除する", after the member confirms.
     void removeCard();
 
-    bool busy() const { return _busy; }
     bool watching() const { return _watch.isActive(); }
     const std::optional<KvFeeCredit>& state() const { return _state; }
 
 private:
     void startWatch();
     void finishPage(const my_page_answers::SectionNote& note, bool opened);
-    void redraw();
+    void redraw() override;
 
     MyPageOps _ops;
     std::optional<KvFeeCredit> _state;
     bool _loaded = false;
-    bool _busy = false;
     Timer _watch;
     int _ticks = 0;
 
@@ -57,5 +54,4 @@ private:
     my_page_parts::ValueRow _cardLabel;
     QPushButton* _page;
     QPushButton* _remove;
-    KvMessageLine* _message;
 };

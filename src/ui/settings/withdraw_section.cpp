@@ -36,15 +36,11 @@ QGridLayout* withdrawRows(QVBoxLayout* lines)
 }  // namespace
 
 WithdrawSection::WithdrawSection(const MyPageOps& ops, std::optional<qint64> category, QWidget* parent)
-    : QWidget(parent), _ops(ops), _status(my_page_parts::text(kLoading)), _message(new KvMessageLine)
+    : MyPageSection(QStringLiteral("withdraw"), QStringLiteral("退会のお申し出"), parent), _ops(ops),
+      _status(my_page_parts::text(kLoading))
 {
-    setObjectName(QStringLiteral("withdraw"));
     _status->setObjectName(QStringLiteral("status"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    column->addWidget(my_page_parts::rule());
-    column->addWidget(my_page_parts::heading(QStringLiteral("退会のお申し出")));
+    QVBoxLayout* column = this->column();
     column->addWidget(_status);
 
     QVBoxLayout* lines = nullptr;
@@ -93,7 +89,7 @@ WithdrawSection::WithdrawSection(const MyPageOps& ops, std::optional<qint64> cat
     lines->addWidget(_apply, 0, Qt::AlignLeft);
     column->addWidget(_open);
 
-    column->addWidget(_message);
+    column->addWidget(message());
     _openNote = my_page_parts::note(
         QStringLiteral("※押し間違いを防ぐため、パスワードをもう一度お入れください（［見せる］で打った字を確かめられます）"));
     column->addWidget(_openNote);
@@ -114,7 +110,7 @@ void WithdrawSection::load()
         if (!my_page_parts::pageShown(this))
             return;
         _loaded = true;
-        _state = read.ok() ? read.value() : std::nullopt;
+        _state = answerOf(read);
         redraw();
     });
 }
@@ -125,56 +121,35 @@ void WithdrawSection::apply()
         return;
     const QString password = _password->text();
     if (password.isEmpty()) {
-        my_page_parts::show(_message, {QStringLiteral("パスワードをお入れください。"), false});
+        my_page_parts::show(message(), {QStringLiteral("パスワードをお入れください。"), false});
         return;
     }
-    my_page_parts::ask(this, QStringLiteral("退会のお申し出（確認）"),
-                       SettingsMsg::myPageWdAsk(SettingsMsg::ymdText(_state->wouldPlan), _state->immediate),
-                       QStringLiteral("申し出る"))
-        .then(this, [this, password](bool yes) {
-            if (!yes || !my_page_parts::pageShown(this) || _busy)
-                return;
-            _busy = true;
-            _message->clearMessage();
-            redraw();
-            _ops.onWithdrawApply(password, _reason->text().trimmed())
-                .onDone(this, [this](const Outcome<std::optional<Json>>& applied) {
-                    const std::optional<Json> answer = applied.ok() ? applied.value() : std::nullopt;
-                    if (my_page_answers::answerOk(answer) && my_page_parts::pageShown(this)) {
-                        _password->clear();
-                        _reason->clear();
-                    }
-                    finish(my_page_answers::withdrawApplyAnswer(answer));
-                });
+    confirmThenSend(
+        QStringLiteral("退会のお申し出（確認）"),
+        SettingsMsg::myPageWdAsk(SettingsMsg::ymdText(_state->wouldPlan), _state->immediate), QStringLiteral("申し出る"),
+        [this, password] { return _ops.onWithdrawApply(password, _reason->text().trimmed()); },
+        [this](const std::optional<Json>& answer) {
+            if (my_page_answers::answerOk(answer)) {
+                _password->clear();
+                _reason->clear();
+            }
+            finish(my_page_answers::withdrawApplyAnswer(answer));
         });
 }
 
 void WithdrawSection::cancelApplication()
 {
-    if (!_ops.onWithdrawCancel || _busy)
+    if (!_ops.onWithdrawCancel)
         return;
-    my_page_parts::ask(this, QStringLiteral("お申し出の取り消し（確認）"),
-                       QStringLiteral("退会のお申し出を取り消しますか？\nこれまでどおりご利用いただけます。"),
-                       QStringLiteral("取り消す"))
-        .then(this, [this](bool yes) {
-            if (!yes || !my_page_parts::pageShown(this) || _busy)
-                return;
-            _busy = true;
-            _message->clearMessage();
-            redraw();
-            _ops.onWithdrawCancel().onDone(this, [this](const Outcome<std::optional<Json>>& cancelled) {
-                finish(my_page_answers::withdrawCancelAnswer(cancelled.ok() ? cancelled.value() : std::nullopt));
-            });
-        });
+    confirmThenSend(QStringLiteral("お申し出の取り消し（確認）"),
+                    QStringLiteral("退会のお申し出を取り消しますか？\nこれまでどおりご利用いただけます。"),
+                    QStringLiteral("取り消す"), _ops.onWithdrawCancel,
+                    [this](const std::optional<Json>& answer) { finish(my_page_answers::withdrawCancelAnswer(answer)); });
 }
 
 void WithdrawSection::finish(const my_page_answers::SectionNote& note)
 {
-    if (!my_page_parts::pageShown(this))
-        return;
-    _busy = false;
-    my_page_parts::show(_message, note);
-    redraw();
+    my_page_parts::show(message(), note);
     load();
 }
 
@@ -191,9 +166,9 @@ void WithdrawSection::redraw()
     _open->setVisible(open);
     // The message line belongs to the cases with buttons.
     if (requested || open)
-        _message->setVisible(!_message->text().isEmpty());
+        message()->setVisible(!message()->text().isEmpty());
     else
-        _message->hide();
+        message()->hide();
     _openNote->setVisible(open);
     _sharedNotes->setVisible(requested || open);
     _rulesNote->setVisible(open);

@@ -2,12 +2,11 @@
 
 #include "net/lobby/my_page_ops.h"
 #include "ui/settings/my_page_parts.h"
+#include "ui/settings/my_page_section.h"
 
-#include <QWidget>
 
 #include <optional>
 
-class KvMessageLine;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -15,7 +14,7 @@ class QPushButton;
 // The member page's section "■ 退会のお申し出": the withdrawal's state, the application
 // (with the member's password once more, and an optional word of reason) and its
 // cancellation while it is pending.
-class WithdrawSection : public QWidget {
+class WithdrawSection : public MyPageSection {
     Q_OBJECT
 public:
     static constexpr int reasonLimit = 60;
@@ -30,16 +29,13 @@ public:
     // "お申し出を取り消す".
     void cancelApplication();
 
-    bool busy() const { return _busy; }
-
 private:
     void finish(const my_page_answers::SectionNote& note);
-    void redraw();
+    void redraw() override;
 
     MyPageOps _ops;
     std::optional<KvWithdraw> _state;
     bool _loaded = false;
-    bool _busy = false;
     bool _showPassword = false;
 
     QLabel* _status;
@@ -55,7 +51,6 @@ private:
     QLineEdit* _password;
     QPushButton* _reveal;
     QPushButton* _apply;
-    KvMessageLine* _message;
     QWidget* _openNote;
     QWidget* _sharedNotes;
     QWidget* _rulesNote;
