@@ -2,6 +2,7 @@
 
 #include "ui/frame/kv_dialog.h"
 #include "ui/frame/kv_message_line.h"
+#include "ui/frame/kv_navigator.h"
 #include "ui/frame/kv_page.h"
 
 #include <QGridLayout>

@@ -53,7 +53,6 @@ MyPageTab::MyPageTab(const std::optional<KvMemberInfo>& record, const MyPageOps&
         column->addWidget(_feePay = new FeePaySection(_ops));
     if (_ops.onWithdrawState)
         column->addWidget(_withdraw = new WithdrawSection(_ops, _record->category));
-    column->addWidget(my_page_parts::rule());
     column->addWidget(my_page_parts::note(
         QStringLiteral("※お名前・ご住所・お電話・メールアドレスの変更は、ホームページの［登録内容の確認と変更］からお願いします")));
     column->addStretch(1);
