@@ -189,6 +189,12 @@ bool KvDialog::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+void KvDialog::setAlignTop(bool top)
+{
+    _alignTop = top;
+    placeCard();
+}
+
 void KvDialog::placeCard()
 {
     const QSize room = (size() - QSize(2 * margin, 2 * margin)).expandedTo(QSize(0, 0));
@@ -198,7 +204,8 @@ void KvDialog::placeCard()
     QLayout* layout = _card->layout();
     const int wanted = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : hint.height();
     const int height = qMin(wanted, room.height());
-    _card->setGeometry((this->width() - width) / 2, (this->height() - height) / 2, width, height);
+    const int top = _alignTop ? margin : (this->height() - height) / 2;
+    _card->setGeometry((this->width() - width) / 2, top, width, height);
     update();
 }
 

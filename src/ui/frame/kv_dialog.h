@@ -39,6 +39,8 @@ public:
     void setContent(QWidget* content);
     // The widget that has the keyboard when the dialog opens (else the first that takes it).
     void setInitialFocus(QWidget* widget);
+    // Shows the card at the top centre of the window instead of its centre.
+    void setAlignTop(bool top);
 
     bool isOpen() const { return _navigator != nullptr; }
     KvNavigator* navigator() const { return _navigator; }
@@ -80,6 +82,7 @@ private:
     QPointer<KvPage> _owner;
     bool _ofPage = false;
     bool _pressedOutside = false;
+    bool _alignTop = false;
     QWidget* _card;
     QLabel* _title;
     QLabel* _text;
