@@ -6,11 +6,13 @@ LocalService::LocalService(QObject* parent)
       _mail(_faults, MailApi::needLogin()),
       _mobile(_general, _members),
       _community(_general, _members),
-      _mailApi(_mail, _members)
+      _mailApi(_mail, _members),
+      _game(_members)
 {
 }
 
-bool LocalService::listen(const QHostAddress& address, quint16 generalPort, quint16 mailPort)
+bool LocalService::listen(const QHostAddress& address, quint16 generalPort, quint16 mailPort, quint16 gamePort)
 {
-    return _general.listen(address, generalPort) != 0 && _mail.listen(address, mailPort) != 0;
+    return _general.listen(address, generalPort) != 0 && _mail.listen(address, mailPort) != 0
+        && _game.listen(address, gamePort) != 0;
 }
