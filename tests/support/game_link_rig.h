@@ -5,10 +5,26 @@
 #include "util/async/manual_clock.h"
 #include "util/json/json.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 
 #include <memory>
+
+// Runs the event loop until `done` holds, woken by each event (socket data, queued
+// signals) rather than polling; the cap only keeps a broken test from hanging.
+template <class Predicate>
+bool waitUntil(Predicate done, int capMs = 5000)
+{
+    QDeadlineTimer deadline(capMs);
+    QTimer cap;
+    cap.start(capMs);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return done();
+}
 
 // The local service's game server on free ports and a manual clock, with two seated
 // members and an observer holding WebSocket tokens that the service issued.

@@ -16,6 +16,35 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// No message of the game server nests deeper; a value nested far deeper would exhaust the
+// stack when it is copied, so such a frame is dropped before it is read.
+constexpr int kLinkMaxNesting = 64;
+
+bool linkNestingWithin(QByteArrayView utf8, int limit)
+{
+    int depth = 0;
+    bool inText = false;
+    bool escaped = false;
+    for (const char c : utf8) {
+        if (inText) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inText = false;
+            continue;
+        }
+        if (c == '"')
+            inText = true;
+        else if ((c == '[' || c == '{') && ++depth > limit)
+            return false;
+        else if (c == ']' || c == '}')
+            --depth;
+    }
+    return true;
+}
+
 const QString kLinkConnecting = u"connecting"_s;
 const QString kLinkOnline = u"online"_s;
 const QString kLinkReconnecting = u"reconnecting"_s;
@@ -63,6 +92,16 @@ bool linkNoShowBoth(const Json& record)
     return linkIsText(kvjson::member(record, "event"), "noshow") && linkFlag(record, "both");
 }
 
+// Closes a socket's sending side: an open one with the closing handshake, one still
+// connecting at once (it has no side to send a close on).
+void closeLineSocket(QWebSocket* socket)
+{
+    if (socket->state() == QAbstractSocket::ConnectedState)
+        socket->close();
+    else if (socket->state() != QAbstractSocket::UnconnectedState)
+        socket->abort();
+}
+
 // A socket taken out of the line: closed, and deleted once it has ended. One that never
 // ends goes with the client.
 void disposeLineSocket(const QPointer<QWebSocket>& socket)
@@ -70,8 +109,7 @@ void disposeLineSocket(const QPointer<QWebSocket>& socket)
     if (!socket)
         return;
     QObject::connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
-    if (socket->state() != QAbstractSocket::UnconnectedState)
-        socket->close();
+    closeLineSocket(socket);
     if (socket->state() == QAbstractSocket::UnconnectedState)
         socket->deleteLater();
 }
@@ -159,7 +197,7 @@ void RealtimeClient::_openAndJoin()
             return;
         _waiting.clear();
         if (_channel)
-            _channel->close();
+            closeLineSocket(_channel);
         _scheduleReconnect();
     });
 }
@@ -282,7 +320,10 @@ void RealtimeClient::_onMessage(const QString& frame)
 {
     if (_closed)
         return;
-    const Json message = kvjson::parse(frame);
+    const QByteArray utf8 = frame.toUtf8();
+    if (!linkNestingWithin(utf8, kLinkMaxNesting))
+        return;
+    const Json message = kvjson::parse(QByteArrayView(utf8));
     if (message.is_discarded() || !message.is_object())
         return;
     const Json* typeValue = kvjson::member(message, "type");
