@@ -49,6 +49,11 @@ std::optional<QString> condsText(const std::optional<Json>& conds, const char* k
 
 std::optional<GameState> GameState::fromJson(const Json& state)
 {
+    return fromJson(Json(state));
+}
+
+std::optional<GameState> GameState::fromJson(Json&& state)
+{
     bool readable = true;
     const StateFields s(state, readable);
     GameState g;
@@ -113,10 +118,12 @@ std::optional<GameState> GameState::fromJson(const Json& state)
     g.startWhy = start.strictText("why");
     g.startGraceRemain = start.numberOrNone("grace_remain");
     g.eventTitle = s.strictText("event_title");
-    if (const Json* moves = s.value("archive_moves"); moves && moves->is_array())
-        for (const Json& entry : *moves)
+    if (const auto moves = state.find("archive_moves"); moves != state.end() && moves->is_array()) {
+        g.archiveMoves.reserve(qsizetype(moves->size()));
+        for (Json& entry : *moves)
             if (entry.is_array())
-                g.archiveMoves.append(entry);
+                g.archiveMoves.append(std::move(entry));
+    }
     const Json* relayValue = s.value("relay");
     g.isRelay = relayValue && relayValue->is_object();
     const StateFields relay = s.in("relay");

@@ -73,6 +73,9 @@ struct GameState {
     // None when the state is unreadable: no "board" list, a board entry that is not an
     // integer, or a strictly read key holding a value of another kind.
     static std::optional<GameState> fromJson(const Json& state);
+    // The same, taking the bulky parts (the archived moves) over from the state instead of
+    // copying them.
+    static std::optional<GameState> fromJson(Json&& state);
 
     // The time method is "nhk": the conditions' "time_method" when they name one, else
     // the state's own.

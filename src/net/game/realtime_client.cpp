@@ -323,7 +323,7 @@ void RealtimeClient::_onMessage(const QString& frame)
     const QByteArray utf8 = frame.toUtf8();
     if (!linkNestingWithin(utf8, kLinkMaxNesting))
         return;
-    const Json message = kvjson::parse(QByteArrayView(utf8));
+    Json message = kvjson::parse(QByteArrayView(utf8));
     if (message.is_discarded() || !message.is_object())
         return;
     const Json* typeValue = kvjson::member(message, "type");
@@ -362,7 +362,7 @@ void RealtimeClient::_onMessage(const QString& frame)
     }
 }
 
-void RealtimeClient::_onJoined(const Json& message)
+void RealtimeClient::_onJoined(Json& message)
 {
     _joining = false;
     _joinTimer.cancel();
@@ -378,7 +378,7 @@ void RealtimeClient::_onJoined(const Json& message)
     if (const Json* honpu = kvjson::member(message, "honpu"); _movesSync && honpu && honpu->is_object())
         emit moveEvents(Json{{"honpu", *honpu}});
     emit status(kLinkOnline);
-    _emitState(kvjson::member(message, "state"));
+    _emitState(message);
 }
 
 void RealtimeClient::_onNoGame(const Json& message)
@@ -387,7 +387,7 @@ void RealtimeClient::_onNoGame(const Json& message)
     _endGame(error.value_or(u"この対局は終了しました"_s), error, linkFlag(message, "seat_drop"));
 }
 
-void RealtimeClient::_onUpdate(const Json& message)
+void RealtimeClient::_onUpdate(Json& message)
 {
     for (const Json& event : realtimeMoveEvents(message, _movesSync))
         emit moveEvents(event);
@@ -399,7 +399,7 @@ void RealtimeClient::_onUpdate(const Json& message)
         _noResultEvent = u"no_result"_s;
     if (kvNoShowBothOf332(message))
         _noShowBoth = true;
-    _emitState(kvjson::member(message, "state"));
+    _emitState(message);
 }
 
 void RealtimeClient::_onError(const Json& message)
@@ -416,11 +416,12 @@ void RealtimeClient::_onError(const Json& message)
     emit errors(text);
 }
 
-void RealtimeClient::_emitState(const Json* value)
+void RealtimeClient::_emitState(Json& message)
 {
-    if (!value || !value->is_object())
+    const auto value = message.find("state");
+    if (value == message.end() || !value->is_object())
         return;
-    if (std::optional<GameState> state = GameState::fromJson(*value))
+    if (std::optional<GameState> state = GameState::fromJson(std::move(*value)))
         emit states(*state);
 }
 

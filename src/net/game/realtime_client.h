@@ -163,11 +163,12 @@ private:
     void _endGame(const QString& text, const std::optional<QString>& noGameError, bool seatDrop);
 
     void _onMessage(const QString& frame);
-    void _onJoined(const Json& message);
+    void _onJoined(Json& message);
     void _onNoGame(const Json& message);
-    void _onUpdate(const Json& message);
+    void _onUpdate(Json& message);
     void _onError(const Json& message);
-    void _emitState(const Json* value);
+    // Reads the state out of the message, which it leaves spent.
+    void _emitState(Json& message);
     static Json _moveNoOf319(const Json& message);
 
     QString _gameUrl;

@@ -137,11 +137,14 @@ std::optional<QList<int>> StateFields::strictIntList(const char* key) const
     QList<int> out;
     out.reserve(qsizetype(v->size()));
     for (const Json& entry : *v) {
-        if (!entry.is_number_integer()) {
+        if (const auto* n = entry.get_ptr<const Json::number_integer_t*>()) {
+            out.append(clampToInt(*n));
+        } else if (entry.is_number_unsigned()) {
+            out.append(*truncatedInt(entry));
+        } else {
             _refuse();
             return std::nullopt;
         }
-        out.append(*truncatedInt(entry));
     }
     return out;
 }
