@@ -134,12 +134,39 @@ private slots:
         QCOMPARE(kvjson::dump(*_black->last().result), R"({"reason":"score","winner":"black","margin":74.5})");
     }
 
-    void resignationEndsTheGame()
+    void endingsDuringPlay_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("resign") << u"resign"_s << uR"({"reason":"resign","winner":"white"})"_s;
+        QTest::newRow("time-out") << u"timeout"_s << uR"({"reason":"timeout","winner":"white"})"_s;
+        QTest::newRow("arbitration") << u"arbitration"_s << uR"({"reason":"held","arbitration_by":"black"})"_s;
+    }
+    void endingsDuringPlay()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, result);
+        QVERIFY(seatBoth());
+        if (how == u"resign"_s)
+            _black->client.sendResign(2, 5);
+        else if (how == u"timeout"_s)
+            _black->client.sendTimeout();
+        else
+            _black->client.sendArbitration(3, 5);
+        QVERIFY(waitUntil([&] { return _white->last().status == u"finished"_s; }));
+        QCOMPARE(kvjson::toQString(kvjson::dump(*_white->last().result)), result);
+        QCOMPARE(_white->client.arbitrationBy(), how == u"arbitration"_s ? std::optional(1) : std::nullopt);
+    }
+
+    void noResultByAgreement()
     {
         QVERIFY(seatBoth());
-        _black->client.sendResign(2, 5);
-        QVERIFY(waitUntil([&] { return !_white->probe.states.isEmpty() && _white->last().status == u"finished"_s; }));
-        QCOMPARE(kvjson::dump(*_white->last().result), R"({"reason":"resign","winner":"white"})");
+        _black->client.sendNoResultOffer();
+        QVERIFY(waitUntil([&] { return _white->last().noResultOffer == 1; }));
+        _white->client.sendNoResultAccept();
+        QVERIFY(waitUntil([&] { return _black->last().status == u"finished"_s; }));
+        QCOMPARE(kvjson::dump(*_black->last().result), R"({"reason":"no_result","by_agreement":true})");
+        QCOMPARE(_black->client.noResultEvent(), u"no_result"_s);
     }
 
     void chatToTheGameHoldsToTheOthers()
