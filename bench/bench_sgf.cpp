@@ -1,6 +1,7 @@
 // Records per second of the SGF reader and writers on a 300-move game with Japanese
 // comments: the saved game record and a study record with variations; the reader's time
-// on crafted records of a megabyte.
+// on crafted records of a megabyte; the study writer's time on long studies with a
+// variation at every move.
 
 #include "engine/kentou_sgf.h"
 #include "engine/kifu_info.h"
@@ -143,6 +144,26 @@ int main()
             slowest = std::max(slowest, timer.nsecsElapsed());
         }
         std::printf("  %-8s repeated: %8.2f ms\n", qPrintable(unit), double(slowest) / 1e6);
+    }
+
+    std::printf("kentou_sgf::kentouSgf with a variation at every move (slowest of 5 runs):\n");
+    for (const int length : {1'000, 10'000, 30'000}) {
+        QList<Json> line;
+        QList<kentou_sgf::KtSgfNode> branches;
+        for (int i = 0; i < length; ++i) {
+            const char* colour = i % 2 ? "W" : "B";
+            line.append(Json::array({colour, i % kSize, i / kSize % kSize}));
+            branches.append({u"v%1"_s.arg(i), u"R"_s, {Json::array({colour, (i + 7) % kSize, (i + 3) % kSize})}, i, {}});
+        }
+        qint64 slowest = 0;
+        for (int run = 0; run < 5; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            [[maybe_unused]] volatile qsizetype sink =
+                kentou_sgf::kentouSgf({}, {}, {}, {}, {}, {}, Json(6.5), {}, line, branches, {}, {}, {}, kSize, {}).size();
+            slowest = std::max(slowest, timer.nsecsElapsed());
+        }
+        std::printf("  %6d moves: %8.2f ms\n", length, double(slowest) / 1e6);
     }
     return 0;
 }
