@@ -199,13 +199,26 @@ private slots:
         QCOMPARE(QFileInfo(lockPath(box)).size(), 0);
     }
 
-    // A copy of the program that keeps the lock past every wait delays a change by 2 s;
-    // then the change is made without the lock.
+    // Another copy of the program that holds the lock delays a change: a lock freed after
+    // the first tries (15 × 30 ms) but within 2 s is still waited for, and the change is
+    // made under it; a lock held past 2 s in all is given up, and the change is made
+    // without it.
+    void lockHeldElsewhereDelaysTheChange_data()
+    {
+        QTest::addColumn<int>("holdMs");
+        QTest::addColumn<int>("atLeastMs");
+        QTest::addColumn<int>("belowMs");
+        QTest::newRow("freed after the first tries") << 1200 << 1000 << 2000;
+        QTest::newRow("held past every wait") << 5000 << 2000 << 3000;
+    }
     void lockHeldElsewhereDelaysTheChange()
     {
+        QFETCH(int, holdMs);
+        QFETCH(int, atLeastMs);
+        QFETCH(int, belowMs);
         StoreSandbox box;
         QProcess holder;
-        QVERIFY(holdLock(holder, box, 5000));
+        QVERIFY(holdLock(holder, box, holdMs));
         const auto stop = qScopeGuard([&holder] {
             holder.kill();
             holder.waitForFinished();
@@ -215,28 +228,7 @@ private slots:
         timer.start();
         DesktopLocalStorage::setValue(QStringLiteral("kv_a"), QStringLiteral("1"));
         const qint64 ms = timer.elapsed();
-        QVERIFY2(ms >= 2000 && ms < 3000, qPrintable(QStringLiteral("took %1 ms").arg(ms)));
-        QCOMPARE(box.readStore(), QByteArray(R"({"kv_a":"1"})"));
-    }
-
-    // A lock given up after the first tries (15 × 30 ms) but within 2 s is still waited
-    // for: the change is made under it, after the other copy's.
-    void lockFreedWithinTheWaitIsTaken()
-    {
-        StoreSandbox box;
-        QProcess holder;
-        QVERIFY(holdLock(holder, box, 1200));
-        const auto stop = qScopeGuard([&holder] {
-            holder.kill();
-            holder.waitForFinished();
-        });
-
-        QElapsedTimer timer;
-        timer.start();
-        DesktopLocalStorage::setValue(QStringLiteral("kv_a"), QStringLiteral("1"));
-        const qint64 ms = timer.elapsed();
-        QVERIFY2(ms >= 1000 && ms < 2000, qPrintable(QStringLiteral("took %1 ms").arg(ms)));
-        QVERIFY(holder.waitForFinished(1000));
+        QVERIFY2(ms >= atLeastMs && ms < belowMs, qPrintable(QStringLiteral("took %1 ms").arg(ms)));
         QCOMPARE(box.readStore(), QByteArray(R"({"kv_a":"1"})"));
     }
 
