@@ -62,8 +62,6 @@ public:
     const QList<Request>& requests() const { return _requests; }
     // Body bytes handed to the system for the client, over all answers.
     qint64 bodyBytesSent() const { return _sent; }
-    // Connections that the client closed.
-    int closedByClient() const { return _closedByClient; }
 
 private:
     struct Connection {
@@ -82,11 +80,7 @@ private:
             takeRequests(*c);
         });
         QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [this, c] { pump(*c); });
-        QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, c] {
-            if (c->fillerLeft > 0 || !c->closeWhenDone)
-                ++_closedByClient;
-            c->socket->deleteLater();
-        });
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, [c] { c->socket->deleteLater(); });
     }
 
     void takeRequests(Connection& c)
@@ -136,5 +130,4 @@ private:
     QTcpServer _server;
     QList<Request> _requests;
     qint64 _sent = 0;
-    int _closedByClient = 0;
 };
