@@ -14,13 +14,11 @@ int main(int argc, char** argv)
                         LocalService::kGamePort, LocalService::kLobbyPort)) {
         err << "korvane-localservice: cannot listen on 127.0.0.1 ports " << LocalService::kGeneralPort << ", "
             << LocalService::kMailPort << ", " << LocalService::kGamePort << " and " << LocalService::kLobbyPort
-            << " (in use?)
-";
+            << " (in use?)\n";
         return 1;
     }
     err << "korvane-localservice: general API " << service.generalBase() << ", correspondence API "
-        << service.mailBase() << ", game " << service.gameUrl() << ", lobby " << service.lobbyUrl() << "
-";
+        << service.mailBase() << ", game " << service.gameUrl() << ", lobby " << service.lobbyUrl() << "\n";
     err.flush();
     return app.exec();
 }
