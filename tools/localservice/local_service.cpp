@@ -6,7 +6,8 @@ LocalService::LocalService(QObject* parent)
       _mail(_faults, MailApi::needLogin()),
       _mobile(_general, _members),
       _community(_general, _members),
-      _mailApi(_mail, _members)
+      _mailApi(_mail, _members),
+      _appTexts(_mail)
 {
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "localservice/app_texts_api.h"
 #include "localservice/community_api.h"
 #include "localservice/fault_script.h"
 #include "localservice/http_side.h"
@@ -42,4 +43,5 @@ private:
     MobileApi _mobile;
     CommunityApi _community;
     MailApi _mailApi;
+    AppTextsApi _appTexts;
 };
