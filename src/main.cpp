@@ -1,10 +1,12 @@
 #include "platform/browser_launcher.h"
+#include "platform/keychain_vault.h"
 #include "platform/window_shell.h"
 #include "ui/frame/korvane_app.h"
 #include "ui/frame/kv_touch_layout.h"
 #include "util/app/url_opener.h"
 #include "util/close/close_channel_346.h"
 #include "util/close/method_channel.h"
+#include "util/store/credential_vault.h"
 
 #include <QApplication>
 
@@ -13,10 +15,14 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     kvTouchLayout = false;
     setBrowserLauncher(&browser_launcher::open);
+    KeychainVault vault;
+    credential_vault::install(&vault);
 
     MethodChannel closeChannel(close_channel_346::name());
     KorvaneApp frame(closeChannel);
     frame.show();
     WindowShell shell(frame.windowHandle(), closeChannel);
-    return app.exec();
+    const int code = app.exec();
+    credential_vault::install(nullptr);
+    return code;
 }
