@@ -1,0 +1,63 @@
+#include "ui/login/kiyaku_button_314.h"
+
+#include "net/api/server_addresses.h"
+#include "ui/frame/kv_snack_bar.h"
+#include "util/app/page_base.h"
+#include "util/app/url_opener.h"
+
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+
+namespace {
+
+// A closed book: cover, spine and the edge of the pages.
+QIcon bookIcon(const QColor& colour)
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawRoundedRect(QRectF(6, 3, 21, 26), 2.5, 2.5);
+    painter.setBrush(Qt::white);
+    painter.drawRect(QRectF(10, 23, 15, 3));
+    painter.setPen(QPen(Qt::white, 2));
+    painter.drawLine(QPointF(10, 4), QPointF(10, 22));
+    return QIcon(pixmap);
+}
+
+}  // namespace
+
+KvKiyakuButton::KvKiyakuButton(qreal labelPoints, QWidget* parent) : QToolButton(parent)
+{
+    setText(QStringLiteral("会員規約"));
+    setIcon(bookIcon(palette().color(QPalette::Highlight)));
+    setIconSize(QSize(16, 16));
+    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    setAutoRaise(true);
+    setCursor(Qt::PointingHandCursor);
+    QFont f = font();
+    f.setPointSizeF(labelPoints);
+    setFont(f);
+    connect(this, &QToolButton::clicked, this, [this] { kiyaku_button_314::kvOpenKiyakuPage(this); });
+}
+
+namespace kiyaku_button_314 {
+
+Pending<bool> kvOpenKiyakuPage(QWidget* context)
+{
+    const QString address = server_addresses::kiyakuPageUrl(kvPageBase());
+    Promise<bool> answer;
+    auto* waiter = new QObject;
+    gOpenUrl(QUrl(address)).then(waiter, [answer, waiter, address, shown = QPointer<QWidget>(context)](bool opened) {
+        if (!opened && shown)
+            kvShowSnack(shown, QStringLiteral("会員規約の画面を開けませんでした。ブラウザで次の住所をお開きください：") + address);
+        answer.resolve(opened);
+        waiter->deleteLater();
+    });
+    return answer.pending();
+}
+
+}  // namespace kiyaku_button_314
