@@ -1,17 +1,25 @@
 #include "ui/login/login_parts.h"
 
 #include <QBoxLayout>
+#include <QFontInfo>
 #include <QLabel>
+#include <QStyleOptionButton>
+#include <QTextLayout>
+#include <QtMath>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QRadioButton>
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
 constexpr int kRoomButtonWidth = 210;
+constexpr int kRoomButtonPadLeft = 4;
+constexpr int kRoomButtonPadTop = 4;
+constexpr int kRoomButtonPadRight = 8;
+constexpr int kRoomButtonGap = 4;
 constexpr int kRoomButtonWideMax = 380;
 constexpr int kBlankLineHeight = 18;
 constexpr int kBulletGap = 13;
@@ -24,36 +32,142 @@ QFont pointFont(const QFont& base, qreal points, bool bold = false)
     return font;
 }
 
-// A line's text as an escaped paragraph with a line height of 1.4: markup a server sends
-// stays visible text.
-QString guideParagraph(const QString& text, Qt::Alignment align)
+// A text's lines when wrapped at `width`, each `lineHeight` high (0: the font's own).
+int wrappedLines(QTextLayout& layout, int width, int lineHeight)
 {
-    const char* alignName = align.testFlag(Qt::AlignHCenter) ? "center" : "left";
-    return QStringLiteral("<p style=\"line-height:140%; margin:0\" align=\"%1\">%2</p>")
-        .arg(QLatin1String(alignName), text.toHtmlEscaped());
+    layout.beginLayout();
+    int y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        const int height = lineHeight > 0 ? lineHeight : qCeil(line.height());
+        // The glyphs sit in the middle of a taller line.
+        line.setPosition(QPointF(0, y + (height - line.height()) / 2));
+        y += height;
+    }
+    layout.endLayout();
+    return y;
 }
 
-QLabel* guideLabel(const QString& text, Qt::Alignment align, const QFont& font, bool linked)
+void wrapAnywhere(QTextLayout& layout, Qt::Alignment align = Qt::AlignLeft)
 {
-    auto* label = new QLabel;
-    label->setTextFormat(Qt::RichText);
-    label->setText(guideParagraph(text, align));
-    label->setWordWrap(true);
-    label->setAlignment(align | Qt::AlignTop);
-    label->setTextInteractionFlags(Qt::NoTextInteraction);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QFont f = font;
-    f.setUnderline(linked);
-    label->setFont(f);
-    if (linked) {
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, QColor::fromRgba(GuideLineView::linkColour));
-        label->setPalette(p);
-    }
-    return label;
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setAlignment(align);
+    layout.setTextOption(option);
+}
+
+int wrappedHeight(const QString& text, const QFont& font, int width, int lineHeight)
+{
+    QTextLayout layout(text, font);
+    wrapAnywhere(layout);
+    return wrappedLines(layout, width, lineHeight);
+}
+
+// The width of the longest wrapped line.
+int wrappedWidth(const QString& text, const QFont& font, int width)
+{
+    QTextLayout layout(text, font);
+    wrapAnywhere(layout);
+    wrappedLines(layout, width, 0);
+    qreal widest = 0;
+    for (int i = 0; i < layout.lineCount(); ++i)
+        widest = std::max(widest, layout.lineAt(i).naturalTextWidth());
+    return qCeil(widest);
+}
+
+void drawWrapped(QPainter& painter, const QString& text, const QFont& font, QPoint at, int width, int lineHeight,
+                 bool centre)
+{
+    QTextLayout layout(text, font);
+    wrapAnywhere(layout, centre ? Qt::AlignHCenter : Qt::AlignLeft);
+    wrappedLines(layout, width, lineHeight);
+    layout.draw(&painter, at);
+}
+
+// Line height 1.4 of the font's size.
+int guideLineHeight(const QFont& font)
+{
+    return qRound(QFontInfo(font).pixelSize() * 1.4);
 }
 
 }  // namespace
+
+LoginCard::LoginCard(QColor fill, std::optional<QColor> border, QWidget* parent)
+    : QWidget(parent), _fill(fill), _border(border)
+{
+}
+
+void LoginCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(_border ? QPen(*_border, 1) : QPen(Qt::NoPen));
+    painter.setBrush(_fill);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+}
+
+LoginButton::LoginButton(const QString& text, Look look, QColor ink, QColor fill, QWidget* parent)
+    : QPushButton(text, parent), _look(look), _ink(ink), _fill(fill)
+{
+    setCursor(Qt::PointingHandCursor);
+}
+
+QSize LoginButton::sizeHint() const
+{
+    const QSize text = fontMetrics().size(Qt::TextShowMnemonic, this->text());
+    return {text.width() + 24, text.height() + 10};
+}
+
+void LoginButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QColor ink = _ink;
+    QColor fill = _fill;
+    if (!isEnabled()) {
+        ink.setAlphaF(0.45f);
+        fill.setAlphaF(0.35f);
+    }
+    if (_look == Look::filled) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+    } else {
+        painter.setPen(QPen(ink, 1));
+        painter.setBrush(Qt::NoBrush);
+    }
+    painter.drawRoundedRect(box, 4, 4);
+    if (isEnabled() && (isDown() || underMouse() || hasFocus())) {
+        QColor shade = ink;
+        shade.setAlphaF(isDown() ? 0.20f : 0.10f);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(shade);
+        painter.drawRoundedRect(box, 4, 4);
+    }
+    painter.setPen(ink);
+    painter.setFont(font());
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextShowMnemonic, text());
+}
+
+LoginDot::LoginDot(QWidget* parent) : QWidget(parent)
+{
+    setFixedSize(12, 12);
+}
+
+void LoginDot::setColour(QColor colour)
+{
+    _colour = colour;
+    update();
+}
+
+void LoginDot::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(_colour);
+    painter.drawEllipse(QRectF(rect()));
+}
 
 LoginBreakRow::LoginBreakRow(int threshold, QWidget* parent) : QWidget(parent), _threshold(threshold)
 {
@@ -102,62 +216,40 @@ void LoginBreakRow::arrangeFor(int width)
 
 LoginRoomButton::LoginRoomButton(const QString& room, const QString& title, const QString& secondLine,
                                  QWidget* parent)
-    : QAbstractButton(parent), _room(room)
+    : QAbstractButton(parent), _room(room), _shownTitle(title), _second(secondLine),
+      _titleFont(pointFont(font(), 13)), _secondFont(pointFont(font(), 11))
 {
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(title);
     setText(title);
-
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(4, 4, 8, 4);
-    row->setSpacing(4);
-    _mark = new QRadioButton(this);
-    _mark->setAttribute(Qt::WA_TransparentForMouseEvents);
-    _mark->setFocusPolicy(Qt::NoFocus);
-
-    auto* texts = new QVBoxLayout;
-    texts->setContentsMargins(0, 0, 0, 0);
-    texts->setSpacing(0);
-    _title = new QLabel(title, this);
-    _title->setTextFormat(Qt::PlainText);
-    _title->setFont(pointFont(font(), 13));
-    _title->setAttribute(Qt::WA_TransparentForMouseEvents);
-    texts->addWidget(_title);
-    if (!secondLine.isEmpty()) {
-        _second = new QLabel(secondLine, this);
-        _second->setTextFormat(Qt::PlainText);
-        _second->setWordWrap(true);
-        _second->setFont(pointFont(font(), 11));
-        _second->setAttribute(Qt::WA_TransparentForMouseEvents);
-        texts->addWidget(_second);
-    }
-    // The mark stands level with the middle of the title.
-    auto* markColumn = new QVBoxLayout;
-    markColumn->setContentsMargins(0, 0, 0, 0);
-    markColumn->addSpacing(std::max(0, (_title->sizeHint().height() - _mark->sizeHint().height()) / 2));
-    markColumn->addWidget(_mark);
-    markColumn->addStretch(1);
-    row->addLayout(markColumn);
-    row->addLayout(texts, 1);
-
-    // As wide as it needs up to 380 pixels with a second line; else exactly 210.
-    if (_second) {
-        const int natural = 4 + _mark->sizeHint().width() + 4
-            + std::max(_title->sizeHint().width(), _second->fontMetrics().horizontalAdvance(secondLine)) + 8;
-        _width = std::min(natural, kRoomButtonWideMax);
-        setMaximumWidth(kRoomButtonWideMax);
-    } else {
+    const QFontMetrics titleMetrics(_titleFont);
+    if (_second.isEmpty()) {
         _width = kRoomButtonWidth;
         setFixedWidth(kRoomButtonWidth);
+        // The longest names do not fit at 13 point: their note in brackets goes to a
+        // second line rather than being cut.
+        const qsizetype bracket = title.indexOf(u'（');
+        if (titleMetrics.horizontalAdvance(title) > textWidth(kRoomButtonWidth) && bracket > 0)
+            _shownTitle = title.left(bracket) + u'\n' + title.mid(bracket);
+    } else {
+        const int natural = std::max(titleMetrics.horizontalAdvance(title),
+                                     QFontMetrics(_secondFont).horizontalAdvance(_second));
+        _width = std::min(kRoomButtonPadLeft + markSide() + kRoomButtonGap + natural + kRoomButtonPadRight,
+                          kRoomButtonWideMax);
+        setMaximumWidth(kRoomButtonWideMax);
     }
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    connect(this, &QAbstractButton::toggled, _mark, &QRadioButton::setChecked);
 }
 
-QString LoginRoomButton::secondLine() const
+int LoginRoomButton::markSide() const
 {
-    return _second ? _second->text() : QString();
+    return style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, this);
+}
+
+int LoginRoomButton::textWidth(int width) const
+{
+    return std::max(1, width - kRoomButtonPadLeft - markSide() - kRoomButtonGap - kRoomButtonPadRight);
 }
 
 QSize LoginRoomButton::sizeHint() const
@@ -167,56 +259,109 @@ QSize LoginRoomButton::sizeHint() const
 
 int LoginRoomButton::heightForWidth(int width) const
 {
-    const QLayout* rows = layout();
-    return rows->hasHeightForWidth() ? rows->totalHeightForWidth(width) : rows->totalSizeHint().height();
+    // Layouts ask again and again while they settle.
+    if (_measured.first == width)
+        return _measured.second;
+    const int title = QFontMetrics(_titleFont).boundingRect(QRect(0, 0, textWidth(width), 1000), 0, _shownTitle).height();
+    const int second = _second.isEmpty() ? 0 : wrappedHeight(_second, _secondFont, textWidth(width), 0);
+    _measured = {width, kRoomButtonPadTop + title + second + kRoomButtonPadTop};
+    return _measured.second;
 }
 
 void LoginRoomButton::paintEvent(QPaintEvent*)
 {
-    if (!hasFocus() && !underMouse() && !isDown())
-        return;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QColor shade = palette().color(QPalette::Highlight);
-    shade.setAlphaF(isDown() ? 0.18f : 0.08f);
-    painter.setPen(hasFocus() ? QPen(palette().color(QPalette::Highlight), 1) : Qt::NoPen);
-    painter.setBrush(shade);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    if (hasFocus() || underMouse() || isDown()) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor shade = palette().color(QPalette::Highlight);
+        shade.setAlphaF(isDown() ? 0.18f : 0.08f);
+        painter.setPen(hasFocus() ? QPen(palette().color(QPalette::Highlight), 1) : QPen(Qt::NoPen));
+        painter.setBrush(shade);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+    }
+    // The mark, level with the middle of the title's first line.
+    const QFontMetrics titleMetrics(_titleFont);
+    const int side = markSide();
+    QStyleOptionButton mark;
+    mark.initFrom(this);
+    mark.state |= isChecked() ? QStyle::State_On : QStyle::State_Off;
+    mark.rect = QRect(kRoomButtonPadLeft, kRoomButtonPadTop + (titleMetrics.height() - side) / 2, side, side);
+    style()->drawPrimitive(QStyle::PE_IndicatorRadioButton, &mark, &painter, this);
+
+    const int left = kRoomButtonPadLeft + side + kRoomButtonGap;
+    const QColor ink = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
+    painter.setPen(ink);
+    painter.setFont(_titleFont);
+    const QRect titleBox = titleMetrics.boundingRect(QRect(left, kRoomButtonPadTop, textWidth(width()), 1000), 0, _shownTitle);
+    painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignTop, _shownTitle);
+    if (!_second.isEmpty())
+        drawWrapped(painter, _second, _secondFont, QPoint(left, titleBox.bottom() + 1), textWidth(width()), 0, false);
 }
 
 GuideLineView::GuideLineView(const KvBoxLine& line, QWidget* parent)
     : QWidget(parent), _line(line), _linked(!line.url.isEmpty() && apptext_330::kvLinkOk(line.url))
 {
+    setFont(pointFont(font(), 13));
     if (_line.text.isEmpty()) {
         setFixedHeight(kBlankLineHeight);
         return;
     }
+    std::tie(_bullet, _rest) = apptext_330::kvBulletOf(_line.text);
     if (_linked)
         setCursor(Qt::PointingHandCursor);
-    const QFont font = pointFont(this->font(), 13);
-    const auto [bullet, rest] = apptext_330::kvBulletOf(_line.text);
-    const Qt::Alignment align = _line.center ? Qt::AlignHCenter : Qt::AlignLeft;
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kBulletGap);
-    if (bullet.isEmpty()) {
-        row->addWidget(guideLabel(_line.text, align, font, _linked), 1);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+QColor GuideLineView::ink() const
+{
+    return _linked ? QColor::fromRgba(linkColour) : palette().color(QPalette::WindowText);
+}
+
+int GuideLineView::restWidth(int width) const
+{
+    if (_bullet.isEmpty())
+        return std::max(1, width);
+    return std::max(1, width - fontMetrics().horizontalAdvance(_bullet) - kBulletGap);
+}
+
+QSize GuideLineView::sizeHint() const
+{
+    const int width = std::max(this->width(), 120);
+    return {width, heightForWidth(width)};
+}
+
+int GuideLineView::heightForWidth(int width) const
+{
+    if (_line.text.isEmpty())
+        return kBlankLineHeight;
+    if (_measured.first != width)
+        _measured = {width, wrappedHeight(_rest, font(), restWidth(width), guideLineHeight(font()))};
+    return _measured.second;
+}
+
+void GuideLineView::paintEvent(QPaintEvent*)
+{
+    if (_line.text.isEmpty())
         return;
-    }
-    // The bullet in its own column; the rest wraps beside it. A centred bulleted line is
+    QPainter painter(this);
+    QFont font = this->font();
+    font.setUnderline(_linked);
+    painter.setPen(ink());
+    const int lineHeight = guideLineHeight(font);
+    const int restWidth = this->restWidth(width());
+    const int bulletWidth = _bullet.isEmpty() ? 0 : fontMetrics().horizontalAdvance(_bullet) + kBulletGap;
+    // A centred line: each line of a plain text in the middle; a bulleted one as a block
     // only as wide as it needs.
-    auto* mark = guideLabel(bullet, Qt::AlignLeft, font, _linked);
-    mark->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    auto* text = guideLabel(rest, Qt::AlignLeft, font, _linked);
-    if (_line.center) {
-        row->addStretch(1);
-        row->addWidget(mark, 0, Qt::AlignTop);
-        row->addWidget(text, 0);
-        row->addStretch(1);
-    } else {
-        row->addWidget(mark, 0, Qt::AlignTop);
-        row->addWidget(text, 1);
+    int left = 0;
+    const bool centreLines = _line.center && _bullet.isEmpty();
+    if (_line.center && !_bullet.isEmpty())
+        left = std::max(0, (width() - bulletWidth - wrappedWidth(_rest, font, restWidth)) / 2);
+    if (!_bullet.isEmpty()) {
+        painter.setFont(font);
+        painter.drawText(QRect(left, 0, bulletWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, _bullet);
     }
+    drawWrapped(painter, _rest, font, QPoint(left + bulletWidth, 0), restWidth, lineHeight, centreLines);
 }
 
 void GuideLineView::mouseReleaseEvent(QMouseEvent* event)

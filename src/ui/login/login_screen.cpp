@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
@@ -54,11 +55,6 @@ QFont loginFont(const QFont& base, qreal points, bool bold = false)
     return font;
 }
 
-QString rgb(quint32 argb)
-{
-    return QColor::fromRgba(argb).name();
-}
-
 QLabel* plainLabel(const QString& text, QWidget* parent = nullptr)
 {
     auto* label = new QLabel(text, parent);
@@ -77,12 +73,34 @@ QFrame* divider()
     return line;
 }
 
-QFrame* whiteCard(const QString& name)
+LoginCard* whiteCard()
 {
-    auto* card = new QFrame;
-    card->setObjectName(name);
-    card->setStyleSheet(QStringLiteral("#%1 { background: white; border: 1px solid #D0D7DE; border-radius: 8px; }").arg(name));
-    return card;
+    return new LoginCard(Qt::white, QColor(0xD0, 0xD7, 0xDE));
+}
+
+// Dots, not the style's own circles, in the password field.
+class LoginBulletStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return 0x2022;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// A white, dense field with black text, as on the dark account panel.
+QLineEdit* accountField()
+{
+    auto* field = new QLineEdit;
+    QPalette p = field->palette();
+    p.setColor(QPalette::Base, Qt::white);
+    p.setColor(QPalette::Text, Qt::black);
+    field->setPalette(p);
+    field->setTextMargins(2, 0, 2, 0);
+    return field;
 }
 
 // The page in the text of the licence agreement; nothing depends on the answer.
@@ -212,8 +230,7 @@ QWidget* LoginScreen::buildLineIndicator()
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    _lineDot = new QLabel;
-    _lineDot->setFixedSize(12, 12);
+    _lineDot = new LoginDot;
     _lineText = plainLabel(QString());
     _lineText->setFont(loginFont(font(), 12));
     layout->addWidget(_lineDot);
@@ -225,21 +242,11 @@ QWidget* LoginScreen::buildLineIndicator()
 
 QWidget* LoginScreen::buildAccountPanel()
 {
-    auto* panel = new QFrame;
-    panel->setObjectName(QStringLiteral("accountPanel"));
-    panel->setStyleSheet(QStringLiteral(
-        "#accountPanel { background: #263238; border-radius: 8px; }"
-        "#accountPanel QLabel, #accountPanel QCheckBox { color: #ECEFF1; }"
-        "#accountPanel QLineEdit { background: white; color: black; border: 1px solid #90A4AE;"
-        " border-radius: 3px; padding: 2px 6px; }"
-        "#accountPanel QLineEdit[echoMode=\"2\"] { lineedit-password-character: 8226; }"
-        "#quitButton, #forgotButton { background: transparent; color: #ECEFF1; border: 1px solid #B0BEC5;"
-        " border-radius: 4px; padding: 2px 8px; }"
-        "#quitButton:disabled { color: #78909C; border-color: #546E7A; }"
-        "#registerButton { background: #CFE0F3; color: #0D3A66; border: none; border-radius: 4px; padding: 4px 12px; }"
-        "#registerButton:disabled { background: #56656F; color: #90A4AE; }"
-        "#enterButton { background: #2E75B6; color: white; border: none; border-radius: 4px; font-weight: bold; }"
-        "#enterButton:disabled { background: #56656F; color: #B0BEC5; }"));
+    const QColor light(0xEC, 0xEF, 0xF1);
+    auto* panel = new LoginCard(QColor(0x26, 0x32, 0x38), std::nullopt);
+    QPalette lightText = panel->palette();
+    lightText.setColor(QPalette::WindowText, light);
+    panel->setPalette(lightText);
     auto* outer = new QVBoxLayout(panel);
     outer->setContentsMargins(16, 14, 16, 12);
     outer->setSpacing(10);
@@ -252,12 +259,13 @@ QWidget* LoginScreen::buildAccountPanel()
     // One autofill group of the two fields.
     auto* group = new QWidget;
     group->setProperty("kvAutofillGroup", true);
-    group->setLayout(fields);
-
-    _nameField = new QLineEdit;
+    group->setLayout(fields);_nameField = accountField();
     _nameField->setProperty(autofill::hintProperty, QString::fromLatin1(autofill::hintUsername));
-    _passwordField = new QLineEdit;
+    _passwordField = accountField();
     _passwordField->setEchoMode(QLineEdit::Password);
+    auto* bullets = new LoginBulletStyle;
+    bullets->setParent(_passwordField);
+    _passwordField->setStyle(bullets);
     _passwordField->setProperty(autofill::hintProperty, QString::fromLatin1(autofill::hintPassword));
     auto* nameLabel = plainLabel(QStringLiteral("入室名"));
     auto* passwordLabel = plainLabel(QStringLiteral("パスワード"));
@@ -271,11 +279,11 @@ QWidget* LoginScreen::buildAccountPanel()
     fields->setColumnStretch(1, 1);
     top->addWidget(group, 1);
 
-    _enterButton = new QPushButton(QStringLiteral("入室"));
-    _enterButton->setObjectName(QStringLiteral("enterButton"));
+    const QColor seed = QColor::fromRgba(kv_theme::seedColour);
+    _enterButton = new LoginButton(QStringLiteral("入室"), LoginButton::Look::filled, Qt::white, seed);
+    _enterButton->setFont(loginFont(font(), font().pointSizeF(), true));
     _enterButton->setFixedSize(76, 56);
-    _quitButton = new QPushButton(QStringLiteral("終了"));
-    _quitButton->setObjectName(QStringLiteral("quitButton"));
+    _quitButton = new LoginButton(QStringLiteral("終了"), LoginButton::Look::outlined, light);
     _quitButton->setFixedSize(76, 56);
     top->addWidget(_enterButton, 0, Qt::AlignTop);
     top->addWidget(_quitButton, 0, Qt::AlignTop);
@@ -284,10 +292,9 @@ QWidget* LoginScreen::buildAccountPanel()
     auto* under = new QHBoxLayout;
     under->setSpacing(12);
     _rememberBox = new QCheckBox(QStringLiteral("保存"));
-    _registerButton = new QPushButton(QStringLiteral("会員登録"));
-    _registerButton->setObjectName(QStringLiteral("registerButton"));
-    _forgotButton = new QPushButton(QStringLiteral("パスワードを忘れた方"));
-    _forgotButton->setObjectName(QStringLiteral("forgotButton"));
+    _registerButton =
+        new LoginButton(QStringLiteral("会員登録"), LoginButton::Look::filled, QColor(0x0D, 0x3A, 0x66), QColor(0xCF, 0xE0, 0xF3));
+    _forgotButton = new LoginButton(QStringLiteral("パスワードを忘れた方"), LoginButton::Look::outlined, light);
     _forgotButton->setFont(loginFont(font(), 9));
     under->addWidget(_rememberBox);
     under->addWidget(_registerButton);
@@ -306,7 +313,7 @@ QWidget* LoginScreen::buildAccountPanel()
 
 QWidget* LoginScreen::buildGuideBlock(bool first)
 {
-    auto* card = whiteCard(first ? QStringLiteral("guideCardLeft") : QStringLiteral("guideCardRight"));
+    auto* card = whiteCard();
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(10, 8, 10, 10);
     column->setSpacing(6);
@@ -355,7 +362,7 @@ QWidget* LoginScreen::buildRoomPanel()
 
 QWidget* LoginScreen::buildRoomCard(const QString& heading, const QStringList& rooms)
 {
-    auto* card = whiteCard(QStringLiteral("roomCard"));
+    auto* card = whiteCard();
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(12, 8, 12, 10);
     column->setSpacing(6);
@@ -426,7 +433,7 @@ void LoginScreen::setLineNormal(bool normal)
 {
     _lineNormal = normal;
     const quint32 colour = normal ? kLineGreen : kLineRed;
-    _lineDot->setStyleSheet(QStringLiteral("background: %1; border-radius: 6px;").arg(rgb(colour)));
+    _lineDot->setColour(QColor::fromRgba(colour));
     _lineText->setText(normal ? QStringLiteral("回線の正常状態") : QStringLiteral("回線の不通状態"));
 }
 
@@ -485,16 +492,34 @@ void LoginScreen::onTempPasswordChanged(const QString& newPassword)
 void LoginScreen::onStart()
 {
     KvRelogin::end();
+    restoreLastRoom();
+    _presetHook = connect(_nameField, &QLineEdit::textChanged, this, &LoginScreen::restoreLastRoom);
+}
+
+bool LoginScreen::event(QEvent* event)
+{
+    // The remembered login and the guide boxes are asked for once the page is on screen:
+    // they answer later anyway, and the first paint need not wait for the keychain or
+    // the network to start.
+    if (event->type() == QEvent::Paint && !_loadsStarted && isShown()) {
+        _loadsStarted = true;
+        QMetaObject::invokeMethod(this, &LoginScreen::loadInBackground, Qt::QueuedConnection);
+    }
+    return KvPage::event(event);
+}
+
+void LoginScreen::loadInBackground()
+{
+    if (!isShown())
+        return;
     cred_store_stub::loadCreds().then(this, [this](const std::optional<KvCreds>& creds) {
-        // The keychain answers late: what the member typed meanwhile stays.
+        // What the member typed meanwhile stays.
         if (!isShown() || !creds || !_nameField->text().isEmpty() || !_passwordField->text().isEmpty())
             return;
         _nameField->setText(creds->name);
         _passwordField->setText(creds->password);
         _rememberBox->setChecked(true);
     });
-    restoreLastRoom();
-    _presetHook = connect(_nameField, &QLineEdit::textChanged, this, &LoginScreen::restoreLastRoom);
     apptext_330::gFetchLoginBoxes()(_addresses.mailBase()).then(this, [this](const std::optional<KvLoginBoxes>& boxes) {
         if (isShown() && boxes)
             showBoxes(*boxes);

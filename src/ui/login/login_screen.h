@@ -10,6 +10,7 @@
 
 class GuideBox;
 class LoginBreakRow;
+class LoginDot;
 class LoginRoomButton;
 class QButtonGroup;
 class QCheckBox;
@@ -91,6 +92,7 @@ public:
     QWidget* titleBand() const { return _titleBand; }
 
 protected:
+    bool event(QEvent* event) override;
     void onStart() override;
     void onClose() override;
     bool allowsBack() const override { return false; }
@@ -103,6 +105,7 @@ private:
     QWidget* buildRoomPanel();
     QWidget* buildRoomCard(const QString& heading, const QStringList& rooms);
 
+    void loadInBackground();
     void restoreLastRoom();
     void showBoxes(const KvLoginBoxes& boxes);
     void openBoxLink(const QString& link);
@@ -120,10 +123,11 @@ private:
     KvLoginBoxes _boxes;
     std::optional<QString> _lastNameSeen;
     bool _tempPasswordChanged = false;
+    bool _loadsStarted = false;
     QMetaObject::Connection _presetHook;
 
     QWidget* _titleBand = nullptr;
-    QLabel* _lineDot = nullptr;
+    LoginDot* _lineDot = nullptr;
     QLabel* _lineText = nullptr;
     QLineEdit* _nameField = nullptr;
     QLineEdit* _passwordField = nullptr;

@@ -10,6 +10,7 @@
 #include "util/store/cred_store_stub.h"
 #include "util/store/desktop_local_storage.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -24,6 +25,19 @@ QStringList roomTitles(const LoginScreen* screen)
     for (const LoginRoomButton* button : screen->roomButtons())
         titles << button->text();
     return titles;
+}
+
+// Pixels of the link colour in the widget as drawn.
+int bluePixels(QWidget* widget)
+{
+    const QImage image = widget->grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += c.blue() > 150 && c.red() < 80 && c.green() < 140 ? 1 : 0;
+        }
+    return count;
 }
 
 Json boxesAnswer(const Json& left, const Json& right)
@@ -222,13 +236,13 @@ private slots:
         const QList<GuideLineView*> lines = screen->leftBox()->lineViews();
 
         // The bullet in a column of its own.
-        QCOMPARE(lines[0]->findChildren<QLabel*>().size(), 2);
+        QCOMPARE(lines[0]->bullet(), QStringLiteral("●"));
+        QCOMPARE(lines[0]->rest(), QStringLiteral("ご案内"));
         QVERIFY(!lines[0]->isLinked());
-        // A linked line: blue, underlined; a press opens it through the opener.
+        // A linked line is drawn blue; a press opens it through the opener.
         QVERIFY(lines[1]->isLinked());
-        auto* linked = lines[1]->findChild<QLabel*>();
-        QCOMPARE(linked->palette().color(QPalette::WindowText), QColor::fromRgba(0xFF1565C0));
-        QVERIFY(linked->font().underline());
+        QCOMPARE(lines[1]->ink(), QColor::fromRgba(0xFF1565C0));
+        QVERIFY(bluePixels(lines[1]) > 20);
         QTest::mouseClick(lines[1], Qt::LeftButton);
         QTRY_COMPARE(rig.opened, (QList<QUrl>{QUrl(QStringLiteral("https://k.jp/rukano/"))}));
         QVERIFY(screen->message().isEmpty());
@@ -236,12 +250,12 @@ private slots:
         QCOMPARE(lines[2]->height(), 18);
         // A plain http address is neither coloured nor pressable.
         QVERIFY(!lines[3]->isLinked());
-        QVERIFY(!lines[3]->findChild<QLabel*>()->font().underline());
+        QCOMPARE(bluePixels(lines[3]), 0);
         QTest::mouseClick(lines[3], Qt::LeftButton);
         spinEvents();
         QCOMPARE(rig.opened.size(), 1);
         // Markup is shown as the text it is.
-        QVERIFY(lines[4]->findChild<QLabel*>()->text().contains(QStringLiteral("&lt;b&gt;")));
+        QCOMPARE(lines[4]->rest(), QStringLiteral("<b>太字</b>"));
     }
 
     void aLinkThatDoesNotOpenIsTold()
