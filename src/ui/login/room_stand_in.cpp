@@ -86,8 +86,11 @@ void RoomStandIn::build(const QString& title, bool withBack, const QList<std::pa
     inner->addWidget(standInText(QStringLiteral("この画面は、対局室の画面ができるまでの仮の画面です。入室に使われた値を示します。")));
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignLeft);
-    for (const auto& [label, value] : rows)
-        form->addRow(standInText(label), standInText(value));
+    for (const auto& [label, value] : rows) {
+        QLabel* name = standInText(label);
+        name->setWordWrap(false);
+        form->addRow(name, standInText(value));
+    }
     inner->addLayout(form);
     inner->addStretch(1);
     column->addWidget(body, 1);
