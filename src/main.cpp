@@ -1,5 +1,8 @@
+#include "net/sound/kv_sound_bank.h"
+#include "net/sound/sound_out_io.h"
 #include "platform/browser_launcher.h"
 #include "platform/keychain_vault.h"
+#include "platform/mci_interpreter.h"
 #include "platform/window_shell.h"
 #include "ui/frame/korvane_app.h"
 #include "ui/frame/kv_touch_layout.h"
@@ -18,11 +21,17 @@ int main(int argc, char** argv)
     KeychainVault vault;
     credential_vault::install(&vault);
 
+    // The clips are copied and opened in the background while the first screen comes up.
+    MciInterpreter mci;
+    sound_out_io::setMciSend([&mci](const QString& command) { return mci.send(command); });
+    KvSoundBank::preload();
+
     MethodChannel closeChannel(close_channel_346::name());
     KorvaneApp frame(closeChannel);
     frame.show();
     WindowShell shell(frame.windowHandle(), closeChannel);
     const int code = app.exec();
+    sound_out_io::setMciSend({});
     credential_vault::install(nullptr);
     return code;
 }

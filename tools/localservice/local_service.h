@@ -4,6 +4,7 @@
 #include "localservice/community_api.h"
 #include "localservice/fault_script.h"
 #include "localservice/http_side.h"
+#include "localservice/lobby_side.h"
 #include "localservice/mail_api.h"
 #include "localservice/member_book.h"
 #include "localservice/mobile_api.h"
@@ -20,20 +21,24 @@ class LocalService : public QObject {
 public:
     static constexpr quint16 kGeneralPort = 5055;
     static constexpr quint16 kMailPort = 5056;
+    static constexpr quint16 kLobbyPort = 8766;
 
     explicit LocalService(QObject* parent = nullptr);
 
     // Port 0 picks free ports (tests). False when a side could not listen.
-    bool listen(const QHostAddress& address, quint16 generalPort, quint16 mailPort);
+    bool listen(const QHostAddress& address, quint16 generalPort, quint16 mailPort, quint16 lobbyPort = 0);
 
     // "http://host:port" of the general API (also the community API) and of the
     // correspondence API.
     QString generalBase() const { return _general.baseUrl(); }
     QString mailBase() const { return _mail.baseUrl(); }
+    // "ws://host:port/lobby".
+    QString lobbyUrl() const { return _lobby.url(); }
 
     FaultScript& faults() { return _faults; }
     MemberBook& members() { return _members; }
     const CommunityApi& community() const { return _community; }
+    LobbySide& lobby() { return _lobby; }
 
 private:
     FaultScript _faults;
@@ -44,4 +49,5 @@ private:
     CommunityApi _community;
     MailApi _mailApi;
     AppTextsApi _appTexts;
+    LobbySide _lobby;
 };

@@ -10,13 +10,14 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     LocalService service;
     QTextStream err(stderr);
-    if (!service.listen(QHostAddress::LocalHost, LocalService::kGeneralPort, LocalService::kMailPort)) {
-        err << "korvane-localservice: cannot listen on 127.0.0.1 ports " << LocalService::kGeneralPort << " and "
-            << LocalService::kMailPort << " (in use?)\n";
+    if (!service.listen(QHostAddress::LocalHost, LocalService::kGeneralPort, LocalService::kMailPort,
+                        LocalService::kLobbyPort)) {
+        err << "korvane-localservice: cannot listen on 127.0.0.1 ports " << LocalService::kGeneralPort << ", "
+            << LocalService::kMailPort << " and " << LocalService::kLobbyPort << " (in use?)\n";
         return 1;
     }
     err << "korvane-localservice: general API " << service.generalBase() << ", correspondence API "
-        << service.mailBase() << "\n";
+        << service.mailBase() << ", lobby " << service.lobbyUrl() << "\n";
     err.flush();
     return app.exec();
 }

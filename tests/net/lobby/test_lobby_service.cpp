@@ -1,0 +1,389 @@
+#include "localservice/local_service.h"
+#include "net/api/kv_relogin.h"
+#include "net/api/relogin_322.h"
+#include "net/lobby/lobby_client.h"
+#include "net/lobby/lobby_test_peer.h"
+#include "support/settle.h"
+#include "support/test_registry.h"
+#include "util/async/manual_clock.h"
+#include "util/json/json.h"
+
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString kOnlinePath = QStringLiteral("/lobby/online");
+const QString kMemberInfoPath = QStringLiteral("/lobby/member_info");
+
+template <class T>
+std::optional<Outcome<T>> awaitLobby(const Pending<T>& pending, int capMs = 5000)
+{
+    spinUntil([&] { return pending.isDone(); }, capMs);
+    return pending.outcome() ? std::optional<Outcome<T>>(*pending.outcome()) : std::nullopt;
+}
+
+// The value of a request that must end with one.
+template <class T>
+std::optional<T> answered(const Pending<std::optional<T>>& pending)
+{
+    const auto outcome = awaitLobby(pending);
+    return outcome && outcome->ok() ? outcome->value() : std::nullopt;
+}
+
+QString dumped(const std::optional<Json>& map)
+{
+    return map ? kvjson::toQString(kvjson::dump(*map)) : QStringLiteral("<none>");
+}
+
+}  // namespace
+
+// Named, as the test class holds it.
+namespace lobby_service_test {
+
+// One member online in the lobby, with what it has heard.
+struct LobbyMember {
+    LobbyMember(const QString& url, const QString& token) : client(url), events(client), token(token) {}
+    bool online(std::optional<qint64> room = 0)
+    {
+        client.connectWithToken(token, room, 0);
+        return events.waitFor(QStringLiteral("status online"));
+    }
+    QString uid() const { return client.ownUid().value_or(QString()); }
+    bool rosterHas(int n)
+    {
+        return spinUntil([&] { return events.roster.size() == n; });
+    }
+
+    LobbyClient client;
+    LobbyEvents events;
+    QString token;
+};
+
+}  // namespace lobby_service_test
+
+class TestLobbyService : public QObject {
+    Q_OBJECT
+private:
+    using LobbyMember = lobby_service_test::LobbyMember;
+
+    std::unique_ptr<ManualClock> _clock;
+    std::unique_ptr<LocalService> _service;
+
+    FaultScript& faults() { return _service->faults(); }
+    QString url() const { return _service->lobbyUrl(); }
+
+    // A WebSocket token from a lobby login on a member line.
+    QString tokenFor(const QString& name, const QString& password = QStringLiteral("pw"))
+    {
+        LobbyClient line(url());
+        const std::optional<TUserIdentity> identity = answered(line.login(name, password));
+        return identity ? identity->token : QString();
+    }
+    std::unique_ptr<LobbyMember> member(const QString& name)
+    {
+        return std::make_unique<LobbyMember>(url(), tokenFor(name));
+    }
+
+private slots:
+    void init()
+    {
+        KvRelogin::end();
+        _clock = std::make_unique<ManualClock>();
+        _service = std::make_unique<LocalService>();
+        QVERIFY(_service->listen(QHostAddress::LocalHost, 0, 0, 0));
+        QVERIFY(url().startsWith(QLatin1String("ws://127.0.0.1:")));
+        QVERIFY(url().endsWith(QLatin1String("/lobby")));
+    }
+    void cleanup()
+    {
+        _service.reset();
+        _clock.reset();
+        KvRelogin::end();
+    }
+
+    void twoMembersMeetSeekConfirmAndAreMatched()
+    {
+        auto taro = member(QStringLiteral("太郎"));
+        auto hanako = member(QStringLiteral("花子"));
+        QVERIFY(taro->online());
+        QVERIFY(hanako->online());
+        QVERIFY(taro->rosterHas(2));
+        QVERIFY(hanako->rosterHas(2));
+        QCOMPARE(taro->events.roster[1].name, QStringLiteral("花子"));
+        QCOMPARE(taro->events.roster[1].uid, hanako->uid());
+        QCOMPARE(hanako->events.roster[0].uid, taro->uid());
+
+        taro->client.seek(kvjson::parse(QByteArrayView("{\"size\":9,\"komi\":6.5}")));
+        QVERIFY(taro->events.waitFor(QStringLiteral("status queued")));
+        hanako->client.seek(Json::object());
+        QVERIFY(taro->events.waitFor(QStringLiteral("offer")));
+        QVERIFY(hanako->events.waitFor(QStringLiteral("offer")));
+        const MatchOffer forTaro = taro->events.offers.first();
+        const MatchOffer forHanako = hanako->events.offers.first();
+        QCOMPARE(forTaro.oid, forHanako.oid);
+        QCOMPARE(forTaro.yourColor, 1);
+        QCOMPARE(forHanako.yourColor, 2);
+        QCOMPARE(forTaro.opponent, hanako->uid());
+        QCOMPARE(forHanako.opponentName, QStringLiteral("太郎"));
+        QCOMPARE(forHanako.size, 9);
+        QCOMPARE(forHanako.komi, 6.5);
+
+        taro->client.confirm(forTaro.oid);
+        QVERIFY(hanako->events.waitFor(QStringLiteral("offerConfirmed")));
+        hanako->client.confirm(forHanako.oid);
+        QVERIFY(taro->events.waitFor(QStringLiteral("matched")));
+        QVERIFY(hanako->events.waitFor(QStringLiteral("matched")));
+        const MatchInfo taroGame = taro->events.matches.first();
+        const MatchInfo hanakoGame = hanako->events.matches.first();
+        QVERIFY(!taroGame.game.isEmpty());
+        QCOMPARE(taroGame.game, hanakoGame.game);
+        QCOMPARE(taroGame.yourColor, 1);
+        QCOMPARE(hanakoGame.yourColor, 2);
+        QCOMPARE(taroGame.opponent, hanako->uid());
+        QCOMPARE(taroGame.room, 0);
+
+        taro->client.requestGames();
+        QVERIFY(taro->events.waitFor(QStringLiteral("games 1")));
+        QCOMPARE(QString::number(taro->events.gameList.first().game), taroGame.game);
+        QCOMPARE(taro->events.gameList.first().black, QStringLiteral("太郎"));
+        QCOMPARE(taro->events.gameList.first().size, 9);
+
+        // Back online later, the member is told of the game still to play.
+        taro->client.close();
+        auto again = std::make_unique<LobbyMember>(url(), taro->token);
+        QVERIFY(again->online());
+        QVERIFY(again->events.waitFor(QStringLiteral("rejoin")));
+        QVERIFY(again->events.log.contains(QStringLiteral("rejoin %1 1 %2").arg(taroGame.game, hanako->uid())));
+    }
+
+    void confirmedPairingAsksTheGameMaker()
+    {
+        QList<QStringList> made;
+        _service->lobby().setGameMaker([&made](const LobbySeat& black, const LobbySeat& white, const Json& conds) {
+            made.append({black.name, white.name, kvjson::toQString(kvjson::dump(conds))});
+            return QStringLiteral("g-77");
+        });
+        auto taro = member(QStringLiteral("太郎"));
+        auto hanako = member(QStringLiteral("花子"));
+        QVERIFY(taro->online() && hanako->online());
+        QVERIFY(taro->rosterHas(2));
+        taro->client.challenge(hanako->uid(), kvjson::parse(QByteArrayView("{\"size\":13}")));
+        QVERIFY(hanako->events.waitFor(QStringLiteral("offer")));
+        const qint64 oid = hanako->events.offers.first().oid;
+        taro->client.confirm(oid);
+        hanako->client.confirm(oid);
+        QVERIFY(taro->events.waitFor(QStringLiteral("matched g-77")));
+        QVERIFY(hanako->events.waitFor(QStringLiteral("matched g-77")));
+        QCOMPARE(made, (QList<QStringList>{{"太郎", "花子", "{\"size\":13}"}}));
+    }
+
+    void declinedOfferIsCancelledForBoth()
+    {
+        auto taro = member(QStringLiteral("太郎"));
+        auto hanako = member(QStringLiteral("花子"));
+        QVERIFY(taro->online() && hanako->online());
+        taro->client.seek(Json::object());
+        QVERIFY(taro->events.waitFor(QStringLiteral("status queued")));
+        hanako->client.seek(Json::object());
+        QVERIFY(hanako->events.waitFor(QStringLiteral("offer")));
+        const qint64 oid = hanako->events.offers.first().oid;
+        hanako->client.extendOffer(oid);
+        QVERIFY(taro->events.waitFor(QStringLiteral("offerExtended %1 30 0").arg(oid)));
+        hanako->client.adjustOffer(oid, kvjson::parse(QByteArrayView("{\"handicap\":2}")));
+        QVERIFY(taro->events.waitFor(QStringLiteral("offerUpdates %1").arg(oid)));
+        hanako->client.decline(oid);
+        QVERIFY(taro->events.waitFor(QStringLiteral("cancelled")));
+        QVERIFY(hanako->events.waitFor(QStringLiteral("cancelled")));
+    }
+
+    void designatedChatReachesOnlyTheChosenMember()
+    {
+        auto taro = member(QStringLiteral("太郎"));
+        auto hanako = member(QStringLiteral("花子"));
+        auto jiro = member(QStringLiteral("次郎"));
+        QVERIFY(taro->online() && hanako->online() && jiro->online());
+        QVERIFY(taro->rosterHas(3));
+
+        taro->client.sendChat(QStringLiteral("内緒です"), {hanako->uid()});
+        QVERIFY(hanako->events.waitFor(QStringLiteral("chat chat 内緒です")));
+        QVERIFY(taro->events.waitFor(QStringLiteral("chat chat 内緒です")));
+        taro->client.sendChat(QStringLiteral("みなさん、こんにちは"), {});
+        for (LobbyMember* m : {taro.get(), hanako.get(), jiro.get()})
+            QVERIFY(m->events.waitFor(QStringLiteral("chat chat みなさん")));
+
+        QCOMPARE(jiro->events.chats.size(), 1);
+        QCOMPARE(jiro->events.chats[0].text, QStringLiteral("みなさん、こんにちは"));
+        QVERIFY(!jiro->events.chats[0].mine);
+        const ChatEvent secret = hanako->events.chats[0];
+        QVERIFY(secret.designated());
+        QCOMPARE(secret.name, QStringLiteral("太郎"));
+        QCOMPARE(secret.uid, taro->uid());
+        QVERIFY(taro->events.chats[0].mine);
+        QVERIFY(lobby_client::kvChatInRoom(secret, 3));
+        QCOMPARE(faults().last(QStringLiteral("/lobby/chat"))->body,
+                 QByteArray(R"({"type":"chat","text":"みなさん、こんにちは"})"));
+    }
+
+    void onlyTokensTheServiceIssuedAreTaken()
+    {
+        LobbyMember stranger(url(), QStringLiteral("made-up"));
+        stranger.client.connectWithToken(stranger.token, 0, 0);
+        QVERIFY(stranger.events.waitFor(QStringLiteral("errors")));
+        QVERIFY(!stranger.events.log.contains(QStringLiteral("status online")));
+
+        LobbyClient line(url());
+        line.openForMember();
+        QVERIFY(!answered(line.memberInfo(QStringLiteral("made-up"))));
+        QVERIFY(line.takeNeedLogin());
+    }
+
+    void memberRequestsRenewAnExpiredToken()
+    {
+        const QString token = tokenFor(QStringLiteral("太郎"));
+        KvRelogin::begin(
+            [this](const QString& name, const QString&) {
+                const MemberBook::Member m = _service->members().enter(name);
+                return Pending<std::optional<QString>>::resolved(
+                    _service->members().issue(m, MemberBook::TokenKind::ws));
+            },
+            QStringLiteral("太郎"), QStringLiteral("pw"));
+        faults().expireToken(token);
+        LobbyClient line(url());
+        line.openForMember();
+        QObject context;
+        const std::optional<KvMemberInfo> info = answered(relogin_322::kvStateWithRelogin<KvMemberInfo>(
+            &context, token, [&line](const std::optional<QString>& t) { return line.memberInfo(t); },
+            [&line] { return line.takeNeedLogin(); }));
+        QVERIFY(info);
+        QCOMPARE(info->loginId, QStringLiteral("太郎"));
+        QCOMPARE(faults().count(kMemberInfoPath), 2);
+        QVERIFY(KvRelogin::current(token) != token);
+    }
+
+    void scriptedSilenceAndLateAnswers()
+    {
+        const QString token = tokenFor(QStringLiteral("太郎"));
+        LobbyClient line(url());
+        line.openForMember();
+        faults().script(kMemberInfoPath, Fault::never());
+        const Pending<std::optional<KvMemberInfo>> silent = line.memberInfo(token);
+        QVERIFY(spinUntil([&] { return faults().count(kMemberInfoPath) == 1; }));
+        _clock->advance(8000);
+        QVERIFY(answered(silent) == std::nullopt && silent.isDone());
+
+        faults().script(kMemberInfoPath, Fault::late(9000));
+        const Pending<std::optional<KvMemberInfo>> late = line.memberInfo(token);
+        QVERIFY(spinUntil([&] { return faults().count(kMemberInfoPath) == 2; }));
+        _clock->advance(8000);
+        QVERIFY(late.isDone() && !late.outcome()->value());
+        const Pending<std::optional<KvMemberInfo>> next = line.memberInfo(token);
+        QVERIFY(spinUntil([&] { return faults().count(kMemberInfoPath) == 3; }));
+        // The late answer of the second request comes first and takes the third's slot:
+        // answers carry no request number.
+        _clock->advance(1000);
+        const std::optional<KvMemberInfo> info = answered(next);
+        QVERIFY(info);
+        QCOMPARE(info->loginId, QStringLiteral("太郎"));
+    }
+
+    void serverMovesForcesOutAndRefuses()
+    {
+        auto taro = member(QStringLiteral("太郎"));
+        QVERIFY(taro->online());
+        QVERIFY(_service->lobby().moveRoom(taro->uid(), 6));
+        QVERIFY(taro->events.waitFor(QStringLiteral("movedRoom 6")));
+        _service->lobby().dropAll();
+        QVERIFY(taro->events.waitFor(QStringLiteral("connection reconnecting")));
+        _clock->advance(2000);
+        QVERIFY(spinUntil([&] { return faults().count(kOnlinePath) == 2; }));
+        QCOMPARE(faults().last(kOnlinePath)->body,
+                 "{\"type\":\"online\",\"token\":\"" + taro->token.toUtf8() + "\",\"room\":6,\"review_span\":0}");
+        QVERIFY(spinUntil([&] { return taro->events.log.count(QStringLiteral("status online")) == 2; }));
+
+        taro->events.take();
+        QVERIFY(_service->lobby().forceLogout(taro->uid(), QStringLiteral("別の場所から入室しました")));
+        QVERIFY(taro->events.waitFor(QStringLiteral("forcedLogout 別の場所から入室しました")));
+        QVERIFY(spinUntil([&] { return _service->lobby().connectionCount() == 0; }));
+        _clock->advance(10000);
+        spinEvents();
+        QCOMPARE(faults().count(kOnlinePath), 2);
+
+        auto hanako = member(QStringLiteral("花子"));
+        faults().script(kOnlinePath,
+                        Fault::answerWith(200, R"({"type":"error","code":"already_online","error":"入室中です"})"));
+        hanako->client.connectWithToken(hanako->token, 0, 0);
+        QVERIFY(hanako->events.waitFor(QStringLiteral("loginRejected 入室中です")));
+    }
+
+    void accountRequests()
+    {
+        const QString token = tokenFor(QStringLiteral("太郎"));
+        LobbyClient line(url());
+        line.openForMember();
+
+        const std::optional<KvMemberInfo> info = answered(line.memberInfo(token));
+        QVERIFY(info);
+        QCOMPARE(info->nameSlots.size(), 3);
+        QCOMPARE(info->nameSlots[0].nickname, QStringLiteral("太郎"));
+        QVERIFY(!info->nameSlots[1].id);
+
+        QCOMPARE(dumped(answered(line.changeNames(token, 2, "jiro", "次郎"))),
+                 QStringLiteral(R"({"ok":true,"slot":2,"id":"jiro","nickname":"次郎"})"));
+        QCOMPARE(answered(line.memberInfo(token))->nameSlots[1].nickname, QStringLiteral("次郎"));
+        QCOMPARE(dumped(answered(line.changeNames(token, 4, "x", "y"))),
+                 QStringLiteral(R"({"ok":false,"error":"名前の枠は1から3までです。"})"));
+
+        QCOMPARE(dumped(answered(line.changePassword(token, "pw", "secret"))),
+                 QStringLiteral(R"({"ok":true,"mailed":true})"));
+        QVERIFY(!answered(LobbyClient(url()).login("太郎", "pw")));
+        QVERIFY(!tokenFor(QStringLiteral("太郎"), QStringLiteral("secret")).isEmpty());
+
+        QCOMPARE(dumped(answered(line.declareRank(token, 30))),
+                 QStringLiteral(R"({"ok":true,"normal_label":"初段","net_label":"初段"})"));
+        QCOMPARE(answered(line.memberInfo(token))->rank, 30);
+
+        QVERIFY(!answered(line.feeCreditState(token))->registered);
+        QVERIFY(dumped(answered(line.feeCardPage(token))).startsWith(QLatin1String("{\"ok\":true,\"url\":\"http")));
+        QVERIFY(answered(line.feeCreditState(token))->registered);
+        QCOMPARE(dumped(answered(line.feeCardRemove(token))), QStringLiteral(R"({"ok":true})"));
+
+        QVERIFY(!answered(line.withdrawState(token))->requested);
+        QCOMPARE(dumped(answered(line.withdrawApply(token, "secret", "理由"))),
+                 QStringLiteral(R"({"ok":true,"planned":20261130,"applied":20261028,"immediate":false,"mailed":true,)"
+                                R"("state":"requested"})"));
+        const std::optional<KvWithdraw> withdraw = answered(line.withdrawState(token));
+        QVERIFY(withdraw->requested);
+        QCOMPARE(withdraw->planned, 20261130);
+        QCOMPARE(dumped(answered(line.withdrawCancel(token))),
+                 QStringLiteral(R"({"ok":true,"planned":null,"state":"none"})"));
+
+        QCOMPARE(answered(line.forgotState()), true);
+        QVERIFY(
+            dumped(answered(line.forgotPassword("太郎", "taro@example.jp"))).startsWith(QLatin1String("{\"ok\":true")));
+        QVERIFY(dumped(answered(line.lessonExtend("12"))).startsWith(QLatin1String("{\"ok\":true,\"minutes\":10")));
+    }
+
+    void recordSearch()
+    {
+        auto taro = member(QStringLiteral("太郎"));
+        QVERIFY(taro->online());
+        lobby_client::KifuSearchParams query;
+        query.name1 = QStringLiteral("山田");
+        taro->client.kifuSearch(query);
+        QVERIFY(taro->events.waitFor(QStringLiteral("kifuResults")));
+        QCOMPARE(taro->events.search->count, 2);
+        const KifuEntry found = taro->events.search->results.first();
+        QVERIFY(found.hasSgf && found.sgf.isEmpty());
+        taro->client.kifuView(found, std::nullopt, std::nullopt, taro->token);
+        QVERIFY(taro->events.waitFor(QStringLiteral("kifuViewResults entry")));
+        QVERIFY(taro->events.view->entry->sgf.startsWith(QLatin1String("(;GM[1]")));
+        taro->client.requestRankLadder();
+        QVERIFY(taro->events.waitFor(QStringLiteral("rankLadder 6")));
+        QCOMPARE(taro->events.ladder[3].label, QStringLiteral("初段"));
+    }
+};
+
+KORVANE_TEST(TestLobbyService)
+#include "test_lobby_service.moc"

@@ -1,0 +1,326 @@
+#include "localservice/lobby_accounts.h"
+
+#include "util/json/json.h"
+#include "util/rooms/korvane_rooms.h"
+#include "util/text/num_read.h"
+
+namespace {
+
+Json accountReply(const char* type)
+{
+    Json m = Json::object();
+    m["type"] = type;
+    return m;
+}
+
+struct LobbyStoredRecord {
+    const char* gid;
+    const char* kind;
+    const char* when;
+    const char* black;
+    const char* white;
+    qint64 room;
+    qint64 bRank;
+    qint64 wRank;
+    const char* sgf;
+};
+
+// A handful of finished games for the record search.
+const LobbyStoredRecord kLobbyStoredRecords[] = {
+    {"9001", "対局", "2026-10-01 20:15", "山田", "佐藤", 0, 30, 29,
+     "(;GM[1]FF[4]SZ[19]PB[山田]PW[佐藤]KM[6.5]RE[B+R];B[pd];W[dp];B[pp];W[dd])"},
+    {"9002", "対局", "2026-10-12 13:40", "佐藤", "鈴木", 2, 29, 28,
+     "(;GM[1]FF[4]SZ[19]PB[佐藤]PW[鈴木]KM[6.5]RE[W+3.5];B[qd];W[dc];B[pq])"},
+    {"9003", "終局案", "2026-10-20 09:05", "鈴木", "山田", 1, 28, 30,
+     "(;GM[1]FF[4]SZ[9]PB[鈴木]PW[山田]KM[6.5]RE[B+1.5];B[ee];W[cg])"},
+};
+
+Json lobbyRecordEntry(const LobbyStoredRecord& record, bool withSgf)
+{
+    Json e = Json::object();
+    e["gid"] = record.gid;
+    e["kind"] = record.kind;
+    e["side"] = "";
+    e["room"] = record.room;
+    e["when"] = record.when;
+    e["black"] = record.black;
+    e["white"] = record.white;
+    e["b_rank"] = record.bRank;
+    e["w_rank"] = record.wRank;
+    e["gobansize"] = QString::fromUtf8(record.sgf).contains(QStringLiteral("SZ[9]")) ? 9 : 19;
+    e["has_sgf"] = true;
+    if (withSgf)
+        e["sgf"] = record.sgf;
+    e["time_type"] = 1;
+    e["read_seconds"] = 30;
+    return e;
+}
+
+QString accountTextOf(const Json& request, const char* key)
+{
+    return kvjson::stringOr(request, key);
+}
+
+}  // namespace
+
+LobbyAccounts::LobbyAccounts() = default;
+
+Json LobbyAccounts::error(const char* code, const QString& text)
+{
+    Json m = accountReply("error");
+    m["code"] = code;
+    m["error"] = kvjson::fromQString(text);
+    return m;
+}
+
+LobbyAccounts::Account& LobbyAccounts::_account(const Member& member)
+{
+    auto it = _accounts.find(member.id);
+    if (it == _accounts.end()) {
+        Account account;
+        account.names[0] = {member.name, member.name};
+        it = _accounts.insert(member.id, account);
+    }
+    return *it;
+}
+
+bool LobbyAccounts::passwordFits(const Member& member, const QString& password) const
+{
+    const auto it = _accounts.constFind(member.id);
+    if (it == _accounts.constEnd() || !it->password)
+        return !password.isEmpty();
+    return password == *it->password;
+}
+
+Json LobbyAccounts::memberInfo(const Member& member)
+{
+    const Account& a = _account(member);
+    Json m = accountReply("member_info_ok");
+    m["userid"] = member.id;
+    m["login_id"] = kvjson::fromQString(member.name);
+    m["slot"] = 1;
+    m["nickname"] = kvjson::fromQString(a.names[0].nickname);
+    m["category"] = 1;
+    m["member_type"] = "regular";
+    m["rank"] = a.rank;
+    m["rank_label"] = a.rank >= 30 ? "初段" : "1級";
+    m["fee_expired"] = 20261231;
+    m["fee_days"] = 64;
+    m["region"] = "東京都";
+    Json nameList = Json::array();
+    for (int i = 0; i < 3; ++i) {
+        Json s = Json::object();
+        s["slot"] = i + 1;
+        s["id"] = a.names[i].id.isEmpty() ? Json() : Json(kvjson::fromQString(a.names[i].id));
+        s["nickname"] = a.names[i].nickname.isEmpty() ? Json() : Json(kvjson::fromQString(a.names[i].nickname));
+        nameList.push_back(s);
+    }
+    m["slots"] = nameList;
+    m["free_treated"] = false;
+    m["fee_lapsed"] = false;
+    m["kaikyu_p"] = false;
+    return m;
+}
+
+Json LobbyAccounts::changeNames(const Member& member, const Json& request)
+{
+    const Json* slotValue = kvjson::member(request, "slot");
+    const qint64 slot = slotValue ? num_read::asIntOr(*slotValue, 0) : 0;
+    const QString id = accountTextOf(request, "new_id").trimmed();
+    const QString nickname = accountTextOf(request, "new_nickname").trimmed();
+    if (slot < 1 || slot > 3)
+        return error("bad_slot", QStringLiteral("名前の枠は1から3までです。"));
+    if (id.isEmpty() || nickname.isEmpty())
+        return error("bad_name", QStringLiteral("ログイン名と表示名を入れてください。"));
+    Account& a = _account(member);
+    a.names[size_t(slot - 1)] = {id, nickname};
+    Json m = accountReply("change_names_ok");
+    m["slot"] = slot;
+    m["id"] = kvjson::fromQString(id);
+    m["nickname"] = kvjson::fromQString(nickname);
+    return m;
+}
+
+Json LobbyAccounts::changePassword(const Member& member, const Json& request)
+{
+    const QString current = accountTextOf(request, "current");
+    const QString next = accountTextOf(request, "new");
+    if (!passwordFits(member, current))
+        return error("bad_password", QStringLiteral("いまのパスワードが違います。"));
+    if (next.size() < 4)
+        return error("weak_password", QStringLiteral("新しいパスワードは4文字以上にしてください。"));
+    _account(member).password = next;
+    Json m = accountReply("change_password_ok");
+    m["mailed"] = true;
+    return m;
+}
+
+Json LobbyAccounts::declareRank(const Member& member, const Json& request)
+{
+    const Json* normalValue = kvjson::member(request, "normal");
+    const std::optional<qint64> normal = normalValue ? num_read::asIntOrNull(*normalValue) : std::nullopt;
+    if (!normal || *normal < 1 || *normal > 40)
+        return error("bad_rank", QStringLiteral("その段級位は申告できません。"));
+    _account(member).rank = *normal;
+    const char* label = *normal >= 30 ? "初段" : "1級";
+    Json m = accountReply("declare_rank_ok");
+    m["normal_label"] = label;
+    m["net_label"] = label;
+    return m;
+}
+
+Json LobbyAccounts::feeCreditState(const Member& member)
+{
+    const Account& a = _account(member);
+    Json m = accountReply("fee_credit_state_ok");
+    m["registered"] = a.cardRegistered;
+    m["label"] = a.cardRegistered ? "VISA ****1234" : "";
+    m["ready"] = true;
+    m["note"] = "カードの登録はテスト用のページで行います。";
+    return m;
+}
+
+Json LobbyAccounts::feeCardPage(const Member& member)
+{
+    _account(member).cardRegistered = true;
+    Json m = accountReply("fee_card_page_ok");
+    m["url"] = "http://127.0.0.1/card";
+    return m;
+}
+
+Json LobbyAccounts::feeCardRemove(const Member& member)
+{
+    _account(member).cardRegistered = false;
+    return accountReply("fee_card_remove_ok");
+}
+
+Json LobbyAccounts::withdrawState(const Member& member)
+{
+    const Account& a = _account(member);
+    Json m = accountReply("withdraw_state_ok");
+    m["requested"] = a.withdrawRequested;
+    m["applied"] = a.withdrawRequested ? Json(20261028) : Json();
+    m["planned"] = a.withdrawRequested ? Json(20261130) : Json();
+    m["withdrawn"] = false;
+    m["withdrawal_date"] = Json();
+    m["would_plan"] = 20261130;
+    m["immediate"] = false;
+    return m;
+}
+
+Json LobbyAccounts::withdrawApply(const Member& member, const Json& request)
+{
+    if (!passwordFits(member, accountTextOf(request, "password")))
+        return error("bad_password", QStringLiteral("パスワードが違います。"));
+    _account(member).withdrawRequested = true;
+    Json m = accountReply("withdraw_apply_ok");
+    m["planned"] = 20261130;
+    m["applied"] = 20261028;
+    m["immediate"] = false;
+    m["mailed"] = true;
+    m["state"] = "requested";
+    return m;
+}
+
+Json LobbyAccounts::withdrawCancel(const Member& member)
+{
+    _account(member).withdrawRequested = false;
+    Json m = accountReply("withdraw_cancel_ok");
+    m["planned"] = Json();
+    m["state"] = "none";
+    return m;
+}
+
+Json LobbyAccounts::forgotState()
+{
+    Json m = accountReply("forgot_state_ok");
+    m["open"] = true;
+    return m;
+}
+
+Json LobbyAccounts::forgotPassword(const Json& request)
+{
+    if (accountTextOf(request, "login_id").trimmed().isEmpty() || !accountTextOf(request, "email").contains(u'@'))
+        return error("bad_request", QStringLiteral("ログイン名とメールアドレスを入れてください。"));
+    Json m = accountReply("forgot_password_ok");
+    m["text"] = "パスワードのご案内をメールでお送りしました。";
+    return m;
+}
+
+Json LobbyAccounts::lessonExtend(const Json& request)
+{
+    if (!kvjson::member(request, "game"))
+        return error("bad_request", QStringLiteral("延長する対局がありません。"));
+    Json m = accountReply("lesson_extend_ok");
+    m["minutes"] = 10;
+    m["amount"] = 1100;
+    m["message"] = "指導対局を10分延長しました。";
+    return m;
+}
+
+Json LobbyAccounts::rankLadder()
+{
+    Json ladder = Json::array();
+    const std::pair<int, const char*> rungs[] = {{20, "10級"}, {25, "5級"},  {29, "1級"},
+                                                 {30, "初段"}, {34, "五段"}, {38, "九段"}};
+    int ordinal = 0;
+    for (const auto& [rank, label] : rungs)
+        ladder.push_back(Json{{"rank", rank}, {"label", label}, {"ordinal", ordinal++}});
+    Json m = accountReply("rank_ladder");
+    m["ladder"] = ladder;
+    return m;
+}
+
+Json LobbyAccounts::rooms()
+{
+    Json rooms = Json::array();
+    for (const KvRoomSpec& room : korvane_rooms::kvRealtimeRooms())
+        rooms.push_back(Json{{"id", room.id},
+                             {"key", kvjson::fromQString(room.key)},
+                             {"name", kvjson::fromQString(room.name)},
+                             {"can_play", !room.noPlay},
+                             {"can_observe", true}});
+    Json m = accountReply("rooms");
+    m["rooms"] = rooms;
+    return m;
+}
+
+Json LobbyAccounts::kifuSearch(const Json& request) const
+{
+    const QString name1 = accountTextOf(request, "name1");
+    const QString name2 = accountTextOf(request, "name2");
+    const Json* kinds = kvjson::member(request, "kinds");
+    Json results = Json::array();
+    for (const LobbyStoredRecord& record : kLobbyStoredRecords) {
+        const QString black = QString::fromUtf8(record.black);
+        const QString white = QString::fromUtf8(record.white);
+        const auto plays = [&](const QString& name) { return name.isEmpty() || black == name || white == name; };
+        bool kindFits = !kinds || !kinds->is_array() || kinds->empty();
+        if (!kindFits)
+            for (const Json& kind : *kinds)
+                kindFits = kindFits || (kind.is_string() && kind.get<std::string>() == record.kind);
+        if (plays(name1) && plays(name2) && kindFits)
+            results.push_back(lobbyRecordEntry(record, false));
+    }
+    Json m = accountReply("kifu_search_result");
+    m["ok"] = true;
+    m["count"] = results.size();
+    m["results"] = results;
+    return m;
+}
+
+Json LobbyAccounts::kifuView(const Json& request) const
+{
+    const QString gid = accountTextOf(request, "gid");
+    Json m = accountReply("kifu_view_result");
+    for (const LobbyStoredRecord& record : kLobbyStoredRecords) {
+        if (gid == QLatin1String(record.gid)) {
+            m["ok"] = true;
+            m["entry"] = lobbyRecordEntry(record, true);
+            return m;
+        }
+    }
+    m["ok"] = false;
+    m["error"] = "棋譜が見つかりません。";
+    return m;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "localservice/member_book.h"
+#include "util/json/json_fwd.h"
+
+#include <QHash>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+// The account side of the lobby, in memory: each member's names and slots, password,
+// declared rank, fee and card state and withdrawal, and a few stored game records for
+// the record search. Every answer is one message; a refusal is an "error" message.
+class LobbyAccounts {
+public:
+    using Member = MemberBook::Member;
+
+    LobbyAccounts();
+
+    // A lobby login's password: any non-empty one (as the general API takes) until the
+    // member changes it, then only the new one.
+    bool passwordFits(const Member& member, const QString& password) const;
+
+    // The answers to the member requests, for a member the token named.
+    Json memberInfo(const Member& member);
+    Json changeNames(const Member& member, const Json& request);
+    Json changePassword(const Member& member, const Json& request);
+    Json declareRank(const Member& member, const Json& request);
+    Json feeCreditState(const Member& member);
+    Json feeCardPage(const Member& member);
+    Json feeCardRemove(const Member& member);
+    Json withdrawState(const Member& member);
+    Json withdrawApply(const Member& member, const Json& request);
+    Json withdrawCancel(const Member& member);
+
+    // Without a member.
+    static Json forgotState();
+    static Json forgotPassword(const Json& request);
+    static Json lessonExtend(const Json& request);
+    static Json rankLadder();
+    static Json rooms();
+    Json kifuSearch(const Json& request) const;
+    Json kifuView(const Json& request) const;
+
+    static Json error(const char* code, const QString& text);
+
+private:
+    struct NameSlot {
+        QString id;
+        QString nickname;
+    };
+    struct Account {
+        std::array<NameSlot, 3> names;
+        std::optional<QString> password;  // none until changed
+        qint64 rank = 20;
+        bool cardRegistered = false;
+        bool withdrawRequested = false;
+    };
+    Account& _account(const Member& member);
+
+    QHash<qint64, Account> _accounts;
+};

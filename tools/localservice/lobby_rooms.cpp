@@ -1,0 +1,434 @@
+#include "localservice/lobby_rooms.h"
+
+#include "util/json/json.h"
+#include "util/text/num_read.h"
+
+#include <QSet>
+
+namespace {
+
+// The official room, where a member without a room named lands.
+constexpr qint64 kLobbyDefaultRoom = 0;
+
+// A number of the conditions map, or the fallback.
+Json lobbyCondsNumber(const Json& conds, const char* key, const Json& fallback)
+{
+    const Json* v = kvjson::member(conds, key);
+    return v && v->is_number() ? *v : fallback;
+}
+
+}  // namespace
+
+struct LobbyRooms::Presence {
+    quint64 peer = 0;
+    LobbySeat seat;
+    qint64 room = kLobbyDefaultRoom;
+    QString status = QStringLiteral("online");
+    std::optional<QString> activity;
+    Json conds = Json::object();
+    bool seeking = false;
+};
+
+struct LobbyRooms::Offer {
+    qint64 oid = 0;
+    qint64 room = 0;
+    quint64 black = 0;
+    quint64 white = 0;
+    LobbySeat blackSeat;
+    LobbySeat whiteSeat;
+    Json conds = Json::object();
+    bool blackConfirmed = false;
+    bool whiteConfirmed = false;
+    qint64 extendLeft = 1;
+};
+
+struct LobbyRooms::Game {
+    QString id;
+    qint64 room = 0;
+    LobbySeat black;
+    LobbySeat white;
+    Json conds = Json::object();
+    bool blackLeft = false;
+    bool whiteLeft = false;
+};
+
+LobbyRooms::LobbyRooms(Send send) : _send(std::move(send)) {}
+
+LobbyRooms::~LobbyRooms() = default;
+
+void LobbyRooms::enter(quint64 peer, const LobbySeat& member, std::optional<qint64> room)
+{
+    auto presence = std::make_unique<Presence>();
+    presence->peer = peer;
+    presence->seat = member;
+    presence->room = room.value_or(kLobbyDefaultRoom);
+    const qint64 entered = presence->room;
+    std::optional<qint64> left;
+    if (const auto it = _present.find(peer); it != _present.end() && it->second->room != entered)
+        left = it->second->room;
+    _present[peer] = std::move(presence);
+    if (left)
+        _sendList(*left);
+    _sendList(entered);
+}
+
+void LobbyRooms::leave(quint64 peer)
+{
+    const auto it = _present.find(peer);
+    if (it == _present.end())
+        return;
+    const qint64 room = it->second->room;
+    _present.erase(it);
+    for (auto o = _offers.begin(); o != _offers.end();) {
+        if (o->second->black == peer || o->second->white == peer) {
+            Json cancelled = Json::object();
+            cancelled["type"] = "match_cancelled";
+            cancelled["reason"] = "相手が退室しました";
+            _send(o->second->black == peer ? o->second->white : o->second->black, cancelled);
+            o = _offers.erase(o);
+        } else {
+            ++o;
+        }
+    }
+    _sendList(room);
+}
+
+Json LobbyRooms::seatedGames(qint64 memberId) const
+{
+    Json seated = Json::array();
+    for (const auto& game : _games) {
+        const bool black = game->black.memberId == memberId && !game->blackLeft;
+        const bool white = game->white.memberId == memberId && !game->whiteLeft;
+        if (!black && !white)
+            continue;
+        Json entry = Json::object();
+        entry["game"] = kvjson::fromQString(game->id);
+        entry["my_color"] = black ? 1 : 2;
+        entry["opponent"] = kvjson::fromQString(black ? game->white.uid : game->black.uid);
+        seated.push_back(entry);
+    }
+    return seated;
+}
+
+std::optional<qint64> LobbyRooms::roomOf(quint64 peer) const
+{
+    const auto it = _present.find(peer);
+    return it == _present.end() ? std::nullopt : std::optional<qint64>(it->second->room);
+}
+
+std::optional<quint64> LobbyRooms::peerOf(const QString& uid) const
+{
+    for (const auto& [peer, presence] : _present)
+        if (presence->seat.uid == uid)
+            return peer;
+    return std::nullopt;
+}
+
+void LobbyRooms::move(quint64 peer, qint64 room)
+{
+    const auto it = _present.find(peer);
+    if (it == _present.end())
+        return;
+    const qint64 from = it->second->room;
+    it->second->room = room;
+    _sendList(from);
+    _sendList(room);
+}
+
+Json LobbyRooms::list(quint64 peer) const
+{
+    const std::optional<qint64> room = roomOf(peer);
+    Json players = Json::array();
+    QHash<qint64, qint64> counts;
+    Json seekRooms = Json::array();
+    for (const auto& [id, presence] : _present) {
+        ++counts[presence->room];
+        if (presence->room != room)
+            continue;
+        Json p = Json::object();
+        p["uid"] = kvjson::fromQString(presence->seat.uid);
+        p["name"] = kvjson::fromQString(presence->seat.name);
+        p["status"] = kvjson::fromQString(presence->status);
+        p["klass"] = 10;
+        p["rank_label"] = "1級";
+        if (presence->activity)
+            p["state"] = kvjson::fromQString(*presence->activity);
+        p["seeking"] = presence->seeking;
+        p["can_chat"] = true;
+        players.push_back(p);
+        if (id == peer && presence->seeking)
+            seekRooms.push_back(presence->room);
+    }
+    Json roomCounts = Json::object();
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        roomCounts[std::to_string(it.key())] = it.value();
+
+    Json list = Json::object();
+    list["type"] = "list";
+    list["players"] = players;
+    list["self_stats"] = Json{{"win", 0}, {"lose", 0}, {"jigo", 0}};
+    list["room_counts"] = roomCounts;
+    list["room_message_title"] = "お知らせ";
+    list["room_message"] = Json::array({"ローカルのテスト用サービスです。"});
+    list["my_seek_rooms"] = seekRooms;
+    return list;
+}
+
+Json LobbyRooms::games(quint64 peer, std::optional<qint64> room) const
+{
+    const std::optional<qint64> shown = room ? room : roomOf(peer);
+    Json games = Json::array();
+    for (const auto& game : _games) {
+        if (game->room != shown)
+            continue;
+        Json g = Json::object();
+        g["game"] = num_read::asIntOr(Json(kvjson::fromQString(game->id)), 0);
+        g["black"] = kvjson::fromQString(game->black.name);
+        g["white"] = kvjson::fromQString(game->white.name);
+        g["size"] = lobbyCondsNumber(game->conds, "size", 19);
+        g["observers"] = 0;
+        g["black_left"] = game->blackLeft;
+        g["white_left"] = game->whiteLeft;
+        g["handicap"] = lobbyCondsNumber(game->conds, "handicap", 0);
+        g["komi"] = lobbyCondsNumber(game->conds, "komi", 6.5);
+        g["time_method"] = kvjson::fromQString(kvjson::stringOr(game->conds, "time_method", QStringLiteral("mochi")));
+        g["moves"] = 0;
+        games.push_back(g);
+    }
+    Json message = Json::object();
+    message["type"] = "games";
+    message["games"] = games;
+    return message;
+}
+
+void LobbyRooms::setConds(quint64 peer, const Json& conds)
+{
+    if (const auto it = _present.find(peer); it != _present.end() && conds.is_object())
+        it->second->conds = conds;
+}
+
+void LobbyRooms::seek(quint64 peer, const Json& conds)
+{
+    const auto it = _present.find(peer);
+    if (it == _present.end())
+        return;
+    Presence& seeker = *it->second;
+    if (conds.is_object())
+        seeker.conds = conds;
+    for (const auto& [other, presence] : _present) {
+        if (other != peer && presence->seeking && presence->room == seeker.room) {
+            presence->seeking = false;
+            presence->status = QStringLiteral("online");
+            _offer(other, peer, presence->conds);
+            return;
+        }
+    }
+    seeker.seeking = true;
+    seeker.status = QStringLiteral("seeking");
+    _send(peer, Json{{"type", "queued"}});
+    _sendList(seeker.room);
+}
+
+void LobbyRooms::cancel(quint64 peer)
+{
+    if (const auto it = _present.find(peer); it != _present.end()) {
+        it->second->seeking = false;
+        it->second->status = QStringLiteral("online");
+        _sendList(it->second->room);
+    }
+    _send(peer, Json{{"type", "cancel_ok"}});
+}
+
+void LobbyRooms::challenge(quint64 peer, const QString& uid, const Json& conds)
+{
+    const std::optional<quint64> other = peerOf(uid);
+    if (!other || *other == peer || !_present.count(peer))
+        return;
+    _offer(peer, *other, conds.is_object() ? conds : Json::object());
+}
+
+void LobbyRooms::_offer(quint64 black, quint64 white, const Json& conds)
+{
+    const Presence& b = *_present.at(black);
+    const Presence& w = *_present.at(white);
+    auto offer = std::make_unique<Offer>();
+    offer->oid = _nextOid++;
+    offer->room = b.room;
+    offer->black = black;
+    offer->white = white;
+    offer->blackSeat = b.seat;
+    offer->whiteSeat = w.seat;
+    offer->conds = conds;
+    for (const bool toBlack : {true, false}) {
+        const Presence& opponent = toBlack ? w : b;
+        Json m = Json::object();
+        m["type"] = "match_offer";
+        m["oid"] = offer->oid;
+        m["your_color"] = toBlack ? 1 : 2;
+        m["opponent"] = kvjson::fromQString(opponent.seat.uid);
+        m["opponent_name"] = kvjson::fromQString(opponent.seat.name);
+        m["opponent_rank_label"] = "1級";
+        m["opponent_klass"] = 10;
+        m["size"] = lobbyCondsNumber(conds, "size", 19);
+        m["komi"] = lobbyCondsNumber(conds, "komi", 6.5);
+        m["handicap"] = lobbyCondsNumber(conds, "handicap", 0);
+        m["time_method"] = kvjson::fromQString(kvjson::stringOr(conds, "time_method", QStringLiteral("mochi")));
+        m["conds"] = conds;
+        m["extend_left"] = offer->extendLeft;
+        m["confirm_sec"] = 60;
+        _send(toBlack ? black : white, m);
+    }
+    _offers[offer->oid] = std::move(offer);
+}
+
+LobbyRooms::Offer* LobbyRooms::_offerOf(quint64 peer, qint64 oid)
+{
+    const auto it = _offers.find(oid);
+    if (it == _offers.end() || (it->second->black != peer && it->second->white != peer))
+        return nullptr;
+    return it->second.get();
+}
+
+void LobbyRooms::_toBoth(const Offer& offer, const Json& message)
+{
+    _send(offer.black, message);
+    _send(offer.white, message);
+}
+
+void LobbyRooms::confirm(quint64 peer, qint64 oid)
+{
+    Offer* offer = _offerOf(peer, oid);
+    if (!offer)
+        return;
+    (peer == offer->black ? offer->blackConfirmed : offer->whiteConfirmed) = true;
+    if (!offer->blackConfirmed || !offer->whiteConfirmed) {
+        _toBoth(*offer, Json{{"type", "offer_confirmed"}, {"oid", oid}});
+        return;
+    }
+    const QString id = _makeGame ? _makeGame(offer->blackSeat, offer->whiteSeat, offer->conds) : QString();
+    if (id.isEmpty()) {
+        _toBoth(*offer, Json{{"type", "match_cancelled"}, {"reason", "対局を始められませんでした"}});
+        _offers.erase(oid);
+        return;
+    }
+    auto game = std::make_shared<Game>();
+    game->id = id;
+    game->room = offer->room;
+    game->black = offer->blackSeat;
+    game->white = offer->whiteSeat;
+    game->conds = offer->conds;
+    _games.append(game);
+    for (const bool toBlack : {true, false}) {
+        const LobbySeat& opponent = toBlack ? offer->whiteSeat : offer->blackSeat;
+        Json m = Json::object();
+        m["type"] = "matched";
+        m["game"] = kvjson::fromQString(game->id);
+        m["your_color"] = toBlack ? 1 : 2;
+        m["opponent"] = kvjson::fromQString(opponent.uid);
+        m["opponent_name"] = kvjson::fromQString(opponent.name);
+        m["room"] = game->room;
+        const quint64 to = toBlack ? offer->black : offer->white;
+        if (const auto it = _present.find(to); it != _present.end())
+            it->second->status = QStringLiteral("in_game");
+        _send(to, m);
+    }
+    const qint64 room = offer->room;
+    _offers.erase(oid);
+    _sendList(room);
+}
+
+void LobbyRooms::decline(quint64 peer, qint64 oid)
+{
+    Offer* offer = _offerOf(peer, oid);
+    if (!offer)
+        return;
+    _toBoth(*offer, Json{{"type", "match_cancelled"}, {"reason", "対局の申し込みは辞退されました"}});
+    _offers.erase(oid);
+}
+
+void LobbyRooms::extend(quint64 peer, qint64 oid)
+{
+    Offer* offer = _offerOf(peer, oid);
+    if (!offer || offer->extendLeft <= 0)
+        return;
+    --offer->extendLeft;
+    _toBoth(*offer, Json{{"type", "offer_extended"}, {"oid", oid}, {"seconds", 30}, {"left", offer->extendLeft}});
+}
+
+void LobbyRooms::adjust(quint64 peer, qint64 oid, const Json& changes)
+{
+    Offer* offer = _offerOf(peer, oid);
+    if (!offer || !changes.is_object())
+        return;
+    for (auto it = changes.begin(); it != changes.end(); ++it)
+        offer->conds[it.key()] = it.value();
+    Json update = Json::object();
+    update["type"] = "offer_update";
+    update["oid"] = oid;
+    update["conds"] = offer->conds;
+    update["extend_left"] = offer->extendLeft;
+    update["confirm_reset"] = true;
+    offer->blackConfirmed = offer->whiteConfirmed = false;
+    _toBoth(*offer, update);
+}
+
+void LobbyRooms::setAway(quint64 peer, bool away)
+{
+    const auto it = _present.find(peer);
+    if (it != _present.end()) {
+        it->second->status = away ? QStringLiteral("away") : QStringLiteral("online");
+        _sendList(it->second->room);
+    }
+    _send(peer, Json{{"type", "away_ok"}, {"status", away ? "away" : "online"}});
+}
+
+void LobbyRooms::setActivity(quint64 peer, const std::optional<QString>& state)
+{
+    if (const auto it = _present.find(peer); it != _present.end())
+        it->second->activity = state;
+}
+
+void LobbyRooms::leaveGame(quint64 peer, const QString& game)
+{
+    const auto it = _present.find(peer);
+    if (it != _present.end()) {
+        const qint64 member = it->second->seat.memberId;
+        for (const auto& g : _games) {
+            if (g->id != game)
+                continue;
+            g->blackLeft = g->blackLeft || g->black.memberId == member;
+            g->whiteLeft = g->whiteLeft || g->white.memberId == member;
+        }
+        it->second->status = QStringLiteral("online");
+    }
+    _send(peer, Json{{"type", "leave_game_ok"}});
+}
+
+void LobbyRooms::chat(quint64 peer, const QString& text, const QStringList& to)
+{
+    const auto it = _present.find(peer);
+    if (it == _present.end())
+        return;
+    const Presence& speaker = *it->second;
+    Json line = Json::object();
+    line["type"] = "chat";
+    line["uid"] = kvjson::fromQString(speaker.seat.uid);
+    line["name"] = kvjson::fromQString(speaker.seat.name);
+    line["text"] = kvjson::fromQString(text);
+    line["scope"] = to.isEmpty() ? "all" : "designate";
+    line["room"] = speaker.room;
+    const QSet<QString> chosen(to.cbegin(), to.cend());
+    for (const auto& [other, presence] : _present) {
+        const bool reaches =
+            to.isEmpty() ? presence->room == speaker.room : other == peer || chosen.contains(presence->seat.uid);
+        if (reaches)
+            _send(other, line);
+    }
+}
+
+void LobbyRooms::_sendList(qint64 room)
+{
+    for (const auto& [peer, presence] : _present)
+        if (presence->room == room)
+            _send(peer, list(peer));
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "util/json/json_fwd.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+// A member seated in a game the lobby made.
+struct LobbySeat {
+    qint64 memberId = 0;
+    QString uid;
+    QString name;
+};
+
+// The rooms of the lobby side: who is online in which room, seeks paired into match
+// offers, confirmations that make games, and chat. It knows members by the number of
+// their connection (a peer) and speaks to them through the send function.
+class LobbyRooms {
+public:
+    using Send = std::function<void(quint64 peer, const Json& message)>;
+    // Makes a game for the two seated members and the agreed conditions; answers its id.
+    using GameMaker = std::function<QString(const LobbySeat& black, const LobbySeat& white, const Json& conds)>;
+
+    explicit LobbyRooms(Send send);
+    ~LobbyRooms();
+    LobbyRooms(const LobbyRooms&) = delete;
+    LobbyRooms& operator=(const LobbyRooms&) = delete;
+
+    void setGameMaker(GameMaker maker) { _makeGame = std::move(maker); }
+
+    // A member comes online (again) in a room; the room's members get its roster.
+    void enter(quint64 peer, const LobbySeat& member, std::optional<qint64> room);
+    void leave(quint64 peer);
+    // The games a member is still seated in, as "online_ok" lists them.
+    Json seatedGames(qint64 memberId) const;
+    std::optional<qint64> roomOf(quint64 peer) const;
+    // The peer of an online member, by user id.
+    std::optional<quint64> peerOf(const QString& uid) const;
+    // Moves an online member to another room, as the server may do on its own.
+    void move(quint64 peer, qint64 room);
+
+    // {"type": "list", …} for the member's room.
+    Json list(quint64 peer) const;
+    // {"type": "games", "games"} of a room (the member's own when none is named).
+    Json games(quint64 peer, std::optional<qint64> room) const;
+
+    void setConds(quint64 peer, const Json& conds);
+    void seek(quint64 peer, const Json& conds);
+    void cancel(quint64 peer);
+    void challenge(quint64 peer, const QString& uid, const Json& conds);
+    void confirm(quint64 peer, qint64 oid);
+    void decline(quint64 peer, qint64 oid);
+    void extend(quint64 peer, qint64 oid);
+    void adjust(quint64 peer, qint64 oid, const Json& changes);
+    void setAway(quint64 peer, bool away);
+    void setActivity(quint64 peer, const std::optional<QString>& state);
+    void leaveGame(quint64 peer, const QString& game);
+    // A line to the member's room, or only to the members whose user ids `to` names
+    // (and back to the speaker).
+    void chat(quint64 peer, const QString& text, const QStringList& to);
+
+private:
+    struct Presence;
+    struct Offer;
+    struct Game;
+
+    void _sendList(qint64 room);
+    void _offer(quint64 black, quint64 white, const Json& conds);
+    Offer* _offerOf(quint64 peer, qint64 oid);
+    void _toBoth(const Offer& offer, const Json& message);
+
+    Send _send;
+    GameMaker _makeGame;
+    std::map<quint64, std::unique_ptr<Presence>> _present;  // by peer, in arrival order
+    std::map<qint64, std::unique_ptr<Offer>> _offers;       // by oid
+    QList<std::shared_ptr<Game>> _games;
+    qint64 _nextOid = 1;
+};

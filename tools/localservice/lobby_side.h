@@ -1,0 +1,82 @@
+#pragma once
+
+#include "localservice/fault_script.h"
+#include "localservice/lobby_accounts.h"
+#include "localservice/lobby_rooms.h"
+#include "localservice/member_book.h"
+#include "util/json/json_fwd.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+#include <QWebSocketServer>
+
+#include <map>
+
+class QWebSocket;
+
+// The lobby server on a WebSocket (any path): the online session with rooms, rosters,
+// games, seeks, offers and chat; the member and account requests; the record search.
+// Only WebSocket tokens that the general API's member book issued are taken; the online
+// session by member id ("uid" "u" followed by the id) is taken for a member the book
+// knows, as a test peer may.
+//
+// Every received message is recorded in the fault script under "/lobby/" followed by
+// its type (its body is the text as received), and the script may hold it back
+// (never), handle it late (on the program's clock) or answer it with the message in
+// the scripted body instead; a token the script expired gets the need-login error once.
+class LobbySide : public QObject {
+    Q_OBJECT
+public:
+    // A client message larger than this ends its connection.
+    static constexpr qint64 kMaxClientMessageBytes = 1024 * 1024;
+
+    LobbySide(FaultScript& faults, MemberBook& members, QObject* parent = nullptr);
+    ~LobbySide() override;
+
+    // The port listened on, 0 when listening failed.
+    quint16 listen(const QHostAddress& address, quint16 port);
+    // "ws://host:port/lobby".
+    QString url() const { return _url; }
+
+    // How a confirmed pairing becomes a game the game side serves.
+    void setGameMaker(LobbyRooms::GameMaker maker) { _rooms.setGameMaker(std::move(maker)); }
+
+    // What the server may do on its own, to one online member by user id; false when that
+    // member is not online.
+    bool sendTo(const QString& uid, const Json& message);
+    bool moveRoom(const QString& uid, qint64 room);               // then "moved_room" {"to"} with its list
+    bool forceLogout(const QString& uid, const QString& reason);  // "forced_logout", then closes
+    // To every connection, online or not, as it is (tests send broken texts this way).
+    void sendTextToAll(const QString& text);
+    // Cuts every connection without a closing handshake.
+    void dropAll();
+    int connectionCount() const { return int(_peers.size()); }
+
+private:
+    struct Peer {
+        QWebSocket* socket = nullptr;
+        std::optional<MemberBook::Member> member;  // once online
+        QString uid;
+    };
+
+    void _accept();
+    void _onText(quint64 peer, const QString& text);
+    void _handle(quint64 peer, const Json& message);
+    bool _handleAccount(quint64 peer, const QString& type, const Json& message);
+    bool _handleSession(quint64 peer, const QString& type, const Json& message);
+    void _online(quint64 peer, const Json& message);
+    void _login(quint64 peer, const Json& message);
+    void _send(quint64 peer, const Json& message);
+    void _gone(quint64 peer);
+    std::optional<quint64> _onlinePeer(const QString& uid) const;
+
+    FaultScript& _faults;
+    MemberBook& _members;
+    LobbyAccounts _accounts;
+    LobbyRooms _rooms;
+    QWebSocketServer _server;
+    QString _url;
+    std::map<quint64, Peer> _peers;
+    quint64 _nextPeer = 1;
+};
