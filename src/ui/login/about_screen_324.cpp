@@ -52,7 +52,7 @@ QLabel* aboutCaption(const QString& text)
 }
 
 // A licence box: framed, lightly shaded, its text selectable for copying.
-QLabel* licBox(const QString& text)
+QLabel* aboutLicBox(const QString& text)
 {
     QLabel* box = aboutSpaced(text, 11.5, 145);
     box->setObjectName(QStringLiteral("licenceBox"));
@@ -123,10 +123,10 @@ KvAboutScreen::KvAboutScreen(QWidget* parent) : KvPage(parent)
         13, 150));
     column->addWidget(aboutCaption(QStringLiteral(
         "囲碁AIのプログラム（版 1.18.1）のライセンス。権利者の表示は、囲碁AIのソースとともに公開されています。")));
-    column->addWidget(licBox(mitLicenceText()));
+    column->addWidget(aboutLicBox(mitLicenceText()));
     column->addWidget(aboutCaption(QStringLiteral(
         "囲碁AIのニューラルネットワークのライセンス。権利者の表示は、ニューラルネットワークとともに公開されています。")));
-    column->addWidget(licBox(mitLicenceText()));
+    column->addWidget(aboutLicBox(mitLicenceText()));
     column->addWidget(aboutDivider());
 
     auto* licences = new QPushButton(QStringLiteral("アプリが使っている部品の権利表示"));

@@ -12,7 +12,7 @@
 namespace {
 
 // A closed book: cover, spine and the edge of the pages.
-QIcon bookIcon(const QColor& colour)
+QIcon kiyakuBookIcon(const QColor& colour)
 {
     QPixmap pixmap(32, 32);
     pixmap.fill(Qt::transparent);
@@ -33,7 +33,7 @@ QIcon bookIcon(const QColor& colour)
 KvKiyakuButton::KvKiyakuButton(qreal labelPoints, QWidget* parent) : QToolButton(parent)
 {
     setText(QStringLiteral("会員規約"));
-    setIcon(bookIcon(palette().color(QPalette::Highlight)));
+    setIcon(kiyakuBookIcon(palette().color(QPalette::Highlight)));
     setIconSize(QSize(16, 16));
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     setAutoRaise(true);

@@ -11,7 +11,7 @@
 
 namespace {
 
-QString packagedText(const QString& package)
+QString licencePackagedText(const QString& package)
 {
     QFile file(QStringLiteral(":/licences/") + package + QStringLiteral(".txt"));
     if (!file.open(QIODevice::ReadOnly))
@@ -33,7 +33,7 @@ QList<KvLibraryLicence> KvLibraryLicencesScreen::libraries()
     };
     QList<KvLibraryLicence> libraries;
     for (const auto& [name, package] : linked)
-        libraries.append({name, package, packagedText(package)});
+        libraries.append({name, package, licencePackagedText(package)});
     return libraries;
 }
 

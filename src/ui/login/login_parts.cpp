@@ -21,10 +21,10 @@ constexpr int kRoomButtonPadTop = 4;
 constexpr int kRoomButtonPadRight = 8;
 constexpr int kRoomButtonGap = 4;
 constexpr int kRoomButtonWideMax = 380;
-constexpr int kBlankLineHeight = 18;
-constexpr int kBulletGap = 13;
+constexpr int kGuideBlankLineHeight = 18;
+constexpr int kGuideBulletGap = 13;
 
-QFont pointFont(const QFont& base, qreal points, bool bold = false)
+QFont partsFont(const QFont& base, qreal points, bool bold = false)
 {
     QFont font = base;
     font.setPointSizeF(points);
@@ -33,7 +33,7 @@ QFont pointFont(const QFont& base, qreal points, bool bold = false)
 }
 
 // A text's lines when wrapped at `width`, each `lineHeight` high (0: the font's own).
-int wrappedLines(QTextLayout& layout, int width, int lineHeight)
+int partsWrappedLines(QTextLayout& layout, int width, int lineHeight)
 {
     layout.beginLayout();
     int y = 0;
@@ -48,7 +48,7 @@ int wrappedLines(QTextLayout& layout, int width, int lineHeight)
     return y;
 }
 
-void wrapAnywhere(QTextLayout& layout, Qt::Alignment align = Qt::AlignLeft)
+void partsWrapAnywhere(QTextLayout& layout, Qt::Alignment align = Qt::AlignLeft)
 {
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -56,36 +56,36 @@ void wrapAnywhere(QTextLayout& layout, Qt::Alignment align = Qt::AlignLeft)
     layout.setTextOption(option);
 }
 
-int wrappedHeight(const QString& text, const QFont& font, int width, int lineHeight)
+int partsWrappedHeight(const QString& text, const QFont& font, int width, int lineHeight)
 {
     QTextLayout layout(text, font);
-    wrapAnywhere(layout);
-    return wrappedLines(layout, width, lineHeight);
+    partsWrapAnywhere(layout);
+    return partsWrappedLines(layout, width, lineHeight);
 }
 
 // The width of the longest wrapped line.
-int wrappedWidth(const QString& text, const QFont& font, int width)
+int partsWrappedWidth(const QString& text, const QFont& font, int width)
 {
     QTextLayout layout(text, font);
-    wrapAnywhere(layout);
-    wrappedLines(layout, width, 0);
+    partsWrapAnywhere(layout);
+    partsWrappedLines(layout, width, 0);
     qreal widest = 0;
     for (int i = 0; i < layout.lineCount(); ++i)
         widest = std::max(widest, layout.lineAt(i).naturalTextWidth());
     return qCeil(widest);
 }
 
-void drawWrapped(QPainter& painter, const QString& text, const QFont& font, QPoint at, int width, int lineHeight,
+void partsDrawWrapped(QPainter& painter, const QString& text, const QFont& font, QPoint at, int width, int lineHeight,
                  bool centre)
 {
     QTextLayout layout(text, font);
-    wrapAnywhere(layout, centre ? Qt::AlignHCenter : Qt::AlignLeft);
-    wrappedLines(layout, width, lineHeight);
+    partsWrapAnywhere(layout, centre ? Qt::AlignHCenter : Qt::AlignLeft);
+    partsWrappedLines(layout, width, lineHeight);
     layout.draw(&painter, at);
 }
 
 // Line height 1.4 of the font's size.
-int guideLineHeight(const QFont& font)
+int partsGuideLineHeight(const QFont& font)
 {
     return qRound(QFontInfo(font).pixelSize() * 1.4);
 }
@@ -217,7 +217,7 @@ void LoginBreakRow::arrangeFor(int width)
 LoginRoomButton::LoginRoomButton(const QString& room, const QString& title, const QString& secondLine,
                                  QWidget* parent)
     : QAbstractButton(parent), _room(room), _shownTitle(title), _second(secondLine),
-      _titleFont(pointFont(font(), 13)), _secondFont(pointFont(font(), 11))
+      _titleFont(partsFont(font(), 13)), _secondFont(partsFont(font(), 11))
 {
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
@@ -263,7 +263,7 @@ int LoginRoomButton::heightForWidth(int width) const
     if (_measured.first == width)
         return _measured.second;
     const int title = QFontMetrics(_titleFont).boundingRect(QRect(0, 0, textWidth(width), 1000), 0, _shownTitle).height();
-    const int second = _second.isEmpty() ? 0 : wrappedHeight(_second, _secondFont, textWidth(width), 0);
+    const int second = _second.isEmpty() ? 0 : partsWrappedHeight(_second, _secondFont, textWidth(width), 0);
     _measured = {width, kRoomButtonPadTop + title + second + kRoomButtonPadTop};
     return _measured.second;
 }
@@ -296,15 +296,15 @@ void LoginRoomButton::paintEvent(QPaintEvent*)
     const QRect titleBox = titleMetrics.boundingRect(QRect(left, kRoomButtonPadTop, textWidth(width()), 1000), 0, _shownTitle);
     painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignTop, _shownTitle);
     if (!_second.isEmpty())
-        drawWrapped(painter, _second, _secondFont, QPoint(left, titleBox.bottom() + 1), textWidth(width()), 0, false);
+        partsDrawWrapped(painter, _second, _secondFont, QPoint(left, titleBox.bottom() + 1), textWidth(width()), 0, false);
 }
 
 GuideLineView::GuideLineView(const KvBoxLine& line, QWidget* parent)
     : QWidget(parent), _line(line), _linked(!line.url.isEmpty() && apptext_330::kvLinkOk(line.url))
 {
-    setFont(pointFont(font(), 13));
+    setFont(partsFont(font(), 13));
     if (_line.text.isEmpty()) {
-        setFixedHeight(kBlankLineHeight);
+        setFixedHeight(kGuideBlankLineHeight);
         return;
     }
     std::tie(_bullet, _rest) = apptext_330::kvBulletOf(_line.text);
@@ -322,7 +322,7 @@ int GuideLineView::restWidth(int width) const
 {
     if (_bullet.isEmpty())
         return std::max(1, width);
-    return std::max(1, width - fontMetrics().horizontalAdvance(_bullet) - kBulletGap);
+    return std::max(1, width - fontMetrics().horizontalAdvance(_bullet) - kGuideBulletGap);
 }
 
 QSize GuideLineView::sizeHint() const
@@ -334,9 +334,9 @@ QSize GuideLineView::sizeHint() const
 int GuideLineView::heightForWidth(int width) const
 {
     if (_line.text.isEmpty())
-        return kBlankLineHeight;
+        return kGuideBlankLineHeight;
     if (_measured.first != width)
-        _measured = {width, wrappedHeight(_rest, font(), restWidth(width), guideLineHeight(font()))};
+        _measured = {width, partsWrappedHeight(_rest, font(), restWidth(width), partsGuideLineHeight(font()))};
     return _measured.second;
 }
 
@@ -348,20 +348,20 @@ void GuideLineView::paintEvent(QPaintEvent*)
     QFont font = this->font();
     font.setUnderline(_linked);
     painter.setPen(ink());
-    const int lineHeight = guideLineHeight(font);
+    const int lineHeight = partsGuideLineHeight(font);
     const int restWidth = this->restWidth(width());
-    const int bulletWidth = _bullet.isEmpty() ? 0 : fontMetrics().horizontalAdvance(_bullet) + kBulletGap;
+    const int bulletWidth = _bullet.isEmpty() ? 0 : fontMetrics().horizontalAdvance(_bullet) + kGuideBulletGap;
     // A centred line: each line of a plain text in the middle; a bulleted one as a block
     // only as wide as it needs.
     int left = 0;
     const bool centreLines = _line.center && _bullet.isEmpty();
     if (_line.center && !_bullet.isEmpty())
-        left = std::max(0, (width() - bulletWidth - wrappedWidth(_rest, font, restWidth)) / 2);
+        left = std::max(0, (width() - bulletWidth - partsWrappedWidth(_rest, font, restWidth)) / 2);
     if (!_bullet.isEmpty()) {
         painter.setFont(font);
         painter.drawText(QRect(left, 0, bulletWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, _bullet);
     }
-    drawWrapped(painter, _rest, font, QPoint(left + bulletWidth, 0), restWidth, lineHeight, centreLines);
+    partsDrawWrapped(painter, _rest, font, QPoint(left + bulletWidth, 0), restWidth, lineHeight, centreLines);
 }
 
 void GuideLineView::mouseReleaseEvent(QMouseEvent* event)

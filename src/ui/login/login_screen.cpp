@@ -39,12 +39,12 @@ namespace {
 
 constexpr int kLoginMaxWidth = 960;
 constexpr int kLoginBreak = 700;
-constexpr quint32 kLineGreen = 0xFF2E7D32;
-constexpr quint32 kLineRed = 0xFFD32F2F;
-constexpr quint32 kNoticeGreen = 0xFF2E7D32;
-constexpr quint32 kErrorRed = 0xFFB71C1C;
+constexpr quint32 kLoginLineGreen = 0xFF2E7D32;
+constexpr quint32 kLoginLineRed = 0xFFD32F2F;
+constexpr quint32 kLoginNoticeGreen = 0xFF2E7D32;
+constexpr quint32 kLoginErrorRed = 0xFFB71C1C;
 
-const QString kRegisteredNotice = QStringLiteral(
+const QString kLoginRegisteredNotice = QStringLiteral(
     "ホームページの会員登録の画面を開きました。ご登録が済みましたら、お決めになった入室名とパスワードでお入りください。");
 
 QFont loginFont(const QFont& base, qreal points, bool bold = false)
@@ -55,14 +55,14 @@ QFont loginFont(const QFont& base, qreal points, bool bold = false)
     return font;
 }
 
-QLabel* plainLabel(const QString& text, QWidget* parent = nullptr)
+QLabel* loginLabel(const QString& text, QWidget* parent = nullptr)
 {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     return label;
 }
 
-QFrame* divider()
+QFrame* loginDivider()
 {
     auto* line = new QFrame;
     line->setFrameShape(QFrame::HLine);
@@ -73,7 +73,7 @@ QFrame* divider()
     return line;
 }
 
-LoginCard* whiteCard()
+LoginCard* loginWhiteCard()
 {
     return new LoginCard(Qt::white, QColor(0xD0, 0xD7, 0xDE));
 }
@@ -92,7 +92,7 @@ public:
 };
 
 // A white, dense field with black text, as on the dark account panel.
-QLineEdit* accountField()
+QLineEdit* loginAccountField()
 {
     auto* field = new QLineEdit;
     QPalette p = field->palette();
@@ -104,7 +104,7 @@ QLineEdit* accountField()
 }
 
 // The page in the text of the licence agreement; nothing depends on the answer.
-const QString kEulaText = QStringLiteral(
+const QString kLoginEulaText = QStringLiteral(
     "コルヴァン　対局アプリ　使用許諾契約書\n\n"
     "この契約書は、コルヴァンの対局アプリ（以下「本アプリ」）をお使いになる方と、コルヴァンの運営者との間の約束です。"
     "本アプリをお使いになる前に、よくお読みください。\n\n"
@@ -171,7 +171,7 @@ LoginScreen::LoginScreen(Addresses addresses, QWidget* parent)
     _mainBlock->addWidget(buildGuideBlock(false), 1, 120);
     column->addWidget(_mainBlock);
 
-    _messageLine = plainLabel(QString());
+    _messageLine = loginLabel(QString());
     _messageLine->setWordWrap(true);
     _messageLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
     _messageLine->setFont(loginFont(font(), 13));
@@ -187,7 +187,7 @@ LoginScreen::LoginScreen(Addresses addresses, QWidget* parent)
     eulaRow->addWidget(_eulaButton);
     eulaRow->addStretch(1);
     column->addLayout(eulaRow);
-    column->addWidget(divider());
+    column->addWidget(loginDivider());
     column->addStretch(1);
 
     showBoxes(_boxes);
@@ -213,12 +213,12 @@ QWidget* LoginScreen::buildTitleBand()
         logo->setPixmap(picture.scaledToHeight(64, Qt::SmoothTransformation));
         logo->setFixedHeight(64);
     } else {
-        logo = plainLabel(QStringLiteral("コルヴァン"));
+        logo = loginLabel(QStringLiteral("コルヴァン"));
         logo->setObjectName(QStringLiteral("logo"));
         logo->setFont(loginFont(font(), 28, true));
     }
     grid->addWidget(logo, 0, 0, Qt::AlignCenter);
-    auto* version = plainLabel(kvVersionLabel());
+    auto* version = loginLabel(kvVersionLabel());
     version->setObjectName(QStringLiteral("versionLabel"));
     grid->addWidget(version, 0, 0, Qt::AlignRight | Qt::AlignVCenter);
     return _titleBand;
@@ -231,7 +231,7 @@ QWidget* LoginScreen::buildLineIndicator()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     _lineDot = new LoginDot;
-    _lineText = plainLabel(QString());
+    _lineText = loginLabel(QString());
     _lineText->setFont(loginFont(font(), 12));
     layout->addWidget(_lineDot);
     layout->addWidget(_lineText);
@@ -259,16 +259,16 @@ QWidget* LoginScreen::buildAccountPanel()
     // One autofill group of the two fields.
     auto* group = new QWidget;
     group->setProperty("kvAutofillGroup", true);
-    group->setLayout(fields);_nameField = accountField();
+    group->setLayout(fields);_nameField = loginAccountField();
     _nameField->setProperty(autofill::hintProperty, QString::fromLatin1(autofill::hintUsername));
-    _passwordField = accountField();
+    _passwordField = loginAccountField();
     _passwordField->setEchoMode(QLineEdit::Password);
     auto* bullets = new LoginBulletStyle;
     bullets->setParent(_passwordField);
     _passwordField->setStyle(bullets);
     _passwordField->setProperty(autofill::hintProperty, QString::fromLatin1(autofill::hintPassword));
-    auto* nameLabel = plainLabel(QStringLiteral("入室名"));
-    auto* passwordLabel = plainLabel(QStringLiteral("パスワード"));
+    auto* nameLabel = loginLabel(QStringLiteral("入室名"));
+    auto* passwordLabel = loginLabel(QStringLiteral("パスワード"));
     nameLabel->setBuddy(_nameField);
     passwordLabel->setBuddy(_passwordField);
     fields->addWidget(nameLabel, 0, 0);
@@ -313,13 +313,13 @@ QWidget* LoginScreen::buildAccountPanel()
 
 QWidget* LoginScreen::buildGuideBlock(bool first)
 {
-    auto* card = whiteCard();
+    auto* card = loginWhiteCard();
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(10, 8, 10, 10);
     column->setSpacing(6);
     auto* heading = new QHBoxLayout;
     if (first) {
-        auto* title = plainLabel(QStringLiteral("案内"));
+        auto* title = loginLabel(QStringLiteral("案内"));
         title->setFont(loginFont(font(), 13, true));
         heading->addWidget(title);
         heading->addStretch(1);
@@ -362,14 +362,14 @@ QWidget* LoginScreen::buildRoomPanel()
 
 QWidget* LoginScreen::buildRoomCard(const QString& heading, const QStringList& rooms)
 {
-    auto* card = whiteCard();
+    auto* card = loginWhiteCard();
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(12, 8, 12, 10);
     column->setSpacing(6);
-    auto* title = plainLabel(heading);
+    auto* title = loginLabel(heading);
     title->setFont(loginFont(font(), 13, true));
     column->addWidget(title);
-    column->addWidget(divider());
+    column->addWidget(loginDivider());
     auto* buttons = new QWidget;
     auto* flow = new KvFlowLayout(buttons);
     for (const QString& room : rooms) {
@@ -432,7 +432,7 @@ void LoginScreen::refreshBusy()
 void LoginScreen::setLineNormal(bool normal)
 {
     _lineNormal = normal;
-    const quint32 colour = normal ? kLineGreen : kLineRed;
+    const quint32 colour = normal ? kLoginLineGreen : kLoginLineRed;
     _lineDot->setColour(QColor::fromRgba(colour));
     _lineText->setText(normal ? QStringLiteral("回線の正常状態") : QStringLiteral("回線の不通状態"));
 }
@@ -465,12 +465,12 @@ QList<LoginRoomButton*> LoginScreen::roomButtons() const
 
 bool LoginScreen::loginMsgIsNotice(const QString& message)
 {
-    return message == kRegisteredNotice;
+    return message == kLoginRegisteredNotice;
 }
 
 quint32 LoginScreen::loginMsgColor(const QString& message)
 {
-    return loginMsgIsNotice(message) ? kNoticeGreen : kErrorRed;
+    return loginMsgIsNotice(message) ? kLoginNoticeGreen : kLoginErrorRed;
 }
 
 void LoginScreen::enter()
@@ -567,7 +567,7 @@ void LoginScreen::openRegisterPage()
     gOpenUrl(QUrl(address)).then(this, [this, address](bool opened) {
         if (!isShown())
             return;
-        setMessage(opened ? kRegisteredNotice
+        setMessage(opened ? kLoginRegisteredNotice
                           : QStringLiteral("会員登録の画面を開けませんでした。ブラウザで次の住所をお開きください：") + address);
     });
 }
@@ -575,7 +575,7 @@ void LoginScreen::openRegisterPage()
 void LoginScreen::showEula()
 {
     auto* dialog = new KvDialogOf<bool>(QStringLiteral("使用許諾契約書の同意"), KvDialog::Outside::closes);
-    auto* text = new QPlainTextEdit(kEulaText);
+    auto* text = new QPlainTextEdit(kLoginEulaText);
     text->setReadOnly(true);
     text->setMinimumSize(460, 280);
     dialog->setContent(text);

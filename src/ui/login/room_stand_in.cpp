@@ -12,7 +12,7 @@
 
 namespace {
 
-QString yesNo(bool value)
+QString standInYesNo(bool value)
 {
     return value ? QStringLiteral("はい") : QStringLiteral("いいえ");
 }
@@ -45,7 +45,7 @@ RoomStandIn::RoomStandIn(RoomLobbyArgs args) : _lobby(std::move(args))
               {QStringLiteral("公開名"), a.nickname},
               {QStringLiteral("入室名"), a.loginName},
               {QStringLiteral("パスワード"), a.password.isEmpty() ? QStringLiteral("なし") : QStringLiteral("あり")},
-              {QStringLiteral("パスワードの変更が必要"), yesNo(a.mustChangePassword)},
+              {QStringLiteral("パスワードの変更が必要"), standInYesNo(a.mustChangePassword)},
           });
 }
 
@@ -60,11 +60,11 @@ RoomStandIn::RoomStandIn(MailRoomArgs args) : _mail(std::move(args))
               {QStringLiteral("表示名"), a.displayName},
               {QStringLiteral("対局室"), a.room},
               {QStringLiteral("対局の種類"), a.kinds.join(QStringLiteral("、"))},
-              {QStringLiteral("キッズ会員"), yesNo(a.kids)},
+              {QStringLiteral("キッズ会員"), standInYesNo(a.kids)},
               {QStringLiteral("会員の種類"), a.memberTypeLabel},
               {QStringLiteral("一般APIの住所"), a.apiBase},
               {QStringLiteral("会員証"), a.wsToken && !a.wsToken->isEmpty() ? QStringLiteral("あり") : QStringLiteral("なし")},
-              {QStringLiteral("パスワードの変更が必要"), yesNo(a.mustChangePassword)},
+              {QStringLiteral("パスワードの変更が必要"), standInYesNo(a.mustChangePassword)},
               {QStringLiteral("パスワード"), a.password.isEmpty() ? QStringLiteral("なし") : QStringLiteral("あり")},
           });
 }

@@ -12,10 +12,10 @@
 
 namespace {
 
-const QString kLoginPath = QStringLiteral("/api/mobile/login");
-const QString kMailRoomPath = QStringLiteral("/api/mail/room");
+const QString kFlowLoginPath = QStringLiteral("/api/mobile/login");
+const QString kFlowMailRoomPath = QStringLiteral("/api/mail/room");
 
-LoginRoomButton* roomButton(LoginScreen* screen, const QString& room)
+LoginRoomButton* flowRoomButton(LoginScreen* screen, const QString& room)
 {
     for (LoginRoomButton* button : screen->roomButtons())
         if (button->room() == room)
@@ -29,7 +29,7 @@ class TestLoginFlow : public QObject {
     Q_OBJECT
 private:
     // Picks a room button by hand.
-    static void pick(LoginScreen* screen, const QString& room) { QTest::mouseClick(roomButton(screen, room), Qt::LeftButton); }
+    static void pick(LoginScreen* screen, const QString& room) { QTest::mouseClick(flowRoomButton(screen, room), Qt::LeftButton); }
 
 private slots:
     void regularMemberEntersTheOfficialRoom()
@@ -77,7 +77,7 @@ private slots:
         // as typed.
         QVERIFY(KvRelogin::ready());
         QCOMPARE(KvRelogin::passwordFor(QStringLiteral("taro")), QStringLiteral("秘密pw"));
-        QCOMPARE(kvjson::stringOr(rig.service.faults().last(kLoginPath)->json(), "password"), QStringLiteral("秘密pw"));
+        QCOMPARE(kvjson::stringOr(rig.service.faults().last(kFlowLoginPath)->json(), "password"), QStringLiteral("秘密pw"));
     }
 
     void withoutRememberingEverythingIsForgotten()
@@ -160,12 +160,12 @@ private slots:
         QVERIFY(rig.listen());
         LoginScreen* screen = rig.open();
         if (status)
-            rig.service.faults().script(kLoginPath, Fault::answerWith(status, body));
+            rig.service.faults().script(kFlowLoginPath, Fault::answerWith(status, body));
         rig.type(name, password);
         QVERIFY(rig.enter());
         QCOMPARE(screen->message(), message);
         QCOMPARE(screen->lineNormal(), lineNormal);
-        QCOMPARE(rig.service.faults().count(kLoginPath), requests);
+        QCOMPARE(rig.service.faults().count(kFlowLoginPath), requests);
         QCOMPARE(rig.navigator->currentPage(), screen);
         QVERIFY(!screen->busy());
         QVERIFY(screen->enterButton()->isEnabled());
@@ -207,10 +207,10 @@ private slots:
         LoginRig rig;
         QVERIFY(rig.listen());
         LoginScreen* screen = rig.open();
-        rig.service.faults().script(kLoginPath, Fault::never());
+        rig.service.faults().script(kFlowLoginPath, Fault::never());
         rig.type(QStringLiteral("taro"), QStringLiteral("pw"));
         QTest::mouseClick(screen->enterButton(), Qt::LeftButton);
-        QTRY_COMPARE(rig.service.faults().count(kLoginPath), 1);
+        QTRY_COMPARE(rig.service.faults().count(kFlowLoginPath), 1);
         QVERIFY(screen->busy());
         QVERIFY(!screen->quitButton()->isEnabled());
         clock.advance(59'999);
@@ -392,7 +392,7 @@ private slots:
         QVERIFY(!mail->shownText().contains(QStringLiteral("秘密pw")));
         QVERIFY(!mail->shownText().contains(*args.wsToken));
         // The category of the correspondence login asked for the kinds.
-        QCOMPARE(rig.service.faults().last(kMailRoomPath)->query, QStringLiteral("category=1"));
+        QCOMPARE(rig.service.faults().last(kFlowMailRoomPath)->query, QStringLiteral("category=1"));
         QCOMPARE(DesktopLocalStorage::value(QStringLiteral("kv_last_room:taro")), QStringLiteral("交遊メール対局"));
         // Above the login page, which stays busy underneath.
         QCOMPARE(rig.navigator->pages().size(), 2);
@@ -481,7 +481,7 @@ private slots:
         LoginRig rig;
         QVERIFY(rig.listen());
         LoginScreen* screen = rig.open();
-        rig.service.faults().script(kMailRoomPath, Fault::answerWith(500, R"({"ok":false,"reason":"down"})"));
+        rig.service.faults().script(kFlowMailRoomPath, Fault::answerWith(500, R"({"ok":false,"reason":"down"})"));
         rig.type(QStringLiteral("taro"), QStringLiteral("pw"));
         pick(screen, QStringLiteral("交遊メール対局"));
         QVERIFY(rig.enter());

@@ -17,9 +17,9 @@
 
 namespace {
 
-const QString kAppTextsPath = QStringLiteral("/api/mail/app_texts");
+const QString kScreenAppTextsPath = QStringLiteral("/api/mail/app_texts");
 
-QStringList roomTitles(const LoginScreen* screen)
+QStringList screenRoomTitles(const LoginScreen* screen)
 {
     QStringList titles;
     for (const LoginRoomButton* button : screen->roomButtons())
@@ -28,7 +28,7 @@ QStringList roomTitles(const LoginScreen* screen)
 }
 
 // Pixels of the link colour in the widget as drawn.
-int bluePixels(QWidget* widget)
+int screenBluePixels(QWidget* widget)
 {
     const QImage image = widget->grab().toImage();
     int count = 0;
@@ -40,7 +40,7 @@ int bluePixels(QWidget* widget)
     return count;
 }
 
-Json boxesAnswer(const Json& left, const Json& right)
+Json screenBoxesAnswer(const Json& left, const Json& right)
 {
     Json answer = Json::object();
     answer["ok"] = true;
@@ -81,7 +81,7 @@ private slots:
         LoginRig rig;
         QVERIFY(rig.listen());
         LoginScreen* screen = rig.open();
-        QCOMPARE(roomTitles(screen),
+        QCOMPARE(screenRoomTitles(screen),
                  (QStringList{"ぽるめ対局", "ルカノランキング戦", "イベント対局", "タイトル棋戦", "公式対局室", "交遊対局室",
                               "自由対局室（無料会員）", "指導対局室", "交遊メール対局", "自由メール対局（無料会員）"}));
         for (LoginRoomButton* button : screen->roomButtons()) {
@@ -229,7 +229,7 @@ private slots:
                                        Json{{"text", ""}},
                                        Json{{"text", "古い頁"}, {"url", "http://k.jp/"}},
                                        Json{{"text", "<b>太字</b>"}}});
-        rig.service.faults().script(kAppTextsPath, Fault::answerWith(200, kvjson::dumpBytes(boxesAnswer(left, Json::array()))));
+        rig.service.faults().script(kScreenAppTextsPath, Fault::answerWith(200, kvjson::dumpBytes(screenBoxesAnswer(left, Json::array()))));
         LoginScreen* screen = rig.open();
         QTRY_COMPARE(screen->leftBox()->lineViews().size(), 5);
         QCOMPARE(screen->boxes().right, KvLoginBoxes::defaults().right);
@@ -242,7 +242,7 @@ private slots:
         // A linked line is drawn blue; a press opens it through the opener.
         QVERIFY(lines[1]->isLinked());
         QCOMPARE(lines[1]->ink(), QColor::fromRgba(0xFF1565C0));
-        QVERIFY(bluePixels(lines[1]) > 20);
+        QVERIFY(screenBluePixels(lines[1]) > 20);
         QTest::mouseClick(lines[1], Qt::LeftButton);
         QTRY_COMPARE(rig.opened, (QList<QUrl>{QUrl(QStringLiteral("https://k.jp/rukano/"))}));
         QVERIFY(screen->message().isEmpty());
@@ -250,7 +250,7 @@ private slots:
         QCOMPARE(lines[2]->height(), 18);
         // A plain http address is neither coloured nor pressable.
         QVERIFY(!lines[3]->isLinked());
-        QCOMPARE(bluePixels(lines[3]), 0);
+        QCOMPARE(screenBluePixels(lines[3]), 0);
         QTest::mouseClick(lines[3], Qt::LeftButton);
         spinEvents();
         QCOMPARE(rig.opened.size(), 1);
@@ -263,7 +263,7 @@ private slots:
         LoginRig rig;
         QVERIFY(rig.listen());
         const Json left = Json::array({Json{{"text", "頁"}, {"url", "https://k.jp/a"}}});
-        rig.service.faults().script(kAppTextsPath, Fault::answerWith(200, kvjson::dumpBytes(boxesAnswer(left, Json()))));
+        rig.service.faults().script(kScreenAppTextsPath, Fault::answerWith(200, kvjson::dumpBytes(screenBoxesAnswer(left, Json()))));
         rig.browserOpens = false;
         LoginScreen* screen = rig.open();
         QTRY_COMPARE(screen->leftBox()->lineViews().size(), 1);
@@ -287,9 +287,9 @@ private slots:
         QFETCH(QByteArray, body);
         LoginRig rig;
         QVERIFY(rig.listen());
-        rig.service.faults().script(kAppTextsPath, Fault::answerWith(status, body));
+        rig.service.faults().script(kScreenAppTextsPath, Fault::answerWith(status, body));
         LoginScreen* screen = rig.open();
-        QTRY_COMPARE(rig.service.faults().count(kAppTextsPath), 1);
+        QTRY_COMPARE(rig.service.faults().count(kScreenAppTextsPath), 1);
         spinEvents();
         QCOMPARE(screen->boxes(), KvLoginBoxes::defaults());
         QCOMPARE(screen->leftBox()->lineViews().size(), 2);
