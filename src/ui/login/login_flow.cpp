@@ -3,9 +3,12 @@
 #include "messages/korvane_messages.h"
 #include "messages/mail_msg.h"
 #include "net/api/api_client.h"
+#include "net/api/declare_rank_323.h"
 #include "net/api/kv_relogin.h"
 #include "net/api/login_renewal.h"
+#include "net/lobby/lobby_member_line.h"
 #include "net/mail/mail_anticipation_client.h"
+#include "ui/login/declare_rank_dialog_323.h"
 #include "ui/login/login_screen.h"
 #include "ui/login/room_stand_in.h"
 #include "ui/login/update_dialog.h"
@@ -19,9 +22,11 @@
 
 namespace {
 
-const QString kLoginTypeBoth = QStringLiteral("入室名とパスワードを入力してください。");
-const QString kLoginWrong = QStringLiteral("入室名またはパスワードが違います。");
-const QString kNoMemberCard =
+const QString kFlowTypeBoth = QStringLiteral("入室名とパスワードを入力してください。");
+const QString kFlowWrongLogin = QStringLiteral("入室名またはパスワードが違います。");
+const QString kFlowRankFirst =
+    QStringLiteral("ふだんの段級位をお選びいただくまでは、対局室に入れません。もう一度［入室］を押してください。");
+const QString kFlowNoMemberCard =
     QStringLiteral("会員証が確かめられませんでした。しばらくしてから、もう一度お入りください。");
 
 }  // namespace
@@ -46,7 +51,7 @@ void LoginFlow::start()
     _password = _screen->password();
     // Blanks count as typed.
     if (_name.isEmpty() || _password.isEmpty()) {
-        _screen->setMessage(kLoginTypeBoth);
+        _screen->setMessage(kFlowTypeBoth);
         drop();
         return;
     }
@@ -96,7 +101,28 @@ void LoginFlow::passGate()
 
 void LoginFlow::declareRank()
 {
-    chooseRoom();
+    const ApiUser& user = *_user;
+    if (!declare_rank_323::kvMustDeclare(user.mustDeclareRank, user.declareRankChoices))
+        return chooseRoom();
+    declare_rank_dialog_323::askDeclareRankViaLobby(_screen, user.declareRankChoices, _screen->addresses().lobby,
+                                                    user.wsToken)
+        .onDone(this, [this](const Outcome<bool>& declared) {
+            if (!shown())
+                return drop();
+            if (!declared.ok() || !declared.value()) {
+                _screen->setMessage(kFlowRankFirst);
+                return finish();
+            }
+            // The service's record after the declaration replaces the first one.
+            _api->login(_name, _password).onDone(this, [this](const Outcome<ApiUser>& again) {
+                if (!shown())
+                    return drop();
+                if (!again.ok())
+                    return failLogin(again.failure());
+                _user = again.value();
+                chooseRoom();
+            });
+        });
 }
 
 void LoginFlow::chooseRoom()
@@ -166,15 +192,39 @@ void LoginFlow::enterNetRoom(const QString& room)
     std::optional<QString> token = user.wsToken;
     if (token && token->isEmpty())
         token.reset();
-    openRoomLobby(room, user.memberType.value_or(QString()), token, user.nickname.value_or(QString()),
-                  user.mustChangePassword);
+    QString memberType = user.memberType.value_or(QString());
+    QString nickname = user.nickname.value_or(QString());
+    if (token)
+        return openRoomLobby(room, memberType, token, nickname, user.mustChangePassword);
+    // No WebSocket token from the web login: a short lobby line logs in for one.
+    const QString name = _name;
+    const QString password = _password;
+    lobby_member_line::askOnce<TUserIdentity>(_screen->addresses().lobby,
+                                              [name, password](LobbyClient& lobby) { return lobby.login(name, password); })
+        .onDone(this, [this, room, memberType, nickname, mustChange = user.mustChangePassword](
+                          const Outcome<std::optional<TUserIdentity>>& answer) mutable {
+            if (!shown())
+                return drop();
+            std::optional<QString> lobbyToken;
+            if (answer.ok() && answer.value()) {
+                const TUserIdentity& identity = *answer.value();
+                if (identity.memberType)
+                    memberType = *identity.memberType;
+                mustChange = identity.mustChangePassword;
+                if (!identity.nickname.isEmpty())
+                    nickname = identity.nickname;
+                if (!identity.token.isEmpty())
+                    lobbyToken = identity.token;
+            }
+            openRoomLobby(room, memberType, lobbyToken, nickname, mustChange);
+        });
 }
 
 void LoginFlow::openRoomLobby(const QString& room, QString memberType, std::optional<QString> token,
                               QString nickname, bool mustChange)
 {
     if (!token) {
-        _screen->setMessage(kNoMemberCard);
+        _screen->setMessage(kFlowNoMemberCard);
         return finish();
     }
     room_store_stub::saveLastRoom(_name, room);
@@ -202,7 +252,7 @@ void LoginFlow::failLogin(const Failure& failure)
     if (failure.kind == Failure::Kind::api) {
         const int status = failure.status;
         const bool ownText = status == 403 || status == 429 || status < 400 || status > 499;
-        _screen->setMessage(ownText ? failure.text : kLoginWrong);
+        _screen->setMessage(ownText ? failure.text : kFlowWrongLogin);
         _screen->setLineNormal(true);
     } else {
         _screen->setMessage(QStringLiteral("回線の不通状態（") + net_error_text_322::netErrorText(failure)

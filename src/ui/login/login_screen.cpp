@@ -8,6 +8,7 @@
 #include "ui/frame/kv_navigator.h"
 #include "ui/frame/kv_theme.h"
 #include "ui/login/about_screen_324.h"
+#include "ui/login/forgot_password_dialog.h"
 #include "ui/login/kiyaku_button_314.h"
 #include "ui/login/login_flow.h"
 #include "ui/login/login_parts.h"
@@ -584,4 +585,7 @@ void LoginScreen::showEula()
     dialog->open(this);
 }
 
-void LoginScreen::showForgotPassword() {}
+void LoginScreen::showForgotPassword()
+{
+    forgot_password_dialog::forgotPassword(this, _addresses.lobby, memberName());
+}

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "localservice/local_service.h"
+#include "net/api/api_client.h"
 #include "net/api/kv_relogin.h"
+#include "support/await_outcome.h"
 #include "support/dialog_probe.h"
 #include "support/memory_vault.h"
 #include "support/settle.h"
@@ -56,8 +58,7 @@ public:
 
     LoginScreen::Addresses addresses() const
     {
-        return {service.generalBase(), QStringLiteral("ws://127.0.0.1:1/lobby"), QStringLiteral("ws://127.0.0.1:1/game"),
-                service.mailBase()};
+        return {service.generalBase(), service.lobbyUrl(), QStringLiteral("ws://127.0.0.1:1/game"), service.mailBase()};
     }
 
     // Opens the login screen as the first page and lets its start-up settle.
@@ -98,6 +99,14 @@ public:
     }
 
     RoomStandIn* standIn() const { return qobject_cast<RoomStandIn*>(navigator->currentPage()); }
+
+    // A WebSocket token the service issued to the member (the lobby takes no other).
+    QString issuedWsToken(const QString& name)
+    {
+        ApiClient api(service.generalBase());
+        const auto outcome = awaitOutcome(api.login(name, QStringLiteral("x")));
+        return outcome && outcome->ok() ? outcome->value().wsToken.value_or(QString()) : QString();
+    }
 
     // Scripts the general API's next login answer.
     void answerLogin(const Json& reply, int status = 200)

@@ -8,6 +8,7 @@
 #include "util/app/page_base.h"
 #include "util/store/desktop_local_storage.h"
 
+#include <QComboBox>
 #include <QLabel>
 
 namespace {
@@ -53,7 +54,7 @@ private slots:
         QCOMPARE(args.api->parent(), lobby);
         QCOMPARE(args.user.name, QStringLiteral("taro"));
         QCOMPARE(args.room, QStringLiteral("公式対局室"));
-        QCOMPARE(args.lobbyUrl, QStringLiteral("ws://127.0.0.1:1/lobby"));
+        QCOMPARE(args.lobbyUrl, rig.service.lobbyUrl());
         QCOMPARE(args.gameUrl, QStringLiteral("ws://127.0.0.1:1/game"));
         QCOMPARE(args.memberType, QStringLiteral("regular"));
         QVERIFY(!args.wsToken.isEmpty());
@@ -304,7 +305,7 @@ private slots:
         QVERIFY(dialog);
         QVERIFY(!dialogButton(dialog, QStringLiteral("閉じる")));
         // A tap outside does not close it.
-        QTest::mouseClick(rig.navigator.get(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(openDialog(rig.navigator.get()), dialog);
         QVERIFY(pressDialogButton(rig.navigator.get(), QStringLiteral("あとで")));
         QVERIFY(rig.settle());
@@ -530,21 +531,149 @@ private slots:
         QCOMPARE(rig.standIn()->lobbyArgs()->password, QStringLiteral("新pw"));
     }
 
-    void noWebSocketTokenNoEntry()
+    void withoutAWebSocketTokenTheLobbyGivesOne()
     {
+        LoginRig rig;
+        QVERIFY(rig.listen());
+        LoginScreen* screen = rig.open();
+        Json reply = LoginRig::loginReply(QStringLiteral("taro"), QStringLiteral("free"));
+        reply.erase("ws_token");
+        reply["must_change_password"] = true;
+        rig.answerLogin(reply);
+        rig.type(QStringLiteral("taro"), QStringLiteral("pw"));
+        pick(screen, QStringLiteral("交遊対局室"));
+        QVERIFY(rig.enter());
+        QVERIFY(rig.standIn() && rig.standIn()->lobbyArgs());
+        const RoomLobbyArgs& args = *rig.standIn()->lobbyArgs();
+        // The lobby's answer replaces the type, the flag, the nickname and the token.
+        QCOMPARE(args.memberType, QStringLiteral("regular"));
+        QVERIFY(!args.mustChangePassword);
+        QCOMPARE(args.nickname, QStringLiteral("taro"));
+        QVERIFY(!args.wsToken.isEmpty());
+        QVERIFY(!args.user.wsToken);
+        const std::optional<LocalRequest> sent = rig.service.faults().last(QStringLiteral("/lobby/login"));
+        QVERIFY(sent);
+        QCOMPARE(kvjson::stringOr(sent->json(), "login_id"), QStringLiteral("taro"));
+        QCOMPARE(kvjson::stringOr(sent->json(), "password"), QStringLiteral("pw"));
+        // The short line is closed again.
+        QTRY_COMPARE(rig.service.lobby().connectionCount(), 0);
+    }
+
+    void noTokenFromTheLobbyEither_data()
+    {
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("the lobby does not answer in time") << true;
+        QTest::newRow("the lobby refuses") << false;
+    }
+    void noTokenFromTheLobbyEither()
+    {
+        QFETCH(bool, silent);
+        ManualClock clock;
         LoginRig rig;
         QVERIFY(rig.listen());
         LoginScreen* screen = rig.open();
         Json reply = LoginRig::loginReply(QStringLiteral("taro"), QStringLiteral("regular"));
         reply["ws_token"] = "";
         rig.answerLogin(reply);
+        if (silent)
+            rig.service.faults().script(QStringLiteral("/lobby/login"), Fault::never());
+        else
+            rig.service.faults().script(
+                QStringLiteral("/lobby/login"),
+                Fault::answerWith(200, R"({"type":"error","code":"login_failed","error":"入れません。"})"));
         rig.type(QStringLiteral("taro"), QStringLiteral("pw"));
-        QVERIFY(rig.enter());
+        QTest::mouseClick(screen->enterButton(), Qt::LeftButton);
+        QTRY_COMPARE(rig.service.faults().count(QStringLiteral("/lobby/login")), 1);
+        if (silent) {
+            spinEvents();
+            QVERIFY(screen->busy());
+            clock.advance(8'000);
+        }
+        QTRY_VERIFY(!screen->busy());
         QCOMPARE(rig.navigator->currentPage(), screen);
         QCOMPARE(screen->message(),
                  QStringLiteral("会員証が確かめられませんでした。しばらくしてから、もう一度お入りください。"));
-        QVERIFY(!screen->busy());
         QVERIFY(!rig.box.readStore().contains("kv_last_room"));
+    }
+
+    void rankDeclaredThenTheLoginIsRepeated()
+    {
+        LoginRig rig;
+        QVERIFY(rig.listen());
+        rig.open();
+        Json reply = LoginRig::loginReply(QStringLiteral("taro"), QStringLiteral("regular"));
+        reply["ws_token"] = kvjson::fromQString(rig.issuedWsToken(QStringLiteral("taro")));
+        reply["must_declare_rank"] = true;
+        reply["declare_rank_choices"] = Json::array({Json{{"normal", 20}, {"label", "10級"}, {"net", "12級"}},
+                                                     Json{{"normal", 30}, {"label", "初段"}, {"net", "2級"}}});
+        rig.answerLogin(reply);
+        const int loginsBefore = rig.service.faults().count(kFlowLoginPath);
+        rig.type(QStringLiteral("taro"), QStringLiteral("pw"));
+        QVERIFY(rig.enter());
+        KvDialog* dialog = openDialog(rig.navigator.get());
+        QVERIFY(dialog);
+        auto* list = dialog->findChild<QComboBox*>();
+        QVERIFY(list);
+        list->setCurrentIndex(1);
+        QVERIFY(pressDialogButton(rig.navigator.get(), QStringLiteral("登録する")));
+        QVERIFY(rig.settle());
+        QVERIFY(QTest::qWaitFor([&] { return rig.standIn() != nullptr; }, 5000));
+        const std::optional<LocalRequest> declared = rig.service.faults().last(QStringLiteral("/lobby/declare_rank"));
+        QVERIFY(declared);
+        QCOMPARE(declared->json()["normal"].get<qint64>(), 30);
+        // The second login's answer (the service's own) replaced the first.
+        QCOMPARE(rig.service.faults().count(kFlowLoginPath), loginsBefore + 2);
+        QCOMPARE(rig.standIn()->lobbyArgs()->user.id, 1);
+    }
+
+    void rankNotDeclaredStops_data()
+    {
+        QTest::addColumn<bool>("withToken");
+        QTest::addColumn<bool>("dialog");
+        QTest::newRow("back to the login") << true << true;
+        QTest::newRow("no WebSocket token: no dialog") << false << false;
+    }
+    void rankNotDeclaredStops()
+    {
+        QFETCH(bool, withToken);
+        QFETCH(bool, dialog);
+        LoginRig rig;
+        QVERIFY(rig.listen());
+        LoginScreen* screen = rig.open();
+        Json reply = LoginRig::loginReply(QStringLiteral("taro"), QStringLiteral("regular"));
+        if (withToken)
+            reply["ws_token"] = kvjson::fromQString(rig.issuedWsToken(QStringLiteral("taro")));
+        else
+            reply.erase("ws_token");
+        reply["must_declare_rank"] = true;
+        reply["declare_rank_choices"] = Json::array({Json{{"normal", 30}, {"label", "初段"}, {"net", "2級"}}});
+        rig.answerLogin(reply);
+        rig.type(QStringLiteral("taro"), QStringLiteral("pw"));
+        QVERIFY(rig.enter());
+        QCOMPARE(openDialog(rig.navigator.get()) != nullptr, dialog);
+        if (dialog) {
+            QVERIFY(pressDialogButton(rig.navigator.get(), QStringLiteral("ログインの画面に戻る")));
+            QVERIFY(rig.settle());
+        }
+        QCOMPARE(rig.navigator->currentPage(), screen);
+        QVERIFY(!screen->busy());
+        QCOMPARE(screen->message(),
+                 QStringLiteral("ふだんの段級位をお選びいただくまでは、対局室に入れません。もう一度［入室］を押してください。"));
+    }
+
+    void noChoicesNoDeclaration()
+    {
+        LoginRig rig;
+        QVERIFY(rig.listen());
+        rig.open();
+        Json reply = LoginRig::loginReply(QStringLiteral("taro"), QStringLiteral("regular"));
+        reply["must_declare_rank"] = true;
+        reply["declare_rank_choices"] = Json::array({Json{{"normal", "30"}, {"label", "初段"}, {"net", "2級"}}});
+        rig.answerLogin(reply);
+        rig.type(QStringLiteral("taro"), QStringLiteral("pw"));
+        QVERIFY(rig.enter());
+        QVERIFY(!openDialog(rig.navigator.get()));
+        QVERIFY(rig.standIn());
     }
 };
 
