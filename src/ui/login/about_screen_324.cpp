@@ -3,6 +3,7 @@
 #include "ui/frame/kv_app_bar.h"
 #include "ui/frame/kv_navigator.h"
 #include "ui/login/library_licences.h"
+#include "ui/login/login_kit.h"
 #include "util/app/build_identity.h"
 
 #include <QFrame>
@@ -16,13 +17,8 @@ namespace {
 
 QLabel* aboutText(const QString& text, qreal points, bool bold = false)
 {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    label->setFont(font);
+    QLabel* label = login_kit::wrappedText(text);
+    label->setFont(login_kit::pointFont(label->font(), points, bold));
     return label;
 }
 
@@ -36,9 +32,7 @@ QLabel* aboutSpaced(const QString& text, qreal points, int lineHeightPercent)
                        .arg(text.toHtmlEscaped()));
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    QFont font = label->font();
-    font.setPointSizeF(points);
-    label->setFont(font);
+    label->setFont(login_kit::pointFont(label->font(), points));
     return label;
 }
 
@@ -157,15 +151,8 @@ QList<QLabel*> KvAboutScreen::licenceBoxes() const
 
 KvAboutButton::KvAboutButton(qreal labelPoints, QWidget* parent) : QToolButton(parent)
 {
-    setText(QStringLiteral("このアプリについて"));
-    setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
-    setIconSize(QSize(16, 16));
-    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    setAutoRaise(true);
-    setCursor(Qt::PointingHandCursor);
-    QFont f = font();
-    f.setPointSizeF(labelPoints);
-    setFont(f);
+    login_kit::makeCompact(this, QStringLiteral("このアプリについて"), style()->standardIcon(QStyle::SP_MessageBoxInformation),
+                           labelPoints);
     connect(this, &QToolButton::clicked, this, [this] {
         if (KvNavigator* navigator = KvNavigator::of(this))
             navigator->push(new KvAboutScreen);

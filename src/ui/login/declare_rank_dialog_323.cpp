@@ -1,7 +1,8 @@
 #include "ui/login/declare_rank_dialog_323.h"
 
 #include "net/lobby/lobby_client.h"
-#include "ui/frame/kv_dialog.h"
+#include "ui/login/login_action_dialog.h"
+#include "ui/login/login_kit.h"
 #include "util/json/json.h"
 
 #include <QComboBox>
@@ -14,30 +15,6 @@ namespace {
 
 constexpr quint32 kDeclareNoteRed = 0xFFD32F2F;
 
-// A wrapped plain text, in `points` when given.
-QLabel* declareText(const QString& text, qreal points = 0)
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    if (points > 0) {
-        QFont font = label->font();
-        font.setPointSizeF(points);
-        label->setFont(font);
-    }
-    return label;
-}
-
-// The dialog itself; its buttons run the flow's actions.
-class DeclareRankDialog : public KvDialogOf<bool> {
-public:
-    DeclareRankDialog() : KvDialogOf<bool>(QStringLiteral("ふだんの段級位をお選びください"), Outside::staysOpen) {}
-
-    QPushButton* action(const QString& text, Button kind, std::function<void()> onClick)
-    {
-        return addActionButton(text, kind, std::move(onClick));
-    }
-};
 
 // The dialog and its lobby line: the line lives exactly as long as the dialog.
 class DeclareRankFlow : public QObject {
@@ -50,7 +27,7 @@ public:
     Pending<bool> start(QWidget* context)
     {
         _lobby->openForMember();
-        _dialog = new DeclareRankDialog;
+        _dialog = new LoginActionDialog(QStringLiteral("ふだんの段級位をお選びください"), KvDialog::Outside::staysOpen);
         _dialog->setContent(buildContent());
         _back = _dialog->action(QStringLiteral("ログインの画面に戻る"), KvDialog::Button::text, [this] { _dialog->dismiss(); });
         // Only a declaration closes the dialog with true.
@@ -72,7 +49,7 @@ private:
         auto* column = new QVBoxLayout(content);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(10);
-        column->addWidget(declareText(
+        column->addWidget(login_kit::wrappedText(
             QStringLiteral("新しいコルヴァンへようこそ。はじめに、ふだんの段級位をお選びください（新しくご登録の方と同じ選び方です）。")));
         _list = new QComboBox;
         _list->setPlaceholderText(QStringLiteral("ふだんの段級位"));
@@ -88,14 +65,12 @@ private:
             refresh();
         });
         column->addWidget(_list);
-        _netNote = declareText(QString(), 13);
+        _netNote = login_kit::wrappedText(QString(), 13);
         column->addWidget(_netNote);
-        column->addWidget(declareText(
+        column->addWidget(login_kit::wrappedText(
             QStringLiteral("※選べるのは一度だけです。あとで変えるときは、事務局へお申し出ください。"), 12));
-        _noteLine = declareText(QString());
-        QFont bold = _noteLine->font();
-        bold.setBold(true);
-        _noteLine->setFont(bold);
+        _noteLine = login_kit::wrappedText(QString());
+        _noteLine->setFont(login_kit::pointFont(_noteLine->font(), 0, true));
         QPalette red = _noteLine->palette();
         red.setColor(QPalette::WindowText, QColor::fromRgba(kDeclareNoteRed));
         _noteLine->setPalette(red);
@@ -147,7 +122,7 @@ private:
     QList<KvRankChoice> _choices;
     QString _token;
     LobbyClient* _lobby;
-    QPointer<DeclareRankDialog> _dialog;
+    QPointer<LoginActionDialog> _dialog;
     QComboBox* _list = nullptr;
     QLabel* _netNote = nullptr;
     QLabel* _noteLine = nullptr;

@@ -2,7 +2,8 @@
 
 #include "net/api/server_addresses.h"
 #include "net/lobby/lobby_member_line.h"
-#include "ui/frame/kv_dialog.h"
+#include "ui/login/login_action_dialog.h"
+#include "ui/login/login_kit.h"
 #include "util/json/json.h"
 #include "util/text/net_error_text_322.h"
 
@@ -18,28 +19,6 @@ namespace {
 constexpr quint32 kForgotDoneGreen = 0xFF2E7D32;
 constexpr quint32 kForgotNoteRed = 0xFFD32F2F;
 
-QLabel* forgotText(const QString& text, qreal points = 0)
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    if (points > 0) {
-        QFont font = label->font();
-        font.setPointSizeF(points);
-        label->setFont(font);
-    }
-    return label;
-}
-
-class ForgotDialog : public KvDialogOf<bool> {
-public:
-    ForgotDialog() : KvDialogOf<bool>(QStringLiteral("パスワードを忘れた方"), Outside::closes) {}
-
-    QPushButton* action(const QString& text, Button kind, std::function<void()> onClick)
-    {
-        return addActionButton(text, kind, std::move(onClick));
-    }
-};
 
 // One opening of the dialog, made afresh each time, with the state it shows.
 class ForgotFlow : public QObject {
@@ -48,7 +27,7 @@ public:
 
     Pending<std::monostate> start(QWidget* context)
     {
-        _dialog = new ForgotDialog;
+        _dialog = new LoginActionDialog(QStringLiteral("パスワードを忘れた方"), KvDialog::Outside::closes);
         _dialog->setContent(buildContent());
         _close = _dialog->action(QStringLiteral("閉じる"), KvDialog::Button::text, [this] { _dialog->dismiss(); });
         _send = _dialog->action(QStringLiteral("送る"), KvDialog::Button::filled, [this] { send(); });
@@ -70,14 +49,14 @@ private:
         auto* column = new QVBoxLayout(content);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(10);
-        _stateLine = forgotText(QString());
+        _stateLine = login_kit::wrappedText(QString());
         column->addWidget(_stateLine);
 
         _form = new QWidget;
         auto* formColumn = new QVBoxLayout(_form);
         formColumn->setContentsMargins(0, 0, 0, 0);
         formColumn->setSpacing(10);
-        formColumn->addWidget(forgotText(QStringLiteral(
+        formColumn->addWidget(login_kit::wrappedText(QStringLiteral(
             "ご登録の入室名とメールアドレスをお入れのうえ、［送る］を押してください。\n"
             "2つが合えば、そのメールアドレスへ仮のパスワードをお送りします。\n"
             "仮のパスワードでお入りになると、新しいパスワードをお決め直しいただく窓が開きます。")));
@@ -88,9 +67,9 @@ private:
         fields->addRow(QStringLiteral("入室名"), _nameField);
         fields->addRow(QStringLiteral("ご登録のメールアドレス"), _mailField);
         formColumn->addLayout(fields);
-        _noteLine = forgotText(QString());
+        _noteLine = login_kit::wrappedText(QString());
         formColumn->addWidget(_noteLine);
-        formColumn->addWidget(forgotText(QStringLiteral("メールアドレスをご登録でない方は、お問い合わせ（")
+        formColumn->addWidget(login_kit::wrappedText(QStringLiteral("メールアドレスをご登録でない方は、お問い合わせ（")
                                              + server_addresses::supportMail()
                                              + QStringLiteral("）へご連絡ください。"),
                                          12));
@@ -169,7 +148,7 @@ private:
 
     QString _lobbyUrl;
     QString _loginName;
-    QPointer<ForgotDialog> _dialog;
+    QPointer<LoginActionDialog> _dialog;
     QLabel* _stateLine = nullptr;
     QWidget* _form = nullptr;
     QLineEdit* _nameField = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/login/kiyaku_button_314.h"
 
 #include "net/api/server_addresses.h"
+#include "ui/login/login_kit.h"
 #include "ui/frame/kv_snack_bar.h"
 #include "util/app/page_base.h"
 #include "util/app/url_opener.h"
@@ -32,15 +33,8 @@ QIcon kiyakuBookIcon(const QColor& colour)
 
 KvKiyakuButton::KvKiyakuButton(qreal labelPoints, QWidget* parent) : QToolButton(parent)
 {
-    setText(QStringLiteral("会員規約"));
-    setIcon(kiyakuBookIcon(palette().color(QPalette::Highlight)));
-    setIconSize(QSize(16, 16));
-    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    setAutoRaise(true);
-    setCursor(Qt::PointingHandCursor);
-    QFont f = font();
-    f.setPointSizeF(labelPoints);
-    setFont(f);
+    login_kit::makeCompact(this, QStringLiteral("会員規約"), kiyakuBookIcon(palette().color(QPalette::Highlight)),
+                           labelPoints);
     connect(this, &QToolButton::clicked, this, [this] { kiyaku_button_314::kvOpenKiyakuPage(this); });
 }
 

@@ -1,14 +1,16 @@
 #include "ui/login/login_parts.h"
 
+#include "ui/login/login_kit.h"
+
 #include <QBoxLayout>
 #include <QFontInfo>
 #include <QLabel>
-#include <QStyleOptionButton>
-#include <QTextLayout>
-#include <QtMath>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QStyleOptionButton>
+#include <QTextLayout>
+#include <QtMath>
 
 #include <algorithm>
 #include <tuple>
@@ -23,14 +25,6 @@ constexpr int kRoomButtonGap = 4;
 constexpr int kRoomButtonWideMax = 380;
 constexpr int kGuideBlankLineHeight = 18;
 constexpr int kGuideBulletGap = 13;
-
-QFont partsFont(const QFont& base, qreal points, bool bold = false)
-{
-    QFont font = base;
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
 
 // A text's lines when wrapped at `width`, each `lineHeight` high (0: the font's own).
 int partsWrappedLines(QTextLayout& layout, int width, int lineHeight)
@@ -217,7 +211,7 @@ void LoginBreakRow::arrangeFor(int width)
 LoginRoomButton::LoginRoomButton(const QString& room, const QString& title, const QString& secondLine,
                                  QWidget* parent)
     : QAbstractButton(parent), _room(room), _shownTitle(title), _second(secondLine),
-      _titleFont(partsFont(font(), 13)), _secondFont(partsFont(font(), 11))
+      _titleFont(login_kit::pointFont(font(), 13)), _secondFont(login_kit::pointFont(font(), 11))
 {
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
@@ -302,7 +296,7 @@ void LoginRoomButton::paintEvent(QPaintEvent*)
 GuideLineView::GuideLineView(const KvBoxLine& line, QWidget* parent)
     : QWidget(parent), _line(line), _linked(!line.url.isEmpty() && apptext_330::kvLinkOk(line.url))
 {
-    setFont(partsFont(font(), 13));
+    setFont(login_kit::pointFont(font(), 13));
     if (_line.text.isEmpty()) {
         setFixedHeight(kGuideBlankLineHeight);
         return;

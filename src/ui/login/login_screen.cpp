@@ -10,6 +10,7 @@
 #include "ui/login/about_screen_324.h"
 #include "ui/login/forgot_password_dialog.h"
 #include "ui/login/kiyaku_button_314.h"
+#include "ui/login/login_kit.h"
 #include "ui/login/login_flow.h"
 #include "ui/login/login_parts.h"
 #include "util/app/autofill.h"
@@ -47,14 +48,6 @@ constexpr quint32 kLoginErrorRed = 0xFFB71C1C;
 
 const QString kLoginRegisteredNotice = QStringLiteral(
     "ホームページの会員登録の画面を開きました。ご登録が済みましたら、お決めになった入室名とパスワードでお入りください。");
-
-QFont loginFont(const QFont& base, qreal points, bool bold = false)
-{
-    QFont font = base;
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
 
 QLabel* loginLabel(const QString& text, QWidget* parent = nullptr)
 {
@@ -175,7 +168,7 @@ LoginScreen::LoginScreen(Addresses addresses, QWidget* parent)
     _messageLine = loginLabel(QString());
     _messageLine->setWordWrap(true);
     _messageLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    _messageLine->setFont(loginFont(font(), 13));
+    _messageLine->setFont(login_kit::pointFont(font(), 13));
     _messageLine->hide();
     column->addWidget(_messageLine);
 
@@ -216,7 +209,7 @@ QWidget* LoginScreen::buildTitleBand()
     } else {
         logo = loginLabel(QStringLiteral("コルヴァン"));
         logo->setObjectName(QStringLiteral("logo"));
-        logo->setFont(loginFont(font(), 28, true));
+        logo->setFont(login_kit::pointFont(font(), 28, true));
     }
     grid->addWidget(logo, 0, 0, Qt::AlignCenter);
     auto* version = loginLabel(kvVersionLabel());
@@ -233,7 +226,7 @@ QWidget* LoginScreen::buildLineIndicator()
     layout->setSpacing(6);
     _lineDot = new LoginDot;
     _lineText = loginLabel(QString());
-    _lineText->setFont(loginFont(font(), 12));
+    _lineText->setFont(login_kit::pointFont(font(), 12));
     layout->addWidget(_lineDot);
     layout->addWidget(_lineText);
     layout->addStretch(1);
@@ -282,7 +275,7 @@ QWidget* LoginScreen::buildAccountPanel()
 
     const QColor seed = QColor::fromRgba(kv_theme::seedColour);
     _enterButton = new LoginButton(QStringLiteral("入室"), LoginButton::Look::filled, Qt::white, seed);
-    _enterButton->setFont(loginFont(font(), font().pointSizeF(), true));
+    _enterButton->setFont(login_kit::pointFont(font(), font().pointSizeF(), true));
     _enterButton->setFixedSize(76, 56);
     _quitButton = new LoginButton(QStringLiteral("終了"), LoginButton::Look::outlined, light);
     _quitButton->setFixedSize(76, 56);
@@ -296,7 +289,7 @@ QWidget* LoginScreen::buildAccountPanel()
     _registerButton =
         new LoginButton(QStringLiteral("会員登録"), LoginButton::Look::filled, QColor(0x0D, 0x3A, 0x66), QColor(0xCF, 0xE0, 0xF3));
     _forgotButton = new LoginButton(QStringLiteral("パスワードを忘れた方"), LoginButton::Look::outlined, light);
-    _forgotButton->setFont(loginFont(font(), 9));
+    _forgotButton->setFont(login_kit::pointFont(font(), 9));
     under->addWidget(_rememberBox);
     under->addWidget(_registerButton);
     under->addStretch(1);
@@ -321,7 +314,7 @@ QWidget* LoginScreen::buildGuideBlock(bool first)
     auto* heading = new QHBoxLayout;
     if (first) {
         auto* title = loginLabel(QStringLiteral("案内"));
-        title->setFont(loginFont(font(), 13, true));
+        title->setFont(login_kit::pointFont(font(), 13, true));
         heading->addWidget(title);
         heading->addStretch(1);
         heading->addWidget(new KvKiyakuButton(12));
@@ -368,7 +361,7 @@ QWidget* LoginScreen::buildRoomCard(const QString& heading, const QStringList& r
     column->setContentsMargins(12, 8, 12, 10);
     column->setSpacing(6);
     auto* title = loginLabel(heading);
-    title->setFont(loginFont(font(), 13, true));
+    title->setFont(login_kit::pointFont(font(), 13, true));
     column->addWidget(title);
     column->addWidget(loginDivider());
     auto* buttons = new QWidget;

@@ -2,7 +2,7 @@
 
 #include "net/api/server_addresses.h"
 #include "ui/frame/kv_dialog.h"
-#include "ui/frame/kv_page.h"
+#include "ui/frame/kv_navigator.h"
 #include "util/app/page_base.h"
 #include "util/app/url_opener.h"
 
