@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -151,7 +150,7 @@ QList<QLabel*> KvAboutScreen::licenceBoxes() const
 
 KvAboutButton::KvAboutButton(qreal labelPoints, QWidget* parent) : QToolButton(parent)
 {
-    login_kit::makeCompact(this, QStringLiteral("このアプリについて"), style()->standardIcon(QStyle::SP_MessageBoxInformation),
+    login_kit::makeCompact(this, QStringLiteral("このアプリについて"), login_kit::infoIcon(palette().color(QPalette::Highlight)),
                            labelPoints);
     connect(this, &QToolButton::clicked, this, [this] {
         if (KvNavigator* navigator = KvNavigator::of(this))

@@ -1,39 +1,16 @@
 #include "ui/login/kiyaku_button_314.h"
 
 #include "net/api/server_addresses.h"
-#include "ui/login/login_kit.h"
 #include "ui/frame/kv_snack_bar.h"
+#include "ui/login/login_kit.h"
 #include "util/app/page_base.h"
 #include "util/app/url_opener.h"
 
-#include <QPainter>
-#include <QPixmap>
 #include <QPointer>
-
-namespace {
-
-// A closed book: cover, spine and the edge of the pages.
-QIcon kiyakuBookIcon(const QColor& colour)
-{
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colour);
-    painter.drawRoundedRect(QRectF(6, 3, 21, 26), 2.5, 2.5);
-    painter.setBrush(Qt::white);
-    painter.drawRect(QRectF(10, 23, 15, 3));
-    painter.setPen(QPen(Qt::white, 2));
-    painter.drawLine(QPointF(10, 4), QPointF(10, 22));
-    return QIcon(pixmap);
-}
-
-}  // namespace
 
 KvKiyakuButton::KvKiyakuButton(qreal labelPoints, QWidget* parent) : QToolButton(parent)
 {
-    login_kit::makeCompact(this, QStringLiteral("会員規約"), kiyakuBookIcon(palette().color(QPalette::Highlight)),
+    login_kit::makeCompact(this, QStringLiteral("会員規約"), login_kit::bookIcon(palette().color(QPalette::Highlight)),
                            labelPoints);
     connect(this, &QToolButton::clicked, this, [this] { kiyaku_button_314::kvOpenKiyakuPage(this); });
 }

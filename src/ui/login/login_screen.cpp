@@ -27,6 +27,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -34,7 +35,6 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -174,7 +174,8 @@ LoginScreen::LoginScreen(Addresses addresses, QWidget* parent)
 
     column->addWidget(buildRoomPanel());
 
-    _eulaButton = new QPushButton(style()->standardIcon(QStyle::SP_FileIcon), QStringLiteral("使用許諾契約書の同意"));
+    _eulaButton = new QPushButton(login_kit::documentIcon(palette().color(QPalette::Highlight)),
+                                  QStringLiteral("使用許諾契約書の同意"));
     kv_theme::makeText(_eulaButton);
     connect(_eulaButton, &QPushButton::clicked, this, &LoginScreen::showEula);
     auto* eulaRow = new QHBoxLayout;
@@ -200,7 +201,10 @@ QWidget* LoginScreen::buildTitleBand()
     grid->setContentsMargins(12, 8, 12, 8);
 
     QLabel* logo = nullptr;
-    const QPixmap picture(QStringLiteral(":/assets/img/korvane_logo.png"));
+    // Read as PNG outright: guessing the format would load every image plugin first.
+    QImageReader reader(QStringLiteral(":/assets/img/korvane_logo.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    const QPixmap picture = QPixmap::fromImageReader(&reader);
     if (!picture.isNull()) {
         logo = new QLabel;
         logo->setObjectName(QStringLiteral("logo"));
