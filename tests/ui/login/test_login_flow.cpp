@@ -202,6 +202,23 @@ private slots:
         QVERIFY(screen->enterButton()->isEnabled());
     }
 
+    void anAnswerShowsTheLineUpAgain()
+    {
+        LoginRig rig;
+        QVERIFY(rig.listen());
+        LoginScreen* screen = rig.open();
+        rig.service.faults().script(kFlowLoginPath, Fault::answerWith(200, "<html>"));
+        rig.type(QStringLiteral("taro"), QStringLiteral("pw"));
+        pick(screen, QStringLiteral("交遊メール対局"));
+        QVERIFY(rig.enter());
+        QVERIFY(!screen->lineNormal());
+        // The next login is answered: the mail room opens above a page whose line is up.
+        QVERIFY(rig.enter());
+        QVERIFY(rig.standIn() && rig.standIn()->mailArgs());
+        QVERIFY(screen->lineNormal());
+        QCOMPARE(screen->lineIndicator()->text(), QStringLiteral("回線の正常状態"));
+    }
+
     void aSilentServiceRunsIntoTheTimeLimit()
     {
         ManualClock clock;
