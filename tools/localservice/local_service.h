@@ -1,5 +1,6 @@
 #pragma once
 
+#include "localservice/app_texts_api.h"
 #include "localservice/community_api.h"
 #include "localservice/fault_script.h"
 #include "localservice/game_side.h"
@@ -52,6 +53,7 @@ private:
     MobileApi _mobile;
     CommunityApi _community;
     MailApi _mailApi;
+    AppTextsApi _appTexts;
     LobbySide _lobby;
     GameSide _game;
 };

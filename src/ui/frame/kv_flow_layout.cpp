@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-KvFlowLayout::KvFlowLayout(int spacing, QWidget* parent) : QLayout(parent), _gap(spacing)
+KvFlowLayout::KvFlowLayout(QWidget* parent, int spacing) : QLayout(parent), _gap(spacing)
 {
     setContentsMargins(0, 0, 0, 0);
 }
@@ -20,14 +20,9 @@ void KvFlowLayout::addItem(QLayoutItem* item)
     _items.append(item);
 }
 
-int KvFlowLayout::count() const
-{
-    return int(_items.size());
-}
-
 QLayoutItem* KvFlowLayout::itemAt(int index) const
 {
-    return index >= 0 && index < _items.size() ? _items.at(index) : nullptr;
+    return index >= 0 && index < _items.size() ? _items[index] : nullptr;
 }
 
 QLayoutItem* KvFlowLayout::takeAt(int index)
@@ -35,19 +30,9 @@ QLayoutItem* KvFlowLayout::takeAt(int index)
     return index >= 0 && index < _items.size() ? _items.takeAt(index) : nullptr;
 }
 
-Qt::Orientations KvFlowLayout::expandingDirections() const
-{
-    return {};
-}
-
-bool KvFlowLayout::hasHeightForWidth() const
-{
-    return true;
-}
-
 int KvFlowLayout::heightForWidth(int width) const
 {
-    return place(QRect(0, 0, width, 0), false);
+    return arrange(QRect(0, 0, width, 0), false);
 }
 
 QSize KvFlowLayout::minimumSize() const
@@ -61,7 +46,7 @@ QSize KvFlowLayout::minimumSize() const
 
 QSize KvFlowLayout::sizeHint() const
 {
-    // One row of everything: what the layout asks for when nothing wraps.
+    // One row of everything is what it would like; the height follows the real width.
     int width = 0;
     int height = 0;
     for (const QLayoutItem* item : _items) {
@@ -77,10 +62,10 @@ QSize KvFlowLayout::sizeHint() const
 void KvFlowLayout::setGeometry(const QRect& rect)
 {
     QLayout::setGeometry(rect);
-    place(rect, true);
+    arrange(rect, true);
 }
 
-int KvFlowLayout::place(const QRect& rect, bool apply) const
+int KvFlowLayout::arrange(const QRect& rect, bool place) const
 {
     const QRect area = rect.marginsRemoved(contentsMargins());
     int x = area.x();
@@ -89,16 +74,17 @@ int KvFlowLayout::place(const QRect& rect, bool apply) const
     for (QLayoutItem* item : _items) {
         if (item->isEmpty())
             continue;
-        const QSize hint = item->sizeHint();
-        if (x > area.x() && x + hint.width() > area.right() + 1) {
+        const int width = std::min(item->sizeHint().width(), std::max(area.width(), 1));
+        const int height = item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
+        if (x > area.x() && x + width > area.x() + area.width()) {
             x = area.x();
             y += rowHeight + _gap;
             rowHeight = 0;
         }
-        if (apply)
-            item->setGeometry(QRect(QPoint(x, y), hint));
-        x += hint.width() + _gap;
-        rowHeight = std::max(rowHeight, hint.height());
+        if (place)
+            item->setGeometry(QRect(x, y, width, height));
+        x += width + _gap;
+        rowHeight = std::max(rowHeight, height);
     }
     const QMargins m = contentsMargins();
     return y + rowHeight - rect.y() + m.bottom();

@@ -3,29 +3,29 @@
 #include <QLayout>
 #include <QList>
 
-// Lays its widgets out in rows from the left, starting a new row when the next one does
-// not fit, with one spacing between items and between rows; items sit at the top of their
-// row. Qt has no wrapping layout of its own.
+// Items in rows from the left, a new row whenever the next item would not fit: room
+// buttons and chips that flow with the width they get. Its height follows its width.
 class KvFlowLayout : public QLayout {
 public:
-    explicit KvFlowLayout(int spacing, QWidget* parent = nullptr);
+    explicit KvFlowLayout(QWidget* parent = nullptr, int spacing = 8);
     ~KvFlowLayout() override;
 
     void addItem(QLayoutItem* item) override;
-    int count() const override;
+    int count() const override { return int(_items.size()); }
     QLayoutItem* itemAt(int index) const override;
     QLayoutItem* takeAt(int index) override;
 
-    Qt::Orientations expandingDirections() const override;
-    bool hasHeightForWidth() const override;
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize minimumSize() const override;
     QSize sizeHint() const override;
     void setGeometry(const QRect& rect) override;
 
 private:
-    // Places the items in `rect` (only measures when `apply` is off); answers the height used.
-    int place(const QRect& rect, bool apply) const;
+    // Places the items in `rect` (or only measures, when `place` is false) and answers
+    // the height used.
+    int arrange(const QRect& rect, bool place) const;
 
     QList<QLayoutItem*> _items;
     int _gap;

@@ -88,7 +88,7 @@ QWidget* gvToolStripRow(const QList<QWidget*>& buttons, const QList<QWidget*>& t
     auto* row = new QHBoxLayout;
     row->setSpacing(4);
     auto* group = new QWidget;
-    auto* flow = new KvFlowLayout(4, group);
+    auto* flow = new KvFlowLayout(group, 4);
     for (QWidget* button : buttons)
         flow->addWidget(button);
     group->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
