@@ -80,6 +80,26 @@ void KvDialog::setContent(QWidget* content)
     _body->addWidget(content);
 }
 
+bool KvDialog::isOpen() const
+{
+    return _navigator != nullptr;
+}
+
+KvNavigator* KvDialog::navigator() const
+{
+    return _navigator;
+}
+
+KvPage* KvDialog::owner() const
+{
+    return _owner;
+}
+
+bool KvDialog::belongsTo(const KvPage* top) const
+{
+    return !_ofPage || _owner == top;
+}
+
 void KvDialog::setInitialFocus(QWidget* widget)
 {
     _initialFocus = widget;
