@@ -1,5 +1,7 @@
 // Records per second of the SGF reader and writers on a 300-move game with Japanese
-// comments: the saved game record and a study record with variations.
+// comments: the saved game record and a study record with variations; the reader's time
+// on crafted records of a megabyte; the study writer's time on long studies with a
+// variation at every move.
 
 #include "engine/kentou_sgf.h"
 #include "engine/kifu_info.h"
@@ -11,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -123,5 +126,44 @@ int main()
                 perSecond([&] { return writeGame().size(); }));
     std::printf("kentou_sgf::kentouSgf:           %10.0f records/s\n",
                 perSecond([&] { return writeStudy().size(); }));
+
+    // Properties repeated to a megabyte without a closing bracket, and long value lists.
+    std::printf("SgfReader::parse of crafted 1 MB records (slowest of 5 runs):\n");
+    const QList<std::pair<QString, QString>> crafted{
+        {u"(;GM[1]"_s, u"AB["_s}, {u"(;GM[1]"_s, u"AW["_s}, {u"(;GM[1]"_s, u"MA["_s}, {u"(;GM[1]"_s, u"SQ["_s},
+        {u"(;GM[1]"_s, u"TR["_s}, {u"(;GM[1]"_s, u"CR["_s}, {u"(;GM[1]"_s, u"SZ["_s}, {u"(;GM[1]"_s, u"KM["_s},
+        {u"(;GM[1]"_s, u"PB["_s}, {u"(;GM[1]"_s, u"PW["_s}, {u"(;GM[1]"_s, u"RE["_s}, {u"(;MA"_s, u"[aa][ab]"_s},
+        {u"(;"_s, u";B[pd];W[dp]"_s}, {u"(;C["_s, uR"(\])"_s}};
+    for (const auto& [head, unit] : crafted) {
+        const QString text = head + unit.repeated((1 << 20) / unit.size());
+        qint64 slowest = 0;
+        for (int run = 0; run < 5; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            [[maybe_unused]] volatile qsizetype sink = SgfReader::parse(text).moves.size();
+            slowest = std::max(slowest, timer.nsecsElapsed());
+        }
+        std::printf("  %-8s repeated: %8.2f ms\n", qPrintable(unit), double(slowest) / 1e6);
+    }
+
+    std::printf("kentou_sgf::kentouSgf with a variation at every move (slowest of 5 runs):\n");
+    for (const int length : {1'000, 10'000, 30'000}) {
+        QList<Json> line;
+        QList<kentou_sgf::KtSgfNode> branches;
+        for (int i = 0; i < length; ++i) {
+            const char* colour = i % 2 ? "W" : "B";
+            line.append(Json::array({colour, i % kSize, i / kSize % kSize}));
+            branches.append({u"v%1"_s.arg(i), u"R"_s, {Json::array({colour, (i + 7) % kSize, (i + 3) % kSize})}, i, {}});
+        }
+        qint64 slowest = 0;
+        for (int run = 0; run < 5; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            [[maybe_unused]] volatile qsizetype sink =
+                kentou_sgf::kentouSgf({}, {}, {}, {}, {}, {}, Json(6.5), {}, line, branches, {}, {}, {}, kSize, {}).size();
+            slowest = std::max(slowest, timer.nsecsElapsed());
+        }
+        std::printf("  %6d moves: %8.2f ms\n", length, double(slowest) / 1e6);
+    }
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "net/sound/kv_sound_bank.h"
 #include "net/sound/sound_out_io.h"
 #include "platform/browser_launcher.h"
+#include "platform/keychain_vault.h"
 #include "platform/mci_interpreter.h"
 #include "platform/window_shell.h"
 #include "ui/frame/korvane_app.h"
@@ -8,6 +9,7 @@
 #include "util/app/url_opener.h"
 #include "util/close/close_channel_346.h"
 #include "util/close/method_channel.h"
+#include "util/store/credential_vault.h"
 
 #include <QApplication>
 
@@ -16,6 +18,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     kvTouchLayout = false;
     setBrowserLauncher(&browser_launcher::open);
+    KeychainVault vault;
+    credential_vault::install(&vault);
 
     // The clips are copied and opened in the background while the first screen comes up.
     MciInterpreter mci;
@@ -28,5 +32,6 @@ int main(int argc, char** argv)
     WindowShell shell(frame.windowHandle(), closeChannel);
     const int code = app.exec();
     sound_out_io::setMciSend({});
+    credential_vault::install(nullptr);
     return code;
 }

@@ -11,8 +11,7 @@ namespace {
 
 QString reasonOf(const Json& result)
 {
-    const Json* reason = kvjson::member(result, "reason");
-    return reason ? kvjson::textForm(*reason) : QString();
+    return kvjson::textOrNone(result, "reason").value_or(QString());
 }
 
 }  // namespace

@@ -2,11 +2,9 @@
 
 #include "util/json/json.h"
 
-#include <QHash>
-#include <QRegularExpression>
-
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -17,30 +15,18 @@ namespace {
 constexpr int kDefaultSize = 19;
 constexpr int kMaxSize = 52;
 
-struct PropPatterns {
-    QRegularExpression first;  // ID[value]
-    QRegularExpression multi;  // ID[v1][v2]...
-};
-
-const PropPatterns& patternsFor(QStringView identifier)
+// Where the first value of a property begins: the place after the "[" of the first
+// "ID[" in the text, provided some "]" closes it; -1 otherwise. A later "ID[" cannot do
+// better, since no "]" follows it either. One pass over the text: a pattern that
+// searched for the same thing backtracked into quadratic time on texts such as
+// "AB[AB[AB[…".
+qsizetype firstValueStart(const QString& text, QStringView identifier)
 {
-    static const QHash<QString, PropPatterns> patterns = [] {
-        QHash<QString, PropPatterns> table;
-        for (const QString& id : {u"SZ"_s, u"KM"_s, u"PB"_s, u"PW"_s, u"RE"_s, u"AB"_s, u"AW"_s,
-                                 u"MA"_s, u"SQ"_s, u"TR"_s, u"CR"_s})
-            table.insert(id, {QRegularExpression(id + uR"(\[([^\]]*)\])"_s),
-                              QRegularExpression(id + uR"(((?:\[[^\]]*\])+))"_s)});
-        return table;
-    }();
-    const auto it = patterns.constFind(identifier.toString());
-    Q_ASSERT(it != patterns.constEnd());
-    return *it;
-}
-
-const QRegularExpression& valuePattern()
-{
-    static const QRegularExpression pattern(uR"(\[([^\]]*)\])"_s);
-    return pattern;
+    const qsizetype at = text.indexOf(identifier.toString() + u'[');
+    if (at < 0)
+        return -1;
+    const qsizetype start = at + identifier.size() + 1;
+    return text.indexOf(u']', start) < 0 ? -1 : start;
 }
 
 int readSize(const std::optional<QString>& value)
@@ -97,8 +83,7 @@ QList<SgfMove> movesIn(const QString& text)
     return moves;
 }
 
-// The patterns match nothing at all in a text with a lone surrogate, so such a text is
-// read with each one replaced.
+// A lone surrogate reads as the replacement character, in values as in the rest.
 QString withoutLoneSurrogates(const QString& text)
 {
     QString out = text;
@@ -156,9 +141,13 @@ SgfGame SgfReader::parse(const QString& input)
 
     for (const QString& kind : {u"MA"_s, u"SQ"_s, u"TR"_s, u"CR"_s}) {
         QList<int> points;
-        for (const QString& p : _multiProp(text, kind))
-            if (const auto i = _index(p, game.size); i && !points.contains(*i))
+        std::vector<bool> seen(size_t(game.size) * size_t(game.size), false);
+        for (const QString& p : _multiProp(text, kind)) {
+            if (const auto i = _index(p, game.size); i && !seen[size_t(*i)]) {
+                seen[size_t(*i)] = true;
                 points.append(*i);
+            }
+        }
         if (!points.isEmpty()) {
             std::sort(points.begin(), points.end());
             game.marks.insert(kind, points);
@@ -174,20 +163,24 @@ SgfGame SgfReader::parse(const QString& input)
 
 std::optional<QString> SgfReader::_firstProp(const QString& text, QStringView identifier)
 {
-    const QRegularExpressionMatch m = patternsFor(identifier).first.match(text);
-    if (!m.hasMatch())
+    const qsizetype start = firstValueStart(text, identifier);
+    if (start < 0)
         return std::nullopt;
-    return m.captured(1);
+    return text.sliced(start, text.indexOf(u']', start) - start);
 }
 
 QStringList SgfReader::_multiProp(const QString& text, QStringView identifier)
 {
-    const QRegularExpressionMatch m = patternsFor(identifier).multi.match(text);
-    if (!m.hasMatch())
-        return {};
     QStringList values;
-    for (auto it = valuePattern().globalMatch(m.capturedView(1)); it.hasNext();)
-        values.append(it.next().captured(1));
+    qsizetype start = firstValueStart(text, identifier);
+    // Each value runs to the next "]"; the list goes on while a "[" follows directly.
+    while (start >= 0) {
+        const qsizetype close = text.indexOf(u']', start);
+        if (close < 0)
+            break;
+        values.append(text.sliced(start, close - start));
+        start = close + 1 < text.size() && text[close + 1] == u'[' ? close + 2 : -1;
+    }
     return values;
 }
 

@@ -39,7 +39,7 @@ struct SgfGame {
 
 // A pattern reader, not a tree parser: it takes the properties it needs where they first
 // stand and every move of the file in file order, so variations come out flattened.
-// It never refuses a text.
+// It never refuses a text, and reads any text in time linear in its length.
 class SgfReader {
 public:
     SgfReader() = delete;

@@ -191,8 +191,7 @@ QString SgfWriter::marksSgf(const QMap<int, QString>& labels,
 
 QString SgfWriter::resultSgf(const Json& result)
 {
-    const Json* reasonValue = kvjson::member(result, "reason");
-    const QString reason = reasonValue ? kvjson::textForm(*reasonValue) : QString();
+    const QString reason = kvjson::textOrNone(result, "reason").value_or(QString());
     static const QStringList voidReasons{u"no_result"_s, u"無勝負"_s, u"both_lose"_s, u"両負け"_s,
                                          u"uchikake"_s,  u"打ち掛け"_s, u"expired"_s, u"期間切れ"_s};
     if (voidReasons.contains(reason))

@@ -2,6 +2,7 @@
 #include "support/test_registry.h"
 #include "util/json/json.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -195,6 +196,35 @@ private slots:
         const QString body = tree({}, nodes);
         QCOMPARE(body.count(u';'), 2000);
         QVERIFY(!body.contains(u'('));
+    }
+
+    // A variation at every move of a long main line: the writer's time grows with the
+    // length of the record, and the text is exactly the nested form.
+    void variationAtEveryMove()
+    {
+        constexpr int kMoves = 20'000;
+        const auto point = [](int i) { return u"%1%2"_s.arg(QChar(u'a' + i % 19)).arg(QChar(u'a' + i / 19 % 19)); };
+        QList<Json> moves;
+        QList<KtSgfNode> nodes;
+        QString expected;
+        for (int i = 0; i < kMoves; ++i) {
+            const char* colour = i % 2 ? "W" : "B";
+            moves.append(Json::array({colour, i % 19, i / 19 % 19}));
+            nodes.append({u"v%1"_s.arg(i), u"R"_s, {Json::array({colour, (i + 7) % 19, (i + 3) % 19})}, i, {}});
+            expected += u"(;"_s + QLatin1String(colour) + u'[' + point(i) + u']';
+        }
+        for (int i = kMoves - 1; i >= 0; --i)
+            expected += u")(;"_s + QLatin1String(i % 2 ? "W" : "B") + u'[' + QChar(u'a' + (i + 7) % 19)
+                + QChar(u'a' + (i + 3) % 19) + u"])"_s;
+        expected += u')';
+
+        QElapsedTimer timer;
+        timer.start();
+        const QString body = tree(moves, nodes);
+        const qint64 ms = timer.elapsed();
+        QVERIFY2(ms < 2000, qPrintable(u"%1 ms"_s.arg(ms)));
+        QCOMPARE(body.size(), expected.size());
+        QVERIFY(body == expected);
     }
 
     void figureIsEmpty()

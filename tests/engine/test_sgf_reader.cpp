@@ -2,6 +2,7 @@
 #include "support/test_registry.h"
 #include "util/json/json.h"
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -181,6 +182,54 @@ private slots:
         QCOMPARE(kvjson::dumpBytes(replay[2]), QByteArray(R"({"color":"W","x":null,"y":null})"));
     }
 
+    // Records built to make a backtracking reader take quadratic time: every property
+    // the reader looks for, repeated to a megabyte, reads in well under the bound.
+    void craftedMegabyteReadsQuickly_data()
+    {
+        QTest::addColumn<QString>("head");
+        QTest::addColumn<QString>("unit");  // repeated to a megabyte after the head
+        QTest::addColumn<QString>("check");  // what must come out
+        for (const QString& id : {u"AB"_s, u"AW"_s, u"MA"_s, u"SQ"_s, u"TR"_s, u"CR"_s, u"SZ"_s, u"KM"_s,
+                                  u"PB"_s, u"PW"_s, u"RE"_s})
+            QTest::addRow("%s never closed", qPrintable(id)) << u"(;GM[1]"_s << id + u'[' << u"nothing"_s;
+        QTest::newRow("AB then brackets never closed") << u"(;GM[1]AB"_s << u"[a"_s << u"nothing"_s;
+        QTest::newRow("AB values") << u"(;AB"_s << u"[aa][bb]"_s << u"setup"_s;
+        QTest::newRow("AW after unclosed AB") << u"(;AW[cc]"_s << u"AB["_s << u"setup"_s;
+        QTest::newRow("MA values repeated") << u"(;MA"_s << u"[aa][ab][ba][bb]"_s << u"marks"_s;
+        QTest::newRow("CR values, most off the board") << u"(;CR"_s << u"[zz][aa]"_s << u"marks"_s;
+        QTest::newRow("moves never closed") << u"(;"_s << u";B["_s << u"nothing"_s;
+        QTest::newRow("moves") << u"(;"_s << u";B[pd];W[dp]"_s << u"moves"_s;
+        QTest::newRow("escaped comment") << u"(;C["_s << uR"(\])"_s << u"comment"_s;
+        QTest::newRow("one long identifier") << u"(;"_s << u"A"_s << u"nothing"_s;
+        QTest::newRow("brackets only") << QString() << u"["_s << u"nothing"_s;
+        QTest::newRow("closing brackets only") << QString() << u"]"_s << u"nothing"_s;
+    }
+    void craftedMegabyteReadsQuickly()
+    {
+        QFETCH(QString, head);
+        QFETCH(QString, unit);
+        QFETCH(QString, check);
+        const QString text = head + unit.repeated((1 << 20) / unit.size());
+        QElapsedTimer timer;
+        timer.start();
+        const SgfGame g = SgfReader::parse(text);
+        const qint64 ms = timer.elapsed();
+        QVERIFY2(ms < 2000, qPrintable(u"%1 ms for %2 characters"_s.arg(ms).arg(text.size())));
+        if (check == u"nothing") {
+            QVERIFY(!g.setupStones);
+            QVERIFY(g.moves.isEmpty());
+            QVERIFY(g.marks.isEmpty());
+        } else if (check == u"setup") {
+            QVERIFY(g.setupStones);
+        } else if (check == u"marks") {
+            QCOMPARE(g.marks.size(), 1);
+        } else if (check == u"moves") {
+            QCOMPARE(g.moves.size(), 2 * ((1 << 20) / unit.size()));
+        } else {
+            QVERIFY(g.comment && g.comment->size() == (1 << 20) / unit.size());
+        }
+    }
+
     // Any text parses without a crash, and what comes back is sound.
     void randomTextNeverBreaksTheReader()
     {
@@ -194,9 +243,10 @@ private slots:
         QRandomGenerator random(20261028);
         int withMoves = 0;
         int withSetup = 0;
-        for (int n = 0; n < 4000; ++n) {
+        for (int n = 0; n < 4100; ++n) {
             QString text;
-            const int pieces = random.bounded(1, 60);
+            // The last hundred records are long: tens of thousands of pieces.
+            const int pieces = n < 4000 ? random.bounded(1, 60) : random.bounded(10'000, 40'000);
             for (int i = 0; i < pieces; ++i)
                 text += fragments[random.bounded(fragments.size())];
             if (n % 10 == 0)

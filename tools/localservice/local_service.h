@@ -1,7 +1,9 @@
 #pragma once
 
+#include "localservice/app_texts_api.h"
 #include "localservice/community_api.h"
 #include "localservice/fault_script.h"
+#include "localservice/game_side.h"
 #include "localservice/http_side.h"
 #include "localservice/lobby_side.h"
 #include "localservice/mail_api.h"
@@ -20,22 +22,26 @@ class LocalService : public QObject {
 public:
     static constexpr quint16 kGeneralPort = 5055;
     static constexpr quint16 kMailPort = 5056;
+    static constexpr quint16 kGamePort = 8765;
     static constexpr quint16 kLobbyPort = 8766;
 
     explicit LocalService(QObject* parent = nullptr);
 
     // Port 0 picks free ports (tests). False when a side could not listen.
-    bool listen(const QHostAddress& address, quint16 generalPort, quint16 mailPort, quint16 lobbyPort = 0);
+    bool listen(const QHostAddress& address, quint16 generalPort, quint16 mailPort, quint16 gamePort = 0,
+                quint16 lobbyPort = 0);
 
     // "http://host:port" of the general API (also the community API) and of the
     // correspondence API.
     QString generalBase() const { return _general.baseUrl(); }
     QString mailBase() const { return _mail.baseUrl(); }
-    // "ws://host:port/lobby".
+    // "ws://host:port/game" of the game server and "ws://host:port/lobby" of the lobby.
+    QString gameUrl() const { return _game.url(); }
     QString lobbyUrl() const { return _lobby.url(); }
 
     FaultScript& faults() { return _faults; }
     MemberBook& members() { return _members; }
+    GameSide& games() { return _game; }
     const CommunityApi& community() const { return _community; }
     LobbySide& lobby() { return _lobby; }
 
@@ -47,5 +53,7 @@ private:
     MobileApi _mobile;
     CommunityApi _community;
     MailApi _mailApi;
+    AppTextsApi _appTexts;
     LobbySide _lobby;
+    GameSide _game;
 };

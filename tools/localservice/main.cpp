@@ -11,13 +11,14 @@ int main(int argc, char** argv)
     LocalService service;
     QTextStream err(stderr);
     if (!service.listen(QHostAddress::LocalHost, LocalService::kGeneralPort, LocalService::kMailPort,
-                        LocalService::kLobbyPort)) {
+                        LocalService::kGamePort, LocalService::kLobbyPort)) {
         err << "korvane-localservice: cannot listen on 127.0.0.1 ports " << LocalService::kGeneralPort << ", "
-            << LocalService::kMailPort << " and " << LocalService::kLobbyPort << " (in use?)\n";
+            << LocalService::kMailPort << ", " << LocalService::kGamePort << " and " << LocalService::kLobbyPort
+            << " (in use?)\n";
         return 1;
     }
     err << "korvane-localservice: general API " << service.generalBase() << ", correspondence API "
-        << service.mailBase() << ", lobby " << service.lobbyUrl() << "\n";
+        << service.mailBase() << ", game " << service.gameUrl() << ", lobby " << service.lobbyUrl() << "\n";
     err.flush();
     return app.exec();
 }

@@ -53,10 +53,12 @@ Pending<ApiUser> ApiClient::login(const QString& name, const QString& password)
         const Json* token = kvjson::member(map, "token");
         if (token && !token->is_string() && !token->is_null())
             return Pending<ApiUser>::failed(Failure::decode(QStringLiteral("login token is not a text")));
-        _token = token && token->is_string() ? std::optional(kvjson::textForm(*token)) : std::nullopt;
         const std::optional<ApiUser> user = ApiUser::fromJson(map);
-        return user ? Pending<ApiUser>::resolved(*user)
-                    : Pending<ApiUser>::failed(Failure::decode(QStringLiteral("login reply unreadable")));
+        if (!user)
+            return Pending<ApiUser>::failed(Failure::decode(QStringLiteral("login reply unreadable")));
+        // Only a login that succeeds replaces the token: a failed one changes nothing.
+        _token = token && token->is_string() ? std::optional(kvjson::textForm(*token)) : std::nullopt;
+        return Pending<ApiUser>::resolved(*user);
     });
 }
 

@@ -28,7 +28,8 @@ public:
     explicit ApiClient(const QString& baseUrl, QObject* parent = nullptr);
 
     QString baseUrl() const { return _baseUrl; }
-    // The bearer token of the last login; none before it, or when the reply had none.
+    // The bearer token of the last successful login; none before it, or when its reply had
+    // none. A failed login leaves it as it was.
     std::optional<QString> token() const { return _token; }
 
     // Name and password go out exactly as typed.

@@ -21,22 +21,51 @@ QNetworkRequest requestFor(const QUrl& url, const Headers& headers)
     // The APIs authenticate by bearer token only; a cookie a server sets must not ride along.
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    // Qt follows a redirect to any host by default, bearer token and POST body included.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     return request;
+}
+
+// Stops a reply whose body announces or reaches more than the bound, so memory stays
+// bounded whatever the server sends. Qt stops reading while its buffer is full; the
+// buffer holds a little more than the bound (Qt fills it in pieces of up to 256 KB and
+// waits once the next piece does not fit), so a body beyond the bound is always seen.
+void boundBody(QNetworkReply* reply, const std::shared_ptr<bool>& tooLarge)
+{
+    reply->setReadBufferSize(kMaxReplyBytes + 1024 * 1024);
+    const auto check = [reply, tooLarge] {
+        if (*tooLarge)
+            return;
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (reply->bytesAvailable() > kMaxReplyBytes
+            || (announced.isValid() && announced.toLongLong() > kMaxReplyBytes)) {
+            *tooLarge = true;
+            reply->abort();
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, check);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, check);
 }
 
 Pending<Reply> watch(QNetworkReply* reply, qint64 limitMs)
 {
     Promise<Reply> promise;
     auto timedOut = std::make_shared<bool>(false);
+    auto tooLarge = std::make_shared<bool>(false);
+    boundBody(reply, tooLarge);
     auto limit = std::make_shared<Timer>(Clock::current().singleShot(limitMs, reply, [reply, timedOut] {
         *timedOut = true;
         reply->abort();
     }));
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise, timedOut, limit] {
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise, timedOut, tooLarge, limit] {
         limit->cancel();
         reply->deleteLater();
         if (*timedOut) {
             promise.reject(Failure::timeout());
+            return;
+        }
+        if (*tooLarge) {
+            promise.reject(Failure::transport(QStringLiteral("reply larger than %1 bytes").arg(kMaxReplyBytes)));
             return;
         }
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

@@ -25,10 +25,15 @@ struct Reply {
 // Every API request that has no time limit of its own gets this one.
 inline constexpr qint64 kDefaultLimitMs = 60'000;
 
+// The largest reply body taken; the APIs answer with a few kilobytes.
+inline constexpr qint64 kMaxReplyBytes = 8 * 1024 * 1024;
+
 // Sends GET (empty method body) or POST with exactly `headers` (no cookies are loaded or
-// saved). Completes with the reply whatever its HTTP status; fails with a transport
-// failure when no HTTP answer came, and with a timeout failure (the request aborted)
-// when none came within `limitMs`.
+// saved). Redirects are followed only within the same scheme, host and port, so a token
+// or password never goes to another server. Completes with the reply whatever its HTTP
+// status; fails with a transport failure when no HTTP answer came, on a redirect
+// elsewhere, and when the body grows beyond kMaxReplyBytes (the rest is not read); fails
+// with a timeout failure (the request aborted) when no answer came within `limitMs`.
 Pending<Reply> get(QNetworkAccessManager& nam, const QUrl& url, const Headers& headers, qint64 limitMs);
 Pending<Reply> post(QNetworkAccessManager& nam, const QUrl& url, const Headers& headers, const QByteArray& body,
                     qint64 limitMs);

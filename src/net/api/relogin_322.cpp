@@ -17,8 +17,7 @@ bool kvNeedLogin(const std::optional<Json>& result)
     const Json* ok = kvjson::member(*result, "ok");
     if (ok && ok->is_boolean() && ok->get<bool>())
         return false;
-    const Json* error = kvjson::member(*result, "error");
-    return net_error_text_322::kvIsNeedLoginText(error ? std::optional(kvjson::textForm(*error)) : std::nullopt);
+    return net_error_text_322::kvIsNeedLoginText(kvjson::textOrNone(*result, "error"));
 }
 
 Json kvEntryExpiredResult()

@@ -49,13 +49,11 @@ void setupFromBoard(int size, const QList<int>& board, QList<Pt>& black, QList<P
     }
 }
 
-// A text of the info: its text form, trimmed; null and blank count as missing (empty).
+// A text of the info: its text form, trimmed; null, a list, a map and blank count as
+// missing (empty).
 QString textOf(const Json& info, const char* key)
 {
-    const Json* value = kvjson::member(info, key);
-    if (!value || value->is_null())
-        return {};
-    return kvjson::textForm(*value).trimmed();
+    return kvjson::textOrNone(info, key).value_or(QString()).trimmed();
 }
 
 // A whole number of the info: an integer, a real's whole part or a text in integer form;

@@ -196,7 +196,8 @@ Pending<QStringList> MailAnticipationClient::roomKinds(qint64 category)
             QStringList list;
             if (kinds && kinds->is_array())
                 for (const Json& kind : *kinds)
-                    list.append(kvjson::textForm(kind));
+                    if (const std::optional<QString> text = kvjson::textFormOrNone(kind))
+                        list.append(*text);
             if (list.isEmpty())
                 list = {QStringLiteral("ranking"), QStringLiteral("friendly"), QStringLiteral("free")};
             return Pending<QStringList>::resolved(list);

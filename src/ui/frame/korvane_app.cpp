@@ -3,6 +3,7 @@
 #include "ui/frame/kv_close_guard_host.h"
 #include "ui/frame/kv_navigator.h"
 #include "ui/frame/kv_theme.h"
+#include "ui/login/login_screen.h"
 
 #include <QGuiApplication>
 #include <QLocale>
@@ -18,8 +19,7 @@ KorvaneApp::KorvaneApp(MethodChannel& closeChannel, QWidget* parent) : QMainWind
 
     auto* navigator = new KvNavigator;
     kvNavigatorKey.bind(navigator);
-    // The login screen takes this place when it lands.
-    navigator->push(new KvPage);
+    navigator->push(new LoginScreen);
     setCentralWidget(new KvCloseGuardHost(closeChannel, navigator));
     resize(1200, 800);
 }

@@ -80,6 +80,26 @@ void KvDialog::setContent(QWidget* content)
     _body->addWidget(content);
 }
 
+bool KvDialog::isOpen() const
+{
+    return _navigator != nullptr;
+}
+
+KvNavigator* KvDialog::navigator() const
+{
+    return _navigator;
+}
+
+KvPage* KvDialog::owner() const
+{
+    return _owner;
+}
+
+bool KvDialog::belongsTo(const KvPage* top) const
+{
+    return !_ofPage || _owner == top;
+}
+
 void KvDialog::setInitialFocus(QWidget* widget)
 {
     _initialFocus = widget;
@@ -189,6 +209,12 @@ bool KvDialog::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+void KvDialog::setAlignTop(bool top)
+{
+    _alignTop = top;
+    placeCard();
+}
+
 void KvDialog::placeCard()
 {
     const QSize room = (size() - QSize(2 * margin, 2 * margin)).expandedTo(QSize(0, 0));
@@ -198,7 +224,8 @@ void KvDialog::placeCard()
     QLayout* layout = _card->layout();
     const int wanted = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : hint.height();
     const int height = qMin(wanted, room.height());
-    _card->setGeometry((this->width() - width) / 2, (this->height() - height) / 2, width, height);
+    const int top = _alignTop ? margin : (this->height() - height) / 2;
+    _card->setGeometry((this->width() - width) / 2, top, width, height);
     update();
 }
 

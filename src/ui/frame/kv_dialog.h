@@ -39,11 +39,13 @@ public:
     void setContent(QWidget* content);
     // The widget that has the keyboard when the dialog opens (else the first that takes it).
     void setInitialFocus(QWidget* widget);
+    // Shows the card at the top centre of the window instead of its centre.
+    void setAlignTop(bool top);
 
-    bool isOpen() const { return _navigator != nullptr; }
-    KvNavigator* navigator() const { return _navigator; }
+    bool isOpen() const;
+    KvNavigator* navigator() const;
     // The page the dialog belongs to; null for a dialog of the navigator itself.
-    KvPage* owner() const { return _owner; }
+    KvPage* owner() const;
     // Closes the dialog without an answer.
     void dismiss();
 
@@ -70,7 +72,7 @@ private:
     friend class KvNavigator;
     // Completes the result as empty, unless an answer was given.
     virtual void settle() = 0;
-    bool belongsTo(const KvPage* top) const { return !_ofPage || _owner == top; }
+    bool belongsTo(const KvPage* top) const;
     void takeFocus();
     void placeCard();
     QList<QWidget*> focusChain() const;
@@ -80,6 +82,7 @@ private:
     QPointer<KvPage> _owner;
     bool _ofPage = false;
     bool _pressedOutside = false;
+    bool _alignTop = false;
     QWidget* _card;
     QLabel* _title;
     QLabel* _text;

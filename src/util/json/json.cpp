@@ -43,6 +43,13 @@ QString textForm(const Json& value)
     return toQString(dump(value));
 }
 
+std::optional<QString> textFormOrNone(const Json& value)
+{
+    if (value.is_string() || value.is_number() || value.is_boolean())
+        return textForm(value);
+    return std::nullopt;
+}
+
 const Json* member(const Json& object, const char* key)
 {
     if (!object.is_object())
@@ -54,9 +61,7 @@ const Json* member(const Json& object, const char* key)
 std::optional<QString> textOrNone(const Json& object, const char* key)
 {
     const Json* v = member(object, key);
-    if (!v || v->is_null())
-        return std::nullopt;
-    return textForm(*v);
+    return v ? textFormOrNone(*v) : std::nullopt;
 }
 
 QString stringOr(const Json& object, const char* key, const QString& fallback)

@@ -32,15 +32,19 @@ std::string fromQString(const QString& text);
 
 // The text form of a JSON value as lenient readers take it: a text unchanged, a number
 // in decimal, true and false as "true" and "false", null as "null"; lists and maps as
-// their compact JSON.
+// their compact JSON. Readers of outside values take textFormOrNone instead.
 QString textForm(const Json& value);
+
+// The text form of a text, a number or a truth value; none for null, a list or a map.
+// A list or map where a text belongs is no text (a server's {} must not show as "{}").
+std::optional<QString> textFormOrNone(const Json& value);
 
 // Convenience for readers: the member `key` of an object, or nullptr when the value is
 // not an object or lacks the key. Never throws.
 const Json* member(const Json& object, const char* key);
 
-// The text form of a member; none when missing or null (the text "null" is never a text
-// to show the member).
+// The text form of a member; none when missing, null, a list or a map (the text "null"
+// is never a text to show the member).
 std::optional<QString> textOrNone(const Json& object, const char* key);
 
 // A text member, or the fallback when missing or not a string.

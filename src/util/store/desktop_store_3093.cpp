@@ -6,11 +6,13 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -18,6 +20,8 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <cerrno>
+#include <signal.h>
 #include <sys/file.h>
 #endif
 
@@ -29,12 +33,75 @@ constexpr int kReadTries = 3;
 constexpr unsigned long kReadWaitMs = 40;
 constexpr int kLockTries = 15;
 constexpr unsigned long kLockWaitMs = 30;
+// After those tries a change keeps waiting for the lock in short steps, up to this long
+// in all, before it is written without the lock.
+constexpr qint64 kLockPatienceMs = 2000;
+constexpr unsigned long kLockStepMs = 1;
 constexpr int kRenameTries = 3;
 constexpr unsigned long kRenameWaitMs = 20;
 
+// What the store remembers may include a login: only its owner reads the folder and files.
+constexpr QFile::Permissions kOwnerFile = QFile::ReadOwner | QFile::WriteOwner;
+constexpr QFile::Permissions kOwnerFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+
+const QString kStoreName = QStringLiteral("korvane_store.json");
+const QString kTempInfix = QStringLiteral(".tmp");
+
 QString storeFilePath(const QString& dir)
 {
-    return QDir(dir).filePath(QStringLiteral("korvane_store.json"));
+    return QDir(dir).filePath(kStoreName);
+}
+
+// The store folder, created for its owner alone when missing (its parents as usual).
+bool makeStoreDir(const QString& dir)
+{
+    if (QFileInfo(dir).isDir())
+        return true;
+    const QString parent = QFileInfo(dir).absolutePath();
+    return (QDir().mkpath(parent) && QDir().mkdir(dir, kOwnerFolder)) || QFileInfo(dir).isDir();
+}
+
+// The temporary file of this process: when a change goes on without the lock, two copies
+// of the program must not write into one temporary file and rename a mix.
+QString tempPath(const QString& dir)
+{
+    return storeFilePath(dir) + kTempInfix + QString::number(QCoreApplication::applicationPid());
+}
+
+bool processRuns(qint64 pid)
+{
+#ifdef Q_OS_WIN
+    if (pid <= 0 || pid > qint64(MAXDWORD))
+        return false;
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
+    if (!process)
+        return GetLastError() == ERROR_ACCESS_DENIED;
+    DWORD code = 0;
+    const bool running = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+    CloseHandle(process);
+    return running;
+#else
+    if (pid <= 0 || pid != qint64(pid_t(pid)))
+        return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+#endif
+}
+
+// Removes the temporary files that copies of the program left when they ended in the
+// middle of a write; those of running copies stay.
+void removeStaleTemps(const QString& dir)
+{
+    const QString prefix = kStoreName + kTempInfix;
+    const QStringList names = QDir(dir).entryList({prefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const QStringView suffix = QStringView(name).sliced(prefix.size());
+        const bool digitsOnly = !suffix.isEmpty()
+            && std::all_of(suffix.begin(), suffix.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+        bool fits = false;
+        const qint64 pid = suffix.toLongLong(&fits);
+        if (digitsOnly && fits && pid != QCoreApplication::applicationPid() && !processRuns(pid))
+            QFile::remove(QDir(dir).filePath(name));
+    }
 }
 
 bool tryLockWhole(QFile& file)
@@ -60,21 +127,33 @@ void unlockWhole(QFile& file)
 #endif
 }
 
-// The exclusive lock on the lock file for the length of one change. A copy of the
-// program that keeps it too long only delays the change: after the last try the change
-// goes on without it, so a stuck copy cannot stop this one from remembering.
+// The exclusive lock on the lock file for the length of one change. The system drops
+// the lock when its holder ends, so a copy of the program that holds it is running and
+// writing: a change written without the lock would overwrite that copy's. After the
+// first tries the change therefore keeps waiting, in short steps (a copy that writes
+// without pause leaves the lock free only for moments), and goes on without the lock
+// only after 2 s in all, so a copy that is stuck cannot stop this one from remembering.
 class StoreLock {
 public:
     explicit StoreLock(const QString& path) : _file(path)
     {
-        if (path.isEmpty() || !_file.open(QIODevice::Append))
+        if (path.isEmpty() || !_file.open(QIODevice::Append, kOwnerFile))
             return;
+        QElapsedTimer waited;
+        waited.start();
         for (int i = 0; i < kLockTries; ++i) {
             if (tryLockWhole(_file)) {
                 _locked = true;
                 return;
             }
             QThread::msleep(kLockWaitMs);
+        }
+        while (waited.elapsed() < kLockPatienceMs) {
+            if (tryLockWhole(_file)) {
+                _locked = true;
+                return;
+            }
+            QThread::msleep(kLockStepMs);
         }
         _file.close();
     }
@@ -91,25 +170,55 @@ private:
     bool _locked = false;
 };
 
-Json storeMapOf(const QByteArray& bytes)
+// What a read of the store found.
+struct StoreRead {
+    std::optional<Json> map;         // none: the file exists and cannot be read
+    std::optional<QByteArray> lost;  // the content of a file that holds no JSON object
+};
+
+StoreRead storeMapOf(const QByteArray& bytes)
 {
     QString text = QString::fromUtf8(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     const Json parsed = kvjson::parse(text);
     Json map = Json::object();
-    if (!parsed.is_object())
-        return map;
+    if (!parsed.is_object()) {
+        // It reads as empty, and the next change would replace it: what it held is
+        // kept aside first (an empty file held nothing).
+        return {map, text.trimmed().isEmpty() ? std::nullopt : std::optional(bytes)};
+    }
     for (auto it = parsed.begin(); it != parsed.end(); ++it)
         if (it.value().is_string())
             map[it.key()] = it.value();
-    return map;
+    return {map, std::nullopt};
+}
+
+StoreRead readStore()
+{
+    const std::optional<QString> dir = desktopStoreDir();
+    if (!dir)
+        return {Json::object(), std::nullopt};
+    const QString path = storeFilePath(*dir);
+    for (int attempt = 1; attempt <= kReadTries; ++attempt) {
+        if (!QFileInfo::exists(path))
+            return {Json::object(), std::nullopt};
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = file.readAll();
+            if (file.error() == QFileDevice::NoError)
+                return storeMapOf(bytes);
+        }
+        if (attempt < kReadTries)
+            QThread::msleep(kReadWaitMs);
+    }
+    return {std::nullopt, std::nullopt};
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && flushed_write::writeAll(file, bytes);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate, kOwnerFile) && flushed_write::writeAll(file, bytes);
 }
 
 // Replaces `target` in one step, as the system's rename does (QFile::rename refuses an
@@ -119,6 +228,17 @@ bool replaceFile(const QString& source, const QString& target)
     std::error_code error;
     std::filesystem::rename(QFileInfo(source).filesystemFilePath(), QFileInfo(target).filesystemFilePath(), error);
     return !error;
+}
+
+// Keeps the content of a store file that did not read as "korvane_store.json.damaged"
+// beside it, the newest in place of any older one, so that it can still be recovered.
+bool keepDamaged(const QString& dir, const QByteArray& bytes)
+{
+    const QString temp = tempPath(dir);
+    if (writeFile(temp, bytes) && replaceFile(temp, storeFilePath(dir) + QStringLiteral(".damaged")))
+        return true;
+    QFile::remove(temp);
+    return false;
 }
 
 }  // namespace
@@ -156,23 +276,7 @@ bool desktopStoreEnabled()
 
 std::optional<Json> _readAllOrNull()
 {
-    const std::optional<QString> dir = desktopStoreDir();
-    if (!dir)
-        return Json::object();
-    const QString path = storeFilePath(*dir);
-    for (int attempt = 1; attempt <= kReadTries; ++attempt) {
-        if (!QFileInfo::exists(path))
-            return Json::object();
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) {
-            const QByteArray bytes = file.readAll();
-            if (file.error() == QFileDevice::NoError)
-                return storeMapOf(bytes);
-        }
-        if (attempt < kReadTries)
-            QThread::msleep(kReadWaitMs);
-    }
-    return std::nullopt;
+    return readStore().map;
 }
 
 void _update(const std::function<void(Json& map)>& mutator)
@@ -180,13 +284,16 @@ void _update(const std::function<void(Json& map)>& mutator)
     const std::optional<QString> dir = desktopStoreDir();
     if (!dir)
         return;
-    const bool haveDir = QDir().mkpath(*dir);
+    const bool haveDir = makeStoreDir(*dir);
     const StoreLock lock(haveDir ? storeFilePath(*dir) + QStringLiteral(".lock") : QString());
-    std::optional<Json> map = _readAllOrNull();
-    if (!map)
+    StoreRead read = readStore();
+    if (!read.map)
         return;
-    mutator(*map);
-    _writeAll(*map);
+    // A file that did not read is replaced only once its content is safe beside it.
+    if (read.lost && !keepDamaged(*dir, *read.lost))
+        return;
+    mutator(*read.map);
+    _writeAll(*read.map);
 }
 
 void _writeAll(const Json& map)
@@ -195,12 +302,11 @@ void _writeAll(const Json& map)
     if (!dir)
         return;
     const QByteArray bytes = kvjson::dumpBytes(map);
-    if (!QDir().mkpath(*dir))
+    if (!makeStoreDir(*dir))
         return;
+    removeStaleTemps(*dir);
     const QString target = storeFilePath(*dir);
-    // A temporary name of this process: when a change goes on without the lock, two
-    // copies of the program must not write into one temporary file and rename a mix.
-    const QString temp = target + QStringLiteral(".tmp") + QString::number(QCoreApplication::applicationPid());
+    const QString temp = tempPath(*dir);
     if (!writeFile(temp, bytes)) {
         QFile::remove(temp);
         return;

@@ -11,7 +11,9 @@
 // "KorVane" under LOCALAPPDATA (else APPDATA). Every read parses the whole file again;
 // every change is a read-modify-write under the lock file "korvane_store.json.lock",
 // written through a temporary file of this process and renamed into place. All calls
-// are synchronous and may sleep the calling thread for short retries.
+// are synchronous and may sleep the calling thread for short retries; a change waits up
+// to 2 s for a lock that another running copy holds. The folder and files are created
+// for their owner alone.
 //
 // The map handed around is a JSON object whose members are all strings, in the order
 // found in the file, so a change keeps the order of the keys it did not touch.
@@ -32,10 +34,13 @@ std::optional<Json> _readAllOrNull();
 
 // The one way to change the store: `mutator` changes the map read from the file in
 // place, and the map is written back. The mutator is not called when the file exists
-// and cannot be read, nor without a store folder.
+// and cannot be read, nor without a store folder. A file that holds no JSON object is
+// first kept as "korvane_store.json.damaged" beside it (the newest such file); when that
+// copy cannot be made, nothing changes.
 void _update(const std::function<void(Json& map)>& mutator);
 
-// Replaces the store file by the JSON text of `map`.
+// Replaces the store file by the JSON text of `map`, and removes the temporary files
+// that copies of the program which no longer run left behind.
 void _writeAll(const Json& map);
 
 }  // namespace desktop_store_3093

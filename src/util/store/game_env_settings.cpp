@@ -33,6 +33,28 @@ std::optional<int> roundedOf(const Json* value)
     return int(qBound(double(std::numeric_limits<int>::min()), rounded, double(std::numeric_limits<int>::max())));
 }
 
+// The fields without a range of their own take no number that no one would set: a value
+// that is not finite or lies beyond a million either way reads as the field's default.
+constexpr double kUnrangedLimit = 1'000'000;
+
+bool beyondAnyUse(const Json* value)
+{
+    if (!value || !value->is_number())
+        return false;
+    const double d = value->get<double>();
+    return !std::isfinite(d) || std::abs(d) > kUnrangedLimit;
+}
+
+std::optional<double> unrangedRealOf(const Json* value, double fallback)
+{
+    return beyondAnyUse(value) ? fallback : realOf(value);
+}
+
+std::optional<int> unrangedRoundedOf(const Json* value, int fallback)
+{
+    return beyondAnyUse(value) ? fallback : roundedOf(value);
+}
+
 std::optional<int> roundedWithin(const Json* value, int low, int high)
 {
     const std::optional<int> n = roundedOf(value);
@@ -78,12 +100,13 @@ Json GameEnvSettings::toJson() const
 void GameEnvSettings::applyJson(const Json& map)
 {
     const auto at = [&map](const char* key) { return kvjson::member(map, key); };
-    take(replaySpeed, realOf(at("replaySpeed")));
+    const GameEnvSettings defaults;
+    take(replaySpeed, unrangedRealOf(at("replaySpeed"), defaults.replaySpeed));
     take(kentouUpper, roundedOf(at("kentouUpper")));
     kentouUpper = qBound(0, kentouUpper, kKentouUpperMax);
-    take(moveInvalidSec, realOf(at("moveInvalidSec")));
+    take(moveInvalidSec, unrangedRealOf(at("moveInvalidSec"), defaults.moveInvalidSec));
     take(guideDisabled, truthOf(at("guideDisabled")));
-    take(guideAutoEndSec, roundedOf(at("guideAutoEndSec")));
+    take(guideAutoEndSec, unrangedRoundedOf(at("guideAutoEndSec"), defaults.guideAutoEndSec));
     take(guideAutoEndDeny, truthOf(at("guideAutoEndDeny")));
     const Json* ver = at("ver");
     take(stance, envStanceOf(roundedWithin(at("stance"), 0, 2), ver ? *ver : Json()));

@@ -26,7 +26,9 @@ public:
 
     // The twelve fields under their names, in the order above.
     Json toJson() const;
-    // Takes over the usable members of `map` one by one; the others keep their value.
+    // Takes over the usable members of `map` one by one; the others keep their value. The
+    // fields without a range (replaySpeed, moveInvalidSec, guideAutoEndSec) read a number
+    // that is not finite or lies beyond ±1,000,000 as their default.
     void applyJson(const Json& map);
     GameEnvSettings clone() const;
     // All twelve fields of `other`, with kentouUpper held within 0 to 18.

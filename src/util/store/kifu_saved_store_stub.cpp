@@ -24,7 +24,7 @@ QStringList loadSavedKifuKeys()
     if (!list.is_array())
         return keys;
     for (const Json& element : list) {
-        QString key = kvjson::textForm(element);
+        QString key = kvjson::textFormOrNone(element).value_or(QString());
         if (!key.isEmpty())
             keys.append(std::move(key));
     }

@@ -56,7 +56,7 @@ QString kvServerText(const std::optional<QString>& text)
 
 QString kvServerText(const Json& value)
 {
-    return kvServerText(value.is_null() ? QString() : kvjson::textForm(value));
+    return kvServerText(kvjson::textFormOrNone(value));
 }
 
 QString netErrorText(const Failure& error)
@@ -122,7 +122,7 @@ bool kvIsNeedLoginText(const std::optional<QString>& text)
 
 QString kvLobbyErrorText(const Json& value)
 {
-    const QString text = value.is_null() ? QString() : kvjson::textForm(value);
+    const QString text = kvjson::textFormOrNone(value).value_or(QString());
     if (kvIsNeedLoginText(text))
         return kvEntryExpiredText();
     return kvServerText(text);

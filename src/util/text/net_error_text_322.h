@@ -28,7 +28,7 @@ bool kvIsUnknownOp(const QString& text);
 // The user text of a text that a server sent; none counts as empty.
 QString kvServerText(const QString& text);
 QString kvServerText(const std::optional<QString>& text);
-// Any JSON value through its text form; null counts as empty.
+// Any JSON value through its text form; null, a list or a map counts as empty.
 QString kvServerText(const Json& value);
 
 // The user text of any failure: the API kinds show their text (worded again, which

@@ -8,7 +8,9 @@
 
 // Lenient reading of numbers that servers send as integers, reals or texts. Anything
 // unreadable gives null (or the fallback); nothing throws, and values outside 64 bits
-// read as null.
+// read as null. Reals, and texts beyond the integer syntax, are first rounded to the
+// nearest double, so a value just below the smallest 64-bit integer that rounds to -2^63
+// saturates to that integer: "-9223372036854775809" reads as -9223372036854775808.
 namespace num_read {
 
 // An integer as it is; a finite real truncated toward zero; a trimmed text as an integer

@@ -116,6 +116,34 @@ private slots:
         QVERIFY(!api.token());
     }
 
+    // A login whose reply cannot be read changes nothing: the next request still carries
+    // the token of the last good login.
+    void unreadableLoginKeepsTheFormerToken_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("no name") << QByteArray(R"({"token":"stray"})");
+        QTest::newRow("name not text") << QByteArray(R"({"name":5,"token":"stray"})");
+        QTest::newRow("slot not number") << QByteArray(R"({"name":"taro","token":"stray","slot":"3"})");
+        QTest::newRow("null token, no name") << QByteArray(R"({"token":null})");
+    }
+    void unreadableLoginKeepsTheFormerToken()
+    {
+        QFETCH(QByteArray, body);
+        ApiClient api(_service->generalBase());
+        AWAIT_VALUE(user, api.login(QStringLiteral("taro"), QStringLiteral("x")));
+        Q_UNUSED(user);
+        const std::optional<QString> good = api.token();
+        QVERIFY(good);
+
+        faults().script(kLogin, Fault::answerWith(200, body));
+        AWAIT_FAILURE(failure, api.login(QStringLiteral("taro"), QStringLiteral("x")));
+        QCOMPARE(failure.kind, Failure::Kind::decode);
+        QCOMPARE(api.token(), good);
+        AWAIT_VALUE(rows, api.standings());
+        Q_UNUSED(rows);
+        QCOMPARE(faults().last(kStandings)->header("Authorization"), "Bearer " + good->toUtf8());
+    }
+
     void httpFailures_data()
     {
         QTest::addColumn<int>("status");

@@ -73,6 +73,21 @@ private slots:
         QVERIFY(!user->desktopBlock);
     }
 
+    // A list or map where a text belongs reads as missing; a number keeps its text form.
+    void textsThatAreListsOrMaps()
+    {
+        const std::optional<ApiUser> user = userOf(
+            R"({"name":"太郎","member_type":["regular"],"nickname":{"ja":"太郎"},"ws_token":{},)"
+            R"("desktop":{"notice":{},"block":["新しい版をお使いください"]}})");
+        QVERIFY(user);
+        QVERIFY(!user->memberType);
+        QVERIFY(!user->nickname);
+        QVERIFY(!user->wsToken);
+        QVERIFY(!user->desktopNotice);
+        QVERIFY(!user->desktopBlock);
+        QCOMPARE(userOf(R"({"name":"a","desktop":{"notice":20261028}})")->desktopNotice, QStringLiteral("20261028"));
+    }
+
     void flagsOnlyForTrue_data()
     {
         QTest::addColumn<QByteArray>("value");

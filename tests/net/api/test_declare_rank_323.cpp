@@ -32,6 +32,60 @@ private slots:
         QFETCH(QList<KvRankChoice>, choices);
         QCOMPARE(declare_rank_323::kvRankChoicesFrom(kvjson::parse(QByteArrayView(json))), choices);
     }
+
+    void mustDeclare()
+    {
+        const QList<KvRankChoice> some{{30, QStringLiteral("初段"), QStringLiteral("1級")}};
+        QVERIFY(declare_rank_323::kvMustDeclare(true, some));
+        QVERIFY(!declare_rank_323::kvMustDeclare(true, {}));
+        QVERIFY(!declare_rank_323::kvMustDeclare(false, some));
+    }
+
+    void choiceOf()
+    {
+        const KvRankChoice first{30, QStringLiteral("初段"), QStringLiteral("1級")};
+        const KvRankChoice twin{30, QStringLiteral("初段（二）"), QStringLiteral("2級")};
+        const KvRankChoice other{20, QStringLiteral("10級"), QStringLiteral("10級")};
+        const QList<KvRankChoice> choices{other, first, twin};
+        QCOMPARE(declare_rank_323::kvRankChoiceOf(choices, 30), first);
+        QCOMPARE(declare_rank_323::kvRankChoiceOf(choices, 20), other);
+        QVERIFY(!declare_rank_323::kvRankChoiceOf(choices, 31));
+        QVERIFY(!declare_rank_323::kvRankChoiceOf(choices, std::nullopt));
+    }
+
+    void netNote()
+    {
+        QCOMPARE(declare_rank_323::kvRankNetNote({30, QStringLiteral("初段"), QStringLiteral("1級")}),
+                 QStringLiteral("コルヴァン段級位は「1級」から始まります（ふだんの段級位の2段級下・新しくご登録の方と同じです）。"));
+    }
+
+    void answers_data()
+    {
+        QTest::addColumn<QByteArray>("answer");  // empty: no answer
+        QTest::addColumn<bool>("done");
+        QTest::addColumn<QString>("note");
+        const QString noAnswer =
+            QStringLiteral("サーバから答えがありません。少しおいて、もう一度［登録する］を押してください。");
+        QTest::newRow("no answer") << QByteArray() << false << noAnswer;
+        QTest::newRow("ok") << QByteArray(R"({"ok":true,"normal_label":"初段","net_label":"1級"})") << true << noAnswer;
+        QTest::newRow("declared before")
+            << QByteArray(R"({"ok":false,"error":"段級位は、もう登録されています（初段）"})") << true
+            << QStringLiteral("段級位は、もう登録されています（初段）");
+        QTest::newRow("refused") << QByteArray(R"({"ok":false,"error":"選べない段級位です。"})") << false
+                                 << QStringLiteral("選べない段級位です。");
+        QTest::newRow("refused without text") << QByteArray(R"({"ok":false})") << false << noAnswer;
+        QTest::newRow("ok not true") << QByteArray(R"({"ok":"true"})") << false << noAnswer;
+    }
+    void answers()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, done);
+        QFETCH(QString, note);
+        const std::optional<Json> map =
+            answer.isEmpty() ? std::nullopt : std::optional<Json>(kvjson::parse(QByteArrayView(answer)));
+        QCOMPARE(declare_rank_323::kvDeclareRankDone(map), done);
+        QCOMPARE(declare_rank_323::kvDeclareRankError(map), note);
+    }
 };
 
 KORVANE_TEST(TestDeclareRank323)

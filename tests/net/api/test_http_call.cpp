@@ -1,6 +1,7 @@
 #include "localservice/local_service.h"
 #include "net/api/http_call.h"
 #include "support/await_outcome.h"
+#include "support/raw_http_peer.h"
 #include "support/test_registry.h"
 #include "support/texts.h"
 #include "util/async/manual_clock.h"
@@ -9,6 +10,13 @@
 #include <QTest>
 
 #include <memory>
+
+namespace {
+
+// A login body of the service, for answers that must read as a login.
+const QByteArray kLoginAnswer = R"({"name":"taro","token":"t"})";
+
+}  // namespace
 
 class TestHttpCall : public QObject {
     Q_OBJECT
@@ -71,6 +79,151 @@ private slots:
         QTest::qWait(50);  // lets the service see the connection close
         clock.advance(10'000);
         QCOMPARE(clock.pendingTimers(), 0);
+    }
+
+    // A redirect elsewhere would carry the bearer token, and on 307 and 308 the login
+    // body with the password, to another host: it is not followed, and the request fails
+    // as a failure of the line.
+    void crossOriginRedirectIsNotFollowed_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("target");  // "other host", "other port" or "other scheme"
+        for (const int status : {301, 302, 303, 307, 308}) {
+            for (const char* method : {"POST", "GET"})
+                QTest::addRow("%d %s to another host", status, method) << status << QByteArray(method) << "other host";
+        }
+        QTest::newRow("307 to another port") << 307 << QByteArray("POST") << "other port";
+        QTest::newRow("308 to https on the same host and port") << 308 << QByteArray("POST") << "other scheme";
+    }
+    void crossOriginRedirectIsNotFollowed()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, method);
+        QFETCH(QString, target);
+        ManualClock clock;
+        RawHttpPeer elsewhere([](const RawHttpPeer::Request&) { return RawHttpPeer::Answer::json(200, kLoginAnswer); });
+        RawHttpPeer sameHost([](const RawHttpPeer::Request&) { return RawHttpPeer::Answer::json(200, kLoginAnswer); });
+        QVERIFY2(elsewhere.listen(QHostAddress(QStringLiteral("127.0.0.2"))), "127.0.0.2 is a loopback address here");
+        QVERIFY(sameHost.listen(QHostAddress::LocalHost));
+        QByteArray location = elsewhere.base() + kLogin.toLatin1();
+        if (target == u"other port")
+            location = sameHost.base() + kLogin.toLatin1();
+        RawHttpPeer api([&location, status](const RawHttpPeer::Request&) {
+            return RawHttpPeer::Answer::redirect(status, location);
+        });
+        QVERIFY(api.listen(QHostAddress::LocalHost));
+        if (target == u"other scheme")
+            location = "https" + api.base().mid(4) + kLogin.toLatin1();
+
+        QNetworkAccessManager nam;
+        const QUrl url(QString::fromLatin1(api.base()) + kLogin);
+        const http_call::Headers headers{{"Authorization", "Bearer secret"}};
+        const Pending<http_call::Reply> call = method == "POST"
+            ? http_call::post(nam, url, headers, R"({"name":"taro","password":"pw"})", 1000)
+            : http_call::get(nam, url, headers, 1000);
+        AWAIT_FAILURE(failure, call);
+        QCOMPARE(failure.kind, Failure::Kind::transport);
+        QCOMPARE(api.requests().size(), 1);
+        QCOMPARE(elsewhere.requests().size(), 0);
+        QCOMPARE(sameHost.requests().size(), 0);
+    }
+
+    // A redirect within the same scheme, host and port is still followed. (Qt 6.4 may
+    // send a request twice to its own server around a redirect, so only the last one
+    // counts here.)
+    void sameOriginRedirectIsFollowed_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("location");  // "base" stands for the peer's own address
+        QTest::newRow("307 GET to a path") << 307 << QByteArray("GET") << QByteArray("/api/mobile/login2");
+        QTest::newRow("308 GET to the full address") << 308 << QByteArray("GET") << QByteArray("base/api/mobile/login2");
+        QTest::newRow("302 POST to a path") << 302 << QByteArray("POST") << QByteArray("/api/mobile/login2");
+        QTest::newRow("303 POST to the full address") << 303 << QByteArray("POST") << QByteArray("base/api/mobile/login2");
+    }
+    void sameOriginRedirectIsFollowed()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, location);
+        ManualClock clock;
+        QByteArray target;
+        RawHttpPeer api([&](const RawHttpPeer::Request& request) {
+            if (request.line().startsWith("GET /api/mobile/login2 "))
+                return RawHttpPeer::Answer::json(200, kLoginAnswer);
+            return RawHttpPeer::Answer::redirect(status, target);
+        });
+        QVERIFY(api.listen(QHostAddress::LocalHost));
+        target = location.replace("base", api.base());
+
+        QNetworkAccessManager nam;
+        const QUrl url(QString::fromLatin1(api.base()) + kLogin);
+        const http_call::Headers headers{{"Authorization", "Bearer secret"}};
+        AWAIT_VALUE(reply, method == "POST" ? http_call::post(nam, url, headers, R"({"name":"taro"})", 1000)
+                                            : http_call::get(nam, url, headers, 1000));
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.body, kLoginAnswer);
+        QVERIFY(api.requests().last().line().startsWith("GET /api/mobile/login2 "));
+        QVERIFY(api.requests().last().head.contains("Authorization: Bearer secret"));
+    }
+
+    // A reply beyond the bound fails the request, and the client reads no further: the
+    // server manages to send little more than the bound of a far larger body, whether
+    // the body announces its length or runs until the connection closes.
+    void replyBeyondTheBoundFails_data()
+    {
+        QTest::addColumn<bool>("announced");
+        QTest::newRow("with its length") << true;
+        QTest::newRow("until the connection closes") << false;
+    }
+    void replyBeyondTheBoundFails()
+    {
+        QFETCH(bool, announced);
+        ManualClock clock;
+        constexpr qint64 kHuge = 96 * 1024 * 1024;
+        RawHttpPeer api([announced](const RawHttpPeer::Request&) {
+            RawHttpPeer::Answer answer{"HTTP/1.1 200 OK\r\nContent-Type: application/json", "{\"name\":\"", kHuge};
+            if (announced)
+                answer.head += "\r\nContent-Length: " + QByteArray::number(kHuge + 9);
+            else
+                answer.head += "\r\nConnection: close";
+            answer.close = !announced;
+            return answer;
+        });
+        QVERIFY(api.listen(QHostAddress::LocalHost));
+        QNetworkAccessManager nam;
+        AWAIT_FAILURE(failure, http_call::get(nam, QUrl(QString::fromLatin1(api.base()) + kLogin), {}, 1000));
+        QCOMPARE(failure.kind, Failure::Kind::transport);
+        // What the system's socket buffers on both sides may still take after the client
+        // stopped.
+        constexpr qint64 kSlack = 24 * 1024 * 1024;
+        QVERIFY2(api.bodyBytesSent() < http_call::kMaxReplyBytes + kSlack,
+                 qPrintable(QString::number(api.bodyBytesSent())));
+    }
+
+    void replyUpToTheBoundArrivesWhole_data()
+    {
+        QTest::addColumn<bool>("announced");
+        QTest::newRow("with its length") << true;
+        QTest::newRow("until the connection closes") << false;
+    }
+    void replyUpToTheBoundArrivesWhole()
+    {
+        QFETCH(bool, announced);
+        ManualClock clock;
+        RawHttpPeer api([announced](const RawHttpPeer::Request&) {
+            RawHttpPeer::Answer answer{"HTTP/1.1 200 OK\r\nContent-Type: text/plain", {}, http_call::kMaxReplyBytes};
+            answer.head += announced ? "\r\nContent-Length: " + QByteArray::number(http_call::kMaxReplyBytes)
+                                     : QByteArray("\r\nConnection: close");
+            answer.close = !announced;
+            return answer;
+        });
+        QVERIFY(api.listen(QHostAddress::LocalHost));
+        QNetworkAccessManager nam;
+        AWAIT_VALUE(reply, http_call::get(nam, QUrl(QString::fromLatin1(api.base()) + kLogin), {}, 1000));
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.body.size(), http_call::kMaxReplyBytes);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "localservice/local_service.h"
 #include "net/api/api_client.h"
 #include "net/api/kv_relogin.h"
+#include "net/api/login_renewal.h"
 #include "support/await_outcome.h"
 #include "support/test_registry.h"
 #include "support/texts.h"
@@ -19,7 +20,7 @@ using Token = std::optional<QString>;
 }  // namespace
 
 // The lobby, game and study links are played here by calling the shared state directly,
-// with the general API's login of the local service as the renewal.
+// with the login flow's renewal (a login at the local service's general API).
 class TestKvRelogin : public QObject {
     Q_OBJECT
 private:
@@ -31,13 +32,7 @@ private:
     FaultScript& faults() { return _service->faults(); }
     int logins() { return faults().count(kLogin); }
 
-    KvRelogin::Renew renewal()
-    {
-        ApiClient* api = _api.get();
-        return [api](const QString& name, const QString& password) {
-            return api->login(name, password).map(api, [](const ApiUser& user) { return user.wsToken; });
-        };
-    }
+    KvRelogin::Renew renewal() { return login_renewal::renewThrough(_api.get()); }
 
     Token renewAfter(const Token& old)
     {

@@ -101,6 +101,10 @@ private slots:
             << 200 << QByteArray(R"({"boards":null,"can_post":"true"})") << 0 << false << E();
         QTest::newRow("board without keys") << 200 << QByteArray(R"({"boards":[{}],"can_post":true,"error":null})") << 1
                                             << true << E();
+        // Lists and maps where a text belongs count as missing.
+        QTest::newRow("keys and error as lists and maps")
+            << 200 << QByteArray(R"({"boards":[{"key":{"id":"kifu"},"name":["棋譜"]}],"can_post":false,"error":{"ja":"不可"}})")
+            << 1 << false << E();
     }
     void formReplies()
     {
@@ -145,6 +149,13 @@ private slots:
         QTest::newRow("ok as text") << 200 << QByteArray(R"({"ok":"true","message":"x"})") << false << kFailed << U();
         QTest::newRow("ok without message") << 500 << QByteArray(R"({"ok":true})") << true << QString() << U();
         QTest::newRow("html") << 200 << QByteArray("<html>") << false << kFailed << U();
+        QTest::newRow("message and url as map and list")
+            << 200 << QByteArray(R"({"ok":true,"message":{"ja":"投稿しました。"},"url":["/community/posts/1"]})") << true
+            << QString() << U();
+        QTest::newRow("error as a map") << 200 << QByteArray(R"({"ok":false,"error":{"ja":"投稿できません"}})") << false
+                                        << kFailed << U();
+        QTest::newRow("numbers keep their text form") << 200 << QByteArray(R"({"ok":true,"message":7,"url":12})") << true
+                                                      << QStringLiteral("7") << U(QStringLiteral("12"));
     }
     void postReplies()
     {

@@ -150,6 +150,9 @@ private slots:
         QTest::newRow("blank and null count as missing")
             << QByteArray(R"({"event":"  ","room":"交遊対局室","date":null})") << "" << "交遊対局室";
         QTest::newRow("numbers in their text form") << QByteArray(R"({"event":2024})") << "" << "2024";
+        QTest::newRow("lists and maps count as missing")
+            << QByteArray(R"({"event":{"name":"大会"},"room":["公式対局室"],"black":{},"result":[],"date":"d"})") << ""
+            << "d";
     }
     void body()
     {

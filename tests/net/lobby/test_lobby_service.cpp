@@ -143,6 +143,8 @@ private slots:
         QCOMPARE(hanakoGame.yourColor, 2);
         QCOMPARE(taroGame.opponent, hanako->uid());
         QCOMPARE(taroGame.room, 0);
+        // The game server serves the agreed game.
+        QVERIFY(_service->games().table(taroGame.game));
 
         taro->client.requestGames();
         QVERIFY(taro->events.waitFor(QStringLiteral("games 1")));

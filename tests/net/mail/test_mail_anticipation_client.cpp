@@ -108,6 +108,9 @@ private slots:
         QTest::newRow("empty body") << QByteArray() << all;
         QTest::newRow("one kind") << QByteArray(R"({"kinds":["free"]})") << QStringList{"free"};
         QTest::newRow("numbers as text") << QByteArray(R"({"kinds":[3,"free"]})") << QStringList{"3", "free"};
+        QTest::newRow("lists and maps skipped")
+            << QByteArray(R"({"kinds":[{"kind":"free"},["ranking"],"friendly"]})") << QStringList{"friendly"};
+        QTest::newRow("only maps") << QByteArray(R"({"kinds":[{}]})") << all;
     }
     void kinds()
     {
@@ -129,6 +132,8 @@ private slots:
         QTest::newRow("500 empty body") << 500 << QByteArray() << kUnreachable;
         QTest::newRow("400 unknown_op") << 400 << QByteArray(R"({"reason":"unknown_op"})") << kUpdate;
         QTest::newRow("404 latin reason") << 404 << QByteArray(R"({"ok":true,"reason":"no such room"})") << kUnreachable;
+        QTest::newRow("reason as a map") << 400 << QByteArray(R"({"ok":false,"reason":{"ja":"対局が見つかりません"}})")
+                                         << kUnreachable;
     }
     void refusals()
     {
@@ -175,6 +180,17 @@ private slots:
         AWAIT_FAILURE(failure, _mail->login(QStringLiteral("taro"), QStringLiteral("pw")));
         QCOMPARE(failure.kind, Failure::Kind::decode);
         QVERIFY(!_mail->token() && !_mail->member());
+    }
+
+    // Lists and maps where a text belongs read as missing; a number keeps its text form.
+    void memberTextsThatAreListsOrMaps()
+    {
+        faults().script(kMailLogin, Fault::answerWith(200, R"({"ok":true,"member":{"userid":7,"login_id":["taro"],)"
+                                                           R"("nickname":{"ja":"太郎"},"rank_label":5}})"));
+        AWAIT_VALUE(member, _mail->login(QStringLiteral("taro"), QStringLiteral("pw")));
+        QCOMPARE(member.loginId, QString());
+        QCOMPARE(member.nickname, QString());
+        QCOMPARE(member.rankLabel, QStringLiteral("5"));
     }
 
     void memberWithoutNickname()

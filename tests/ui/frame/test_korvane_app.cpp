@@ -3,6 +3,7 @@
 #include "ui/frame/kv_close_guard_host.h"
 #include "ui/frame/kv_dialog.h"
 #include "ui/frame/kv_navigator.h"
+#include "ui/login/login_screen.h"
 #include "util/close/close_channel_346.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@ private slots:
         QVERIFY(host);
         QVERIFY(host->isAncestorOf(navigator));
         QCOMPARE(navigator->pages().size(), 1);
+        QVERIFY(qobject_cast<LoginScreen*>(navigator->currentPage()));
 
         // The host answers the shell's question for this window.
         std::optional<MethodResult> answer;

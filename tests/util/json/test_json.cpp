@@ -48,13 +48,38 @@ private slots:
 
     void textOrNoneSkipsMissingAndNull()
     {
-        const Json v = kvjson::parse(QByteArrayView(R"({"t":"x","n":null,"i":7,"f":false})"));
+        const Json v = kvjson::parse(QByteArrayView(R"({"t":"x","n":null,"i":7,"f":false,"o":{},"l":["x"]})"));
         QCOMPARE(kvjson::textOrNone(v, "t"), std::optional<QString>(u"x"_qs));
         QCOMPARE(kvjson::textOrNone(v, "i"), std::optional<QString>(u"7"_qs));
         QCOMPARE(kvjson::textOrNone(v, "f"), std::optional<QString>(u"false"_qs));
         QCOMPARE(kvjson::textOrNone(v, "n"), std::nullopt);
         QCOMPARE(kvjson::textOrNone(v, "missing"), std::nullopt);
         QCOMPARE(kvjson::textOrNone(Json::array(), "t"), std::nullopt);
+        // A list or map where a text belongs counts as missing.
+        QCOMPARE(kvjson::textOrNone(v, "o"), std::nullopt);
+        QCOMPARE(kvjson::textOrNone(v, "l"), std::nullopt);
+    }
+
+    void textFormOrNone_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("form");  // "-": none
+        QTest::newRow("text") << QByteArray(R"("abc")") << u"abc"_qs;
+        QTest::newRow("empty text") << QByteArray(R"("")") << u""_qs;
+        QTest::newRow("integer") << QByteArray("-404") << u"-404"_qs;
+        QTest::newRow("real") << QByteArray("6.5") << u"6.5"_qs;
+        QTest::newRow("false") << QByteArray("false") << u"false"_qs;
+        QTest::newRow("null") << QByteArray("null") << u"-"_qs;
+        QTest::newRow("map") << QByteArray(R"({"a":"認証が必要です"})") << u"-"_qs;
+        QTest::newRow("empty map") << QByteArray("{}") << u"-"_qs;
+        QTest::newRow("list") << QByteArray(R"(["x"])") << u"-"_qs;
+    }
+    void textFormOrNone()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, form);
+        QCOMPARE(kvjson::textFormOrNone(kvjson::parse(QByteArrayView(json))),
+                 form == u"-" ? std::nullopt : std::optional<QString>(form));
     }
 
     void dumpReplacesInvalidUtf8()

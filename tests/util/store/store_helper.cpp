@@ -4,10 +4,15 @@
 //
 //   store_helper hold <lock file> <ms>        takes the lock, prints "locked", keeps it ms
 //   store_helper probe <lock file>            prints "free" or "busy"
-//   store_helper set <prefix> <count> <ms>    sets prefix0 … one key every ms
+//   store_helper set <prefix> <count> <ms> [<hold>]
+//                                             sets prefix0 … one key every ms, each change
+//                                             holding the store's lock hold ms longer (a
+//                                             slow disk)
 //   store_helper kifu (markIfFirst|saved|mark) <key> …   prints true, false or "-" per call
 
+#include "util/json/json.h"
 #include "util/store/desktop_local_storage.h"
+#include "util/store/desktop_store_3093.h"
 #include "util/store/kifu_save_once.h"
 
 #include <QCoreApplication>
@@ -41,8 +46,17 @@ int lockMode(const QStringList& args, bool hold)
 int setMode(const QStringList& args)
 {
     const int count = args.value(3).toInt();
+    const unsigned long hold = args.value(5).toULong();
     for (int i = 0; i < count; ++i) {
-        DesktopLocalStorage::setValue(args.value(2) + QString::number(i), QStringLiteral("v"));
+        const QString key = args.value(2) + QString::number(i);
+        if (hold == 0) {
+            DesktopLocalStorage::setValue(key, QStringLiteral("v"));
+        } else {
+            desktop_store_3093::_update([&key, hold](Json& map) {
+                map[kvjson::fromQString(key)] = "v";
+                QThread::msleep(hold);
+            });
+        }
         QThread::msleep(args.value(4).toULong());
     }
     return 0;

@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace desktop_store_3093;
@@ -29,6 +30,27 @@ QByteArray dumped(const std::optional<Json>& map)
 QString lockPath(const StoreSandbox& box)
 {
     return box.storeFile() + QStringLiteral(".lock");
+}
+
+// The access bits of a file or folder, as the system keeps them.
+int modeOf(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
+// Holds the store's lock in a second process for `ms`, from when it says so.
+bool holdLock(QProcess& holder, const StoreSandbox& box, int ms)
+{
+    QDir().mkpath(box.storeDir());
+    holder.start(StoreSandbox::helper(), {QStringLiteral("hold"), box.storeFile() + QStringLiteral(".lock"),
+                                          QString::number(ms)});
+    return holder.waitForReadyRead(10000) && holder.readLine().trimmed() == "locked";
+}
+
+QStringList storeFolder(const StoreSandbox& box)
+{
+    return QDir(box.storeDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
 
 QByteArray probeLock(const StoreSandbox& box)
@@ -177,14 +199,26 @@ private slots:
         QCOMPARE(QFileInfo(lockPath(box)).size(), 0);
     }
 
+    // Another copy of the program that holds the lock delays a change: a lock freed after
+    // the first tries (15 × 30 ms) but within 2 s is still waited for, and the change is
+    // made under it; a lock held past 2 s in all is given up, and the change is made
+    // without it.
+    void lockHeldElsewhereDelaysTheChange_data()
+    {
+        QTest::addColumn<int>("holdMs");
+        QTest::addColumn<int>("atLeastMs");
+        QTest::addColumn<int>("belowMs");
+        QTest::newRow("freed after the first tries") << 1200 << 1000 << 2000;
+        QTest::newRow("held past every wait") << 5000 << 2000 << 3000;
+    }
     void lockHeldElsewhereDelaysTheChange()
     {
+        QFETCH(int, holdMs);
+        QFETCH(int, atLeastMs);
+        QFETCH(int, belowMs);
         StoreSandbox box;
-        QVERIFY(QDir().mkpath(box.storeDir()));
         QProcess holder;
-        holder.start(StoreSandbox::helper(), {QStringLiteral("hold"), lockPath(box), QStringLiteral("5000")});
-        QVERIFY(holder.waitForReadyRead(10000));
-        QCOMPARE(holder.readLine().trimmed(), QByteArray("locked"));
+        QVERIFY(holdLock(holder, box, holdMs));
         const auto stop = qScopeGuard([&holder] {
             holder.kill();
             holder.waitForFinished();
@@ -194,7 +228,7 @@ private slots:
         timer.start();
         DesktopLocalStorage::setValue(QStringLiteral("kv_a"), QStringLiteral("1"));
         const qint64 ms = timer.elapsed();
-        QVERIFY2(ms >= 400 && ms < 2500, qPrintable(QStringLiteral("took %1 ms").arg(ms)));
+        QVERIFY2(ms >= atLeastMs && ms < belowMs, qPrintable(QStringLiteral("took %1 ms").arg(ms)));
         QCOMPARE(box.readStore(), QByteArray(R"({"kv_a":"1"})"));
     }
 
@@ -221,14 +255,38 @@ private slots:
         }
     }
 
+    // Two copies of the program that change the store without pause, each change taking
+    // a few milliseconds as on a slow disk: each waits for the other's lock rather than
+    // writing without it, so no change that its writer made is lost.
+    void twoProcessesWritingWithoutPauseKeepEveryKey()
+    {
+        StoreSandbox box;
+        QProcess first;
+        QProcess second;
+        const QStringList count{QStringLiteral("300"), QStringLiteral("0"), QStringLiteral("3")};
+        first.start(StoreSandbox::helper(), QStringList{QStringLiteral("set"), QStringLiteral("kv_a")} + count);
+        second.start(StoreSandbox::helper(), QStringList{QStringLiteral("set"), QStringLiteral("kv_b")} + count);
+        QVERIFY(first.waitForFinished(120000));
+        QVERIFY(second.waitForFinished(120000));
+        QCOMPARE(first.exitCode(), 0);
+        QCOMPARE(second.exitCode(), 0);
+
+        const std::optional<Json> map = _readAllOrNull();
+        QVERIFY(map);
+        int kept = 0;
+        for (int i = 0; i < 300; ++i)
+            kept += int(map->contains("kv_a" + std::to_string(i))) + int(map->contains("kv_b" + std::to_string(i)));
+        QCOMPARE(kept, 600);
+    }
+
     void writesThroughATemporaryNameOfItsOwn()
     {
         StoreSandbox box;
         const QString shared = box.storeFile() + QStringLiteral(".tmp");
-        // Blocks the one shared temporary name, and leaves another process's file beside it
-        // (4194305 is above every process id Linux gives).
+        // Blocks the one shared temporary name, and leaves beside it the file of another
+        // copy of the program that is running (the process that started this test).
         QVERIFY(QDir().mkpath(shared));
-        QFile foreign(shared + QStringLiteral("4194305"));
+        QFile foreign(shared + QString::number(::getppid()));
         QVERIFY(foreign.open(QIODevice::WriteOnly));
         foreign.write("half written");
         foreign.close();
@@ -238,6 +296,113 @@ private slots:
         QVERIFY(foreign.open(QIODevice::ReadOnly));
         QCOMPARE(foreign.readAll(), QByteArray("half written"));
         QVERIFY(!QFileInfo::exists(shared + QString::number(QCoreApplication::applicationPid())));
+    }
+
+    // A copy of the program that ended in the middle of a write leaves its temporary
+    // file; the next write removes it. Files of running copies, and other names, stay.
+    void temporaryFilesOfEndedCopiesAreRemoved()
+    {
+        StoreSandbox box;
+        QProcess ended;
+        ended.start(StoreSandbox::helper(), {QStringLiteral("probe"), box.path(QStringLiteral("lock"))});
+        QVERIFY(ended.waitForFinished(10000));
+        QVERIFY(QDir().mkpath(box.storeDir()));
+        const QString temp = box.storeFile() + QStringLiteral(".tmp");
+        const QStringList names{QString::number(ended.processId()), QStringLiteral("4194305"),
+                                QString::number(::getppid()), QString(), QStringLiteral("x1"),
+                                QStringLiteral("12x")};
+        for (const QString& name : names) {
+            QFile file(temp + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("half written");
+        }
+
+        DesktopLocalStorage::setValue(QStringLiteral("kv_a"), QStringLiteral("1"));
+        QCOMPARE(box.readStore(), QByteArray(R"({"kv_a":"1"})"));
+        QVERIFY(!QFileInfo::exists(temp + names[0]));
+        QVERIFY(!QFileInfo::exists(temp + names[1]));
+        for (const QString& name : names.sliced(2))
+            QVERIFY2(QFileInfo::exists(temp + name), qPrintable(name));
+    }
+
+    // A file that does not read as a JSON object reads as an empty store, as before; its
+    // content is kept beside the store before the next change replaces it.
+    void damagedFileIsKeptBeside_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("broken json") << QByteArray(R"({"kv_login_name":"太郎","kv_a":)") << true;
+        QTest::newRow("json list") << QByteArray(R"(["kv_a","1"])") << true;
+        QTest::newRow("json null") << QByteArray("null") << true;
+        QTest::newRow("not json at all") << QByteArray("garbage\x01\xff") << true;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("blanks and a byte-order mark") << QByteArray("\xEF\xBB\xBF \n") << false;
+        QTest::newRow("object with wrong members") << QByteArray(R"({"kv_n":5,"kv_a":"1"})") << false;
+    }
+    void damagedFileIsKeptBeside()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, kept);
+        StoreSandbox box;
+        QVERIFY(box.writeStore(file));
+        const QString damaged = box.storeFile() + QStringLiteral(".damaged");
+
+        DesktopLocalStorage::setValue(QStringLiteral("kv_new"), QStringLiteral("x"));
+        QVERIFY(box.readStore().endsWith(R"("kv_new":"x"})"));
+        QCOMPARE(QFileInfo::exists(damaged), kept);
+        if (!kept)
+            return;
+        QFile copy(damaged);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), file);
+        QCOMPARE(modeOf(damaged), 0600);
+
+        // Only a file that did not read is kept: the next change leaves the copy alone, and
+        // a later damaged file takes its place.
+        DesktopLocalStorage::setValue(QStringLiteral("kv_b"), QStringLiteral("y"));
+        copy.seek(0);
+        QCOMPARE(copy.readAll(), file);
+        QVERIFY(box.writeStore("{broken again"));
+        DesktopLocalStorage::setValue(QStringLiteral("kv_c"), QStringLiteral("z"));
+        QFile newest(damaged);
+        QVERIFY(newest.open(QIODevice::ReadOnly));
+        QCOMPARE(newest.readAll(), QByteArray("{broken again"));
+        QCOMPARE(box.readStore(), QByteArray(R"({"kv_c":"z"})"));
+        QCOMPARE(storeFolder(box), (QStringList{QStringLiteral("korvane_store.json"),
+                                                QStringLiteral("korvane_store.json.damaged"),
+                                                QStringLiteral("korvane_store.json.lock")}));
+    }
+
+    // When the copy cannot be made, the damaged file is not replaced either.
+    void damagedFileThatCannotBeKeptStays()
+    {
+        StoreSandbox box;
+        QVERIFY(box.writeStore("{broken"));
+        QVERIFY(QDir().mkpath(box.storeFile() + QStringLiteral(".damaged/blocked")));
+        bool called = false;
+        _update([&](Json& map) {
+            called = true;
+            map["kv_a"] = "1";
+        });
+        QVERIFY(!called);
+        QCOMPARE(box.readStore(), QByteArray("{broken"));
+        QVERIFY(!storeFolder(box).join(u' ').contains(QStringLiteral(".tmp")));
+    }
+
+    // What the store remembers is readable by its owner alone.
+    void createdForItsOwnerAlone()
+    {
+        StoreSandbox box;
+        DesktopLocalStorage::setValue(QStringLiteral("kv_login_name"), QStringLiteral("太郎"));
+        QCOMPARE(modeOf(box.storeDir()), 0700);
+        QCOMPARE(modeOf(box.storeFile()), 0600);
+        QCOMPARE(modeOf(lockPath(box)), 0600);
+
+        // A store file written before with wider access is narrowed by the next change.
+        QVERIFY(QFile::setPermissions(box.storeFile(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                           | QFile::ReadOther));
+        DesktopLocalStorage::setValue(QStringLiteral("kv_a"), QStringLiteral("1"));
+        QCOMPARE(modeOf(box.storeFile()), 0600);
     }
 
     void failedRenamesWriteDirectly()

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 namespace {
 
 // Every field away from its default, so that a kept value shows.
@@ -90,10 +92,33 @@ private slots:
         QTest::newRow("mode 3") << QByteArray(R"({"mode":3})") << "mode" << QByteArray("3");
         QTest::newRow("guideAutoEndSec 0 taken") << QByteArray(R"({"guideAutoEndSec":0})") << "guideAutoEndSec" << QByteArray("0");
         QTest::newRow("guideAutoEndSec 99 taken") << QByteArray(R"({"guideAutoEndSec":99})") << "guideAutoEndSec" << QByteArray("99");
-        QTest::newRow("guideAutoEndSec saturates")
-            << QByteArray(R"({"guideAutoEndSec":18446744073709551615})") << "guideAutoEndSec" << QByteArray("2147483647");
-        QTest::newRow("guideAutoEndSec saturates below")
-            << QByteArray(R"({"guideAutoEndSec":-1e300})") << "guideAutoEndSec" << QByteArray("-2147483648");
+        // Fields without a range read a value beyond a million either way as their default.
+        QTest::newRow("guideAutoEndSec beyond 64 bits is the default")
+            << QByteArray(R"({"guideAutoEndSec":18446744073709551615})") << "guideAutoEndSec" << QByteArray("3");
+        QTest::newRow("guideAutoEndSec -1e300 is the default")
+            << QByteArray(R"({"guideAutoEndSec":-1e300})") << "guideAutoEndSec" << QByteArray("3");
+        QTest::newRow("guideAutoEndSec INT_MIN is the default")
+            << QByteArray(R"({"guideAutoEndSec":-2147483648})") << "guideAutoEndSec" << QByteArray("3");
+        QTest::newRow("guideAutoEndSec a million taken")
+            << QByteArray(R"({"guideAutoEndSec":1000000})") << "guideAutoEndSec" << QByteArray("1000000");
+        QTest::newRow("guideAutoEndSec minus a million taken")
+            << QByteArray(R"({"guideAutoEndSec":-1000000.0})") << "guideAutoEndSec" << QByteArray("-1000000");
+        QTest::newRow("guideAutoEndSec just beyond a million is the default")
+            << QByteArray(R"({"guideAutoEndSec":1000000.4})") << "guideAutoEndSec" << QByteArray("3");
+        QTest::newRow("replaySpeed -1e308 is the default")
+            << QByteArray(R"({"replaySpeed":-1e308})") << "replaySpeed" << QByteArray("1.0");
+        QTest::newRow("replaySpeed beyond a million is the default")
+            << QByteArray(R"({"replaySpeed":1000001})") << "replaySpeed" << QByteArray("1.0");
+        QTest::newRow("replaySpeed a million taken")
+            << QByteArray(R"({"replaySpeed":1e6})") << "replaySpeed" << QByteArray("1000000.0");
+        QTest::newRow("replaySpeed negative taken") << QByteArray(R"({"replaySpeed":-2.5})") << "replaySpeed" << QByteArray("-2.5");
+        QTest::newRow("moveInvalidSec 1e300 is the default")
+            << QByteArray(R"({"moveInvalidSec":1e300})") << "moveInvalidSec" << QByteArray("0.3");
+        QTest::newRow("moveInvalidSec -1000000.5 is the default")
+            << QByteArray(R"({"moveInvalidSec":-1000000.5})") << "moveInvalidSec" << QByteArray("0.3");
+        // Clamps and ranges stay as they were.
+        QTest::newRow("kentouUpper -1e300 held at 0") << QByteArray(R"({"kentouUpper":-1e300})") << "kentouUpper" << QByteArray("0");
+        QTest::newRow("mode beyond a million keeps the mode") << QByteArray(R"({"mode":1e7})") << "mode" << QByteArray("2");
         QTest::newRow("guideDisabled false") << QByteArray(R"({"guideDisabled":false})") << "guideDisabled" << QByteArray("false");
         QTest::newRow("guideDisabled as text is kept") << QByteArray(R"({"guideDisabled":"false"})") << "guideDisabled" << QByteArray("true");
         QTest::newRow("guideDisabled 0 is kept") << QByteArray(R"({"guideDisabled":0})") << "guideDisabled" << QByteArray("true");
@@ -133,6 +158,21 @@ private slots:
         GameEnvSettings s = changedSettings();
         s.applyJson(kvjson::parse(QByteArrayView(json)));
         QCOMPARE(kvjson::dumpBytes(s.toJson()), kvjson::dumpBytes(changedSettings().toJson()));
+    }
+
+    // Values that no stored text gives (JSON has no NaN or infinity) but a caller may.
+    void applyJsonReadsNonFiniteAsTheDefault()
+    {
+        GameEnvSettings s = changedSettings();
+        Json map = Json::object();
+        map["replaySpeed"] = std::numeric_limits<double>::quiet_NaN();
+        map["moveInvalidSec"] = -std::numeric_limits<double>::infinity();
+        map["guideAutoEndSec"] = std::numeric_limits<double>::infinity();
+        s.applyJson(map);
+        const GameEnvSettings defaults;
+        QCOMPARE(s.replaySpeed, defaults.replaySpeed);
+        QCOMPARE(s.moveInvalidSec, defaults.moveInvalidSec);
+        QCOMPARE(s.guideAutoEndSec, defaults.guideAutoEndSec);
     }
 
     void applyJsonHoldsAKeptKentouUpper()

@@ -21,6 +21,8 @@ private slots:
         QTest::newRow("stored order") << R"(["net:2","mail:7","net:1"])" << QStringList{"net:2", "mail:7", "net:1"};
         QTest::newRow("text forms, empties dropped")
             << R"(["net:1","",7,"net:1",6.5,true])" << QStringList{"net:1", "7", "net:1", "6.5", "true"};
+        QTest::newRow("lists, maps and null dropped")
+            << R"([["net:1"],{"net:2":1},null,"net:3"])" << QStringList{"net:3"};
     }
     void loadSavedKifuKeys()
     {

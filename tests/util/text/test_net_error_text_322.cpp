@@ -99,7 +99,9 @@ private slots:
         QTest::newRow("true") << QByteArray("true") << kUnreachable;
         QTest::newRow("japanese text") << QByteArray(R"("対局は終わっています")") << QStringLiteral("対局は終わっています");
         QTest::newRow("unknown_op text") << QByteArray(R"("unknown_op")") << kUpdate;
-        QTest::newRow("list with japanese") << QByteArray(R"(["満室"])") << QStringLiteral(R"(["満室"])");
+        // A list or map is no text: its JSON must not reach the member.
+        QTest::newRow("list with japanese") << QByteArray(R"(["満室"])") << kUnreachable;
+        QTest::newRow("map with japanese") << QByteArray(R"({"message":"満室です"})") << kUnreachable;
     }
     void serverTextOfJson()
     {
@@ -201,6 +203,8 @@ private slots:
         QTest::newRow("latin") << QByteArray(R"("bad request")") << kUnreachable;
         QTest::newRow("null") << QByteArray("null") << kUnreachable;
         QTest::newRow("number") << QByteArray("7") << kUnreachable;
+        QTest::newRow("map with japanese") << QByteArray(R"({"error":"対局中です"})") << kUnreachable;
+        QTest::newRow("list with japanese") << QByteArray(R"(["対局中です"])") << kUnreachable;
     }
     void lobbyErrorText()
     {

@@ -68,6 +68,12 @@ private slots:
         QTest::newRow("text smallest integer") << quoted("-9223372036854775808") << true << min;
         QTest::newRow("text smallest hexadecimal") << quoted("-0x8000000000000000") << true << min;
         QTest::newRow("text 2^63") << quoted("9223372036854775808") << false << qint64(0);
+        // Beyond the integer syntax a text is read as a real, rounded to the nearest double:
+        // just below the smallest integer that rounds to -2^63 and saturates there, a little
+        // further it is null.
+        QTest::newRow("text one below the smallest integer") << quoted("-9223372036854775809") << true << min;
+        QTest::newRow("text 1024 below the smallest integer") << quoted("-9223372036854776832") << true << min;
+        QTest::newRow("text 1025 below the smallest integer") << quoted("-9223372036854776833") << false << qint64(0);
         QTest::newRow("text of 20 digits") << quoted("99999999999999999999") << false << qint64(0);
         QTest::newRow("text hexadecimal beyond 64 bits") << quoted("0x1ffffffffffffffff") << false << qint64(0);
         QTest::newRow("text 1e400") << quoted("1e400") << false << qint64(0);

@@ -1,0 +1,169 @@
+#include "net/game/state_fields.h"
+
+#include "util/json/json.h"
+#include "util/text/num_read.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+StateFields::StateFields(const Json& object, bool& readable)
+    : StateFields(object.is_object() ? &object : nullptr, &readable)
+{
+}
+
+StateFields StateFields::in(const char* key) const
+{
+    const Json* v = value(key);
+    return StateFields(v && v->is_object() ? v : nullptr, _readable);
+}
+
+const Json* StateFields::value(const char* key) const
+{
+    if (!_object)
+        return nullptr;
+    const auto it = _object->find(key);
+    return it == _object->end() || it->is_null() ? nullptr : &*it;
+}
+
+int StateFields::lenientInt(const char* key, int fallback) const
+{
+    return lenientIntOrNone(key).value_or(fallback);
+}
+
+std::optional<int> StateFields::lenientIntOrNone(const char* key) const
+{
+    const std::optional<qint64> n = lenientInt64OrNone(key);
+    return n ? std::optional(clampToInt(*n)) : std::nullopt;
+}
+
+std::optional<qint64> StateFields::lenientInt64OrNone(const char* key) const
+{
+    const Json* v = value(key);
+    return v ? num_read::asIntOrNull(*v) : std::nullopt;
+}
+
+QString StateFields::text(const char* key, const QString& fallback) const
+{
+    const Json* v = value(key);
+    return v ? kvjson::textForm(*v) : fallback;
+}
+
+bool StateFields::flag(const char* key) const
+{
+    const Json* v = value(key);
+    return v && v->is_boolean() && v->get<bool>();
+}
+
+std::optional<Json> StateFields::objectOrNone(const char* key) const
+{
+    const Json* v = value(key);
+    return v && v->is_object() ? std::optional(*v) : std::nullopt;
+}
+
+std::optional<int> StateFields::numberOrNone(const char* key) const
+{
+    const Json* v = value(key);
+    if (!v)
+        return std::nullopt;
+    const std::optional<int> n = truncatedInt(*v);
+    if (!n)
+        _refuse();
+    return n;
+}
+
+int StateFields::number(const char* key, int fallback) const
+{
+    return numberOrNone(key).value_or(fallback);
+}
+
+std::optional<double> StateFields::realOrNone(const char* key) const
+{
+    const Json* v = value(key);
+    if (!v)
+        return std::nullopt;
+    if (!v->is_number()) {
+        _refuse();
+        return std::nullopt;
+    }
+    return v->get<double>();
+}
+
+std::optional<QString> StateFields::strictText(const char* key) const
+{
+    const Json* v = value(key);
+    if (!v)
+        return std::nullopt;
+    if (!v->is_string()) {
+        _refuse();
+        return std::nullopt;
+    }
+    return kvjson::textForm(*v);
+}
+
+std::optional<bool> StateFields::strictBool(const char* key) const
+{
+    const Json* v = value(key);
+    if (!v)
+        return std::nullopt;
+    if (!v->is_boolean()) {
+        _refuse();
+        return std::nullopt;
+    }
+    return v->get<bool>();
+}
+
+std::optional<Json> StateFields::strictObject(const char* key) const
+{
+    const Json* v = value(key);
+    if (!v)
+        return std::nullopt;
+    if (!v->is_object()) {
+        _refuse();
+        return std::nullopt;
+    }
+    return *v;
+}
+
+std::optional<QList<int>> StateFields::strictIntList(const char* key) const
+{
+    const Json* v = value(key);
+    if (!v)
+        return std::nullopt;
+    if (!v->is_array()) {
+        _refuse();
+        return std::nullopt;
+    }
+    QList<int> out;
+    out.reserve(qsizetype(v->size()));
+    for (const Json& entry : *v) {
+        if (const auto* n = entry.get_ptr<const Json::number_integer_t*>()) {
+            out.append(clampToInt(*n));
+        } else if (entry.is_number_unsigned()) {
+            out.append(*truncatedInt(entry));
+        } else {
+            _refuse();
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
+int StateFields::clampToInt(qint64 n)
+{
+    return int(std::clamp<qint64>(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+std::optional<int> StateFields::truncatedInt(const Json& number)
+{
+    if (number.is_number_unsigned())
+        return int(std::min<quint64>(number.get<quint64>(), quint64(std::numeric_limits<int>::max())));
+    if (number.is_number_integer())
+        return clampToInt(number.get<qint64>());
+    if (number.is_number_float()) {
+        // Parsed JSON holds no NaN or infinity; the clamp keeps the cast defined.
+        const double d = std::trunc(number.get<double>());
+        return int(std::clamp(d, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,276 @@
+#include "ui/game/game_view_parts.h"
+
+#include "ui/frame/kv_flow_layout.h"
+#include "ui/frame/kv_touch_layout.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace game_view_parts {
+
+namespace {
+
+constexpr quint32 kGvDisabledGrey = 0xFFB6BEC6;
+constexpr quint32 kGvStripGrey = 0xFFC9CDD2;
+constexpr quint32 kGvCellBorder = 0xFFBDBDBD;
+constexpr quint32 kGvTabSelected = 0xFF1C1C1C;
+constexpr quint32 kGvTabOther = 0xFFE0E0E0;
+constexpr quint32 kGvTabStrip = 0xFF3A3A3A;
+constexpr quint32 kGvFrameBorder = 0xFF555555;
+
+QString cssColour(quint32 argb)
+{
+    return QColor::fromRgba(argb).name(QColor::HexArgb);
+}
+
+QFont gvFont(const QWidget* widget, qreal points, bool bold)
+{
+    QFont font = widget->font();
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+// A label that ends in an ellipsis when its text does not fit, centred.
+class GvElidedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(foregroundRole()));
+        const QRect area = contentsRect();
+        painter.drawText(area, Qt::AlignCenter, fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+    }
+};
+
+QWidget* gvStrip(QLayout* layout)
+{
+    auto* strip = new QWidget;
+    strip->setAutoFillBackground(true);
+    strip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QPalette palette = strip->palette();
+    palette.setColor(QPalette::Window, QColor::fromRgba(kGvStripGrey));
+    strip->setPalette(palette);
+    layout->setContentsMargins(4, 4, 4, 4);
+    strip->setLayout(layout);
+    return strip;
+}
+
+}  // namespace
+
+QPushButton* gvBtn(const QString& label, quint32 colour, std::function<void()> onPress)
+{
+    auto* button = new QPushButton(label);
+    const bool touch = kvTouchLayout;
+    button->setFont(gvFont(button, touch ? 13 : 12, true));
+    button->setFixedHeight(touch ? 40 : 28);
+    button->setMinimumWidth(34);
+    button->setEnabled(bool(onPress));
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 4px;"
+                                         " padding: 0 8px; }"
+                                         "QPushButton:disabled { background: %2; color: white; }")
+                              .arg(cssColour(colour), cssColour(kGvDisabledGrey)));
+    if (onPress)
+        QObject::connect(button, &QPushButton::clicked, button, [onPress = std::move(onPress)] { onPress(); });
+    return button;
+}
+
+QWidget* gvToolStripRow(const QList<QWidget*>& buttons, const QList<QWidget*>& trailing)
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(4);
+    auto* group = new QWidget;
+    auto* flow = new KvFlowLayout(group, 4);
+    for (QWidget* button : buttons)
+        flow->addWidget(button);
+    group->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    row->addWidget(group, 1, Qt::AlignTop);
+    for (QWidget* control : trailing)
+        row->addWidget(control, 0, Qt::AlignTop);
+    return gvStrip(row);
+}
+
+QWidget* gvStripRow(const QList<QWidget*>& controls)
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(4);
+    for (QWidget* control : controls)
+        row->addWidget(control, 0, Qt::AlignTop);
+    row->addStretch(1);
+    return gvStrip(row);
+}
+
+QLabel* gvMoveNoBadge(int moveNo, bool black)
+{
+    auto* badge = new QLabel(QStringLiteral("%1").arg(moveNo, 3, 10, QLatin1Char('0')));
+    badge->setFont(gvFont(badge, 13, true));
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border: 1px solid #000000;"
+                                        " border-radius: 8px; padding: 1px 8px; }")
+                             .arg(black ? QStringLiteral("#000000") : QStringLiteral("#FFFFFF"),
+                                  black ? QStringLiteral("#FFFFFF") : QStringLiteral("#000000")));
+    return badge;
+}
+
+QLabel* gvTimerBox(const QString& text)
+{
+    auto* box = new QLabel(text);
+    box->setFont(gvFont(box, 13, true));
+    box->setAlignment(Qt::AlignCenter);
+    box->setStyleSheet(QStringLiteral("QLabel { background: #FFFFFF; color: #000000; border: 1px solid #333333;"
+                                      " padding: 2px 8px; }"));
+    return box;
+}
+
+QWidget* gvTopPanelFrame(int selected, QWidget* body, std::optional<int> height, std::function<void(int)> onTab,
+                         const QStringList& labels, bool scrollBody)
+{
+    auto* frame = new QWidget;
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("gvTopPanelBox"));
+    box->setAttribute(Qt::WA_StyledBackground);
+    box->setStyleSheet(QStringLiteral("#gvTopPanelBox { background: #FFFFFF; border: 1px solid %1; }")
+                           .arg(cssColour(kGvFrameBorder)));
+    auto* boxLayout = new QVBoxLayout(box);
+    boxLayout->setContentsMargins(1, 1, 1, 1);
+    if (height && scrollBody) {
+        auto* scroll = new QScrollArea;
+        scroll->setWidget(body);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        // The box's white shows through the view.
+        scroll->viewport()->setAutoFillBackground(false);
+        body->setAutoFillBackground(false);
+        boxLayout->addWidget(scroll);
+    } else {
+        boxLayout->addWidget(body);
+    }
+    if (height) {
+        box->setFixedHeight(*height);
+        frame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    column->addWidget(box, height ? 0 : 1);
+
+    auto* strip = new QWidget;
+    strip->setAutoFillBackground(true);
+    strip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QPalette palette = strip->palette();
+    palette.setColor(QPalette::Window, QColor::fromRgba(kGvTabStrip));
+    strip->setPalette(palette);
+    auto* tabs = new QHBoxLayout(strip);
+    tabs->setContentsMargins(4, 3, 4, 3);
+    tabs->setSpacing(4);
+    for (int i = 0; i < labels.size(); ++i) {
+        auto* tab = new QPushButton(labels.at(i));
+        tab->setFont(gvFont(tab, 11, true));
+        const bool on = i == selected;
+        tab->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 3px;"
+                                          " padding: 2px 10px; }")
+                               .arg(cssColour(on ? kGvTabSelected : kGvTabOther),
+                                    on ? QStringLiteral("#FFFFFF") : QStringLiteral("#1C1C1C")));
+        if (onTab)
+            QObject::connect(tab, &QPushButton::clicked, tab, [onTab, i] { onTab(i); });
+        tabs->addWidget(tab);
+    }
+    tabs->addStretch(1);
+    column->addWidget(strip);
+    return frame;
+}
+
+QWidget* gvCell(QWidget* control, std::optional<quint32> bg)
+{
+    auto* cell = new QWidget;
+    cell->setObjectName(QStringLiteral("gvCell"));
+    cell->setAttribute(Qt::WA_StyledBackground);
+    cell->setStyleSheet(QStringLiteral("#gvCell { background: %1; border: 1px solid %2; }")
+                            .arg(cssColour(bg.value_or(0xFFFFFFFF)), cssColour(kGvCellBorder)));
+    auto* layout = new QHBoxLayout(cell);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(control, 1, Qt::AlignCenter);
+    return cell;
+}
+
+QWidget* gvRow(QWidget* left, const QString& centre, QWidget* right, std::optional<quint32> lBg,
+               std::optional<quint32> rBg)
+{
+    auto* row = new QWidget;
+    row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(gvCell(left, lBg), 3);
+    layout->addWidget(gvCell(gvText(centre), std::nullopt), 2);
+    layout->addWidget(gvCell(right, rBg), 3);
+    return row;
+}
+
+QLabel* gvText(const QString& text, bool bold, std::optional<quint32> c, qreal size)
+{
+    auto* label = new GvElidedLabel(text);
+    label->setFont(gvFont(label, size, bold));
+    if (c) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, QColor::fromRgba(*c));
+        label->setPalette(palette);
+    }
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return label;
+}
+
+QWidget* gvMessageBox(const QList<GvMsgLine>& lines, int height)
+{
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(2);
+    const QList<GvMsgLine> shown = lines.isEmpty() ? QList<GvMsgLine>{GvMsgLine{}} : lines;
+    for (const GvMsgLine& line : shown) {
+        auto* label = new QLabel(line.text);
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setFont(gvFont(label, 12, line.bold));
+        if (line.color) {
+            QPalette palette = label->palette();
+            palette.setColor(QPalette::WindowText, QColor::fromRgba(*line.color));
+            label->setPalette(palette);
+        }
+        layout->addWidget(label);
+    }
+    layout->addStretch(1);
+
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("gvMessageBox"));
+    scroll->setWidget(column);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFixedHeight(height);
+    scroll->setStyleSheet(QStringLiteral("#gvMessageBox { background: #FFFFFF; border: 1px solid #9E9E9E; }"));
+    column->setStyleSheet(QStringLiteral("background: #FFFFFF;"));
+    return scroll;
+}
+
+QWidget* gvPanelWrap348(bool scroll, QWidget* column)
+{
+    if (!scroll)
+        return column;
+    auto* view = new QScrollArea;
+    view->setWidget(column);
+    view->setWidgetResizable(true);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return view;
+}
+
+}  // namespace game_view_parts

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "util/game/game_view_rules.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+// The small controls that give the game screens one look. Each routine takes values and
+// callbacks and answers a new control; colours are ARGB. The layout rules are in
+// util/game/game_view_rules.h.
+namespace game_view_parts {
+
+// A filled button 28 high (40 with touch-sized buttons) and at least 34 wide, its label
+// white and bold; disabled and grey without a callback.
+QPushButton* gvBtn(const QString& label, quint32 colour, std::function<void()> onPress = {});
+
+// A grey strip: the buttons in a wrapping group that takes the free width, then the
+// trailing controls, all at the top.
+QWidget* gvToolStripRow(const QList<QWidget*>& buttons, const QList<QWidget*>& trailing = {});
+// The same grey strip with the controls in one plain row.
+QWidget* gvStripRow(const QList<QWidget*>& controls);
+
+// The move number padded to three digits (007; 1234 as it is), black face when black is
+// to play.
+QLabel* gvMoveNoBadge(int moveNo, bool black);
+// A clock's text in a white box with a dark border.
+QLabel* gvTimerBox(const QString& text);
+
+// A bordered white box holding `body` (scrolling when a height is given and `scrollBody`),
+// over a dark strip of tabs; a tab's tap calls `onTab` with its index.
+QWidget* gvTopPanelFrame(int selected, QWidget* body, std::optional<int> height, std::function<void(int)> onTab,
+                         const QStringList& labels, bool scrollBody = true);
+
+// One table row of three cells of equal height, 3 : 2 : 3 wide; the centre is white.
+QWidget* gvRow(QWidget* left, const QString& centre, QWidget* right, std::optional<quint32> lBg = {},
+               std::optional<quint32> rBg = {});
+// A table cell with a thin grey border and the control centred; white without `bg`.
+QWidget* gvCell(QWidget* control, std::optional<quint32> bg = {});
+// One centred line of text that ends in an ellipsis when it does not fit.
+QLabel* gvText(const QString& text, bool bold = false, std::optional<quint32> c = {}, qreal size = 11.5);
+
+// A white bordered box of the given height with the lines in a scrolling column; no lines
+// show one empty line.
+QWidget* gvMessageBox(const QList<GvMsgLine>& lines, int height);
+// The column itself, or inside a vertical scroll view.
+QWidget* gvPanelWrap348(bool scroll, QWidget* column);
+
+}  // namespace game_view_parts

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+class QColor;
+class QIcon;
+class QLabel;
+class QToolButton;
+
+// Small pieces that the login page, its dialogs and the about page share.
+namespace login_kit {
+
+// `base` in `points` (kept when 0 or less), bold when asked.
+QFont pointFont(const QFont& base, qreal points, bool bold = false);
+
+// A label of plain text (never markup), wrapped, in `points` when given.
+QLabel* wrappedText(const QString& text, qreal points = 0);
+
+// The page's small icons, drawn in `colour` (the style's own would load the image
+// plugins before the first paint).
+QIcon infoIcon(const QColor& colour);      // an "i" in a circle
+QIcon bookIcon(const QColor& colour);      // a closed book
+QIcon documentIcon(const QColor& colour);  // a page with a folded corner
+
+// A compact text button with a 16-pixel icon beside its label.
+void makeCompact(QToolButton* button, const QString& text, const QIcon& icon, qreal labelPoints);
+
+}  // namespace login_kit

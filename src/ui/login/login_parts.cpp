@@ -1,0 +1,397 @@
+#include "ui/login/login_parts.h"
+
+#include "ui/login/login_kit.h"
+
+#include <QBoxLayout>
+#include <QFontInfo>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QStyleOptionButton>
+#include <QTextLayout>
+#include <QtMath>
+
+#include <algorithm>
+#include <tuple>
+
+namespace {
+
+constexpr int kRoomButtonWidth = 210;
+constexpr int kRoomButtonPadLeft = 4;
+constexpr int kRoomButtonPadTop = 4;
+constexpr int kRoomButtonPadRight = 8;
+constexpr int kRoomButtonGap = 4;
+constexpr int kRoomButtonWideMax = 380;
+constexpr int kGuideBlankLineHeight = 18;
+constexpr int kGuideBulletGap = 13;
+
+// A text's lines when wrapped at `width`, each `lineHeight` high (0: the font's own).
+int partsWrappedLines(QTextLayout& layout, int width, int lineHeight)
+{
+    layout.beginLayout();
+    int y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        const int height = lineHeight > 0 ? lineHeight : qCeil(line.height());
+        // The glyphs sit in the middle of a taller line.
+        line.setPosition(QPointF(0, y + (height - line.height()) / 2));
+        y += height;
+    }
+    layout.endLayout();
+    return y;
+}
+
+void partsWrapAnywhere(QTextLayout& layout, Qt::Alignment align = Qt::AlignLeft)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setAlignment(align);
+    layout.setTextOption(option);
+}
+
+int partsWrappedHeight(const QString& text, const QFont& font, int width, int lineHeight)
+{
+    QTextLayout layout(text, font);
+    partsWrapAnywhere(layout);
+    return partsWrappedLines(layout, width, lineHeight);
+}
+
+// The width of the longest wrapped line.
+int partsWrappedWidth(const QString& text, const QFont& font, int width)
+{
+    QTextLayout layout(text, font);
+    partsWrapAnywhere(layout);
+    partsWrappedLines(layout, width, 0);
+    qreal widest = 0;
+    for (int i = 0; i < layout.lineCount(); ++i)
+        widest = std::max(widest, layout.lineAt(i).naturalTextWidth());
+    return qCeil(widest);
+}
+
+void partsDrawWrapped(QPainter& painter, const QString& text, const QFont& font, QPoint at, int width, int lineHeight,
+                 bool centre)
+{
+    QTextLayout layout(text, font);
+    partsWrapAnywhere(layout, centre ? Qt::AlignHCenter : Qt::AlignLeft);
+    partsWrappedLines(layout, width, lineHeight);
+    layout.draw(&painter, at);
+}
+
+// Line height 1.4 of the font's size.
+int partsGuideLineHeight(const QFont& font)
+{
+    return qRound(QFontInfo(font).pixelSize() * 1.4);
+}
+
+}  // namespace
+
+LoginCard::LoginCard(QColor fill, std::optional<QColor> border, QWidget* parent)
+    : QWidget(parent), _fill(fill), _border(border)
+{
+}
+
+void LoginCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(_border ? QPen(*_border, 1) : QPen(Qt::NoPen));
+    painter.setBrush(_fill);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+}
+
+LoginButton::LoginButton(const QString& text, Look look, QColor ink, QColor fill, QWidget* parent)
+    : QPushButton(text, parent), _look(look), _ink(ink), _fill(fill)
+{
+    setCursor(Qt::PointingHandCursor);
+}
+
+QSize LoginButton::sizeHint() const
+{
+    const QSize text = fontMetrics().size(Qt::TextShowMnemonic, this->text());
+    return {text.width() + 24, text.height() + 10};
+}
+
+void LoginButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QColor ink = _ink;
+    QColor fill = _fill;
+    if (!isEnabled()) {
+        ink.setAlphaF(0.45f);
+        fill.setAlphaF(0.35f);
+    }
+    if (_look == Look::filled) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+    } else {
+        painter.setPen(QPen(ink, 1));
+        painter.setBrush(Qt::NoBrush);
+    }
+    painter.drawRoundedRect(box, 4, 4);
+    if (isEnabled() && (isDown() || underMouse() || hasFocus())) {
+        QColor shade = ink;
+        shade.setAlphaF(isDown() ? 0.20f : 0.10f);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(shade);
+        painter.drawRoundedRect(box, 4, 4);
+    }
+    painter.setPen(ink);
+    painter.setFont(font());
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextShowMnemonic, text());
+}
+
+LoginDot::LoginDot(QWidget* parent) : QWidget(parent)
+{
+    setFixedSize(12, 12);
+}
+
+void LoginDot::setColour(QColor colour)
+{
+    _colour = colour;
+    update();
+}
+
+void LoginDot::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(_colour);
+    painter.drawEllipse(QRectF(rect()));
+}
+
+LoginBreakRow::LoginBreakRow(int threshold, QWidget* parent) : QWidget(parent), _threshold(threshold)
+{
+    _box = new QBoxLayout(QBoxLayout::TopToBottom, this);
+    _box->setContentsMargins(0, 0, 0, 0);
+    _box->setSpacing(12);
+    // The row's width must not hold the widget wide: the least width is the stacked one.
+    _box->setSizeConstraint(QLayout::SetNoConstraint);
+}
+
+QSize LoginBreakRow::minimumSizeHint() const
+{
+    int width = 0;
+    for (const auto& [widget, minHeight] : _stackedMinHeights)
+        width = std::max(width, widget->minimumSizeHint().width());
+    return {width, _box->minimumSize().height()};
+}
+
+void LoginBreakRow::addWidget(QWidget* widget, int stretch, int stackedMinHeight)
+{
+    _box->addWidget(widget, stretch);
+    _stackedMinHeights.append({widget, stackedMinHeight});
+    arrangeFor(width());
+}
+
+bool LoginBreakRow::isRow() const
+{
+    return _box->direction() == QBoxLayout::LeftToRight;
+}
+
+void LoginBreakRow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    arrangeFor(event->size().width());
+}
+
+void LoginBreakRow::arrangeFor(int width)
+{
+    const bool row = width >= _threshold;
+    for (const auto& [widget, minHeight] : _stackedMinHeights)
+        widget->setMinimumHeight(row ? 0 : minHeight);
+    const QBoxLayout::Direction direction = row ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (_box->direction() != direction)
+        _box->setDirection(direction);
+}
+
+LoginRoomButton::LoginRoomButton(const QString& room, const QString& title, const QString& secondLine,
+                                 QWidget* parent)
+    : QAbstractButton(parent), _room(room), _shownTitle(title), _second(secondLine),
+      _titleFont(login_kit::pointFont(font(), 13)), _secondFont(login_kit::pointFont(font(), 11))
+{
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(title);
+    setText(title);
+    const QFontMetrics titleMetrics(_titleFont);
+    if (_second.isEmpty()) {
+        _width = kRoomButtonWidth;
+        setFixedWidth(kRoomButtonWidth);
+        // The longest names do not fit at 13 point: their note in brackets goes to a
+        // second line rather than being cut.
+        const qsizetype bracket = title.indexOf(u'（');
+        if (titleMetrics.horizontalAdvance(title) > textWidth(kRoomButtonWidth) && bracket > 0)
+            _shownTitle = title.left(bracket) + u'\n' + title.mid(bracket);
+    } else {
+        const int natural = std::max(titleMetrics.horizontalAdvance(title),
+                                     QFontMetrics(_secondFont).horizontalAdvance(_second));
+        _width = std::min(kRoomButtonPadLeft + markSide() + kRoomButtonGap + natural + kRoomButtonPadRight,
+                          kRoomButtonWideMax);
+        setMaximumWidth(kRoomButtonWideMax);
+    }
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+}
+
+int LoginRoomButton::markSide() const
+{
+    return style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, this);
+}
+
+int LoginRoomButton::textWidth(int width) const
+{
+    return std::max(1, width - kRoomButtonPadLeft - markSide() - kRoomButtonGap - kRoomButtonPadRight);
+}
+
+QSize LoginRoomButton::sizeHint() const
+{
+    return {_width, heightForWidth(_width)};
+}
+
+int LoginRoomButton::heightForWidth(int width) const
+{
+    // Layouts ask again and again while they settle.
+    if (_measured.first == width)
+        return _measured.second;
+    const int title = QFontMetrics(_titleFont).boundingRect(QRect(0, 0, textWidth(width), 1000), 0, _shownTitle).height();
+    const int second = _second.isEmpty() ? 0 : partsWrappedHeight(_second, _secondFont, textWidth(width), 0);
+    _measured = {width, kRoomButtonPadTop + title + second + kRoomButtonPadTop};
+    return _measured.second;
+}
+
+void LoginRoomButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (hasFocus() || underMouse() || isDown()) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor shade = palette().color(QPalette::Highlight);
+        shade.setAlphaF(isDown() ? 0.18f : 0.08f);
+        painter.setPen(hasFocus() ? QPen(palette().color(QPalette::Highlight), 1) : QPen(Qt::NoPen));
+        painter.setBrush(shade);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+    }
+    // The mark, level with the middle of the title's first line.
+    const QFontMetrics titleMetrics(_titleFont);
+    const int side = markSide();
+    QStyleOptionButton mark;
+    mark.initFrom(this);
+    mark.state |= isChecked() ? QStyle::State_On : QStyle::State_Off;
+    mark.rect = QRect(kRoomButtonPadLeft, kRoomButtonPadTop + (titleMetrics.height() - side) / 2, side, side);
+    style()->drawPrimitive(QStyle::PE_IndicatorRadioButton, &mark, &painter, this);
+
+    const int left = kRoomButtonPadLeft + side + kRoomButtonGap;
+    const QColor ink = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
+    painter.setPen(ink);
+    painter.setFont(_titleFont);
+    const QRect titleBox = titleMetrics.boundingRect(QRect(left, kRoomButtonPadTop, textWidth(width()), 1000), 0, _shownTitle);
+    painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignTop, _shownTitle);
+    if (!_second.isEmpty())
+        partsDrawWrapped(painter, _second, _secondFont, QPoint(left, titleBox.bottom() + 1), textWidth(width()), 0, false);
+}
+
+GuideLineView::GuideLineView(const KvBoxLine& line, QWidget* parent)
+    : QWidget(parent), _line(line), _linked(!line.url.isEmpty() && apptext_330::kvLinkOk(line.url))
+{
+    setFont(login_kit::pointFont(font(), 13));
+    if (_line.text.isEmpty()) {
+        setFixedHeight(kGuideBlankLineHeight);
+        return;
+    }
+    std::tie(_bullet, _rest) = apptext_330::kvBulletOf(_line.text);
+    if (_linked)
+        setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+QColor GuideLineView::ink() const
+{
+    return _linked ? QColor::fromRgba(linkColour) : palette().color(QPalette::WindowText);
+}
+
+int GuideLineView::restWidth(int width) const
+{
+    if (_bullet.isEmpty())
+        return std::max(1, width);
+    return std::max(1, width - fontMetrics().horizontalAdvance(_bullet) - kGuideBulletGap);
+}
+
+QSize GuideLineView::sizeHint() const
+{
+    const int width = std::max(this->width(), 120);
+    return {width, heightForWidth(width)};
+}
+
+int GuideLineView::heightForWidth(int width) const
+{
+    if (_line.text.isEmpty())
+        return kGuideBlankLineHeight;
+    if (_measured.first != width)
+        _measured = {width, partsWrappedHeight(_rest, font(), restWidth(width), partsGuideLineHeight(font()))};
+    return _measured.second;
+}
+
+void GuideLineView::paintEvent(QPaintEvent*)
+{
+    if (_line.text.isEmpty())
+        return;
+    QPainter painter(this);
+    QFont font = this->font();
+    font.setUnderline(_linked);
+    painter.setPen(ink());
+    const int lineHeight = partsGuideLineHeight(font);
+    const int restWidth = this->restWidth(width());
+    const int bulletWidth = _bullet.isEmpty() ? 0 : fontMetrics().horizontalAdvance(_bullet) + kGuideBulletGap;
+    // A centred line: each line of a plain text in the middle; a bulleted one as a block
+    // only as wide as it needs.
+    int left = 0;
+    const bool centreLines = _line.center && _bullet.isEmpty();
+    if (_line.center && !_bullet.isEmpty())
+        left = std::max(0, (width() - bulletWidth - partsWrappedWidth(_rest, font, restWidth)) / 2);
+    if (!_bullet.isEmpty()) {
+        painter.setFont(font);
+        painter.drawText(QRect(left, 0, bulletWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, _bullet);
+    }
+    partsDrawWrapped(painter, _rest, font, QPoint(left + bulletWidth, 0), restWidth, lineHeight, centreLines);
+}
+
+void GuideLineView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (_linked && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit linkActivated(_line.url);
+    QWidget::mouseReleaseEvent(event);
+}
+
+GuideBox::GuideBox(QWidget* parent) : QScrollArea(parent)
+{
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::StyledPanel);
+    _column = new QWidget;
+    auto* column = new QVBoxLayout(_column);
+    column->setContentsMargins(8, 6, 8, 6);
+    column->setSpacing(2);
+    column->addStretch(1);
+    setWidget(_column);
+}
+
+void GuideBox::setLines(const QList<KvBoxLine>& lines)
+{
+    auto* column = static_cast<QVBoxLayout*>(_column->layout());
+    for (GuideLineView* view : lineViews())
+        delete view;
+    int at = 0;
+    for (const KvBoxLine& line : lines) {
+        auto* view = new GuideLineView(line, _column);
+        connect(view, &GuideLineView::linkActivated, this, &GuideBox::linkActivated);
+        column->insertWidget(at++, view);
+    }
+}
+
+QList<GuideLineView*> GuideBox::lineViews() const
+{
+    return _column->findChildren<GuideLineView*>(Qt::FindDirectChildrenOnly);
+}

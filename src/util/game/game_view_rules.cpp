@@ -1,0 +1,32 @@
+#include "util/game/game_view_rules.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace game_view_parts {
+
+bool gvUseVerticalLayout348(qreal width, bool compact)
+{
+    return !compact && std::isfinite(width) && width < 740;
+}
+
+bool gvPanelNeedsScroll348(qreal height, bool compact)
+{
+    return !compact && std::isfinite(height) && height < 560;
+}
+
+qreal gvVerticalBoardSide348(qreal width, qreal height)
+{
+    if (!(width > 0))
+        return 0;
+    if (std::isinf(height) || std::isnan(height))
+        return width;
+    return std::max(std::min(width, height - 164), std::min(width, qreal(200)));
+}
+
+bool egSettledResultView(const QString& egState, const QString& reason)
+{
+    return egState == u"settled" && reason == u"双方合意";
+}
+
+}  // namespace game_view_parts

@@ -1,0 +1,284 @@
+#include "net/game/realtime_client.h"
+#include "support/game_link_rig.h"
+#include "support/test_registry.h"
+
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+// Named, as a member type of the test class.
+namespace game_side_test {
+
+// A client of the local game server with what it received.
+struct Seat {
+    explicit Seat(const QString& url) : client(url), probe(client) {}
+    bool online() { return waitUntil([this] { return probe.statuses.contains(u"online"_s); }); }
+    const GameState& last() const { return probe.states.last(); }
+    RealtimeClient client;
+    LinkProbe probe;
+};
+
+}  // namespace game_side_test
+
+class TestGameSide : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<GameLinkRig> _rig;
+    QString _game;
+    std::unique_ptr<game_side_test::Seat> _black;
+    std::unique_ptr<game_side_test::Seat> _white;
+
+    // Both players joined a game of 9 lines.
+    bool seatBoth(GameSetup setup = {})
+    {
+        setup.size = 9;
+        setup.komi = 6.5;
+        _game = _rig->newGame(setup);
+        _black = std::make_unique<game_side_test::Seat>(_rig->url());
+        _white = std::make_unique<game_side_test::Seat>(_rig->url());
+        _black->client.connect(_game, 1, _rig->black.name, _rig->blackToken);
+        _white->client.connect(_game, 2, _rig->white.name, _rig->whiteToken);
+        if (!_black->online() || !_white->online() || !bothAt(0))
+            return false;
+        _black->probe.log.clear();
+        _white->probe.log.clear();
+        return true;
+    }
+
+    // Waits until both players hold a state with `moveNo`.
+    bool bothAt(int moveNo)
+    {
+        return waitUntil([&] {
+            return !_black->probe.states.isEmpty() && _black->last().moveNo == moveNo
+                && !_white->probe.states.isEmpty() && _white->last().moveNo == moveNo;
+        });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        _rig = std::make_unique<GameLinkRig>();
+        QVERIFY(_rig->listening);
+    }
+    void cleanupTestCase() { _rig.reset(); }
+    void cleanup()
+    {
+        _black.reset();
+        _white.reset();
+    }
+
+    void movesReachEveryLine()
+    {
+        QVERIFY(seatBoth());
+        game_side_test::Seat watcher(_rig->url());
+        watcher.client.connect(_game, 0, _rig->watcher.name, _rig->watcherToken);
+        QVERIFY(watcher.online());
+        _black->client.sendMove(2, 6, 3);
+        QVERIFY(bothAt(1));
+        QVERIFY(waitUntil([&] { return watcher.probe.states.size() >= 2; }));
+        const GameState& s = watcher.last();
+        QCOMPARE(s.stoneAt(2, 6), 1);
+        QCOMPARE(s.turn, 2);
+        QCOMPARE(s.blackMain, 597);
+        QCOMPARE(s.observers.size(), 1);
+        QCOMPARE(s.observers[0].name, _rig->watcher.name);
+        QCOMPARE(s.whitePlayer->name, _rig->white.name);
+        QCOMPARE(_white->probe.of("move"), QStringList({R"({"color":1,"x":2,"y":6,"no":1})"}));
+
+        watcher.client.sendMove(3, 3, 0);
+        QVERIFY(waitUntil([&] { return !watcher.probe.errors.isEmpty(); }));
+        QCOMPARE(watcher.probe.errors, QStringList({"観戦中は打てません。"}));
+    }
+
+    void refusedMovesAnswerTheServiceText()
+    {
+        QVERIFY(seatBoth());
+        _white->client.sendMove(4, 4, 0);
+        QVERIFY(waitUntil([&] { return !_white->probe.errors.isEmpty(); }));
+        QCOMPARE(_white->probe.errors, QStringList({"相手の手番です。"}));
+        _black->client.sendMove(4, 4, 0);
+        QVERIFY(bothAt(1));
+        _white->client.sendMove(4, 4, 0);
+        QVERIFY(waitUntil([&] { return _white->probe.errors.size() == 2; }));
+        QCOMPARE(_white->probe.errors.last(), u"そこには打てません。"_s);
+        QCOMPARE(_white->client.lastErrorCode(), u"refused"_s);
+    }
+
+    // Two passes open the endgame; a proposal that the other side accepts ends it.
+    void endgameReachesAResult()
+    {
+        QVERIFY(seatBoth());
+        _black->client.sendMove(4, 4, 0);
+        QVERIFY(bothAt(1));
+        _white->client.sendMove(0, 0, 0);
+        QVERIFY(bothAt(2));
+        _black->client.sendPass(1, 0);
+        QVERIFY(bothAt(3));
+        _white->client.sendPass(1, 0);
+        QVERIFY(bothAt(4));
+        QCOMPARE(_black->last().status, u"negotiation"_s);
+        QVERIFY(_black->last().endgame);
+        QCOMPARE(_black->last().endgame->scene, u"共同終局案作成"_s);
+
+        _black->client.egDead(0, 0, false);
+        QVERIFY(waitUntil([&] { return _white->last().endgame && !_white->last().endgame->dead.isEmpty(); }));
+        QCOMPARE(_white->last().endgame->dead, QList<int>({0}));
+        _black->client.egPropose();
+        QVERIFY(waitUntil([&] { return _white->last().endgame->egState == u"proposed"_s; }));
+        QCOMPARE(_white->last().endgame->proposer, 1);
+        _white->client.egAssent();
+        QVERIFY(waitUntil([&] { return _black->last().status == u"finished"_s; }));
+        // Black holds all 80 empty points and a prisoner; white has 6.5 komi.
+        QCOMPARE(kvjson::dump(*_black->last().result), R"({"reason":"score","winner":"black","margin":74.5})");
+    }
+
+    void endingsDuringPlay_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("resign") << u"resign"_s << uR"({"reason":"resign","winner":"white"})"_s;
+        QTest::newRow("time-out") << u"timeout"_s << uR"({"reason":"timeout","winner":"white"})"_s;
+        QTest::newRow("arbitration") << u"arbitration"_s << uR"({"reason":"held","arbitration_by":"black"})"_s;
+    }
+    void endingsDuringPlay()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, result);
+        QVERIFY(seatBoth());
+        if (how == u"resign"_s)
+            _black->client.sendResign(2, 5);
+        else if (how == u"timeout"_s)
+            _black->client.sendTimeout();
+        else
+            _black->client.sendArbitration(3, 5);
+        QVERIFY(waitUntil([&] { return _white->last().status == u"finished"_s; }));
+        QCOMPARE(kvjson::toQString(kvjson::dump(*_white->last().result)), result);
+        QCOMPARE(_white->client.arbitrationBy(), how == u"arbitration"_s ? std::optional(1) : std::nullopt);
+    }
+
+    void noResultByAgreement()
+    {
+        QVERIFY(seatBoth());
+        _black->client.sendNoResultOffer();
+        QVERIFY(waitUntil([&] { return _white->last().noResultOffer == 1; }));
+        _white->client.sendNoResultAccept();
+        QVERIFY(waitUntil([&] { return _black->last().status == u"finished"_s; }));
+        QCOMPARE(kvjson::dump(*_black->last().result), R"({"reason":"no_result","by_agreement":true})");
+        QCOMPARE(_black->client.noResultEvent(), u"no_result"_s);
+    }
+
+    void chatToTheGameHoldsToTheOthers()
+    {
+        QVERIFY(seatBoth());
+        _black->client.sendChat(u"よろしくお願いします"_s, _rig->black.name);
+        const QString line = uR"({"name":"黒石太郎","text":"よろしくお願いします","scope":"all","by":1})"_s;
+        QVERIFY(waitUntil([&] { return _white->probe.of("chat").size() == 1 && _black->probe.of("chat").size() == 1; }));
+        QCOMPARE(_white->probe.of("chat"), QStringList({line}));
+
+        _black->client.sendHold(true, 1200, 3500);
+        _black->client.sendChat(u"mark"_s);
+        QVERIFY(waitUntil([&] { return _white->probe.of("chat").size() == 2; }));
+        QCOMPARE(_white->probe.of("hold"), QStringList({R"({"by":1,"on":true,"think_ms":1200,"cap_ms":3500,"confirm":false})"}));
+        QVERIFY(waitUntil([&] { return _black->probe.of("chat").size() == 2; }));
+        QCOMPARE(_black->probe.of("hold"), QStringList());
+    }
+
+    // Scripted batches: an empty one leaves a gap for the next, a repeated one sends the
+    // move before again.
+    void batchesWithGapsAndRepeats()
+    {
+        QVERIFY(seatBoth());
+        _rig->games().faults(_game).skipBatches = 1;
+        _black->client.sendMove(2, 2, 0);
+        QVERIFY(bothAt(1));
+        _white->client.sendMove(6, 6, 0);
+        QVERIFY(bothAt(2));
+        _rig->games().faults(_game).repeatBatches = 1;
+        _black->client.sendMove(2, 6, 0);
+        QVERIFY(bothAt(3));
+        QCOMPARE(_white->probe.of("move"), QStringList({R"({"color":2,"x":6,"y":6,"no":2})",
+                                                        R"({"color":2,"x":6,"y":6,"no":2,"quiet":true})",
+                                                        R"({"color":1,"x":2,"y":6,"no":3})"}));
+    }
+
+    void lateAnswersWaitForTheClock()
+    {
+        GameSetup setup;
+        const QString game = _rig->newGame(setup);
+        _rig->games().faults(game).lateMs = 3000;
+        game_side_test::Seat black(_rig->url());
+        black.client.connect(game, 1, QString(), _rig->blackToken);
+        QVERIFY(waitUntil([&] { return _rig->games().joins(game) == 1; }));
+        QTest::qWait(30);
+        QCOMPARE(black.probe.statuses, QStringList({"connecting"}));
+        _rig->clock->advance(3000);
+        QVERIFY(black.online());
+    }
+
+    void joinsThatAreRefused_data()
+    {
+        QTest::addColumn<int>("color");
+        QTest::addColumn<bool>("knownGame");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("not seated") << 1 << true << u"この対局の対局者ではありません。"_s;
+        QTest::newRow("unknown game") << 2 << false << u"この対局は見つかりません。"_s;
+    }
+    void joinsThatAreRefused()
+    {
+        QFETCH(int, color);
+        QFETCH(bool, knownGame);
+        QFETCH(QString, error);
+        const QString game = knownGame ? _rig->newGame() : u"99"_s;
+        game_side_test::Seat white(_rig->url());
+        white.client.connect(game, color, QString(), _rig->whiteToken);
+        QVERIFY(waitUntil([&] { return !white.probe.errors.isEmpty(); }));
+        QCOMPARE(white.probe.errors, QStringList({error}));
+    }
+
+    void presenceFollowsTheLines()
+    {
+        const QString game = _rig->newGame();
+        game_side_test::Seat black(_rig->url());
+        black.client.connect(game, 1, QString(), _rig->blackToken);
+        QVERIFY(black.online());
+        QVERIFY(waitUntil([&] { return !black.probe.states.isEmpty(); }));
+        QVERIFY(black.last().whitePresence->notArrived);
+        {
+            game_side_test::Seat white(_rig->url());
+            white.client.connect(game, 2, QString(), _rig->whiteToken);
+            QVERIFY(waitUntil([&] { return black.probe.states.size() == 2; }));
+            QVERIFY(!black.last().whitePresence->notArrived);
+            QVERIFY(!black.last().whitePresence->disconnected);
+        }
+        QVERIFY(waitUntil([&] { return black.probe.states.size() == 3; }));
+        QVERIFY(black.last().whitePresence->disconnected);
+    }
+
+    void recorderEntersTheMoves()
+    {
+        GameSetup setup;
+        setup.relay = true;
+        const QString game = _rig->newGame(setup);
+        game_side_test::Seat recorder(_rig->url());
+        recorder.client.connect(game, 0, QString(), _rig->watcherToken, true);
+        QVERIFY(recorder.online());
+        recorder.client.recMove(3, 3);
+        recorder.client.recMove(15, 15);
+        recorder.client.recUndo();
+        recorder.client.recPass();
+        recorder.client.recPause();
+        QVERIFY(waitUntil([&] { return recorder.probe.states.size() == 6; }));
+        QCOMPARE(recorder.last().moveNo, 2);
+        QVERIFY(recorder.last().isRelay);
+        QVERIFY(recorder.last().relayPaused);
+        QCOMPARE(recorder.last().stoneAt(15, 15), 0);
+        recorder.client.recResult(u"resign"_s, u"white"_s);
+        QVERIFY(waitUntil([&] { return recorder.last().status == u"finished"_s; }));
+        QCOMPARE(kvjson::dump(*recorder.last().result), R"({"reason":"resign","winner":"white"})");
+    }
+};
+
+KORVANE_TEST(TestGameSide)
+#include "test_game_side.moc"

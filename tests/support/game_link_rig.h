@@ -1,0 +1,117 @@
+#pragma once
+
+#include "localservice/local_service.h"
+#include "net/game/realtime_client.h"
+#include "util/async/manual_clock.h"
+#include "util/json/json.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+#include <memory>
+
+// Runs the event loop until `done` holds, woken by each event (socket data, queued
+// signals) rather than polling; the cap only keeps a broken test from hanging.
+template <class Predicate>
+bool waitUntil(Predicate done, int capMs = 5000)
+{
+    QDeadlineTimer deadline(capMs);
+    QTimer cap;
+    cap.start(capMs);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return done();
+}
+
+// The local service's game server on free ports and a manual clock, with two seated
+// members and an observer holding WebSocket tokens that the service issued.
+class GameLinkRig {
+public:
+    GameLinkRig() : clock(std::make_unique<ManualClock>()), service(std::make_unique<LocalService>())
+    {
+        listening = service->listen(QHostAddress::LocalHost, 0, 0, 0);
+        black = service->members().enter(QStringLiteral("黒石太郎"));
+        white = service->members().enter(QStringLiteral("白石花子"));
+        watcher = service->members().enter(QStringLiteral("観戦者"));
+        blackToken = service->members().issue(black, MemberBook::TokenKind::ws);
+        whiteToken = service->members().issue(white, MemberBook::TokenKind::ws);
+        watcherToken = service->members().issue(watcher, MemberBook::TokenKind::ws);
+    }
+
+    // A game of `setup` between the two members.
+    QString newGame(GameSetup setup = {})
+    {
+        setup.blackId = black.id;
+        setup.blackName = black.name;
+        setup.whiteId = white.id;
+        setup.whiteName = white.name;
+        return games().createGame(setup);
+    }
+
+    GameSide& games() { return service->games(); }
+    QString url() const { return service->gameUrl(); }
+    // The frames the game server received for the game, as sent.
+    QStringList frames(const QString& gameId) const { return service->games().received(gameId); }
+
+    std::unique_ptr<ManualClock> clock;
+    std::unique_ptr<LocalService> service;
+    bool listening = false;
+    MemberBook::Member black;
+    MemberBook::Member white;
+    MemberBook::Member watcher;
+    QString blackToken;
+    QString whiteToken;
+    QString watcherToken;
+};
+
+// Everything a client posts on its eight streams, in order of arrival, listening as every
+// listener does (queued).
+class LinkProbe : public QObject {
+public:
+    explicit LinkProbe(RealtimeClient& client)
+    {
+        const auto q = Qt::QueuedConnection;
+        connect(&client, &RealtimeClient::states, this, [this](const GameState& s) {
+            states.append(s);
+            log << QStringLiteral("state:%1").arg(s.moveNo);
+        }, q);
+        connect(&client, &RealtimeClient::errors, this, [this](const QString& text) {
+            errors << text;
+            log << QStringLiteral("error:") + text;
+        }, q);
+        connect(&client, &RealtimeClient::status, this, [this](const QString& status) {
+            statuses << status;
+            log << QStringLiteral("status:") + status;
+        }, q);
+        connect(&client, &RealtimeClient::moveEvents, this, [this](const Json& e) { note("move", e); }, q);
+        connect(&client, &RealtimeClient::chat, this, [this](const Json& e) { note("chat", e); }, q);
+        connect(&client, &RealtimeClient::reviewInvites, this, [this](const Json& e) { note("invite", e); }, q);
+        connect(&client, &RealtimeClient::aiLive, this, [this](const Json& e) { note("ai", e); }, q);
+        connect(&client, &RealtimeClient::holds, this, [this](const Json& e) { note("hold", e); }, q);
+    }
+
+    // The entries of one stream ("move", "chat", …) as compact JSON.
+    QStringList of(const char* stream) const
+    {
+        QStringList out;
+        const QString prefix = QString::fromLatin1(stream) + u':';
+        for (const QString& entry : log)
+            if (entry.startsWith(prefix))
+                out << entry.mid(prefix.size());
+        return out;
+    }
+
+    QStringList log;
+    QStringList statuses;
+    QStringList errors;
+    QList<GameState> states;
+
+private:
+    void note(const char* stream, const Json& event)
+    {
+        log << QString::fromLatin1(stream) + u':' + kvjson::toQString(kvjson::dump(event));
+    }
+};

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <functional>
+#include <memory>
+
+// A bare HTTP/1.1 server for hostile-server tests: it answers each request with exactly
+// the head a test gives (any status, any header, a redirect anywhere) and a body that may
+// be far larger than anything it holds, written only as fast as the client reads it. It
+// records what reached it and how much of each body went out.
+class RawHttpPeer {
+public:
+    struct Answer {
+        QByteArray head;    // status line and header lines, without the closing blank line
+        QByteArray body;    // sent as it is
+        qint64 filler = 0;  // then this many bytes of 'x'
+        bool close = false; // close the connection after the body (a body without length)
+
+        static Answer json(int status, const QByteArray& body)
+        {
+            return {"HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: application/json\r\n"
+                        "Content-Length: " + QByteArray::number(body.size()),
+                    body};
+        }
+        static Answer redirect(int status, const QByteArray& location)
+        {
+            return {"HTTP/1.1 " + QByteArray::number(status) + " Moved\r\nLocation: " + location
+                        + "\r\nContent-Length: 0",
+                    {}};
+        }
+    };
+    // The request as received: head (request line and headers) and body.
+    struct Request {
+        QByteArray head;
+        QByteArray body;
+        QByteArray line() const { return head.left(head.indexOf("\r\n")); }
+    };
+    using Responder = std::function<Answer(const Request&)>;
+
+    explicit RawHttpPeer(Responder responder) : _responder(std::move(responder))
+    {
+        QObject::connect(&_server, &QTcpServer::newConnection, &_server, [this] {
+            while (QTcpSocket* socket = _server.nextPendingConnection())
+                serve(socket);
+        });
+    }
+
+    bool listen(const QHostAddress& address) { return _server.listen(address, 0); }
+    // "http://host:port", without a trailing slash.
+    QByteArray base() const
+    {
+        return "http://" + _server.serverAddress().toString().toLatin1() + ':'
+            + QByteArray::number(_server.serverPort());
+    }
+
+    const QList<Request>& requests() const { return _requests; }
+    // Body bytes handed to the system for the client, over all answers.
+    qint64 bodyBytesSent() const { return _sent; }
+
+private:
+    struct Connection {
+        QPointer<QTcpSocket> socket;
+        QByteArray buffer;
+        qint64 fillerLeft = 0;
+        bool closeWhenDone = false;
+    };
+
+    void serve(QTcpSocket* socket)
+    {
+        auto c = std::make_shared<Connection>();
+        c->socket = socket;
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, c] {
+            c->buffer += c->socket->readAll();
+            takeRequests(*c);
+        });
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [this, c] { pump(*c); });
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, [c] { c->socket->deleteLater(); });
+    }
+
+    void takeRequests(Connection& c)
+    {
+        for (;;) {
+            const qsizetype end = c.buffer.indexOf("\r\n\r\n");
+            if (end < 0 || c.fillerLeft > 0)
+                return;
+            const QByteArray head = c.buffer.left(end);
+            qsizetype length = 0;
+            for (const QByteArray& line : head.split('\n')) {
+                const QByteArray l = line.trimmed();
+                if (l.toLower().startsWith("content-length:"))
+                    length = l.mid(15).trimmed().toLongLong();
+            }
+            if (c.buffer.size() < end + 4 + length)
+                return;
+            Request request{head, c.buffer.mid(end + 4, length)};
+            c.buffer.remove(0, end + 4 + length);
+            _requests.append(request);
+            const Answer answer = _responder(request);
+            c.socket->write(answer.head + "\r\n\r\n" + answer.body);
+            _sent += answer.body.size();
+            c.fillerLeft = answer.filler;
+            c.closeWhenDone = answer.close;
+            pump(c);
+        }
+    }
+
+    // Keeps a little queued for the client, so the body goes out as fast as it is read.
+    void pump(Connection& c)
+    {
+        static const QByteArray chunk(64 * 1024, 'x');
+        while (c.socket && c.fillerLeft > 0 && c.socket->bytesToWrite() < 4 * chunk.size()) {
+            const qint64 n = qMin<qint64>(c.fillerLeft, chunk.size());
+            c.socket->write(chunk.constData(), n);
+            c.fillerLeft -= n;
+            _sent += n;
+        }
+        if (c.socket && c.fillerLeft == 0 && c.closeWhenDone && c.socket->bytesToWrite() == 0)
+            c.socket->disconnectFromHost();
+        else if (c.socket && c.fillerLeft == 0 && !c.buffer.isEmpty())
+            takeRequests(c);
+    }
+
+    Responder _responder;
+    QTcpServer _server;
+    QList<Request> _requests;
+    qint64 _sent = 0;
+};

@@ -1,0 +1,369 @@
+#include "support/test_registry.h"
+#include "ui/frame/kv_snack_bar.h"
+#include "ui/login/about_screen_324.h"
+#include "ui/login/kiyaku_button_314.h"
+#include "ui/login/login_parts.h"
+#include "ui/login/login_rig.h"
+#include "net/api/server_addresses.h"
+#include "util/app/autofill.h"
+#include "util/app/page_base.h"
+#include "util/store/cred_store_stub.h"
+#include "util/store/desktop_local_storage.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+
+namespace {
+
+const QString kScreenAppTextsPath = QStringLiteral("/api/mail/app_texts");
+
+QStringList screenRoomTitles(const LoginScreen* screen)
+{
+    QStringList titles;
+    for (const LoginRoomButton* button : screen->roomButtons())
+        titles << button->text();
+    return titles;
+}
+
+// Pixels of the link colour in the widget as drawn.
+int screenBluePixels(QWidget* widget)
+{
+    const QImage image = widget->grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += c.blue() > 150 && c.red() < 80 && c.green() < 140 ? 1 : 0;
+        }
+    return count;
+}
+
+Json screenBoxesAnswer(const Json& left, const Json& right)
+{
+    Json answer = Json::object();
+    answer["ok"] = true;
+    answer["login"] = Json{{"left", left}, {"right", right}};
+    return answer;
+}
+
+}  // namespace
+
+class TestLoginScreen : public QObject {
+    Q_OBJECT
+private slots:
+    void opensEmptyOnTheOfficialRoom()
+    {
+        LoginRig rig;
+        QVERIFY(rig.listen());
+        LoginScreen* screen = rig.open();
+        QCOMPARE(screen->memberName(), QString());
+        QCOMPARE(screen->password(), QString());
+        QVERIFY(!screen->remember());
+        QCOMPARE(screen->selectedRoom(), QStringLiteral("公式対局室"));
+        QVERIFY(!screen->picked());
+        QVERIFY(screen->lineNormal());
+        QCOMPARE(screen->lineIndicator()->text(), QStringLiteral("回線の正常状態"));
+        QVERIFY(screen->messageLine()->isHidden());
+        QCOMPARE(screen->passwordField()->echoMode(), QLineEdit::Password);
+        QCOMPARE(screen->nameField()->property(autofill::hintProperty).toString(), QStringLiteral("username"));
+        QCOMPARE(screen->passwordField()->property(autofill::hintProperty).toString(), QStringLiteral("password"));
+        const auto* version = screen->titleBand()->findChild<QLabel*>(QStringLiteral("versionLabel"));
+        QCOMPARE(version->text(), QStringLiteral("Version:7.10"));
+        QVERIFY(!screen->titleBand()->findChild<QLabel*>(QStringLiteral("logo"))->pixmap().isNull());
+        // Any login held from before is forgotten.
+        QVERIFY(!KvRelogin::ready());
+    }
+
+    void roomButtons()
+    {
+        LoginRig rig;
+        QVERIFY(rig.listen());
+        LoginScreen* screen = rig.open();
+        QCOMPARE(screenRoomTitles(screen),
+                 (QStringList{"ぽるめ対局", "ルカノランキング戦", "イベント対局", "タイトル棋戦", "公式対局室", "交遊対局室",
+                              "自由対局室（無料会員）", "指導対局室", "交遊メール対局", "自由メール対局（無料会員）"}));
+        for (LoginRoomButton* button : screen->roomButtons()) {
+            QVERIFY(button->isEnabled());
+            if (button->secondLine().isEmpty())
+                QCOMPARE(button->width(), 210);
+            else
+                QVERIFY(button->width() <= 380);
+        }
+        QCOMPARE(screen->roomButtons().at(0)->secondLine(),
+                 QStringLiteral("（一手５秒の直感対局：子供、青少年、入門、初級者に最適）"));
+        QCOMPARE(screen->roomButtons().at(1)->secondLine(),
+                 QStringLiteral("（１手１分のメール対局公式戦：僅かな時間の本格的な対局）"));
+    }
+
+    void rememberedLoginFillsTheForm()
+    {
+        LoginRig rig;
+        QVERIFY(rig.listen());
+        QCOMPARE(settled(cred_store_stub::saveCreds(QStringLiteral("太郎"), QStringLiteral("pw1"))), true);
+        LoginScreen* screen = rig.open();
+        QCOMPARE(screen->memberName(), QStringLiteral("太郎"));
+        QCOMPARE(screen->password(), QStringLiteral("pw1"));
+        QVERIFY(screen->remember());
+    }
+
+    void roomPresetFollowsTheTypedName()
+    {
+        LoginRig rig;
+        QVERIFY(rig.listen());
+        DesktopLocalStorage::setValue(QStringLiteral("kv_last_room:太郎"), QStringLiteral("自由メール対局"));
+        DesktopLocalStorage::setValue(QStringLiteral("kv_last_room:花子"), QStringLiteral("指導対局室"));
+        DesktopLocalStorage::setValue(QStringLiteral("kv_last_room:次郎"), QStringLiteral("メール対局室"));
+        LoginScreen* screen = rig.open();
+        // Typed one character at a time.
+        screen->nameField()->insert(QStringLiteral("太"));
+        QCOMPARE(screen->selectedRoom(), QStringLiteral("公式対局室"));
+        screen->nameField()->insert(QStringLiteral("郎"));
+        QCOMPARE(screen->selectedRoom(), QStringLiteral("自由メール対局"));
+        screen->nameField()->setText(QStringLiteral("花子"));
+        QCOMPARE(screen->selectedRoom(), QStringLiteral("指導対局室"));
+        screen->nameField()->setText(QStringLiteral("三郎"));
+        QCOMPARE(screen->selectedRoom(), QStringLiteral("公式対局室"));
+        // A stored name that is not one of the ten rooms.
+        screen->nameField()->setText(QStringLiteral("次郎"));
+        QCOMPARE(screen->selectedRoom(), QStringLiteral("公式対局室"));
+        // The checked button follows the selection.
+        for (LoginRoomButton* button : screen->roomButtons())
+            QCOMPARE(button->isChecked(), button->room() == u"公式対局室");
+    }
+
+    void aPickedRoomIsNeverOverridden()
+    {
+        LoginRig rig;
+        QVERIFY(rig.listen());
+        DesktopLocalStorage::setValue(QStringLiteral("kv_last_room:太郎"), QStringLiteral("自由メール対局"));
+        LoginScreen* screen = rig.open();
+        LoginRoomButton* guidance = nullptr;
+        for (LoginRoomButton* button : screen->roomButtons())
+            if (button->room() == u"交遊対局室")
+                guidance = button;
+        QTest::mouseClick(guidance, Qt::LeftButton);
+        QVERIFY(screen->picked());
+        QCOMPARE(screen->selectedRoom(), QStringLiteral("交遊対局室"));
+        screen->nameField()->setText(QStringLiteral("太郎"));
+        QCOMPARE(screen->selectedRoom(), QStringLiteral("交遊対局室"));
+    }
+
+    void busyDisablesTheWayIn()
+    {
+        LoginRig rig;
+        QVERIFY(rig.listen());
+        LoginScreen* screen = rig.open();
+        rig.type(QStringLiteral("太郎"), QStringLiteral("pw"));
+        screen->setBusy(true);
+        QCOMPARE(screen->enterButton()->text(), QStringLiteral("…"));
+        QVERIFY(!screen->enterButton()->isEnabled());
+        QVERIFY(!screen->quitButton()->isEnabled());
+        QVERIFY(!screen->registerButton()->isEnabled());
+        QVERIFY(screen->rememberBox()->isEnabled());
+        QVERIFY(screen->forgotButton()->isEnabled());
+        QTest::keyClick(screen->passwordField(), Qt::Key_Return);
+        spinEvents();
+        QCOMPARE(rig.service.faults().count(QStringLiteral("/api/mobile/login")), 0);
+        screen->setBusy(false);
+        QCOMPARE(screen->enterButton()->text(), QStringLiteral("入室"));
+        QVERIFY(screen->quitButton()->isEnabled());
+        QVERIFY(screen->registerButton()->isEnabled());
+    }
+
+    void enterInThePasswordFieldLogsIn()
+    {
+        LoginRig rig;
+        QVERIFY(rig.listen());
+        LoginScreen* screen = rig.open();
+        rig.type(QStringLiteral("太郎"), QStringLiteral("pw"));
+        QTest::keyClick(screen->passwordField(), Qt::Key_Return);
+        QVERIFY(rig.settle());
+        QCOMPARE(rig.service.faults().count(QStringLiteral("/api/mobile/login")), 1);
+    }
+
+    void quitLeavesTheTestRunnerRunning()
+    {
+        // Under the test runner (no sandbox here) closeApp does nothing.
+        QVERIFY(qEnvironmentVariableIsSet("KORVANE_TEST_RUNNER"));
+        LoginScreen screen(LoginScreen::Addresses{QStringLiteral("http://127.0.0.1:1"), {}, {}, QStringLiteral("http://127.0.0.1:1")});
+        QTest::mouseClick(screen.quitButton(), Qt::LeftButton);
+        spinEvents();
+        QVERIFY(screen.quitButton()->isEnabled());
+    }
+
+    void mainBlockBreaksAt700()
+    {
+        LoginBreakRow row;
+        row.addWidget(new QWidget, 2);
+        row.addWidget(new QWidget, 1, 120);
+        row.addWidget(new QWidget, 1, 120);
+        row.resize(699, 400);
+        row.show();
+        QVERIFY(!row.isRow());
+        row.resize(700, 400);
+        QVERIFY(row.isRow());
+        row.resize(699, 400);
+        QVERIFY(!row.isRow());
+
+        LoginRig rig;
+        QVERIFY(rig.listen());
+        LoginScreen* screen = rig.open(1100);
+        QVERIFY(screen->mainBlock()->isRow());
+        // Two shares for the account panel, one for each guide block, side by side.
+        const QList<QWidget*> parts = screen->mainBlock()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        rig.navigator->resize(600, 900);
+        spinEvents();
+        QVERIFY(!screen->mainBlock()->isRow());
+        QVERIFY(screen->leftBox()->parentWidget()->height() >= 120);
+        QCOMPARE(parts.size(), 3);
+    }
+
+    void guideBoxesFromTheService()
+    {
+        LoginRig rig;
+        QVERIFY(rig.listen());
+        const Json left = Json::array({Json{{"text", "●　ご案内"}, {"center", true}},
+                                       Json{{"text", "ランキング"}, {"url", "https://k.jp/rukano/"}},
+                                       Json{{"text", ""}},
+                                       Json{{"text", "古い頁"}, {"url", "http://k.jp/"}},
+                                       Json{{"text", "<b>太字</b>"}}});
+        rig.service.faults().script(kScreenAppTextsPath, Fault::answerWith(200, kvjson::dumpBytes(screenBoxesAnswer(left, Json::array()))));
+        LoginScreen* screen = rig.open();
+        QTRY_COMPARE(screen->leftBox()->lineViews().size(), 5);
+        QCOMPARE(screen->boxes().right, KvLoginBoxes::defaults().right);
+        const QList<GuideLineView*> lines = screen->leftBox()->lineViews();
+
+        // The bullet in a column of its own.
+        QCOMPARE(lines[0]->bullet(), QStringLiteral("●"));
+        QCOMPARE(lines[0]->rest(), QStringLiteral("ご案内"));
+        QVERIFY(!lines[0]->isLinked());
+        // A linked line is drawn blue; a press opens it through the opener.
+        QVERIFY(lines[1]->isLinked());
+        QCOMPARE(lines[1]->ink(), QColor::fromRgba(0xFF1565C0));
+        QVERIFY(screenBluePixels(lines[1]) > 20);
+        QTest::mouseClick(lines[1], Qt::LeftButton);
+        QTRY_COMPARE(rig.opened, (QList<QUrl>{QUrl(QStringLiteral("https://k.jp/rukano/"))}));
+        QVERIFY(screen->message().isEmpty());
+        // A blank line is a gap of 18 pixels.
+        QCOMPARE(lines[2]->height(), 18);
+        // A plain http address is neither coloured nor pressable.
+        QVERIFY(!lines[3]->isLinked());
+        QCOMPARE(screenBluePixels(lines[3]), 0);
+        QTest::mouseClick(lines[3], Qt::LeftButton);
+        spinEvents();
+        QCOMPARE(rig.opened.size(), 1);
+        // Markup is shown as the text it is.
+        QCOMPARE(lines[4]->rest(), QStringLiteral("<b>太字</b>"));
+    }
+
+    void aLinkThatDoesNotOpenIsTold()
+    {
+        LoginRig rig;
+        QVERIFY(rig.listen());
+        const Json left = Json::array({Json{{"text", "頁"}, {"url", "https://k.jp/a"}}});
+        rig.service.faults().script(kScreenAppTextsPath, Fault::answerWith(200, kvjson::dumpBytes(screenBoxesAnswer(left, Json()))));
+        rig.browserOpens = false;
+        LoginScreen* screen = rig.open();
+        QTRY_COMPARE(screen->leftBox()->lineViews().size(), 1);
+        QTest::mouseClick(screen->leftBox()->lineViews().front(), Qt::LeftButton);
+        QTRY_COMPARE(screen->message(),
+                     QStringLiteral("リンク先を開けませんでした。ブラウザで次の住所をお開きください：https://k.jp/a"));
+        QCOMPARE(screen->messageLine()->palette().color(QPalette::WindowText), QColor::fromRgba(0xFFB71C1C));
+    }
+
+    void aFailedLoadKeepsTheDefaults_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("500") << 500 << QByteArray("{}");
+        QTest::newRow("not JSON") << 200 << QByteArray("<html>");
+        QTest::newRow("ok false") << 200 << QByteArray(R"({"ok":false})");
+    }
+    void aFailedLoadKeepsTheDefaults()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        LoginRig rig;
+        QVERIFY(rig.listen());
+        rig.service.faults().script(kScreenAppTextsPath, Fault::answerWith(status, body));
+        LoginScreen* screen = rig.open();
+        QTRY_COMPARE(rig.service.faults().count(kScreenAppTextsPath), 1);
+        spinEvents();
+        QCOMPARE(screen->boxes(), KvLoginBoxes::defaults());
+        QCOMPARE(screen->leftBox()->lineViews().size(), 2);
+    }
+
+    void registrationPage_data()
+    {
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("the browser takes it") << true;
+        QTest::newRow("the browser refuses") << false;
+    }
+    void registrationPage()
+    {
+        QFETCH(bool, opens);
+        LoginRig rig;
+        QVERIFY(rig.listen());
+        LoginScreen* screen = rig.open();
+        rig.browserOpens = opens;
+        QTest::mouseClick(screen->registerButton(), Qt::LeftButton);
+        QTRY_VERIFY(!screen->message().isEmpty());
+        // A build without a service site has no https page to hand over: it never opens.
+        const QString address = server_addresses::registerPageUrl(kvPageBase());
+        const bool opened = kvOpensInBrowser(QUrl(address)) && opens;
+        QCOMPARE(screen->message(),
+                 opened ? QStringLiteral("ホームページの会員登録の画面を開きました。ご登録が済みましたら、お決めになった入室名とパスワードでお入りください。")
+                        : QStringLiteral("会員登録の画面を開けませんでした。ブラウザで次の住所をお開きください：") + address);
+        QCOMPARE(LoginScreen::loginMsgIsNotice(screen->message()), opened);
+        QCOMPARE(screen->messageLine()->palette().color(QPalette::WindowText),
+                 QColor::fromRgba(opened ? 0xFF2E7D32 : 0xFFB71C1C));
+    }
+
+    void messageColours()
+    {
+        QCOMPARE(LoginScreen::loginMsgColor(QStringLiteral(
+                     "ホームページの会員登録の画面を開きました。ご登録が済みましたら、お決めになった入室名とパスワードでお入りください。")),
+                 0xFF2E7D32u);
+        QCOMPARE(LoginScreen::loginMsgColor(QStringLiteral("入室名とパスワードを入力してください。")), 0xFFB71C1Cu);
+    }
+
+    void licenceAgreement()
+    {
+        LoginRig rig;
+        QVERIFY(rig.listen());
+        LoginScreen* screen = rig.open();
+        for (const QString& answer : {QStringLiteral("同意しない"), QStringLiteral("同意する")}) {
+            QTest::mouseClick(screen->eulaButton(), Qt::LeftButton);
+            KvDialog* dialog = openDialog(rig.navigator.get());
+            QVERIFY(dialog);
+            QVERIFY(dialog->findChild<QPlainTextEdit*>());
+            QVERIFY(pressDialogButton(rig.navigator.get(), answer));
+            spinEvents();
+            QVERIFY(!openDialog(rig.navigator.get()));
+        }
+        // Nothing is recorded.
+        QCOMPARE(rig.box.readStore(), QByteArray());
+    }
+
+    void aboutAndTermsButtons()
+    {
+        LoginRig rig;
+        QVERIFY(rig.listen());
+        LoginScreen* screen = rig.open();
+        auto* about = screen->findChild<KvAboutButton*>();
+        auto* terms = screen->findChild<KvKiyakuButton*>();
+        QCOMPARE(about->text(), QStringLiteral("このアプリについて"));
+        QCOMPARE(terms->text(), QStringLiteral("会員規約"));
+        QCOMPARE(about->iconSize(), QSize(16, 16));
+        QCOMPARE(terms->font().pointSizeF(), 12.0);
+        QTest::mouseClick(about, Qt::LeftButton);
+        QVERIFY(qobject_cast<KvAboutScreen*>(rig.navigator->currentPage()));
+        QVERIFY(rig.navigator->maybePop());
+        QCOMPARE(rig.navigator->currentPage(), screen);
+    }
+};
+
+KORVANE_TEST(TestLoginScreen)
+#include "test_login_screen.moc"

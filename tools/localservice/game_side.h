@@ -1,0 +1,103 @@
+#pragma once
+
+#include "localservice/game_table.h"
+#include "localservice/member_book.h"
+#include "util/json/json_fwd.h"
+
+#include <QHash>
+#include <QHostAddress>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QWebSocketServer>
+
+#include <map>
+#include <memory>
+#include <optional>
+
+class QWebSocket;
+
+// How the games of one id are to go wrong, as tests script them.
+struct GameFaults {
+    int silentJoins = 0;                 // the next joins get no answer at all
+    int needLoginJoins = 0;              // the next joins answer the need-login error
+    qint64 lateMs = 0;                   // answers to this game's lines go out this late (program clock)
+    std::optional<QString> noGame;       // joins answer "no_game" ("error" left out when empty)
+    bool seatDrop = false;               // … with "seat_drop": true
+    std::optional<QString> joinError;    // joins answer an "error" with this text
+    int skipBatches = 0;                 // the next updates carry an empty "moves_since"
+    int repeatBatches = 0;               // the next updates repeat the move before
+};
+
+// The game server of the local service: a WebSocket server on which members join games
+// with a WebSocket token that the general API issued, as a player of their seat, as an
+// observer or as the recorder. Moves are checked by the rules of play; chat goes to the
+// game's lines, clock holds to the other lines when the game allows them, and every
+// accepted action to every line as an "update" with the whole state.
+class GameSide : public QObject {
+    Q_OBJECT
+public:
+    static constexpr quint64 kMaxMessageBytes = 1 << 20;
+
+    explicit GameSide(MemberBook& members, QObject* parent = nullptr);
+    ~GameSide() override;
+
+    // The port listened on, 0 when listening failed.
+    quint16 listen(const QHostAddress& address, quint16 port);
+    // "ws://host:port/game"; any path serves.
+    QString url() const { return _url; }
+
+    // A game between two seated members, under way at once; answers its id.
+    QString createGame(const GameSetup& setup);
+    GameTable* table(const QString& gameId);
+    GameFaults& faults(const QString& gameId) { return _faults[gameId]; }
+
+    // Joins with this token answer the need-login error from now on.
+    void expireToken(const QString& token) { _expired.insert(token); }
+    // The epoch that "joined" reports (a restarted server has a new one).
+    void setEpoch(qint64 epoch) { _epoch = epoch; }
+    // Ends every line that joined the game, as a failing network would.
+    void dropLines(const QString& gameId);
+    // Sends a text frame as it is to every line that joined the game.
+    void sendRaw(const QString& gameId, const QString& text);
+
+    // The frames received for a game (its joins included), the newest last.
+    QStringList received(const QString& gameId) const { return _received.value(gameId); }
+    int joins(const QString& gameId) const { return _joins.value(gameId); }
+    // Open lines that joined the game.
+    int lines(const QString& gameId) const;
+
+private:
+    struct Line {
+        QString game;
+        int colour = 0;  // 1 or 2 for a player, 0 for observers and the recorder
+        bool joined = false;
+        bool recorder = false;
+        QString name;
+    };
+
+    void _accept();
+    void _onFrame(QWebSocket* socket, const QString& text);
+    void _onJoin(QWebSocket* socket, const Json& message);
+    void _onAction(QWebSocket* socket, const Line& line, const QString& type, const Json& message);
+    void _onGone(QWebSocket* socket);
+    void _note(const QString& gameId, const QString& text);
+    void _answer(QWebSocket* socket, const QString& gameId, const Json& message);
+    void _broadcast(const QString& gameId, const Json& message, const QWebSocket* except = nullptr);
+    void _update(const QString& gameId, int by, const GameTable::Act& act);
+    void _refreshObservers(const QString& gameId);
+
+    MemberBook& _members;
+    QWebSocketServer _server;
+    QString _url;
+    std::map<QString, std::unique_ptr<GameTable>> _tables;
+    QHash<QString, GameFaults> _faults;
+    QHash<QWebSocket*, Line> _lines;
+    QHash<QString, QStringList> _received;
+    QHash<QString, int> _joins;
+    QSet<QString> _expired;
+    qint64 _epoch = 1;
+    int _gamesMade = 0;
+};

@@ -1,0 +1,532 @@
+#include "localservice/game_table.h"
+
+#include "engine/go_rules.h"
+#include "util/text/num_read.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kTableWrongPhase = u"いまはその操作はできません。"_s;
+
+const QStringList kEndgameActions{u"dead"_s,          u"teire"_s,     u"erase_dead"_s, u"propose"_s,
+                                  u"confirm"_s,       u"assent"_s,    u"admit"_s,      u"start_correct"_s,
+                                  u"deny_calc"_s,     u"revise"_s,    u"correct"_s,    u"solo_start"_s,
+                                  u"reopen"_s,        u"decline_reopen"_s};
+const QStringList kPlayActions{u"move"_s,           u"pass"_s,             u"resign"_s,
+                               u"timeout"_s,        u"request_arbitration"_s, u"no_result_offer"_s,
+                               u"no_result_accept"_s, u"no_result_decline"_s, u"start_game"_s,
+                               u"place_fixed"_s,    u"place_handicap"_s};
+
+// The fixed handicap points: corners first, then the sides, the centre for odd counts.
+QList<int> handicapPoints(int size, int stones)
+{
+    if (stones < 2 || size < 7)
+        return {};
+    const int lo = size >= 13 ? 3 : 2;
+    const int hi = size - 1 - lo;
+    const int mid = size / 2;
+    const auto at = [size](int x, int y) { return x + size * y; };
+    QList<int> corners{at(hi, lo), at(lo, hi), at(hi, hi), at(lo, lo)};
+    QList<int> points = corners.mid(0, std::min(stones, 4));
+    if (stones >= 6)
+        points << at(lo, mid) << at(hi, mid);
+    if (stones >= 8)
+        points << at(mid, lo) << at(mid, hi);
+    if (stones % 2 == 1 && stones >= 5)
+        points << at(mid, mid);
+    return points;
+}
+
+int tableInt(const Json& message, const char* key, int fallback)
+{
+    const Json* v = kvjson::member(message, key);
+    const std::optional<qint64> n = v ? num_read::asIntOrNull(*v) : std::nullopt;
+    return n ? int(std::clamp<qint64>(*n, -1'000'000, 1'000'000)) : fallback;
+}
+
+Json tableInts(const QList<int>& list)
+{
+    Json out = Json::array();
+    for (int v : list)
+        out.push_back(v);
+    return out;
+}
+
+Json movesJson(const QList<int>& points, int size)
+{
+    Json list = Json::array();
+    for (int p : points)
+        list.push_back(Json::array({p % size, p / size}));
+    return list;
+}
+
+}  // namespace
+
+GameTable::GameTable(const QString& id, const GameSetup& setup) : _id(id), _setup(setup)
+{
+    _setup.size = std::clamp(_setup.size, 2, 25);
+    _setup.handicap = std::clamp(_setup.handicap, 0, 9);
+    _board = QList<int>(_setup.size * _setup.size, 0);
+    _setupBlack = handicapPoints(_setup.size, _setup.handicap);
+    for (int p : _setupBlack)
+        _board[p] = 1;
+    _turn = _setupBlack.isEmpty() ? 1 : 2;
+    for (int c : {1, 2}) {
+        _main[c] = std::max(0, _setup.mainSec);
+        _periods[c] = std::max(0, _setup.periods);
+    }
+}
+
+bool GameTable::knows(const QString& type)
+{
+    return kPlayActions.contains(type) || kEndgameActions.contains(type);
+}
+
+int GameTable::seatOf(qint64 memberId) const
+{
+    if (memberId == _setup.blackId)
+        return 1;
+    if (memberId == _setup.whiteId)
+        return 2;
+    return 0;
+}
+
+void GameTable::setPresent(int colour, bool present)
+{
+    if (colour != 1 && colour != 2)
+        return;
+    _present[colour] = present;
+    _arrived[colour] = _arrived[colour] || present;
+}
+
+GameTable::Act GameTable::act(int colour, const Json& message)
+{
+    const QString type = kvjson::stringOr(message, "type");
+    const int elapsed = std::max(0, tableInt(message, "elapsed", 0));
+    if (type == u"move"_s)
+        return _play(colour, tableInt(message, "x", -1), tableInt(message, "y", -1), elapsed);
+    if (type == u"pass"_s)
+        return _pass(colour, elapsed);
+    if (type == u"resign"_s) {
+        if (_status != u"playing"_s && _status != u"negotiation"_s)
+            return _refuse(kTableWrongPhase);
+        return _finish(u"resign"_s, colour, Json{{"reason", "resign"}, {"winner", _side(3 - colour)}});
+    }
+    if (type == u"timeout"_s) {
+        // The side to move reports that its own clock ran out.
+        if (_status != u"playing"_s || colour != _turn)
+            return _refuse(kTableWrongPhase);
+        return _finish(u"timeout"_s, colour, Json{{"reason", "timeout"}, {"winner", _side(3 - colour)}});
+    }
+    if (type == u"request_arbitration"_s) {
+        if (_status == u"finished"_s)
+            return _refuse(kTableWrongPhase);
+        return _finish(u"arbitration"_s, colour, Json{{"reason", "held"}, {"arbitration_by", _side(colour)}});
+    }
+    if (type == u"no_result_offer"_s) {
+        if (_status == u"finished"_s)
+            return _refuse(kTableWrongPhase);
+        _noResultOffer = colour;
+        return {std::nullopt, type, Json()};
+    }
+    if (type == u"no_result_accept"_s) {
+        if (_noResultOffer != 3 - colour)
+            return _refuse(kTableWrongPhase);
+        _noResultOffer.reset();
+        return _finish(u"no_result"_s, colour, Json{{"reason", "no_result"}, {"by_agreement", true}});
+    }
+    if (type == u"no_result_decline"_s) {
+        if (_noResultOffer != 3 - colour)
+            return _refuse(kTableWrongPhase);
+        _noResultOffer.reset();
+        return {std::nullopt, type, Json()};
+    }
+    if (type == u"start_game"_s || type == u"place_fixed"_s || type == u"place_handicap"_s)
+        return _refuse(kTableWrongPhase);  // games start at once, with their stones placed
+    return _endgame(colour, type, message);
+}
+
+GameTable::Act GameTable::record(const Json& message)
+{
+    const QString op = kvjson::stringOr(message, "op");
+    if (op == u"move"_s)
+        return _play(_turn, tableInt(message, "x", -1), tableInt(message, "y", -1), 0);
+    if (op == u"pass"_s)
+        return _pass(_turn, 0);
+    if (op == u"fix"_s || op == u"undo"_s) {
+        if (_moves.isEmpty() || _status != u"playing"_s)
+            return _refuse(kTableWrongPhase);
+        const Move last = _moves.takeLast();
+        _replay();
+        if (op == u"undo"_s)
+            return {std::nullopt, u"rec"_s, Json{{"op", "undo"}}, true};
+        const Act again = _play(last.colour, tableInt(message, "x", -1), tableInt(message, "y", -1), 0);
+        if (again.refusal) {
+            _moves.append(last);
+            _replay();
+        }
+        return again;
+    }
+    if (op == u"result"_s) {
+        Json result{{"reason", kvjson::fromQString(kvjson::stringOr(message, "how"))}};
+        if (const Json* winner = kvjson::member(message, "winner"); winner && winner->is_string())
+            result["winner"] = *winner;
+        return _finish(u"rec"_s, 0, result);
+    }
+    if (op == u"pause"_s || op == u"unpause"_s || op == u"resume"_s)
+        _paused = op == u"pause"_s;
+    if (op == u"consider"_s) {
+        const int colour = tableInt(message, "color", 0);
+        if (colour == 1 || colour == 2)
+            _periods[colour] =
+                std::clamp(_periods[colour] + (tableInt(message, "delta", 0) < 0 ? -1 : 1), 0, _setup.periods);
+    }
+    if (op == u"eg"_s) {
+        const int as = tableInt(message, "as", 0);
+        if (as != 1 && as != 2)
+            return _refuse(kTableWrongPhase);
+        return _endgame(as, kvjson::stringOr(message, "action"), message);
+    }
+    return {std::nullopt, u"rec"_s, Json{{"op", kvjson::fromQString(op)}}};
+}
+
+GameTable::Act GameTable::_play(int colour, int x, int y, int elapsed)
+{
+    if (_status != u"playing"_s)
+        return _refuse(kTableWrongPhase);
+    if (colour != _turn)
+        return _refuse(u"相手の手番です。"_s);
+    const go_rules::PlayResult played = go_rules::play(_board, _setup.size, x, y, colour, _koPoint);
+    if (!played.ok)
+        return _refuse(u"そこには打てません。"_s);
+    _board = *played.board;
+    _koPoint = played.koPoint;
+    (colour == 1 ? _capBlack : _capWhite) += int(played.captured.size());
+    _moves.append({colour, x, y});
+    _spend(colour, elapsed);
+    _passesInRow = 0;
+    _turn = 3 - colour;
+    return {std::nullopt, u"move"_s, Json{{"x", x}, {"y", y}}, true, colour};
+}
+
+GameTable::Act GameTable::_pass(int colour, int elapsed)
+{
+    if (_status != u"playing"_s)
+        return _refuse(kTableWrongPhase);
+    if (colour != _turn)
+        return _refuse(u"相手の手番です。"_s);
+    _moves.append({colour, -1, -1});
+    _spend(colour, elapsed);
+    _koPoint = -1;
+    _turn = 3 - colour;
+    if (++_passesInRow >= 2) {
+        _status = u"negotiation"_s;
+        _inEndgame = true;
+        _egState = u"negotiation"_s;
+        _scene = u"共同終局案作成"_s;
+        _dead.clear();
+        _inserted.clear();
+        _proposer.reset();
+        _proposal.reset();
+        _declined.clear();
+    }
+    return {std::nullopt, u"pass"_s, Json(), true, colour};
+}
+
+GameTable::Act GameTable::_finish(const QString& event, int by, const Json& result)
+{
+    _status = u"finished"_s;
+    _result = result;
+    if (_inEndgame)
+        _egState = u"settled"_s;
+    return {std::nullopt, event, Json(), false, by};
+}
+
+GameTable::Act GameTable::_endgame(int colour, const QString& type, const Json& message)
+{
+    if (!kEndgameActions.contains(type))
+        return _refuse(kTableWrongPhase);
+    if (_status != u"negotiation"_s)
+        return _refuse(kTableWrongPhase);
+    const Act done{std::nullopt, type, Json()};
+    const int x = tableInt(message, "x", -1);
+    const int y = tableInt(message, "y", -1);
+    const bool onBoard = x >= 0 && y >= 0 && x < _setup.size && y < _setup.size;
+    if (type == u"dead"_s) {
+        if (!onBoard || _board[x + _setup.size * y] == 0 || _egState != u"negotiation"_s)
+            return _refuse(kTableWrongPhase);
+        const go_rules::GroupInfo group = go_rules::groupAt(_board, _setup.size, x, y);
+        const bool marking = !_dead.contains(x + _setup.size * y);
+        for (const Pt& p : group.stones) {
+            const int i = p.x + _setup.size * p.y;
+            if (marking && !_dead.contains(i))
+                _dead.append(i);
+            else if (!marking)
+                _dead.removeAll(i);
+        }
+        return done;
+    }
+    if (type == u"teire"_s) {
+        if (!onBoard || _board[x + _setup.size * y] != 0 || _egState != u"negotiation"_s)
+            return _refuse(kTableWrongPhase);
+        _toggle(_inserted, x + _setup.size * y);
+        return done;
+    }
+    if (type == u"erase_dead"_s) {
+        _dead.clear();
+        _inserted.clear();
+        return done;
+    }
+    if (type == u"solo_start"_s) {
+        _scene = colour == 1 ? u"黒方独自終局案作成"_s : u"白方独自終局案作成"_s;
+        return done;
+    }
+    if (type == u"propose"_s || type == u"confirm"_s) {
+        if (_egState != u"negotiation"_s)
+            return _refuse(kTableWrongPhase);
+        _egState = u"proposed"_s;
+        _proposer = colour;
+        _proposal = _score();
+        return done;
+    }
+    if (type == u"assent"_s || type == u"admit"_s) {
+        if (_egState != u"proposed"_s || _proposer == colour || !_proposal)
+            return _refuse(kTableWrongPhase);
+        return _finish(type, colour, *_proposal);
+    }
+    if (type == u"start_correct"_s || type == u"deny_calc"_s || type == u"revise"_s || type == u"correct"_s) {
+        if (_egState != u"proposed"_s)
+            return _refuse(kTableWrongPhase);
+        _egState = u"negotiation"_s;
+        _proposer.reset();
+        _proposal.reset();
+        ++_disagreements;
+        return done;
+    }
+    if (type == u"reopen"_s) {
+        if (_egState == u"reopen_request"_s && _reopenBy == 3 - colour) {
+            // Both sides want to play on: the side that did not ask first moves.
+            _status = u"playing"_s;
+            _inEndgame = false;
+            _passesInRow = 0;
+            _turn = colour;
+            return done;
+        }
+        if (_egState != u"negotiation"_s)
+            return _refuse(kTableWrongPhase);
+        _egState = u"reopen_request"_s;
+        _reopenBy = colour;
+        return done;
+    }
+    // decline_reopen
+    if (_egState != u"reopen_request"_s || _reopenBy == colour)
+        return _refuse(kTableWrongPhase);
+    _egState = u"negotiation"_s;
+    if (!_declined.contains(colour))
+        _declined.append(colour);
+    return done;
+}
+
+void GameTable::_spend(int colour, int elapsed)
+{
+    const int fromMain = std::min(_main[colour], elapsed);
+    _main[colour] -= fromMain;
+    if (elapsed - fromMain > _setup.periodSec && _periods[colour] > 0)
+        --_periods[colour];
+}
+
+void GameTable::_replay()
+{
+    _board = QList<int>(_setup.size * _setup.size, 0);
+    for (int p : _setupBlack)
+        _board[p] = 1;
+    _koPoint = -1;
+    _capBlack = _capWhite = 0;
+    _passesInRow = 0;
+    _turn = _setupBlack.isEmpty() ? 1 : 2;
+    for (const Move& m : _moves) {
+        if (m.x >= 0) {
+            const go_rules::PlayResult played = go_rules::play(_board, _setup.size, m.x, m.y, m.colour, _koPoint);
+            _board = *played.board;
+            _koPoint = played.koPoint;
+            (m.colour == 1 ? _capBlack : _capWhite) += int(played.captured.size());
+            _passesInRow = 0;
+        } else {
+            _koPoint = -1;
+            ++_passesInRow;
+        }
+        _turn = 3 - m.colour;
+    }
+}
+
+void GameTable::_toggle(QList<int>& list, int index) const
+{
+    if (!list.removeAll(index))
+        list.append(index);
+}
+
+// Territory and prisoners: dead stones leave the board as prisoners, and an empty region
+// bordered by one colour only (and holding no teire point) is that colour's.
+Json GameTable::_score() const
+{
+    const int n = _setup.size;
+    QList<int> board = _board;
+    int points[3] = {0, _capBlack, _capWhite};
+    for (int i : _dead) {
+        if (i < 0 || i >= board.size() || board[i] == 0)
+            continue;
+        ++points[3 - board[i]];
+        board[i] = 0;
+    }
+    QList<bool> seen(board.size(), false);
+    for (int start = 0; start < board.size(); ++start) {
+        if (board[start] != 0 || seen[start])
+            continue;
+        QList<int> region{start};
+        seen[start] = true;
+        int borders = 0;  // bit 1 black, bit 2 white
+        bool neutral = false;
+        for (qsizetype k = 0; k < region.size(); ++k) {
+            const int p = region[k];
+            neutral = neutral || _inserted.contains(p);
+            const int px = p % n;
+            const int py = p / n;
+            const int around[4][2] = {{px - 1, py}, {px + 1, py}, {px, py - 1}, {px, py + 1}};
+            for (const auto& a : around) {
+                if (a[0] < 0 || a[1] < 0 || a[0] >= n || a[1] >= n)
+                    continue;
+                const int q = a[0] + n * a[1];
+                if (board[q] != 0)
+                    borders |= board[q];
+                else if (!seen[q]) {
+                    seen[q] = true;
+                    region.append(q);
+                }
+            }
+        }
+        if (!neutral && (borders == 1 || borders == 2))
+            points[borders] += int(region.size());
+    }
+    const double diff = double(points[1]) - double(points[2]) - _setup.komi;
+    if (diff == 0)
+        return Json{{"reason", "score"}, {"winner", "draw"}};
+    return Json{{"reason", "score"}, {"winner", diff > 0 ? "black" : "white"}, {"margin", _number(std::abs(diff))}};
+}
+
+Json GameTable::state() const
+{
+    Json players{{"black", {{"name", kvjson::fromQString(_setup.blackName)}, {"rank", 0}, {"rank_label", ""}}},
+                 {"white", {{"name", kvjson::fromQString(_setup.whiteName)}, {"rank", 0}, {"rank_label", ""}}}};
+    const auto presence = [this](int c) {
+        return Json{{"disconnected", _arrived[c] && !_present[c]}, {"disc_remaining", 300}, {"not_arrived", !_arrived[c]}};
+    };
+    Json observers = Json::array();
+    for (const QString& name : _observers)
+        observers.push_back(Json{{"name", kvjson::fromQString(name)}, {"rank", 0}, {"rank_label", ""}});
+    Json archive = honpu()["moves"];
+
+    Json s = Json::object();
+    s["board"] = tableInts(_board);
+    s["size"] = _setup.size;
+    s["turn"] = _turn;
+    s["status"] = kvjson::fromQString(_status);
+    s["cap_black"] = _capBlack;
+    s["cap_white"] = _capWhite;
+    if (_result)
+        s["result"] = *_result;
+    if (_inEndgame)
+        s["endgame"] = _endgameJson();
+    s["clock"] = Json{{"black", {{"main", _main[1]}, {"periods", _periods[1]}}},
+                      {"white", {{"main", _main[2]}, {"periods", _periods[2]}}},
+                      {"period_sec", _setup.periodSec},
+                      {"extra_sec", 0},
+                      {"unlimited", {{"black", false}, {"white", false}}}};
+    s["move_no"] = int(_moves.size());
+    s["komi"] = _number(_setup.komi);
+    s["handicap"] = _setup.handicap;
+    s["time_method"] = kvjson::fromQString(_setup.timeMethod);
+    if (_setup.room)
+        s["room"] = *_setup.room;
+    s["conds"] = Json{{"time_method", kvjson::fromQString(_setup.timeMethod)}};
+    s["players"] = players;
+    s["presence"] = Json{{"black", presence(1)}, {"white", presence(2)}};
+    s["observers"] = observers;
+    s["start"] = Json{{"pressed", Json::array({1, 2})}, {"enabled", false}};
+    s["repeat"] = Json{{"count", 1}};
+    if (_noResultOffer)
+        s["no_result_offer"] = *_noResultOffer;
+    s["archive_moves"] = archive;
+    if (_setup.relay)
+        s["relay"] = Json{{"paused", _paused},
+                          {"rec", true},
+                          {"periods_max", _setup.periods},
+                          {"actors", Json::array({1, 2})},
+                          {"reopens", 0},
+                          {"stop_undo", false}};
+    return s;
+}
+
+Json GameTable::_endgameJson() const
+{
+    Json eg{{"eg_state", kvjson::fromQString(_egState)},
+            {"scene", kvjson::fromQString(_scene)},
+            {"dead", tableInts(_dead)},
+            {"inserted", tableInts(_inserted)},
+            {"disagreements", _disagreements},
+            {"can_reopen", _egState == u"negotiation"_s},
+            {"declined", tableInts(_declined)}};
+    if (_proposer)
+        eg["proposer"] = *_proposer;
+    if (_proposal) {
+        eg["proposal"] = *_proposal;
+        eg["proposal_view"] = Json{{"board", tableInts(_board)},
+                                   {"seki", Json::array()},
+                                   {"dead", tableInts(_dead)},
+                                   {"dame_left", 0}};
+    }
+    return eg;
+}
+
+Json GameTable::honpu() const
+{
+    Json moves = Json::array();
+    for (const Move& m : _moves) {
+        Json entry = Json::array({m.colour == 1 ? "B" : "W"});
+        if (m.x >= 0) {
+            entry.push_back(m.x);
+            entry.push_back(m.y);
+        }
+        moves.push_back(entry);
+    }
+    return Json{{"moves", moves},
+                {"size", _setup.size},
+                {"setup_black", movesJson(_setupBlack, _setup.size)},
+                {"setup_white", Json::array()}};
+}
+
+Json GameTable::movesSince(int firstNo) const
+{
+    Json entries = Json::array();
+    for (qsizetype i = std::max(firstNo, 1) - 1; i < _moves.size(); ++i) {
+        const Move& m = _moves[i];
+        Json entry = m.x >= 0 ? Json{{"color", m.colour}, {"x", m.x}, {"y", m.y}}
+                              : Json{{"color", m.colour}, {"pass", true}};
+        entry["no"] = int(i + 1);
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+GameTable::Act GameTable::_refuse(const QString& text)
+{
+    return {text, {}, {}};
+}
+
+Json GameTable::_number(double value)
+{
+    return value == std::trunc(value) && std::abs(value) < 1e9 ? Json(qint64(value)) : Json(value);
+}

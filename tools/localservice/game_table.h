@@ -1,0 +1,121 @@
+#pragma once
+
+#include "util/json/json.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What a game of the local service is made with: the two seated members and the
+// conditions of the match.
+struct GameSetup {
+    qint64 blackId = 0;
+    QString blackName;
+    qint64 whiteId = 0;
+    QString whiteName;
+    int size = 19;       // held within 2 and 25
+    double komi = 6.5;
+    int handicap = 0;    // 2 to 9 places that many stones and white moves first
+    int mainSec = 600;
+    int periods = 3;
+    int periodSec = 30;
+    QString timeMethod = QStringLiteral("mochi");
+    std::optional<int> room;
+    bool holdRelay = true;  // players' clock holds are relayed to the other lines
+    bool movesSync = true;  // updates carry "moves_since"; "moves_sync" is answered
+    bool relay = false;     // the moves are entered by a recorder at a venue
+};
+
+// One game of the local service: the board under the rules of play, the clocks as the
+// players report their think times, the endgame carried far enough to reach a result,
+// and the state that the game link sends. Each accepted action answers the event of its
+// "update" message; a refused one answers a Japanese text of the service.
+class GameTable {
+public:
+    struct Act {
+        std::optional<QString> refusal;
+        QString event;
+        Json detail;  // null, or the event's object
+        bool movesChanged = false;
+        int by = 0;  // who moved or passed, when not the sender
+    };
+
+    GameTable(const QString& id, const GameSetup& setup);
+
+    QString id() const { return _id; }
+    const GameSetup& setup() const { return _setup; }
+    // 1 or 2 for a seated member, else 0.
+    int seatOf(qint64 memberId) const;
+    int moveCount() const { return int(_moves.size()); }
+    QString status() const { return _status; }
+
+    // The message types of players' actions.
+    static bool knows(const QString& type);
+    // An action of a player (colour 1 or 2), as its message reads.
+    Act act(int colour, const Json& message);
+    // An entry of the recorder ({"type": "rec", "op", …}).
+    Act record(const Json& message);
+
+    void setPresent(int colour, bool present);
+    void setObservers(const QStringList& names) { _observers = names; }
+
+    Json state() const;
+    // The main line: {"moves", "size", "setup_black", "setup_white"}.
+    Json honpu() const;
+    // The moves numbered from `firstNo` (counted from 1) as "moves_since" entries.
+    Json movesSince(int firstNo) const;
+
+private:
+    struct Move {
+        int colour;
+        int x;  // -1 for a pass
+        int y;
+    };
+
+    Act _play(int colour, int x, int y, int elapsed);
+    Act _pass(int colour, int elapsed);
+    Act _finish(const QString& event, int by, const Json& result);
+    Act _endgame(int colour, const QString& type, const Json& message);
+    void _spend(int colour, int elapsed);
+    void _replay();
+    void _toggle(QList<int>& list, int index) const;
+    Json _score() const;
+    Json _endgameJson() const;
+    static Act _refuse(const QString& text);
+    static Json _number(double value);
+    static const char* _side(int colour) { return colour == 1 ? "black" : "white"; }
+
+    QString _id;
+    GameSetup _setup;
+    QList<int> _setupBlack;
+    QList<int> _board;
+    QList<Move> _moves;
+    int _koPoint = -1;
+    int _turn = 1;
+    int _capBlack = 0;
+    int _capWhite = 0;
+    int _passesInRow = 0;
+    QString _status = QStringLiteral("playing");
+    std::optional<Json> _result;
+    int _main[3] = {0, 0, 0};
+    int _periods[3] = {0, 0, 0};
+    bool _present[3] = {false, false, false};
+    bool _arrived[3] = {false, false, false};
+    QStringList _observers;
+    std::optional<int> _noResultOffer;
+    bool _paused = false;
+
+    // The endgame, while status is "negotiation" (or after it settled).
+    bool _inEndgame = false;
+    QString _egState;
+    QString _scene;
+    QList<int> _dead;
+    QList<int> _inserted;
+    std::optional<int> _proposer;
+    std::optional<Json> _proposal;
+    int _disagreements = 0;
+    QList<int> _declined;
+    int _reopenBy = 0;
+};
