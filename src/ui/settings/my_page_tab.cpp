@@ -1,12 +1,18 @@
 #include "ui/settings/my_page_tab.h"
 
+#include "messages/korvane_messages.h"
 #include "messages/settings_msg.h"
 #include "ui/frame/kv_message_line.h"
+#include "ui/login/about_screen_324.h"
+#include "ui/login/kiyaku_button_314.h"
 #include "ui/settings/fee_pay_section.h"
 #include "ui/settings/my_page_parts.h"
 #include "ui/settings/withdraw_section.h"
+#include "util/store/cred_store_stub.h"
+#include "util/store/desktop_store_3093.h"
 #include "util/json/json.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,6 +34,19 @@ bool slotEmpty(const KvNameSlot& slot)
     return !slot.id && !slot.nickname;
 }
 
+// The terms and the about page, side by side.
+QWidget* myPageLinks()
+{
+    auto* links = new QWidget;
+    auto* row = new QHBoxLayout(links);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    row->addWidget(new KvKiyakuButton(12));
+    row->addWidget(new KvAboutButton(12));
+    row->addStretch(1);
+    return links;
+}
+
 }  // namespace
 
 MyPageTab::MyPageTab(const std::optional<KvMemberInfo>& record, const MyPageOps& ops, QWidget* parent)
@@ -40,6 +59,7 @@ MyPageTab::MyPageTab(const std::optional<KvMemberInfo>& record, const MyPageOps&
 
     if (!_record) {
         column->addWidget(my_page_parts::text(QStringLiteral("いま会員情報を読めません（入り直すと出ます）")));
+        column->addWidget(myPageLinks());
         column->addStretch(1);
         return;
     }
@@ -53,6 +73,7 @@ MyPageTab::MyPageTab(const std::optional<KvMemberInfo>& record, const MyPageOps&
         column->addWidget(_feePay = new FeePaySection(_ops));
     if (_ops.onWithdrawState)
         column->addWidget(_withdraw = new WithdrawSection(_ops, _record->category));
+    column->addWidget(myPageLinks());
     column->addWidget(my_page_parts::note(
         QStringLiteral("※お名前・ご住所・お電話・メールアドレスの変更は、ホームページの［登録内容の確認と変更］からお願いします")));
     column->addStretch(1);
@@ -85,7 +106,8 @@ void MyPageTab::addMemberRecord(QVBoxLayout* column)
                                memberValueText(r.loginId) + QStringLiteral("　") + member_texts::memberSlotSuffix(r.slot));
     my_page_parts::addValueRow(rows, QStringLiteral("公開名"), memberValueText(r.nickname));
     my_page_parts::addValueRow(rows, QStringLiteral("会員区分"),
-                               r.freeTreated ? QStringLiteral("自由会員（のお取り扱い）") : r.memberType.value_or(QString()));
+                               r.freeTreated ? QStringLiteral("自由会員（のお取り扱い）")
+                                             : korvane_messages::memberTypeLabel(r.memberType));
     my_page_parts::addValueRow(rows, QStringLiteral("段級位"), memberValueText(r.rankLabel));
     my_page_parts::addValueRow(rows, QStringLiteral("階級"), r.rankText());
     my_page_parts::addValueRow(rows, QStringLiteral("会費期限"),
@@ -274,5 +296,16 @@ void MyPageTab::changePassword()
 
 void MyPageTab::rememberNewPassword(const QString& password)
 {
-    Q_UNUSED(password);
+    if (!desktop_store_3093::desktopStoreEnabled())
+        return;
+    QStringList ids{_record->loginId};
+    for (const KvNameSlot& slot : _slots)
+        if (slot.id)
+            ids.append(*slot.id);
+    // A remembered login under one of the member's names follows the new password, also
+    // when the screen closes meanwhile; one under another name is left alone.
+    cred_store_stub::loadCreds().then(QCoreApplication::instance(), [ids, password](const std::optional<KvCreds>& creds) {
+        if (creds && ids.contains(creds->name))
+            cred_store_stub::saveCreds(creds->name, password);
+    });
 }

@@ -6,11 +6,11 @@
 #include "net/lobby/my_page_ops.h"
 #include "ui/frame/kv_navigator.h"
 #include "ui/settings/settings_screen.h"
+#include "util/app/page_base.h"
 #include "util/json/json.h"
 #include "util/store/env_settings_global.h"
 
 #include <QPointer>
-#include <QUrl>
 
 namespace {
 
@@ -110,7 +110,7 @@ private:
 
 QString myPageLobbyAddress()
 {
-    return server_addresses::defaultLobbyUrl(QUrl());
+    return server_addresses::defaultLobbyUrl(kvPageBase());
 }
 
 Pending<std::monostate> openSettingsWithMyPage(QWidget* context, const std::optional<QString>& token,

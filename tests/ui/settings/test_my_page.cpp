@@ -1,7 +1,13 @@
+#include "support/memory_vault.h"
 #include "support/settle.h"
+#include "support/store_sandbox.h"
 #include "support/test_registry.h"
+#include "ui/login/about_screen_324.h"
+#include "ui/login/kiyaku_button_314.h"
 #include "ui/settings/my_page_rig.h"
 #include "util/json/json.h"
+#include "util/store/cred_store_stub.h"
+#include "util/store/desktop_local_storage.h"
 
 #include <QTest>
 
@@ -69,6 +75,7 @@ private slots:
         QCOMPARE(r.value(QStringLiteral("会員番号")), QStringLiteral("1"));
         QCOMPARE(r.value(QStringLiteral("入室名")), QStringLiteral("taro　（第1組）"));
         QCOMPARE(r.value(QStringLiteral("公開名")), QStringLiteral("taro"));
+        QCOMPARE(r.value(QStringLiteral("会員区分")), QStringLiteral("正会員"));
         QCOMPARE(r.value(QStringLiteral("段級位")), QStringLiteral("1級"));
         QCOMPARE(r.value(QStringLiteral("階級")), QStringLiteral("20"));
         QCOMPARE(r.value(QStringLiteral("会費期限")), QStringLiteral("2026年12月31日（残 64日）"));
@@ -98,6 +105,8 @@ private slots:
         QTest::newRow("no fee date, no days") << QByteArray(R"({"fee_expired":null,"fee_days":null})") << "会費期限" << "－";
         QTest::newRow("month 13") << QByteArray(R"({"fee_expired":20261301,"fee_days":null})") << "会費期限" << "－";
         QTest::newRow("treated as free") << QByteArray(R"({"free_treated":true})") << "会員区分" << "自由会員（のお取り扱い）";
+        QTest::newRow("member type") << QByteArray("{}") << "会員区分" << "「ルカノ」会員";
+        QTest::newRow("unknown member type") << QByteArray(R"({"member_type":"gold"})") << "会員区分" << "会員";
     }
     void recordTexts()
     {
@@ -293,6 +302,80 @@ private slots:
         r.clock.advance(1000);
         spinEvents();
         QVERIFY(!r.screen());
+    }
+
+    void termsAndAboutWithAndWithoutRecord()
+    {
+        MyPageRig& r = *_rig;
+        QVERIFY(r.openMyPage());
+        QVERIFY(r.page()->findChild<KvKiyakuButton*>());
+        auto* about = r.page()->findChild<KvAboutButton*>();
+        QVERIFY(about);
+        QTest::mouseClick(about, Qt::LeftButton);
+        QTRY_VERIFY(qobject_cast<KvAboutScreen*>(r.navigator.currentPage()));
+        r.navigator.pop();
+        r.closeScreen();
+
+        openSettingsWithMyPage(r.navigator.currentPage(), std::nullopt, r.service.lobbyUrl());
+        r.screen()->selectTab(SettingsScreen::myPage);
+        QVERIFY(r.shows(kNoRecord));
+        QVERIFY(r.page()->findChild<KvKiyakuButton*>());
+        QVERIFY(r.page()->findChild<KvAboutButton*>());
+    }
+
+    void rememberedLoginFollowsTheNewPassword_data()
+    {
+        QTest::addColumn<QString>("remembered");
+        QTest::addColumn<bool>("follows");
+        QTest::newRow("the login id") << "taro" << true;
+        QTest::newRow("a renamed slot's id") << "jiro" << true;
+        QTest::newRow("another member") << "hanako" << false;
+        QTest::newRow("the name with blanks") << " taro" << false;
+    }
+    void rememberedLoginFollowsTheNewPassword()
+    {
+        QFETCH(QString, remembered);
+        QFETCH(bool, follows);
+        StoreSandbox box;
+        MemoryVault vault;
+        MyPageRig& r = *_rig;
+        QVERIFY(settled(cred_store_stub::saveCreds(remembered, QStringLiteral("x"))).value_or(false));
+        QVERIFY(r.openMyPage());
+        r.type(r.find<QLineEdit>(QStringLiteral("id2")), QStringLiteral("jiro"));
+        r.type(r.find<QLineEdit>(QStringLiteral("nickname2")), QStringLiteral("次郎"));
+        r.press(r.find<QPushButton>(QStringLiteral("save2")));
+        QTRY_VERIFY(r.message(QStringLiteral("names")).startsWith(QLatin1String("ok: ")));
+
+        const QString next = QStringLiteral("s3cret-pw");
+        r.type(r.find<QLineEdit>(QStringLiteral("current")), QStringLiteral("x"));
+        r.type(r.find<QLineEdit>(QStringLiteral("next")), next);
+        r.type(r.find<QLineEdit>(QStringLiteral("again")), next);
+        r.press(r.find<QPushButton>(QStringLiteral("変更する")));
+        QTRY_COMPARE(r.message(QStringLiteral("password")), QStringLiteral("ok: パスワードを変更しました。"));
+        spinEvents();
+        const std::optional<KvCreds> creds = settled(cred_store_stub::loadCreds()).value_or(std::nullopt);
+        QVERIFY(creds);
+        QCOMPARE(creds->name, remembered);
+        QCOMPARE(creds->password, follows ? next : QStringLiteral("x"));
+        // The password is in the keychain only: never in the store, never in a message.
+        QVERIFY(!box.readStore().contains(next.toUtf8()));
+        QVERIFY(!r.message(QStringLiteral("password")).contains(next));
+    }
+
+    void withoutAStoreNothingIsRemembered()
+    {
+        MemoryVault vault;
+        vault.password = QStringLiteral("x");
+        MyPageRig& r = *_rig;
+        QVERIFY(r.openMyPage());
+        r.type(r.find<QLineEdit>(QStringLiteral("current")), QStringLiteral("x"));
+        r.type(r.find<QLineEdit>(QStringLiteral("next")), QStringLiteral("abcd"));
+        r.type(r.find<QLineEdit>(QStringLiteral("again")), QStringLiteral("abcd"));
+        r.press(r.find<QPushButton>(QStringLiteral("変更する")));
+        QTRY_COMPARE(r.message(QStringLiteral("password")), QStringLiteral("ok: パスワードを変更しました。"));
+        spinEvents();
+        QCOMPARE(vault.writes, 0);
+        QCOMPARE(vault.password, QStringLiteral("x"));
     }
 };
 
