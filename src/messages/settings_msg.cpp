@@ -76,6 +76,13 @@ QString SettingsMsg::pageNotOpened()
     return QStringLiteral("ページを開けませんでした（時間をおいてお試しください）");
 }
 
+QString SettingsMsg::cardNumberNote(const QString& provider)
+{
+    const QString who = provider.isEmpty() ? QString() : QStringLiteral("（") + provider + QStringLiteral("）");
+    return QStringLiteral("※カード番号は、決済代行会社") + who
+        + QStringLiteral("の画面に直接お入れいただきます。当方のサーバには一度も入りません");
+}
+
 QString MemberNamesMsg::done(qint64 n, const QString& id, const QString& nickname)
 {
     return QStringLiteral("第") + QString::number(n) + QStringLiteral("組を変更しました（入室名=") + id

@@ -28,6 +28,9 @@ public:
     static QString cannotRead();
     // The card-registration page did not open.
     static QString pageNotOpened();
+    // The payment section's note that card numbers go to the provider's page only; without
+    // a provider's name the note names none.
+    static QString cardNumberNote(const QString& provider);
 };
 
 // The names section's messages after a change.

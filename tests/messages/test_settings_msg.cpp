@@ -53,6 +53,14 @@ private slots:
         QCOMPARE(member_texts::memberFeeUntilText(date), text);
     }
 
+    void cardNumberNote()
+    {
+        QCOMPARE(SettingsMsg::cardNumberNote(QStringLiteral("某ペイ")),
+                 QStringLiteral("※カード番号は、決済代行会社（某ペイ）の画面に直接お入れいただきます。当方のサーバには一度も入りません"));
+        QCOMPARE(SettingsMsg::cardNumberNote(QString()),
+                 QStringLiteral("※カード番号は、決済代行会社の画面に直接お入れいただきます。当方のサーバには一度も入りません"));
+    }
+
     void memberTexts()
     {
         QCOMPARE(member_texts::memberValueText(QStringLiteral("  太郎 ")), QStringLiteral("太郎"));

@@ -1,6 +1,7 @@
 #include "ui/settings/fee_pay_section.h"
 
 #include "messages/settings_msg.h"
+#include "net/api/server_addresses.h"
 #include "ui/frame/kv_message_line.h"
 #include "ui/settings/my_page_parts.h"
 #include "util/app/url_opener.h"
@@ -12,13 +13,6 @@
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
-
-namespace {
-
-// The company whose page takes the card number.
-const QString kPaymentProvider = QStringLiteral("かなめペイメント");
-
-}  // namespace
 
 FeePaySection::FeePaySection(const MyPageOps& ops, QWidget* parent)
     : MyPageSection(QStringLiteral("feePay"), QStringLiteral("会費のお支払い"), parent), _ops(ops),
@@ -49,8 +43,7 @@ FeePaySection::FeePaySection(const MyPageOps& ops, QWidget* parent)
     buttons->addStretch(1);
     ready->addLayout(buttons);
     ready->addWidget(message());
-    ready->addWidget(my_page_parts::note(QStringLiteral("※カード番号は、決済代行会社（") + kPaymentProvider
-                                         + QStringLiteral("）の画面に直接お入れいただきます。当方のサーバには一度も入りません")));
+    ready->addWidget(my_page_parts::note(SettingsMsg::cardNumberNote(server_addresses::paymentProvider())));
     ready->addWidget(my_page_parts::note(
         QStringLiteral("※会費の払い方（月払い・年払い）の変更は、ホームページの［登録内容の確認と変更］からお願いします")));
     redraw();

@@ -1,3 +1,5 @@
+#include "messages/settings_msg.h"
+#include "net/api/server_addresses.h"
 #include "support/settle.h"
 #include "support/test_registry.h"
 #include "support/texts.h"
@@ -121,7 +123,7 @@ private slots:
         QCOMPARE(r.value(QStringLiteral("カードのご登録"), kFee), QStringLiteral("なし"));
         QVERIFY(!feeButton(QStringLiteral("カードを削除する"))->isVisibleTo(r.page()));
         QCOMPARE(feeButton(QStringLiteral("cardPage"))->text(), QStringLiteral("カードを登録する"));
-        QVERIFY(r.shows(QStringLiteral("※カード番号は、決済代行会社（かなめペイメント）の画面に直接お入れいただきます。当方のサーバには一度も入りません")));
+        QVERIFY(r.shows(SettingsMsg::cardNumberNote(server_addresses::paymentProvider())));
 
         r.press(feeButton(QStringLiteral("cardPage")));
         QTRY_COMPARE(r.message(kFee), QStringLiteral("ok: ") + kOpened);
