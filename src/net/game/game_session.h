@@ -116,6 +116,13 @@ public:
     void markMoveSent(std::optional<qint64> at = std::nullopt);
     QString clockSecondKey() const { return _clock.clockSecondKey(); }
     void handleHold(const Json& hold);
+    static qint64 remoteHoldCapMs(const Json& cap, bool confirm) { return GameClock::remoteHoldCapMs(cap, confirm); }
+    static qint64 advanceTurnStartForOutage(qint64 turnStart, qint64 outageStart, qint64 now)
+    {
+        return GameClock::advanceTurnStartForOutage(turnStart, outageStart, now);
+    }
+    static std::optional<QString> relayNoticeText(const GameState& state) { return GameClock::relayNoticeText(state); }
+    static QString relayMainText(const ClockView& view, bool paused) { return GameClock::relayMainText(view, paused); }
 
 signals:
     // Notices for the game room; nothing after close().

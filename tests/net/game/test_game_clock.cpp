@@ -287,8 +287,8 @@ private slots:
         _session->handleConnection(u"online"_s);
         QCOMPARE(_session->displayClock(1).mainLeft, 590);
         QVERIFY(!_session->outageStart());
-        QCOMPARE(GameClock::advanceTurnStartForOutage(1000, 5000, 9000), 5000);
-        QCOMPARE(GameClock::advanceTurnStartForOutage(8000, 5000, 9000), 9000);
+        QCOMPARE(GameSession::advanceTurnStartForOutage(1000, 5000, 9000), qint64(5000));
+        QCOMPARE(GameSession::advanceTurnStartForOutage(8000, 5000, 9000), qint64(9000));
     }
 
     void outageOfTheRealLine()
@@ -360,7 +360,7 @@ private slots:
         QFETCH(QString, cap);
         QFETCH(bool, confirm);
         QFETCH(qint64, expected);
-        QCOMPARE(GameClock::remoteHoldCapMs(kvjson::parse(cap), confirm), expected);
+        QCOMPARE(GameSession::remoteHoldCapMs(kvjson::parse(cap), confirm), expected);
         beginTurn(clockState(2, 300, 300, 0, 0));
         advance(5000);
         _session->handleHold(holdOf(2, 3000, kvjson::parse(cap), confirm));
@@ -565,7 +565,7 @@ private slots:
         s.relayRec = rec;
         s.relayRecChecking = checking;
         s.relayPaused = paused;
-        QCOMPARE(GameClock::relayNoticeText(s).value_or(QString()), expected);
+        QCOMPARE(GameSession::relayNoticeText(s).value_or(QString()), expected);
     }
 
     void relayMainText_data()
@@ -586,7 +586,7 @@ private slots:
         QFETCH(bool, byoyomi);
         QFETCH(bool, paused);
         QFETCH(QString, expected);
-        QCOMPARE(GameClock::relayMainText(clockView(main, 0, byoyomi), paused), expected);
+        QCOMPARE(GameSession::relayMainText(clockView(main, 0, byoyomi), paused), expected);
     }
 };
 
