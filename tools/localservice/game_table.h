@@ -118,4 +118,8 @@ private:
     int _disagreements = 0;
     QList<int> _declined;
     int _reopenBy = 0;
+    // What each side left of the endgame, saved with the record: the figure of the
+    // proposal it made, the position of the proposal it assented to.
+    std::optional<Json> _endFigure[3];
+    std::optional<QList<int>> _endPosition[3];
 };
