@@ -3,15 +3,47 @@
 #include "ui/lobby/lobby_kit.h"
 #include "ui/lobby/lobby_table_model.h"
 
+#include <QHash>
 #include <QListView>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
 
 using room_lobby_screen::LobbyCell;
 using room_lobby_screen::LobbyRow;
 using room_lobby_screen::LobbySpan;
+
+// The fonts of a list's cells, and the texts already laid out in them: the rows of a
+// room repeat their ranks, states and numbers, and a text is shaped only once.
+class LobbyTableFonts {
+public:
+    explicit LobbyTableFonts(const QFont& base);
+
+    struct Laid {
+        QStaticText text;
+        int width = 0;
+    };
+    const Laid& laid(const QString& text, bool bold);
+    // The text cut to the width with an ellipsis, laid out.
+    const Laid& elided(const QString& text, bool bold, int width);
+    const QFont& font(bool bold) const { return bold ? _bold : _plain; }
+    int height() const { return _height; }
+
+private:
+    static constexpr qsizetype kKept = 4096;
+
+    QFont _plain;
+    QFont _bold;
+    QFontMetrics _plainMetrics;
+    QFontMetrics _boldMetrics;
+    int _height;
+    QHash<QString, Laid> _laid[2];
+};
 
 namespace {
 
@@ -29,37 +61,59 @@ QFont tableFont(const QFont& base, bool bold)
 
 // One cell's runs on one centred line; what does not fit ends in an ellipsis.
 void tablePaintCell(QPainter& painter, const QRect& area, const LobbyCell& cell, const QColor& rowText,
-                    const QFont& plain, const QFont& bold)
+                    LobbyTableFonts& fonts)
 {
     if (cell.spans.isEmpty() || area.width() <= 0)
         return;
-    const QFontMetrics plainMetrics(plain);
-    const QFontMetrics boldMetrics(bold);
-    QList<int> widths;
     int total = 0;
-    for (const LobbySpan& span : cell.spans) {
-        widths << (span.bold ? boldMetrics : plainMetrics).horizontalAdvance(span.text);
-        total += widths.last();
-    }
+    for (const LobbySpan& span : cell.spans)
+        total += fonts.laid(span.text, span.bold).width;
     int x = total <= area.width() ? area.left() + (area.width() - total) / 2 : area.left();
     const int right = area.right() + 1;
-    for (qsizetype i = 0; i < cell.spans.size() && x < right; ++i) {
-        const LobbySpan& span = cell.spans.at(i);
-        const QFontMetrics& metrics = span.bold ? boldMetrics : plainMetrics;
-        QString text = span.text;
-        int width = widths.at(i);
-        if (x + width > right) {
-            text = metrics.elidedText(text, Qt::ElideRight, right - x);
-            width = metrics.horizontalAdvance(text);
-        }
-        painter.setFont(span.bold ? bold : plain);
+    const qreal top = area.top() + (area.height() - fonts.height()) / 2.0;
+    for (const LobbySpan& span : cell.spans) {
+        if (x >= right)
+            break;
+        const LobbyTableFonts::Laid* laid = &fonts.laid(span.text, span.bold);
+        if (x + laid->width > right)
+            laid = &fonts.elided(span.text, span.bold, right - x);
+        painter.setFont(fonts.font(span.bold));
         painter.setPen(span.colour ? lobby_kit::colour(*span.colour) : rowText);
-        painter.drawText(QRect(x, area.top(), width + 1, area.height()), Qt::AlignVCenter | Qt::AlignLeft, text);
-        x += width;
+        painter.drawStaticText(QPointF(x, top), laid->text);
+        x += laid->width;
     }
 }
 
 }  // namespace
+
+LobbyTableFonts::LobbyTableFonts(const QFont& base)
+    : _plain(tableFont(base, false)), _bold(tableFont(base, true)), _plainMetrics(_plain), _boldMetrics(_bold),
+      _height(std::max(_plainMetrics.height(), _boldMetrics.height()))
+{
+}
+
+const LobbyTableFonts::Laid& LobbyTableFonts::laid(const QString& text, bool bold)
+{
+    QHash<QString, Laid>& cache = _laid[bold ? 1 : 0];
+    const auto held = cache.constFind(text);
+    if (held != cache.cend())
+        return *held;
+    // A bound on what a room's texts can make the cache hold.
+    if (cache.size() >= kKept)
+        cache.clear();
+    Laid made;
+    made.text.setTextFormat(Qt::PlainText);
+    made.text.setPerformanceHint(QStaticText::AggressiveCaching);
+    made.text.setText(text);
+    made.text.prepare(QTransform(), font(bold));
+    made.width = (bold ? _boldMetrics : _plainMetrics).horizontalAdvance(text);
+    return *cache.insert(text, made);
+}
+
+const LobbyTableFonts::Laid& LobbyTableFonts::elided(const QString& text, bool bold, int width)
+{
+    return laid((bold ? _boldMetrics : _plainMetrics).elidedText(text, Qt::ElideRight, width), bold);
+}
 
 // The column headers, bold and centred in the header colour, leaving the scroll bar's
 // width free at the right.
@@ -109,12 +163,14 @@ public:
         if (row.background)
             painter->fillRect(area, lobby_kit::colour(*row.background));
         const QColor rowText = lobby_kit::colour(row.textColour.value_or(kTableText));
-        const QFont plain = tableFont(option.font, false);
-        const QFont bold = tableFont(option.font, true);
+        if (!_fonts || _fontsOf != option.font) {
+            _fonts.emplace(option.font);
+            _fontsOf = option.font;
+        }
         const QList<int> edges = lobby_kit::flexEdges(area.width(), _table->columns().flex);
         for (qsizetype i = 0; i + 1 < edges.size() && i < row.cells.size(); ++i) {
             const QRect cell(area.left() + edges.at(i), area.top(), edges.at(i + 1) - edges.at(i), area.height() - 1);
-            tablePaintCell(*painter, cell.adjusted(1, 0, -1, 0), row.cells.at(i), rowText, plain, bold);
+            tablePaintCell(*painter, cell.adjusted(1, 0, -1, 0), row.cells.at(i), rowText, *_fonts);
         }
         painter->fillRect(QRect(area.left(), area.bottom(), area.width(), 1), lobby_kit::colour(kTableHairline));
     }
@@ -123,6 +179,8 @@ public:
 
 private:
     LobbyTable* _table;
+    mutable std::optional<LobbyTableFonts> _fonts;
+    mutable QFont _fontsOf;
 };
 
 LobbyTable::LobbyTable(QWidget* parent) : QWidget(parent), _model(new LobbyTableModel(this))

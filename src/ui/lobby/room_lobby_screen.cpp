@@ -30,6 +30,7 @@
 #include "util/store/env_settings_global.h"
 
 #include <QFrame>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QResizeEvent>
@@ -38,6 +39,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace {
 
@@ -85,7 +87,48 @@ Layout* lobbyTight(Layout* layout, int spacing = 6)
 
 }  // namespace
 
-RoomLobbyScreen::RoomLobbyScreen(RoomLobbyArgs args) : _args(std::move(args)), _st(std::make_unique<RoomLobbyState>())
+// One list's rows by key, each with the record and the flags it was made from; a row is
+// made again only when one of them changed.
+template <class Record>
+class LobbyRowCache {
+public:
+    // The row of `record` under `key`, taken from the last update when nothing changed.
+    template <class Make>
+    room_lobby_screen::LobbyRow rowOf(const QString& key, const Record& record, bool me, bool selected, Make make)
+    {
+        const auto held = _held.constFind(key);
+        if (held != _held.cend() && held->me == me && held->selected == selected && held->record == record) {
+            _next.insert(key, *held);
+            return held->row;
+        }
+        Entry entry{record, me, selected, make()};
+        _next.insert(key, entry);
+        return entry.row;
+    }
+    // Ends an update: what was not asked for again is forgotten.
+    void done() { _held = std::exchange(_next, {}); }
+    void clear() { _held.clear(); }
+
+private:
+    struct Entry {
+        Record record;
+        bool me = false;
+        bool selected = false;
+        room_lobby_screen::LobbyRow row;
+    };
+    QHash<QString, Entry> _held;
+    QHash<QString, Entry> _next;
+};
+
+struct RoomLobbyScreen::Shown {
+    LobbyRowCache<LobbyPlayer> roster;
+    std::optional<int> rosterRoom;
+    LobbyRowCache<OngoingGame> games;
+    bool gamesPro = false;
+};
+
+RoomLobbyScreen::RoomLobbyScreen(RoomLobbyArgs args)
+    : _args(std::move(args)), _st(std::make_unique<RoomLobbyState>()), _shown(std::make_unique<Shown>())
 {
     if (_args.api)
         _args.api->setParent(this);
@@ -585,11 +628,21 @@ void RoomLobbyScreen::_applyRoom()
 void RoomLobbyScreen::_showRoster()
 {
     const std::optional<int> id = roomId();
+    if (id != _shown->rosterRoom) {
+        _shown->roster.clear();
+        _shown->rosterRoom = id;
+    }
     const QString me = myUid();
     QList<room_lobby_screen::LobbyRow> rows;
     rows.reserve(_st->_players.size());
-    for (const LobbyPlayer& player : std::as_const(_st->_players))
-        rows << room_lobby_screen::rosterRow(player, id, player.uid == me, _st->_selUids.contains(player.uid));
+    for (const LobbyPlayer& player : std::as_const(_st->_players)) {
+        const bool mine = player.uid == me;
+        const bool selected = _st->_selUids.contains(player.uid);
+        rows << _shown->roster.rowOf(QStringLiteral("roster-") + player.uid, player, mine, selected, [&] {
+            return room_lobby_screen::rosterRow(player, id, mine, selected);
+        });
+    }
+    _shown->roster.done();
     _roster->table()->model()->apply(std::move(rows));
     _roster->setTitle(QStringLiteral("入室一覧（") + QString::number(_st->_players.size()) + u'）');
 }
@@ -597,10 +650,18 @@ void RoomLobbyScreen::_showRoster()
 void RoomLobbyScreen::_showGames()
 {
     const bool pro = room_lobby_screen::isProListRoom(roomId());
+    if (pro != _shown->gamesPro) {
+        _shown->games.clear();
+        _shown->gamesPro = pro;
+    }
     QList<room_lobby_screen::LobbyRow> rows;
     rows.reserve(_st->_games.size());
-    for (const OngoingGame& game : std::as_const(_st->_games))
-        rows << room_lobby_screen::gamesRow(game, pro, _st->_selGames.contains(game.game));
+    for (const OngoingGame& game : std::as_const(_st->_games)) {
+        const bool selected = _st->_selGames.contains(game.game);
+        rows << _shown->games.rowOf(QStringLiteral("game-") + QString::number(game.game), game, false, selected,
+                                    [&] { return room_lobby_screen::gamesRow(game, pro, selected); });
+    }
+    _shown->games.done();
     _gamesPanel->table()->model()->apply(std::move(rows));
     _gamesPanel->setTitle(QStringLiteral("対局一覧（") + QString::number(room_lobby_screen::ongoingCount(_st->_games))
                           + u'）');

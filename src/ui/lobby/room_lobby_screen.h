@@ -133,8 +133,13 @@ private:
     void _flipChat();
     void _flipSub();
 
+    // What the rows of the two lists were made from, so that an update makes only the
+    // rows whose record or look changed.
+    struct Shown;
+
     RoomLobbyArgs _args;
     std::unique_ptr<RoomLobbyState> _st;
+    std::unique_ptr<Shown> _shown;
     // The layout in use: vertical, and for the professional rooms.
     std::optional<std::pair<bool, bool>> _arranged;
 

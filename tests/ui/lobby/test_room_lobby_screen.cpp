@@ -239,6 +239,41 @@ private slots:
         QCOMPARE(rig.screen->appBar()->title(), QStringLiteral("コルヴァン － ") + room);
     }
 
+    void rowsFollowTheRoom()
+    {
+        LobbyRig rig;
+        QVERIFY(rig.listen());
+        QVERIFY(rig.signIn());
+        rig.open();
+        QVERIFY(rig.started());
+        LobbyPlayer seeker;
+        seeker.uid = QStringLiteral("r1");
+        seeker.name = QStringLiteral("a");
+        seeker.status = QStringLiteral("seeking");
+        seeker.seeking = true;
+        seeker.cond = QStringLiteral("fit");
+        const QList<LobbyPlayer> roster{seeker};
+        LobbyClient* link = rig.screen->state()._lobby;
+        LobbyTableModel* rows = rig.screen->rosterPanel()->table()->model();
+        const auto condOfSeeker = [&] {
+            const int at = rows->indexOf(QStringLiteral("roster-r1"));
+            return at < 0 ? QString() : rows->row(at).cells.at(4).text();
+        };
+        emit link->players(roster);
+        QTRY_COMPARE(condOfSeeker(), QStringLiteral("適合"));
+        // The same member in a room that is not rated.
+        emit link->movedRoom(2);
+        QTRY_COMPARE(rig.screen->state()._room, QStringLiteral("交遊対局室"));
+        emit link->players(roster);
+        QTRY_COMPARE(condOfSeeker(), QStringLiteral("適合※"));
+        // And in a professional room, with fewer columns.
+        emit link->movedRoom(9);
+        QTRY_COMPARE(rig.screen->state()._room, QStringLiteral("イベント対局"));
+        emit link->players(roster);
+        QTRY_COMPARE(rows->rowCount(), 1);
+        QTRY_COMPARE(rows->row(0).cells.size(), 5);
+    }
+
     void seatReadyAsksForTheGames()
     {
         LobbyRig rig;
