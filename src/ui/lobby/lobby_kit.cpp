@@ -1,11 +1,14 @@
 #include "ui/lobby/lobby_kit.h"
 
+#include "ui/frame/kv_elided_label.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -28,28 +31,25 @@ QString kitButtonStyle(quint32 fillColour)
         .arg(kitCss(fillColour), kitCss(kKitDisabled));
 }
 
-// A label that ends in an ellipsis when its text does not fit.
-class KitElidedLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setPen(palette().color(foregroundRole()));
-        const QRect area = contentsRect();
-        painter.drawText(area, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
-    }
-};
-
 }  // namespace
+
+HeadedCard headedCard(QWidget* host, const QString& title)
+{
+    auto* outer = new QVBoxLayout(host);
+    outer->setContentsMargins(0, 0, 0, 0);
+    QWidget* frame = card();
+    outer->addWidget(frame);
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(1, 1, 1, 1);
+    column->setSpacing(0);
+    QLabel* header = hdr(title, 0xFF2B2B2B);
+    column->addWidget(header);
+    return {header, column};
+}
 
 QLabel* elided(const QString& text, Qt::Alignment align, qreal points, bool bold)
 {
-    auto* label = new KitElidedLabel(text);
-    label->setTextFormat(Qt::PlainText);
+    auto* label = new KvElidedLabel(text);
     label->setAlignment(align);
     QFont font = label->font();
     if (points > 0)

@@ -9,6 +9,7 @@
 class QFrame;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 // The room lobby's small blocks: its buttons, the panel header bar, the white card, and
@@ -32,6 +33,13 @@ QLabel* hdr(const QString& text, quint32 fill);
 
 // A white card with a thin border; its layout is the caller's.
 QWidget* card();
+// A white card filling `host`, headed by a header bar (hdr) with `title`; the caller adds
+// the body under the header.
+struct HeadedCard {
+    QLabel* header;
+    QVBoxLayout* column;
+};
+HeadedCard headedCard(QWidget* host, const QString& title);
 
 // One line of text that ends in an ellipsis when it does not fit; `points` 0 keeps the
 // font's size.

@@ -8,17 +8,10 @@
 
 LobbyListPanel::LobbyListPanel(QWidget* parent) : QWidget(parent)
 {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    QWidget* card = lobby_kit::card();
-    outer->addWidget(card);
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(1, 1, 1, 1);
-    column->setSpacing(0);
-    _header = lobby_kit::hdr(QString(), 0xFF2B2B2B);
-    _table = new LobbyTable(card);
-    column->addWidget(_header);
-    column->addWidget(_table, 1);
+    const lobby_kit::HeadedCard card = lobby_kit::headedCard(this, QString());
+    _header = card.header;
+    _table = new LobbyTable;
+    card.column->addWidget(_table, 1);
     setMinimumHeight(96);
 }
 

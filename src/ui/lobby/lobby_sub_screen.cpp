@@ -14,24 +14,18 @@ constexpr quint32 kSubScreenCream = 0xFFFFFBEA;
 
 LobbySubScreen::LobbySubScreen(QWidget* parent) : QWidget(parent)
 {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    QWidget* card = lobby_kit::card();
-    outer->addWidget(card);
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(1, 1, 1, 1);
-    column->setSpacing(0);
-    _header = lobby_kit::hdr(QStringLiteral("サブ画面"), 0xFF2B2B2B);
-    _scroll = new QScrollArea(card);
+    const lobby_kit::HeadedCard card = lobby_kit::headedCard(this, QStringLiteral("サブ画面"));
+    _header = card.header;
+    _column = card.column;
+    _scroll = new QScrollArea;
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setWidgetResizable(true);
     _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->hide();
-    column->addWidget(_header);
-    column->addWidget(_scroll, 1);
+    card.column->addWidget(_scroll, 1);
     // Empty space under the header while there is no message.
-    column->addStretch(1);
+    card.column->addStretch(1);
     setMinimumHeight(60);
 }
 
@@ -48,7 +42,7 @@ void LobbySubScreen::setMessage(const QString& title, const QStringList& lines)
     delete _body;
     _body = nullptr;
     _scroll->setVisible(!lines.isEmpty());
-    static_cast<QVBoxLayout*>(_scroll->parentWidget()->layout())->setStretch(2, lines.isEmpty() ? 1 : 0);
+    _column->setStretch(2, lines.isEmpty() ? 1 : 0);
     if (lines.isEmpty())
         return;
     _body = new QWidget;

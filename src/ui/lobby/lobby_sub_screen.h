@@ -22,6 +22,7 @@ public:
 
 private:
     QLabel* _header;
+    QVBoxLayout* _column;
     QScrollArea* _scroll;
     QWidget* _body = nullptr;
     QStringList _lines;

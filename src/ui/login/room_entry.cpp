@@ -1,5 +1,6 @@
 #include "ui/login/room_entry.h"
 
+#include "net/api/api_client.h"
 #include "ui/frame/kv_navigator.h"
 
 namespace room_entry {

@@ -33,6 +33,15 @@ public:
 
     bool listen() { return service.listen(QHostAddress::LocalHost, 0, 0); }
 
+    // The service listening, the member signed in and its lobby open, with the start over.
+    [[nodiscard]] bool enter(const QString& room = QStringLiteral("公式対局室"))
+    {
+        if (!listen() || !signIn())
+            return false;
+        open(room);
+        return started();
+    }
+
     // Logs the member in to the general API (so the service knows its uid: "u" and the
     // member id) without opening anything.
     bool signIn(const QString& name = QStringLiteral("taro"))

@@ -273,10 +273,7 @@ private slots:
     void appBarActions()
     {
         LobbyRig rig;
-        QVERIFY(rig.listen());
-        QVERIFY(rig.signIn());
-        rig.open();
-        QVERIFY(rig.started());
+        QVERIFY(rig.enter());
         QToolButton* sound = rig.screen->appBar()->soundButton();
         QCOMPARE(sound->toolTip(), QStringLiteral("音声"));
         QVERIFY(rig.screen->state()._announce->enabled);

@@ -82,10 +82,7 @@ private slots:
     void startUpSendsOnlineConditionsListGames()
     {
         LobbyRig rig;
-        QVERIFY(rig.listen());
-        QVERIFY(rig.signIn());
-        rig.open();
-        QVERIFY(rig.started());
+        QVERIFY(rig.enter());
         const QStringList received = rig.service.lobby().receivedTypes();
         QVERIFY(received.size() >= 4);
         QCOMPARE(received.mid(0, 4), (QStringList{"online", "set_conds", "list", "games"}));
@@ -103,10 +100,7 @@ private slots:
     {
         ManualClock clock;
         LobbyRig rig;
-        QVERIFY(rig.listen());
-        QVERIFY(rig.signIn());
-        rig.open();
-        QVERIFY(rig.started());
+        QVERIFY(rig.enter());
         const int lists = rig.received(QStringLiteral("list"));
         const int games = rig.received(QStringLiteral("games"));
 
@@ -168,10 +162,7 @@ private slots:
     {
         ManualClock clock;
         LobbyRig rig;
-        QVERIFY(rig.listen());
-        QVERIFY(rig.signIn());
-        rig.open();
-        QVERIFY(rig.started());
+        QVERIFY(rig.enter());
         QCOMPARE(rig.service.lobby().connectionCount(), 1);
         rig.navigator->removePage(rig.screen);
         QTRY_COMPARE(rig.service.lobby().connectionCount(), 0);
@@ -185,10 +176,7 @@ private slots:
     void eventsAfterTheCloseAreDropped()
     {
         LobbyRig rig;
-        QVERIFY(rig.listen());
-        QVERIFY(rig.signIn());
-        rig.open();
-        QVERIFY(rig.started());
+        QVERIFY(rig.enter());
         LobbyClient* link = rig.screen->state()._lobby;
         // Events already on their way when the page leaves.
         emit link->movedRoom(2);
@@ -227,10 +215,7 @@ private slots:
         QFETCH(QString, room);
         QFETCH(QString, notice);
         LobbyRig rig;
-        QVERIFY(rig.listen());
-        QVERIFY(rig.signIn());
-        rig.open();
-        QVERIFY(rig.started());
+        QVERIFY(rig.enter());
         QVERIFY(rig.service.lobby().moveRoom(rig.uid(), to));
         QTest::qWait(100);
         spinEvents();
@@ -242,10 +227,7 @@ private slots:
     void rowsFollowTheRoom()
     {
         LobbyRig rig;
-        QVERIFY(rig.listen());
-        QVERIFY(rig.signIn());
-        rig.open();
-        QVERIFY(rig.started());
+        QVERIFY(rig.enter());
         LobbyPlayer seeker;
         seeker.uid = QStringLiteral("r1");
         seeker.name = QStringLiteral("a");
@@ -277,10 +259,7 @@ private slots:
     void seatReadyAsksForTheGames()
     {
         LobbyRig rig;
-        QVERIFY(rig.listen());
-        QVERIFY(rig.signIn());
-        rig.open();
-        QVERIFY(rig.started());
+        QVERIFY(rig.enter());
         const int games = rig.received(QStringLiteral("games"));
         QVERIFY(rig.service.lobby().sendTo(rig.uid(), Json{{"type", "event_seat_ready"}, {"game", 12}}));
         QVERIFY(rig.receives(QStringLiteral("games"), games + 1));
@@ -291,10 +270,7 @@ private slots:
     {
         ManualClock clock;
         LobbyRig rig;
-        QVERIFY(rig.listen());
-        QVERIFY(rig.signIn());
-        rig.open();
-        QVERIFY(rig.started());
+        QVERIFY(rig.enter());
         const Json seat{{"type", "event_seat_ready"}, {"game", 12}, {"room", 6}};
         const int games = rig.received(QStringLiteral("games"));
         const auto seatAndCount = [&](int expectedGames) {
@@ -317,10 +293,7 @@ private slots:
     void seekStatusFollowsTheLink()
     {
         LobbyRig rig;
-        QVERIFY(rig.listen());
-        QVERIFY(rig.signIn());
-        rig.open();
-        QVERIFY(rig.started());
+        QVERIFY(rig.enter());
         QVERIFY(rig.service.lobby().sendTo(rig.uid(), Json{{"type", "queued"}}));
         QTRY_VERIFY(rig.screen->state()._seeking);
         QCOMPARE(rig.screen->state()._seekRooms, QList<qint64>{0});
@@ -472,10 +445,7 @@ private slots:
     void lessonNotice()
     {
         LobbyRig rig;
-        QVERIFY(rig.listen());
-        QVERIFY(rig.signIn());
-        rig.open();
-        QVERIFY(rig.started());
+        QVERIFY(rig.enter());
         QVERIFY(rig.service.lobby().sendTo(rig.uid(), Json{{"type", "lesson_notice"}, {"text", ""}}));
         QTest::qWait(100);
         spinEvents();
@@ -494,10 +464,7 @@ private slots:
     void errorsAreShownAndTheLineIsUp()
     {
         LobbyRig rig;
-        QVERIFY(rig.listen());
-        QVERIFY(rig.signIn());
-        rig.open();
-        QVERIFY(rig.started());
+        QVERIFY(rig.enter());
         QVERIFY(rig.service.lobby().sendTo(rig.uid(), Json{{"type", "error"}, {"error", "対局の申し込みはできません。"}}));
         QTRY_COMPARE(screenSnack(rig), QStringLiteral("対局の申し込みはできません。"));
         QVERIFY(rig.screen->state()._lineOk);
@@ -507,10 +474,7 @@ private slots:
     {
         ManualClock clock;
         LobbyRig rig;
-        QVERIFY(rig.listen());
-        QVERIFY(rig.signIn());
-        rig.open();
-        QVERIFY(rig.started());
+        QVERIFY(rig.enter());
         QVERIFY(!rig.screen->reconnectBanner()->isVisible());
         const int lists = rig.received(QStringLiteral("list"));
         rig.service.lobby().dropAll();
