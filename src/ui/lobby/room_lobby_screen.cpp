@@ -271,12 +271,12 @@ void RoomLobbyScreen::_onMovedRoom(qint64 room)
 {
     if (room < INT_MIN || room > INT_MAX)
         return;
-    const KvRoomSpec* spec = korvane_rooms::kvRoomById(int(room));
-    if (!spec || spec->name == _st->_room)
+    const KvRoomSpec* target = korvane_rooms::kvRoomById(int(room));
+    if (!target || target->name == _st->_room)
         return;
-    _st->_room = spec->name;
+    _st->_room = target->name;
     _applyRoom();
-    _snack(LobbyMsg::movedToGameRoom(spec->name));
+    _snack(LobbyMsg::movedToGameRoom(target->name));
 }
 
 void RoomLobbyScreen::_onSeatReady()
@@ -696,9 +696,9 @@ void RoomLobbyScreen::_showToolBar()
     LobbyToolBarView view;
     const std::optional<int> id = roomId();
     for (const qint64 room : std::as_const(_st->_seekRooms)) {
-        const KvRoomSpec* spec =
+        const KvRoomSpec* seekRoom =
             room >= INT_MIN && room <= INT_MAX ? korvane_rooms::kvRoomById(int(room)) : nullptr;
-        view.seekRooms.append({spec ? spec->name : QString(), !id || room != *id});
+        view.seekRooms.append({seekRoom ? seekRoom->name : QString(), !id || room != *id});
     }
     view.seeking = _st->_seeking;
     view.recordPresent = std::any_of(_st->_games.cbegin(), _st->_games.cend(),
