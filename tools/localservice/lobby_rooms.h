@@ -1,5 +1,6 @@
 #pragma once
 
+#include "localservice/lobby_residents.h"
 #include "util/json/json_fwd.h"
 
 #include <QHash>
@@ -34,6 +35,8 @@ public:
     LobbyRooms& operator=(const LobbyRooms&) = delete;
 
     void setGameMaker(GameMaker maker) { _makeGame = std::move(maker); }
+    // The members and games that no connection stands for, shown with the others.
+    LobbyResidents& residents() { return _residents; }
 
     // A member comes online (again) in a room; the room's members get its roster.
     void enter(quint64 peer, const LobbySeat& member, std::optional<qint64> room);
@@ -78,6 +81,7 @@ private:
 
     Send _send;
     GameMaker _makeGame;
+    LobbyResidents _residents;
     std::map<quint64, std::unique_ptr<Presence>> _present;  // by peer, in arrival order
     std::map<qint64, std::unique_ptr<Offer>> _offers;       // by oid
     QList<std::shared_ptr<Game>> _games;

@@ -107,6 +107,9 @@ void LobbySide::_onText(quint64 peer, const QString& text)
     request.path = QStringLiteral("/lobby/") + type;
     request.body = bytes;
     _faults.record(request);
+    _received.append(type);
+    if (_received.size() > kReceivedKept)
+        _received.removeFirst();
 
     const std::optional<Fault> fault = _faults.take(request.path);
     if (!fault) {

@@ -9,6 +9,7 @@
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QWebSocketServer>
 
 #include <map>
@@ -38,6 +39,12 @@ public:
     quint16 listen(const QHostAddress& address, quint16 port);
     // "ws://host:port/lobby".
     QString url() const { return _url; }
+
+    // The members and games of the rooms that no connection stands for.
+    LobbyResidents& residents() { return _rooms.residents(); }
+    // The types of the last messages received, oldest first (at most kReceivedKept).
+    static constexpr int kReceivedKept = 1000;
+    QStringList receivedTypes() const { return _received; }
 
     // How a confirmed pairing becomes a game the game side serves.
     void setGameMaker(LobbyRooms::GameMaker maker) { _rooms.setGameMaker(std::move(maker)); }
@@ -79,4 +86,5 @@ private:
     QString _url;
     std::map<quint64, Peer> _peers;
     quint64 _nextPeer = 1;
+    QStringList _received;
 };

@@ -1,5 +1,6 @@
 #include "ui/game/game_view_parts.h"
 
+#include "ui/frame/kv_elided_label.h"
 #include "ui/frame/kv_flow_layout.h"
 #include "ui/frame/kv_touch_layout.h"
 
@@ -34,22 +35,6 @@ QFont gvFont(const QWidget* widget, qreal points, bool bold)
     font.setBold(bold);
     return font;
 }
-
-// A label that ends in an ellipsis when its text does not fit, centred.
-class GvElidedLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setPen(palette().color(foregroundRole()));
-        const QRect area = contentsRect();
-        painter.drawText(area, Qt::AlignCenter, fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
-    }
-};
 
 QWidget* gvStrip(QLayout* layout)
 {
@@ -218,7 +203,8 @@ QWidget* gvRow(QWidget* left, const QString& centre, QWidget* right, std::option
 
 QLabel* gvText(const QString& text, bool bold, std::optional<quint32> c, qreal size)
 {
-    auto* label = new GvElidedLabel(text);
+    auto* label = new KvElidedLabel(text);
+    label->setAlignment(Qt::AlignCenter);
     label->setFont(gvFont(label, size, bold));
     if (c) {
         QPalette palette = label->palette();
