@@ -6,9 +6,12 @@
 #include "net/api/api_client.h"
 #include "net/api/apptext_330.h"
 #include "net/lobby/lobby_client.h"
+#include "net/lobby/lobby_client_helpers.h"
 #include "net/room_lobby/lobby_rows.h"
 #include "net/room_lobby/lobby_selection.h"
 #include "net/sound/announce_service.h"
+#include "ui/chat/chat_panel.h"
+#include "ui/dialogs/report_dialog_314.h"
 #include "ui/frame/kv_dialog.h"
 #include "ui/frame/kv_snack_bar.h"
 #include "ui/lobby/lobby_app_bar.h"
@@ -185,8 +188,14 @@ void RoomLobbyScreen::_subscribe()
     listen(link, &LobbyClient::roomMessages, [this](const RoomMessage& message) { _onRoomMessage(message); });
     listen(link, &LobbyClient::players, [this](const QList<LobbyPlayer>& players) { _onPlayers(players); });
     listen(link, &LobbyClient::games, [this](const QList<OngoingGame>& games) { _onGames(games); });
-    listen(link, &LobbyClient::chat, [this](const ChatEvent& event) { _onChat(event); });
-    listen(link, &LobbyClient::chatAllowed, [this](bool allowed) { _st->_chatAllowed = allowed; });
+    listen(link, &LobbyClient::chat, [this](const ChatEvent& event) {
+        _onChat(event);
+        _chatIncoming(event);
+    });
+    listen(link, &LobbyClient::chatAllowed, [this](bool allowed) {
+        _st->_chatAllowed = allowed;
+        _showChat();
+    });
     listen(link, &LobbyClient::lessonNotice, [this](const QString& text) { _onLessonNotice(text); });
     listen(link, &LobbyClient::errors, [this](const QString& text) { _onError(text); });
     listen(link, &LobbyClient::connection, [this](const QString& state) { _onConnection(state); });
@@ -477,8 +486,7 @@ void RoomLobbyScreen::_buildParts()
     _telop = lobby_kit::telopStrip();
     _telop->setParent(_bodyHost);
     _toolBar = new LobbyToolBar([this] { _flipChat(); }, _bodyHost);
-    _chat = lobby_kit::chatFrame();
-    _chat->setParent(_bodyHost);
+    _chat = new ChatPanel(_bodyHost);
     _infoBar = new LobbyInfoBar(_bodyHost);
 
     connect(_gamesPanel->table(), &LobbyTable::tapped, this, [this](const QString& key) {
@@ -608,7 +616,6 @@ void RoomLobbyScreen::_applyRoom()
     _subScreen->setHeaderColour(c.header);
     _toolBar->setColours(c.buttonBar, c.header);
     _subRow->setColours(c.buttonBar, c.header);
-    lobby_kit::frameIn(_chat, c.titleBar);
 
     const std::optional<int> id = roomId();
     _roster->table()->setColumns(room_lobby_screen::rosterColumns(id));
@@ -645,6 +652,49 @@ void RoomLobbyScreen::_showRoster()
     _shown->roster.done();
     _roster->table()->model()->apply(std::move(rows));
     _roster->setTitle(QStringLiteral("入室一覧（") + QString::number(_st->_players.size()) + u'）');
+    _showChat();
+}
+
+void RoomLobbyScreen::_showChat()
+{
+    ChatPanelArgs chat;
+    chat.myName = myName();
+    chat.myUid = myUid();
+    // Lines go to the chosen members' uids: two members may share a name.
+    chat.onSend = [this](const QString& text, const QList<chat_panel::ChatPartner>& to) {
+        if (!_st->_lobby)
+            return;
+        QStringList uids;
+        for (const chat_panel::ChatPartner& partner : to)
+            uids << partner.uid;
+        _st->_lobby->sendChat(text, uids);
+    };
+    for (const QString& uid : std::as_const(_st->_selUids)) {
+        const auto player = std::find_if(_st->_players.cbegin(), _st->_players.cend(),
+                                         [&uid](const LobbyPlayer& p) { return p.uid == uid; });
+        if (player != _st->_players.cend() && player->canChat)
+            chat.designated.append({player->uid, player->name});
+    }
+    chat.chatEnabled = _st->_chatAllowed;
+    chat.reportEnabled = _st->_chatAllowed;
+    chat.onClearDesignation = [this] { _clearDesignation(); };
+    chat.frame = korvane_rooms::kvRoomColorsOfName(_st->_room).titleBar;
+    chat.onReport = [this](const KvReportPick& pick) {
+        return report_dialog_314::showKvReportDialog(
+            this, _args.api ? std::optional<QString>(_args.api->baseUrl()) : std::nullopt, pick,
+            QStringLiteral("lobby"), _st->_room, _args.wsToken);
+    };
+    chat.room = _st->_room;
+    if (_args.memberType == u"free")
+        chat.readOnlyText = QStringLiteral("自由会員の方は、チャットの閲覧だけでございます。");
+    _chat->setArgs(std::move(chat));
+}
+
+void RoomLobbyScreen::_chatIncoming(const ChatEvent& event)
+{
+    const std::optional<int> id = roomId();
+    if (lobby_client::kvChatInRoom(event, id ? std::optional<qint64>(*id) : std::nullopt))
+        _chat->incoming(event);
 }
 
 void RoomLobbyScreen::_showGames()

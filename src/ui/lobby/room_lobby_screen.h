@@ -10,6 +10,7 @@
 #include <optional>
 
 class ApiClient;
+class ChatPanel;
 class LobbyAppBar;
 class LobbyBasicInfoCard;
 class LobbyInfoBar;
@@ -81,7 +82,7 @@ public:
     LobbyListPanel* gamesPanel() const { return _gamesPanel; }
     QLabel* telop() const { return _telop; }
     LobbyToolBar* toolBar() const { return _toolBar; }
-    QFrame* chatArea() const { return _chat; }
+    ChatPanel* chatArea() const { return _chat; }
     LobbyInfoBar* infoBar() const { return _infoBar; }
     // The body as laid out now (wide or vertical).
     QWidget* body() const { return _body; }
@@ -118,6 +119,9 @@ private:
     void _toggleGameSel(qint64 id);
     void _toggleMember(const QString& uid);
     void _clearDesignation();
+    // The chat panel's arguments of this update, and the chat events of this room.
+    void _showChat();
+    void _chatIncoming(const ChatEvent& event);
 
     void _buildParts();
     void _arrange();
@@ -155,6 +159,6 @@ private:
     LobbyListPanel* _gamesPanel = nullptr;
     QLabel* _telop = nullptr;
     LobbyToolBar* _toolBar = nullptr;
-    QFrame* _chat = nullptr;
+    ChatPanel* _chat = nullptr;
     LobbyInfoBar* _infoBar = nullptr;
 };
