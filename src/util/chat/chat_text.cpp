@@ -5,31 +5,33 @@
 namespace chat_text {
 namespace {
 
-bool chatTextActsOnDirection(char16_t c)
+bool chatTextIsPlain(QChar c)
 {
-    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+    const char16_t u = c.unicode();
+    if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0))
+        return false;
+    return !((u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069));
 }
 
 }  // namespace
 
 QString shownPlain(const QString& text)
 {
-    const auto plain = [](QChar c) {
-        const char16_t u = c.unicode();
-        return u >= 0x20 && u != 0x7F && !(u >= 0x80 && u < 0xA0) && !chatTextActsOnDirection(u);
-    };
-    if (std::all_of(text.cbegin(), text.cend(), plain))
+    if (std::all_of(text.cbegin(), text.cend(), chatTextIsPlain))
         return text;
     QString shown;
     shown.reserve(text.size() + 8);
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
         const char16_t u = c.unicode();
-        if (plain(c))
+        if (chatTextIsPlain(c))
             shown.append(c);
-        else if (u < 0x20)
-            shown.append(QChar(char16_t(0x2400 + u)));
-        else if (u == 0x7F)
-            shown.append(QChar(char16_t(0x2421)));
+        else if (u == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+            continue;  // CR LF is one line break
+        else if (u == u'\n' || u == u'\r')
+            shown.append(u'↵');
+        else if (u == u'\t')
+            shown.append(u'⇥');
         else
             shown.append(QStringLiteral("[U+") + QString::number(int(u), 16).toUpper().rightJustified(4, u'0')
                          + u']');

@@ -8,9 +8,10 @@
 // line can neither break the list nor disguise another part of it.
 namespace chat_text {
 
-// The text as a chat shows it: every control character as its control picture (U+2400
-// and on; DEL as U+2421), every direction embedding, override and isolate as "[U+XXXX]".
-// Everything else, markup included, is left as it is.
+// The text as a chat shows it: a line break (LF, CR or CR LF) as "↵", a tab as "⇥", and
+// every other control character and every direction embedding, override and isolate as
+// "[U+XXXX]" (signs the Japanese faces carry). Everything else, markup included, is left
+// as it is.
 QString shownPlain(const QString& text);
 
 }  // namespace chat_text

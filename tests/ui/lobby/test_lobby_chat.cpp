@@ -1,0 +1,205 @@
+#include "net/lobby/lobby_client.h"
+#include "support/settle.h"
+#include "support/test_registry.h"
+#include "ui/chat/chat_panel.h"
+#include "ui/lobby/lobby_list_panel.h"
+#include "ui/lobby/lobby_rig.h"
+#include "ui/lobby/lobby_table.h"
+#include "ui/lobby/lobby_table_model.h"
+#include "util/json/json.h"
+
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+
+#include <memory>
+
+// Named, as the test class holds them.
+namespace lobby_chat_test {
+
+// Another member online in the same room, on a bare lobby link, with the chat it heard.
+struct OtherMember {
+    OtherMember(LocalService& service, const QString& name) : client(service.lobbyUrl())
+    {
+        const MemberBook::Member m = service.members().enter(name);
+        uid = QStringLiteral("u") + QString::number(m.id);
+        token = service.members().issue(m, MemberBook::TokenKind::ws);
+        QObject::connect(&client, &LobbyClient::chat, &client, [this](const ChatEvent& e) { heard.append(e); });
+        client.connectWithToken(token, 0, 18);
+    }
+    bool online()
+    {
+        return QTest::qWaitFor([this] { return client.ownUid() == uid; }, 5000);
+    }
+    // The lines heard from others.
+    QStringList lines() const
+    {
+        QStringList texts;
+        for (const ChatEvent& e : heard)
+            if (e.kind == u"chat" && !e.mine)
+                texts << e.text;
+        return texts;
+    }
+
+    LobbyClient client;
+    QString uid;
+    QString token;
+    QList<ChatEvent> heard;
+};
+
+}  // namespace lobby_chat_test
+
+using lobby_chat_test::OtherMember;
+
+namespace {
+
+bool lobbyChatTap(LobbyTable* table, const QString& key)
+{
+    const int row = table->model()->indexOf(key);
+    if (row < 0)
+        return false;
+    table->view()->scrollTo(table->model()->index(row));
+    const QRect rect = table->rowRect(key);
+    if (!rect.isValid())
+        return false;
+    QTest::mouseClick(table->view()->viewport(), Qt::LeftButton, {}, rect.center());
+    spinEvents();
+    return true;
+}
+
+void lobbyChatSay(ChatPanel* panel, const QString& text)
+{
+    panel->input()->setText(text);
+    QTest::keyClick(panel->input(), Qt::Key_Return);
+    spinEvents();
+}
+
+// Where the member stands in the roster.
+qsizetype lobbyChatRow(LobbyRig& rig, const QString& uid)
+{
+    const QList<LobbyPlayer>& players = rig.screen->state()._players;
+    for (qsizetype i = 0; i < players.size(); ++i)
+        if (players[i].uid == uid)
+            return i;
+    return -1;
+}
+
+// The "to" of the last chat the service received.
+QStringList lobbyChatLastTo(LobbyRig& rig)
+{
+    const std::optional<LocalRequest> sent = rig.service.faults().last(QStringLiteral("/lobby/chat"));
+    QStringList to;
+    if (!sent)
+        return {QStringLiteral("<none>")};
+    const Json message = sent->json();
+    if (const Json* list = kvjson::member(message, "to"); list && list->is_array())
+        for (const Json& uid : *list)
+            to << kvjson::textForm(uid);
+    return to;
+}
+
+}  // namespace
+
+class TestLobbyChat : public QObject {
+    Q_OBJECT
+private slots:
+    void designatedLinesReachOnlyTheChosenMemberOfAName()
+    {
+        LobbyRig rig;
+        QVERIFY(rig.listen());
+        QVERIFY(rig.signIn(QStringLiteral("太郎")));
+        OtherMember first(rig.service, QStringLiteral("花子"));
+        OtherMember second(rig.service, QStringLiteral("花子二"));
+        QVERIFY(first.online());
+        QVERIFY(second.online());
+        // Both show as 花子 in the roster.
+        rig.service.lobby().residents().setMemberFields(second.uid, Json{{"name", "花子"}});
+        rig.open();
+        QVERIFY(rig.started());
+        QTRY_COMPARE(rig.screen->state()._players.size(), 3);
+        ChatPanel* panel = rig.screen->chatArea();
+        LobbyTable* roster = rig.screen->rosterPanel()->table();
+        // The roster lists the first 花子 before the second.
+        QVERIFY(lobbyChatRow(rig, first.uid) < lobbyChatRow(rig, second.uid));
+
+        // The room hears a room line.
+        lobbyChatSay(panel, QStringLiteral("みなさん、こんにちは"));
+        QTRY_COMPARE(first.lines(), QStringList{"みなさん、こんにちは"});
+        QTRY_COMPARE(second.lines(), QStringList{"みなさん、こんにちは"});
+        QVERIFY(lobbyChatLastTo(rig).isEmpty());
+
+        // The second 花子 chosen: the line goes to that uid, whichever 花子 the roster lists first.
+        QVERIFY(lobbyChatTap(roster, QStringLiteral("roster-") + second.uid));
+        QVERIFY(panel->designateMode());
+        QCOMPARE(panel->designatedLine()->text(), QStringLiteral("指定チャット：花子"));
+        lobbyChatSay(panel, QStringLiteral("二番目の花子さんへ"));
+        QTRY_COMPARE(second.lines().size(), 2);
+        QCOMPARE(second.lines().last(), QStringLiteral("二番目の花子さんへ"));
+        QVERIFY(second.heard.last().designated());
+        QCOMPARE(lobbyChatLastTo(rig), QStringList{second.uid});
+
+        // Then the first one alone.
+        QVERIFY(lobbyChatTap(roster, QStringLiteral("roster-") + second.uid));
+        QVERIFY(lobbyChatTap(roster, QStringLiteral("roster-") + first.uid));
+        lobbyChatSay(panel, QStringLiteral("一番目の花子さんへ"));
+        QTRY_COMPARE(first.lines().size(), 2);
+        QCOMPARE(first.lines().last(), QStringLiteral("一番目の花子さんへ"));
+        QCOMPARE(lobbyChatLastTo(rig), QStringList{first.uid});
+
+        // Neither heard the other's line.
+        QTest::qWait(100);
+        QVERIFY(!first.lines().contains(QStringLiteral("二番目の花子さんへ")));
+        QVERIFY(!second.lines().contains(QStringLiteral("一番目の花子さんへ")));
+        QCOMPARE(panel->entries().size(), 3);
+        QCOMPARE(panel->lineText(panel->entries().last()), QStringLiteral("花子へ指定：一番目の花子さんへ"));
+    }
+
+    void aDesignatedLineIsAnsweredToItsSender()
+    {
+        LobbyRig rig;
+        QVERIFY(rig.listen());
+        QVERIFY(rig.signIn(QStringLiteral("太郎")));
+        OtherMember first(rig.service, QStringLiteral("花子"));
+        OtherMember second(rig.service, QStringLiteral("花子二"));
+        QVERIFY(first.online());
+        QVERIFY(second.online());
+        rig.service.lobby().residents().setMemberFields(first.uid, Json{{"name", "花子二"}});
+        rig.open();
+        QVERIFY(rig.started());
+        QTRY_COMPARE(rig.screen->state()._players.size(), 3);
+        ChatPanel* panel = rig.screen->chatArea();
+        QVERIFY(lobbyChatRow(rig, first.uid) < lobbyChatRow(rig, second.uid));
+
+        second.client.sendChat(QStringLiteral("太郎さん、内緒です"), {rig.uid()});
+        QTRY_COMPARE(panel->entries().size(), 1);
+        QVERIFY(panel->designateMode());
+        QCOMPARE(panel->lineText(panel->entries()[0]), QStringLiteral("花子二の指定：太郎さん、内緒です"));
+        // The sender became the partner: the answer goes to its uid only.
+        QCOMPARE(rig.screen->state()._selUids, QList<QString>{second.uid});
+        lobbyChatSay(panel, QStringLiteral("お返事です"));
+        QTRY_COMPARE(second.lines().size(), 1);
+        QCOMPARE(lobbyChatLastTo(rig), QStringList{second.uid});
+        QTest::qWait(100);
+        QVERIFY(first.lines().isEmpty());
+
+        // A room line of another member shows under "全員".
+        first.client.sendChat(QStringLiteral("こんばんは"), {});
+        QTRY_COMPARE(panel->entries().size(), 3);
+        QCOMPARE(panel->rowsOf(false).size(), 1);
+    }
+
+    void aFreeMemberReadsOnly()
+    {
+        LobbyRig rig;
+        QVERIFY(rig.listen());
+        QVERIFY(rig.signIn());
+        rig.open(QStringLiteral("公式対局室"), 1100, 800, QStringLiteral("free"));
+        QVERIFY(rig.started());
+        ChatPanel* panel = rig.screen->chatArea();
+        QVERIFY(panel->input()->isEnabled());  // the service lets this member chat
+        QCOMPARE(panel->args().readOnlyText, QStringLiteral("自由会員の方は、チャットの閲覧だけでございます。"));
+    }
+};
+
+KORVANE_TEST(TestLobbyChat)
+#include "test_lobby_chat.moc"
