@@ -140,6 +140,21 @@ QString egWindowKey(const std::optional<EndgameSnapshot>& record)
         .join(u'/');
 }
 
+GameState roomStateOf(const GameState& state)
+{
+    GameState kept = state;
+    if (!kept.endgame)
+        return kept;
+    const int points = boardLinesOf(state.size) * boardLinesOf(state.size);
+    const auto onBoard = [points](QList<int>& indexes) {
+        indexes.removeIf([points](int i) { return i < 0 || i >= points; });
+    };
+    EndgameSnapshot& eg = *kept.endgame;
+    for (QList<int>* list : {&eg.dead, &eg.inserted, &eg.calcDead, &eg.calcSeki, &eg.proposalDead, &eg.proposalSeki})
+        onBoard(*list);
+    return kept;
+}
+
 int lastMoveIndex(const std::optional<GameState>& state, int lines, const QList<SgfMove>& moves)
 {
     if (!state || moves.isEmpty())

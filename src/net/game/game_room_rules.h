@@ -48,6 +48,11 @@ std::optional<int> egCountdownLimit(const GameState& state);
 // scene, disagreements and correction flags; empty without a record.
 QString egWindowKey(const std::optional<EndgameSnapshot>& record);
 
+// The state as the room keeps it: every point index of its endgame record (marks, the
+// count's and the proposal's marks) on its board of boardLinesOf(size) lines; indexes
+// off the board are dropped.
+GameState roomStateOf(const GameState& state);
+
 // What the board of the room shows: a position of exactly lines × lines points (0, 1 or
 // 2), the last-move index (−1 for none) and the endgame marks, every index on the board.
 struct BoardView {

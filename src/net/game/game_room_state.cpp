@@ -32,7 +32,7 @@ QString GameRoomState::nameFor(int colour) const
 
 void GameRoomState::adoptFirstState(const GameState& state, qint64 now)
 {
-    _state = state;
+    _state = realtime_game_screen::roomStateOf(state);
     _size = realtime_game_screen::boardLinesOf(state.size);
     _status.clear();
     _lastStatus = state.status;
@@ -74,7 +74,7 @@ bool GameRoomState::applyState(const GameState& state, qint64 now, const QString
     _blackLost = blackLost;
     _whiteLost = whiteLost;
 
-    _state = state;
+    _state = realtime_game_screen::roomStateOf(state);
     _size = realtime_game_screen::boardLinesOf(state.size);
     _stateAt = now;
     _status = line.isEmpty() ? noResultNotice : line;

@@ -96,6 +96,27 @@ private slots:
         QCOMPARE(room._stateAt, 1000);
     }
 
+    void marksOffTheBoardAreNotKept()
+    {
+        GameRoomState room(1);
+        GameState s = roomState(u"negotiation"_s);
+        s.size = 9;
+        EndgameSnapshot eg;
+        eg.dead = {3, 81, -2};
+        eg.inserted = {80, 1000};
+        eg.calcSeki = {-1};
+        eg.proposalDead = {40, 99};
+        s.endgame = eg;
+        room.adoptFirstState(s, 0);
+        QCOMPARE(room._state->endgame->dead, QList<int>{3});
+        room.applyState(s, 0);
+        const EndgameSnapshot& kept = *room._state->endgame;
+        QCOMPARE(kept.dead, QList<int>{3});
+        QCOMPARE(kept.inserted, QList<int>{80});
+        QVERIFY(kept.calcSeki.isEmpty());
+        QCOMPARE(kept.proposalDead, QList<int>{40});
+    }
+
     void everyStateReplacesTheStatusLine()
     {
         GameRoomState room(1);
