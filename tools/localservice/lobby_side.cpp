@@ -318,6 +318,12 @@ std::optional<quint64> LobbySide::_onlinePeer(const QString& uid) const
     return _rooms.peerOf(uid);
 }
 
+void LobbySide::adoptGame(const QString& gameId, const MemberBook::Member& black, const MemberBook::Member& white)
+{
+    _rooms.adopt(gameId, LobbySeat{black.id, lobbyMemberUid(black), black.name},
+                 LobbySeat{white.id, lobbyMemberUid(white), white.name});
+}
+
 bool LobbySide::sendTo(const QString& uid, const Json& message)
 {
     const std::optional<quint64> peer = _onlinePeer(uid);

@@ -49,6 +49,10 @@ public:
     // How a confirmed pairing becomes a game the game side serves.
     void setGameMaker(LobbyRooms::GameMaker maker) { _rooms.setGameMaker(std::move(maker)); }
 
+    // A game between two members that the lobby did not make; "online_ok" lists it for
+    // both, so their clients rejoin it.
+    void adoptGame(const QString& gameId, const MemberBook::Member& black, const MemberBook::Member& white);
+
     // What the server may do on its own, to one online member by user id; false when that
     // member is not online.
     bool sendTo(const QString& uid, const Json& message);
