@@ -48,6 +48,8 @@ public:
     void clearNames() { _designated.clear(); }
     // "指定" and "全員" of the chat: "全員" also lets every name go.
     void setMode(bool designate);
+    // A designated line arrived: designated chat is chosen, the names stay.
+    void setModeOn() { _designateMode = true; }
     // A new state: the names no longer among the observers go.
     void keepObservers(const QList<PlayerInfo>& observers);
 

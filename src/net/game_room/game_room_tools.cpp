@@ -71,6 +71,13 @@ bool myTurnIn(int colour, const GameState* state)
     return toolStatusIs(state, u"playing") && state->turn == colour && !state->lateWaiting;
 }
 
+bool chatReadOnly(std::optional<bool> permission, const QString& memberType, std::optional<int> roomType)
+{
+    if (permission)
+        return !*permission;
+    return memberType == u"free" && roomType != 1;
+}
+
 QList<ToolButton> toolStrip(const ToolStripInputs& in)
 {
     QList<ToolButton> buttons;

@@ -81,6 +81,9 @@ bool transferPossible(const ToolStripInputs& in);
 bool lessonExtendOn(const ToolStripInputs& in);
 // Playing, the member's turn, and no late player awaited.
 bool myTurnIn(int colour, const GameState* state);
+// The game's chat is read-only: as the server's permission for the game's phase says when
+// it gave one; else for a "free" member outside the free room (1).
+bool chatReadOnly(std::optional<bool> permission, const QString& memberType, std::optional<int> roomType);
 
 }  // namespace realtime_game_screen
 

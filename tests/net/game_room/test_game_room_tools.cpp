@@ -207,6 +207,30 @@ private slots:
         QCOMPARE(after[1].colour, 0xFF37474Fu);
     }
 
+    void chatPermission_data()
+    {
+        QTest::addColumn<int>("permission");  // -1 none, 0 false, 1 true
+        QTest::addColumn<QString>("memberType");
+        QTest::addColumn<int>("room");  // -1 unknown
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("free member in the free room, no permission") << -1 << "free" << 1 << false;
+        QTest::newRow("free member elsewhere, no permission") << -1 << "free" << 0 << true;
+        QTest::newRow("free member in an unknown room") << -1 << "free" << -1 << true;
+        QTest::newRow("regular member, no permission") << -1 << "regular" << 0 << false;
+        QTest::newRow("closed for everybody") << 0 << "regular" << 1 << true;
+        QTest::newRow("open for everybody") << 1 << "free" << 0 << false;
+    }
+    void chatPermission()
+    {
+        QFETCH(int, permission);
+        QFETCH(QString, memberType);
+        QFETCH(int, room);
+        QFETCH(bool, readOnly);
+        QCOMPARE(realtime_game_screen::chatReadOnly(permission < 0 ? std::nullopt : std::optional<bool>(permission == 1),
+                                                    memberType, room < 0 ? std::nullopt : std::optional<int>(room)),
+                 readOnly);
+    }
+
     void rules()
     {
         QVERIFY(realtime_game_screen::observerToolsEnabled(QStringLiteral("regular"), 0));
