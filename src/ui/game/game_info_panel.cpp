@@ -179,6 +179,9 @@ void GameInfoPanel::_build()
     }
     _column->addWidget(gvRow(names[0], QString(), names[1], cellBg(_view.black.info.running),
                              cellBg(_view.white.info.running)));
+    // The two lines fill their cells; each centres its own text.
+    for (QWidget* cell : names)
+        cell->parentWidget()->layout()->setAlignment(cell, Qt::Alignment());
     for (int row = 0; row < kRows; ++row) {
         _cells[row] = {gvText(QString()), gvText(QString())};
         QWidget* line = gvRow(_cells[row][0], _labels[row], _cells[row][1]);

@@ -44,6 +44,8 @@ public:
     QColor valueColour(const QString& label, int colour) const;
     bool valueBold(const QString& label, int colour) const;
     QString nameText(int colour) const;
+    // The name's label of colour 1 or 2; null before the first build.
+    QLabel* nameCell(int colour) const { return colour == 1 || colour == 2 ? _nameCells[colour - 1] : nullptr; }
     QColor nameColour(int colour) const;
     QString seatText(int colour) const;
     QString title() const { return _view.title; }

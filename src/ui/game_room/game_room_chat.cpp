@@ -83,7 +83,7 @@ GameRoomChat::GameRoomChat(GameRoom& room, GameRoomChatArgs args, QWidget* paren
     : QWidget(parent), _room(room), _args(std::move(args)), _fontSize(chat_font_349::gChatFont349().value())
 {
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(0, 0, 0, 4);
     column->setSpacing(0);
 
     _buttonRow = new QWidget;

@@ -1,0 +1,387 @@
+#include "net/game/game_room.h"
+#include "net/game/game_session.h"
+#include "net/game/realtime_client.h"
+#include "support/room_rig.h"
+#include "support/test_registry.h"
+#include "ui/chat/chat_line_view.h"
+#include "ui/chat/chat_menu_button.h"
+#include "ui/dialogs/report_dialog_314.h"
+#include "ui/frame/kv_navigator.h"
+#include "ui/frame/kv_page.h"
+#include "ui/frame/kv_snack_bar.h"
+#include "ui/frame/kv_text_area.h"
+#include "ui/game/game_info_panel.h"
+#include "ui/game/realtime_game_screen.h"
+#include "ui/game_room/game_conds_panel.h"
+#include "ui/game_room/game_room_chat.h"
+#include "ui/game_room/observer_list_panel.h"
+#include "util/app/url_opener.h"
+#include "util/chat/chat_font_349.h"
+#include "util/json/json.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QUrlQuery>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+// Named, as the test class holds them.
+namespace game_room_panels_test {
+
+// A page that holds one game room, so that its notices have a place.
+class RoomPage : public KvPage {
+public:
+    explicit RoomPage(RealtimeGameScreen* screen)
+    {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(screen);
+    }
+};
+
+// One more observer of the rig's game, on its own session.
+struct Watcher {
+    Watcher(RoomRig& rig, const QString& name)
+    {
+        const MemberBook::Member m = rig.link.service->members().enter(name);
+        const QString token = rig.link.service->members().issue(m, MemberBook::TokenKind::ws);
+        session = std::make_unique<GameSession>(rig.game, false, 0, name, token, rig.link.url());
+    }
+    bool joined()
+    {
+        return waitUntil([this] { return session->state().has_value(); });
+    }
+    QStringList heard() const
+    {
+        QStringList lines;
+        for (const Json& line : session->chatLog())
+            lines << kvjson::stringOr(line, "name") + u'：' + kvjson::stringOr(line, "text")
+                    + (kvjson::stringOr(line, "scope") == u"designate"_s ? u" (指定)"_s : QString());
+        return lines;
+    }
+    std::unique_ptr<GameSession> session;
+};
+
+}  // namespace game_room_panels_test
+
+using game_room_panels_test::RoomPage;
+using game_room_panels_test::Watcher;
+
+class TestGameRoomPanels : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<RoomRig> _rig;
+    std::unique_ptr<KvNavigator> _navigator;
+    RealtimeGameScreen* _screen = nullptr;
+
+    bool open(int colour, const QString& memberType = u"regular"_s)
+    {
+        _rig = std::make_unique<RoomRig>(colour);
+        if (!_rig->ready())
+            return false;
+        _screen = makeScreen(colour, memberType);
+        _navigator = std::make_unique<KvNavigator>();
+        _navigator->resize(1100, 760);
+        _navigator->push(new RoomPage(_screen));
+        _navigator->show();
+        return QTest::qWaitForWindowExposed(_navigator.get()) && settle();
+    }
+    RealtimeGameScreen* makeScreen(int colour, const QString& memberType)
+    {
+        RealtimeGameArgs args;
+        args.gameId = _rig->game;
+        args.color = colour;
+        args.roomName = u"公式対局室"_s;
+        args.session = _rig->session.get();
+        args.memberType = memberType;
+        args.myName = colour == 1 ? _rig->link.black.name : _rig->link.watcher.name;
+        args.onLeave = [] {};
+        return new RealtimeGameScreen(args);
+    }
+    bool settle()
+    {
+        for (int i = 0; i < 8; ++i)
+            QApplication::processEvents();
+        return true;
+    }
+    GameRoomChat& chat() const { return *_screen->chatArea(); }
+    void say(const QString& text)
+    {
+        chat().input()->setPlainText(text);
+        QTest::keyClick(chat().input(), Qt::Key_Return);
+        settle();
+    }
+    // Sends every line the game's state again (the observers as the server has them).
+    void resendState()
+    {
+        _rig->pushState([](Json&) {});
+    }
+
+private slots:
+    void cleanup()
+    {
+        _navigator.reset();
+        _screen = nullptr;
+        _rig.reset();
+    }
+
+    void designatedLinesGoToTheObserversPicked()
+    {
+        QVERIFY(open(0));
+        Watcher a(*_rig, u"見物A"_s);
+        Watcher b(*_rig, u"見物B"_s);
+        QVERIFY(a.joined() && b.joined());
+        resendState();
+        ObserverListPanel& list = *_screen->observerPanel();
+        QVERIFY(waitUntil([&] { return list.shownNames().size() == 3; }));
+        _screen->selectTopTab(2);
+        settle();
+        QCOMPARE(list.shownNames(), (QStringList{u"見物A"_s, u"見物B"_s, u"観戦者"_s}));
+        QVERIFY(!list.designatedRow()->isVisibleTo(&list));
+
+        list.tapRow(0);
+        settle();
+        QVERIFY(list.designatedRow()->isVisibleTo(&list));
+        QCOMPARE(list.designatedBar()->text(), u"指定チャット：見物A"_s);
+        QVERIFY(chat().designateOn());
+        QVERIFY(chat().tabs()->isVisible());
+
+        say(u"Aさんだけに"_s);
+        const Json sent = _rig->lastFrame(u"chat"_s);
+        QCOMPARE(kvjson::stringOr(sent, "text"), u"Aさんだけに"_s);
+        QVERIFY(!kvjson::member(sent, "name"));  // an observer sends no name
+        QCOMPARE(kvjson::dump(*kvjson::member(sent, "to")), std::string(R"(["見物A"])"));
+        QVERIFY(waitUntil([&] { return a.heard().size() == 1; }));
+        QCOMPARE(a.heard(), QStringList{u"観戦者：Aさんだけに (指定)"_s});
+        // The room lists the line once the server sends it back, in "指定".
+        QVERIFY(waitUntil([&] { return chat().shownLines().size() == 1; }));
+        QCOMPARE(chat().shownLines(), QStringList{u"観戦者：Aさんだけに"_s});
+        QVERIFY(b.heard().isEmpty());
+
+        // "全員" lets the partners go and lists the room's lines.
+        QTest::mouseClick(chat().allTab(), Qt::LeftButton);
+        settle();
+        QVERIFY(!chat().designateOn());
+        QVERIFY(!list.designatedRow()->isVisibleTo(&list));
+        QVERIFY(chat().shownLines().isEmpty());
+
+        // With "指定" chosen and nobody picked, the line is refused.
+        QTest::mouseClick(chat().designateTab(), Qt::LeftButton);
+        const int frames = _rig->frames(u"chat"_s);
+        say(u"誰にも"_s);
+        QCOMPARE(_rig->frames(u"chat"_s), frames);
+        QCOMPARE(_navigator->snackBar()->currentText(), u"観戦者一覧で指定相手を選んでください。"_s);
+        QCOMPARE(chat().input()->toPlainText(), u"誰にも"_s);
+    }
+
+    void aPickedObserverWhoLeftIsDropped()
+    {
+        QVERIFY(open(0));
+        auto a = std::make_unique<Watcher>(*_rig, u"見物A"_s);
+        QVERIFY(a->joined());
+        resendState();
+        ObserverListPanel& list = *_screen->observerPanel();
+        QVERIFY(waitUntil([&] { return list.shownNames().contains(u"見物A"_s); }));
+        list.tapRow(int(list.shownNames().indexOf(u"見物A"_s)));
+        QCOMPARE(_screen->room().designation().names(), QStringList{u"見物A"_s});
+        a->session->close();
+        QTest::qWait(100);
+        resendState();
+        QVERIFY(waitUntil([&] { return !list.shownNames().contains(u"見物A"_s); }));
+        QVERIFY(_screen->room().designation().names().isEmpty());
+        QVERIFY(_screen->room().designation().designateMode());
+    }
+
+    void theLineBeyondTheLimitDropsTheOldest()
+    {
+        QVERIFY(open(0));
+        Watcher b(*_rig, u"見物B"_s);
+        QVERIFY(b.joined());
+        for (int i = 1; i <= 101; ++i)
+            b.session->client().sendChat(QString::number(i));
+        QVERIFY(waitUntil([&] { return chat().shownLines().value(99) == u"見物B：101"_s; }));
+        const QStringList lines = chat().shownLines();
+        QCOMPARE(lines.size(), 100);
+        QCOMPARE(lines.first(), u"見物B：2"_s);
+        QCOMPARE(_rig->session->chatLog().size(), 100);
+
+        // Saving copies the 100 lines kept.
+        chat().chatFunc(u"save"_s);
+        const QStringList saved = QApplication::clipboard()->text().split(u'\n');
+        QCOMPARE(saved.size(), 100);
+        QCOMPARE(saved.first(), u"見物B：2"_s);
+        QCOMPARE(_navigator->snackBar()->currentText(), u"チャットを保存しました。"_s);
+
+        // Clearing empties what a room opened later for this game shows too.
+        chat().chatFunc(u"clear"_s);
+        QVERIFY(chat().shownLines().isEmpty());
+        QVERIFY(_rig->session->chatLog().isEmpty());
+        auto later = std::unique_ptr<RealtimeGameScreen>(makeScreen(0, u"regular"_s));
+        QVERIFY(later->chatArea()->shownLines().isEmpty());
+    }
+
+    void aRoomOpenedLaterStartsWithTheSessionsLines()
+    {
+        QVERIFY(open(0));
+        Watcher b(*_rig, u"見物B"_s);
+        QVERIFY(b.joined());
+        b.session->client().sendChat(u"こんにちは<b>皆さん</b>"_s);
+        QVERIFY(waitUntil([&] { return chat().shownLines().size() == 1; }));
+        auto later = std::unique_ptr<RealtimeGameScreen>(makeScreen(0, u"regular"_s));
+        QCOMPARE(later->chatArea()->shownLines(), QStringList{u"見物B：こんにちは<b>皆さん</b>"_s});
+    }
+
+    void aPlayerSeesDesignatedLinesOnlyAfterTheGame()
+    {
+        QVERIFY(open(1));
+        const QString designated = u"{\"type\":\"chat\",\"name\":\"見物A\",\"text\":\"内緒\",\"scope\":\"designate\"}"_s;
+        _rig->link.games().sendRaw(_rig->game, designated);
+        _rig->link.games().sendRaw(_rig->game, u"{\"type\":\"chat\",\"name\":\"見物A\",\"text\":\"皆さんへ\"}"_s);
+        QVERIFY(waitUntil([&] { return _screen->room().chatMessages().size() == 2; }));
+        settle();
+        QCOMPARE(chat().shownLines(), QStringList{u"見物A：皆さんへ"_s});
+        QVERIFY(!chat().tabs()->isVisible());
+        QVERIFY(!chat().designateOn());
+        // A player cannot pick observers during play.
+        _screen->observerPanel()->tapRow(0);
+        QVERIFY(_screen->room().designation().names().isEmpty());
+        // A player sends the own name from the state.
+        say(u"よろしく"_s);
+        QCOMPARE(kvjson::stringOr(_rig->lastFrame(u"chat"_s), "name"), _rig->link.black.name);
+
+        _rig->pushState([](Json& state) { state["status"] = "finished"; });
+        QVERIFY(waitUntil([&] { return chat().tabs()->isVisible(); }));
+        QTest::mouseClick(chat().designateTab(), Qt::LeftButton);
+        settle();
+        QCOMPARE(chat().shownLines(), QStringList{u"見物A：内緒"_s});
+    }
+
+    void pickingAndTheReportButton()
+    {
+        QVERIFY(open(0));
+        Watcher b(*_rig, u"見物B"_s);
+        QVERIFY(b.joined());
+        b.session->client().sendChat(u"ひどい"_s);
+        QVERIFY(waitUntil([&] { return chat().shownLines().size() == 1; }));
+        say(u"自分の"_s);
+        QVERIFY(waitUntil([&] { return chat().shownLines().size() == 2; }));
+        chat().togglePick(1);  // own line
+        QVERIFY(!chat().picked());
+        chat().togglePick(0);
+        QVERIFY(chat().picked());
+        QCOMPARE(chat().list()->lines()->item(0).look.border, QColor(0xFFC62828));
+        QCOMPARE(chat().list()->lines()->item(0).look.fill, QColor(0xFFFFEBEE));
+        chat().togglePick(0);
+        QVERIFY(!chat().picked());
+        QTest::mouseClick(chat().reportButton(), Qt::LeftButton);
+        QCOMPARE(_navigator->snackBar()->currentText(), u"通報する書き込みを、先に押して選んでください。"_s);
+    }
+
+    void buttonsMenusAndSizes()
+    {
+        QVERIFY(open(0, u"free"_s));
+        // The game's permission opens the chat to a free member outside the free room.
+        QVERIFY(!chat().readOnly());
+        QVERIFY(chat().input()->isEnabled());
+        QCOMPARE(chat().input()->placeholderText(), u"発言（Enter で送信）"_s);
+        QCOMPARE(chat().greetingButton()->toolTip(), u"チャット"_s);
+        QCOMPARE(chat().operationsButton()->toolTip(), u"操作"_s);
+        for (QAction* action : chat().greetingButton()->popupMenu()->actions())
+            if (action->data().toString() == u"お早うございます。"_s)
+                action->trigger();
+        QCOMPARE(chat().input()->toPlainText(), u"お早うございます。"_s);
+
+        chat_font_349::chatFontRemember349(u"大"_s);
+        QCOMPARE(chat().fontSize(), 15.0);
+        for (QAction* action : chat().operationsButton()->popupMenu()->actions())
+            if (action->data().toString() == u"size:普通"_s)
+                action->trigger();
+        QCOMPARE(chat().fontSize(), 12.0);
+        QCOMPARE(chat_font_349::gChatFont349().value(), 12.0);
+
+        // Folding keeps the button row.
+        QPushButton* fold = nullptr;
+        for (QPushButton* b : _screen->findChildren<QPushButton*>())
+            if (b->text() == u"↓"_s && b->isVisible())
+                fold = b;
+        QVERIFY(fold);
+        QTest::mouseClick(fold, Qt::LeftButton);
+        settle();
+        QVERIFY(!_screen->chatOpen());
+        QVERIFY(!chat().list()->isVisible());
+        QVERIFY(!chat().input()->isVisible());
+        QVERIFY(chat().operationsButton()->isVisible());
+    }
+
+    void informationAndConditionsTabs()
+    {
+        QVERIFY(open(1));
+        GameInfoPanel& info = *_screen->infoPanel();
+        QCOMPARE(GameInfoPanel::rowLabels(false),
+                 (QStringList{u"段級位"_s, u"持時間"_s, u"秒読み"_s, u"考慮回数"_s, u"断線時間"_s, u"ハマ"_s}));
+        QCOMPARE(info.valueText(u"段級位"_s, 1), u"—"_s);
+        QCOMPARE(info.valueText(u"秒読み"_s, 2), u"30 秒"_s);
+        QCOMPARE(info.valueText(u"考慮回数"_s, 1), u"3 回"_s);
+        QCOMPARE(info.valueText(u"断線時間"_s, 1), u"300 秒"_s);
+        QCOMPARE(info.valueText(u"ハマ"_s, 2), u"0 子"_s);
+        QCOMPARE(info.title(), u"公式対局"_s);
+        // The names fill their cells.
+        QCOMPARE(info.nameText(1), _rig->link.black.name);
+        QVERIFY(info.nameCell(1)->width() > 100);
+        QVERIFY(info.nameCell(2)->width() > 100);
+        QVERIFY(info.valueBold(u"持時間"_s, 1));   // black runs
+        QVERIFY(!info.valueBold(u"持時間"_s, 2));
+
+        _screen->selectTopTab(1);
+        settle();
+        QVERIFY(_screen->condsPanel()->isVisible());
+        const QList<realtime_game_screen::CondLine>& lines = _screen->condsPanel()->lines();
+        QVERIFY(lines.size() >= 8);
+        QCOMPARE(lines.first().label, u"階級差"_s);
+        QCOMPARE(lines.last().value, u"通算300秒"_s);
+        _screen->selectTopTab(0);
+        settle();
+        QVERIFY(info.isVisible());
+    }
+
+    void theSupportMail()
+    {
+        QVERIFY(open(1));
+        QList<QUrl> opened;
+        bool answer = true;
+        const BrowserLauncher before = setBrowserLauncher([&](const QUrl& url) {
+            opened << url;
+            return Pending<bool>::resolved(answer);
+        });
+        QPushButton* mail = nullptr;
+        for (QPushButton* b : _screen->findChildren<QPushButton*>())
+            if (b->text() == u"〒"_s)
+                mail = b;
+        QVERIFY(mail && mail->isEnabled());
+        QTest::mouseClick(mail, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return opened.size() == 1; }));
+        QCOMPARE(opened[0].scheme(), u"mailto"_s);
+        QCOMPARE(opened[0].path(), u"support@localhost"_s);
+        QCOMPARE(QUrlQuery(opened[0]).queryItemValue(u"subject"_s, QUrl::FullyDecoded),
+                 u"コルヴァンサポートへのお問い合わせ"_s);
+        settle();
+        QVERIFY(_navigator->snackBar()->currentText().isEmpty());
+
+        answer = false;
+        QTest::mouseClick(mail, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !_navigator->snackBar()->currentText().isEmpty(); }));
+        QCOMPARE(_navigator->snackBar()->currentText(), u"メールソフトを起動できませんでした。宛先：support@localhost"_s);
+        setBrowserLauncher(before);
+    }
+};
+
+KORVANE_TEST(TestGameRoomPanels)
+#include "test_game_room_panels.moc"
