@@ -82,12 +82,26 @@ public:
     int heightOf(int row, int width) const
     {
         const ChatLineModel& lines = *_view->lines();
-        const qint64 key = (qint64(width) << 20) ^ qint64(std::lround(_view->fontPoints() * 64));
+        const qint64 sizeKey = std::lround(_view->fontPoints() * 64);
+        const qint64 key = (qint64(width) << 20) ^ sizeKey;
         if (const std::optional<int> known = lines.heightOf(row, key))
             return *known;
-        QTextLayout layout(lines.shown(row), font());
-        const qreal text = chatLayoutText(layout, textWidth(width));
-        const int height = int(std::ceil(text)) + 2 * (kChatLineMarginY + kChatLinePadY);
+        // A line's natural one-line extent is measured once per type size; a new width
+        // lays out again only the lines that do not fit on one line at it.
+        std::optional<QSizeF> natural = lines.naturalOf(row, sizeKey);
+        if (!natural) {
+            QTextLayout layout(lines.shown(row), font());
+            const qreal height = chatLayoutText(layout, 1e7);
+            natural = QSizeF(layout.lineCount() > 0 ? layout.lineAt(0).naturalTextWidth() : 0, height);
+            lines.rememberNatural(row, sizeKey, *natural);
+        }
+        const int room = textWidth(width);
+        qreal textHeight = natural->height();
+        if (natural->width() > room) {
+            QTextLayout layout(lines.shown(row), font());
+            textHeight = chatLayoutText(layout, room);
+        }
+        const int height = int(std::ceil(textHeight)) + 2 * (kChatLineMarginY + kChatLinePadY);
         lines.rememberHeight(row, key, height);
         return height;
     }
@@ -119,6 +133,7 @@ void ChatLineModel::append(ChatLineItem item)
     _shown.append(chat_text::shownPlain(item.text));
     _items.append(std::move(item));
     _heights.append(-1);
+    _naturals.append(QSizeF(-1, -1));
     endInsertRows();
 }
 
@@ -131,6 +146,7 @@ void ChatLineModel::setItems(QList<ChatLineItem> items)
     for (const ChatLineItem& item : std::as_const(_items))
         _shown.append(chat_text::shownPlain(item.text));
     _heights = QList<int>(_items.size(), -1);
+    _naturals = QList<QSizeF>(_items.size(), QSizeF(-1, -1));
     endResetModel();
 }
 
@@ -151,6 +167,7 @@ void ChatLineModel::removeFirst(int count)
     _items.remove(0, count);
     _shown.remove(0, count);
     _heights.remove(0, count);
+    _naturals.remove(0, count);
     endRemoveRows();
 }
 
@@ -159,6 +176,23 @@ std::optional<int> ChatLineModel::heightOf(int row, qint64 key) const
     if (key != _heightKey || row < 0 || row >= _heights.size() || _heights.at(row) < 0)
         return std::nullopt;
     return _heights.at(row);
+}
+
+std::optional<QSizeF> ChatLineModel::naturalOf(int row, qint64 key) const
+{
+    if (key != _naturalKey || row < 0 || row >= _naturals.size() || _naturals.at(row).width() < 0)
+        return std::nullopt;
+    return _naturals.at(row);
+}
+
+void ChatLineModel::rememberNatural(int row, qint64 key, QSizeF natural) const
+{
+    if (key != _naturalKey) {
+        _naturals.fill(QSizeF(-1, -1));
+        _naturalKey = key;
+    }
+    if (row >= 0 && row < _naturals.size())
+        _naturals[row] = natural;
 }
 
 void ChatLineModel::rememberHeight(int row, qint64 key, int height) const

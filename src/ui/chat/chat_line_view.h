@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QList>
 #include <QListView>
+#include <QSizeF>
 #include <QString>
 
 #include <functional>
@@ -52,12 +53,17 @@ public:
     // The measured height of a row for `key` (width and type size), if any.
     std::optional<int> heightOf(int row, qint64 key) const;
     void rememberHeight(int row, qint64 key, int height) const;
+    // The row's text laid out on one line at the type size `key`: its width and height.
+    std::optional<QSizeF> naturalOf(int row, qint64 key) const;
+    void rememberNatural(int row, qint64 key, QSizeF natural) const;
 
 private:
     QList<ChatLineItem> _items;
     QList<QString> _shown;
     mutable QList<int> _heights;  // −1 where not measured
     mutable qint64 _heightKey = -1;
+    mutable QList<QSizeF> _naturals;  // negative where not measured
+    mutable qint64 _naturalKey = -1;
 };
 
 class ChatLineView : public QListView {
