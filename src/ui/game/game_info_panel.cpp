@@ -158,7 +158,8 @@ void GameInfoPanel::_build()
     QWidget* header = gvRow(gvText(u"黒"_s, true), QString(), gvText(u"白"_s, true));
     if (QLabel* centre = header->findChildren<QLabel*>().value(1)) {
         QLayout* cell = centre->parentWidget()->layout();
-        delete cell->replaceWidget(centre, new InfoTitleLabel(_view.title, _view.status));
+        _titleCell = new InfoTitleLabel(_view.title, _view.status);
+        delete cell->replaceWidget(centre, _titleCell);
         delete centre;
     }
     _column->addWidget(header);
@@ -221,6 +222,11 @@ bool GameInfoPanel::valueBold(const QString& label, int colour) const
     if (row < 0 || (colour != 1 && colour != 2) || !_cells[row][colour - 1])
         return false;
     return _cells[row][colour - 1]->font().bold();
+}
+
+QString GameInfoPanel::shownTitle() const
+{
+    return _titleCell ? _titleCell->text() : QString();
 }
 
 QString GameInfoPanel::nameText(int colour) const

@@ -49,6 +49,9 @@ public:
     QColor nameColour(int colour) const;
     QString seatText(int colour) const;
     QString title() const { return _view.title; }
+    // The title as the cell shows it: a relay title with its stage's tag in place of
+    // "【中継】".
+    QString shownTitle() const;
     // Times the rows were built.
     int builds() const { return _builds; }
 
@@ -62,6 +65,7 @@ private:
     QVBoxLayout* _column;
     View _view;
     QStringList _labels;
+    QLabel* _titleCell = nullptr;
     std::array<QLabel*, 2> _nameCells{};
     std::array<QLabel*, 2> _seatCells{};
     std::array<std::array<QLabel*, 2>, kRows> _cells{};

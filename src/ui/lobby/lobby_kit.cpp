@@ -125,21 +125,6 @@ QLabel* telopStrip()
     return strip;
 }
 
-QFrame* chatFrame()
-{
-    auto* frame = new QFrame;
-    frame->setObjectName(QStringLiteral("lobbyChat"));
-    frame->setMinimumHeight(60);
-    frameIn(frame, 0xFF111111);
-    return frame;
-}
-
-void frameIn(QFrame* frame, quint32 argb)
-{
-    frame->setStyleSheet(QStringLiteral("QFrame#lobbyChat { background: white; border: 2px solid %1; }")
-                             .arg(kitCss(argb)));
-}
-
 QWidget* banner(const QString& text, quint32 fillColour)
 {
     auto* strip = new QWidget;

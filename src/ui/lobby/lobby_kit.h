@@ -49,9 +49,6 @@ QLabel* elided(const QString& text, Qt::Alignment align = Qt::AlignLeft | Qt::Al
 // The scrolling notice's strip: 26 high, white with a thin grey border, its one line of
 // text at size 11 resting at the left.
 QLabel* telopStrip();
-// The place of the chat: a white area framed in the colour (see frameIn).
-QFrame* chatFrame();
-void frameIn(QFrame* frame, quint32 argb);
 // A full-width strip of a banner: a warning mark and the text, white on the colour.
 QWidget* banner(const QString& text, quint32 fill);
 
