@@ -77,10 +77,21 @@ void roomChatStyleTab(QPushButton* tab, bool active)
                                                               roomChatCss(kRoomChatPink)));
 }
 
+QString roomChatLineOf(const Json& message)
+{
+    return roomChatText(message, "name") + u'：' + roomChatText(message, "text");
+}
+
 }  // namespace
 
+struct GameRoomChat::Shown {
+    std::optional<Json> picked;
+    QList<Json> messages;
+};
+
 GameRoomChat::GameRoomChat(GameRoom& room, GameRoomChatArgs args, QWidget* parent)
-    : QWidget(parent), _room(room), _args(std::move(args)), _fontSize(chat_font_349::gChatFont349().value())
+    : QWidget(parent), _room(room), _args(std::move(args)), _fontSize(chat_font_349::gChatFont349().value()),
+      _shown(std::make_unique<Shown>())
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 4);
@@ -148,7 +159,7 @@ GameRoomChat::GameRoomChat(GameRoom& room, GameRoomChatArgs args, QWidget* paren
 
     setScrolling(false);
     refresh();
-    if (!_shownMessages.isEmpty())
+    if (!_shown->messages.isEmpty())
         _scrollDown();
 }
 
@@ -173,16 +184,16 @@ bool GameRoomChat::designateOn() const
     return _room.canDesignate() && _room.designation().designateMode();
 }
 
-QString GameRoomChat::_lineOf(const Json& message) const
+bool GameRoomChat::hasPick() const
 {
-    return roomChatText(message, "name") + u'：' + roomChatText(message, "text");
+    return _shown->picked.has_value();
 }
 
 QStringList GameRoomChat::shownLines() const
 {
     QStringList lines;
-    for (const Json& message : _shownMessages)
-        lines << _lineOf(message);
+    for (const Json& message : _shown->messages)
+        lines << roomChatLineOf(message);
     return lines;
 }
 
@@ -197,24 +208,21 @@ void GameRoomChat::_showLines()
 {
     const QList<Json>& messages = _room.chatMessages();
     const bool designate = designateOn();
-    if (_picked && !messages.contains(*_picked))
-        _picked.reset();
-    QList<qsizetype> rows;
+    std::optional<Json>& picked = _shown->picked;
+    if (picked && !messages.contains(*picked))
+        picked.reset();
     QList<Json> shown;
-    for (qsizetype i = 0; i < messages.size(); ++i) {
-        if (roomChatDesignated(messages.at(i)) != designate)
-            continue;
-        rows << i;
-        shown << messages.at(i);
-    }
-    const bool grew = shown.size() > _shownMessages.size();
+    for (const Json& message : messages)
+        if (roomChatDesignated(message) == designate)
+            shown << message;
+    const bool grew = shown.size() > _shown->messages.size();
     QList<ChatLineItem> items;
     items.reserve(shown.size());
     for (const Json& message : std::as_const(shown)) {
         ChatLineItem item;
-        item.text = _lineOf(message);
+        item.text = roomChatLineOf(message);
         item.look.text = QColor::fromRgba(roomChatDesignated(message) ? kRoomChatDesignated : kRoomChatNearBlack);
-        if (const std::optional<KvReportDeco> deco = report_dialog_314::kvReportPickDeco(_picked == message)) {
+        if (const std::optional<KvReportDeco> deco = report_dialog_314::kvReportPickDeco(picked == message)) {
             item.look.border = deco->border;
             item.look.borderWidth = deco->width;
             item.look.radius = deco->radius;
@@ -222,9 +230,8 @@ void GameRoomChat::_showLines()
         }
         items << std::move(item);
     }
-    const bool sameRows = shown == _shownMessages && designate == _shownDesignate;
-    _rows = std::move(rows);
-    _shownMessages = std::move(shown);
+    const bool sameRows = shown == _shown->messages && designate == _shownDesignate;
+    _shown->messages = std::move(shown);
     _shownDesignate = designate;
     if (sameRows) {
         for (int row = 0; row < items.size(); ++row)
@@ -358,11 +365,11 @@ void GameRoomChat::chatFunc(const QString& value)
     if (value == chat_menus::kSave) {
         QStringList lines;
         for (const Json& message : _room.chatMessages())
-            lines << _lineOf(message);
+            lines << roomChatLineOf(message);
         QGuiApplication::clipboard()->setText(lines.join(u'\n'));
         _snack(u"チャットを保存しました。"_s);
     } else if (value == chat_menus::kClear) {
-        _picked.reset();
+        _shown->picked.reset();
         _room.clearChat();
         refresh();
     } else if (value.startsWith(chat_menus::kSizePrefix)) {
@@ -380,32 +387,32 @@ void GameRoomChat::_onChatFont349(qreal points)
 
 void GameRoomChat::togglePick(int row)
 {
-    if (readOnly() || row < 0 || row >= _shownMessages.size())
+    if (readOnly() || row < 0 || row >= _shown->messages.size())
         return;
-    const Json& message = _shownMessages.at(row);
+    const Json message = _shown->messages.at(row);
     if (!report_client_314::kvReportPickable(_args.myName, roomChatText(message, "name")))
         return;
-    if (_picked == message)
-        _picked.reset();
+    if (_shown->picked == message)
+        _shown->picked.reset();
     else
-        _picked = message;
+        _shown->picked = message;
     _showLines();
 }
 
 void GameRoomChat::report()
 {
-    if (!_picked || !_room.chatMessages().contains(*_picked)) {
+    if (!_shown->picked || !_room.chatMessages().contains(*_shown->picked)) {
         report_dialog_314::kvReportPickFirst(this);
         return;
     }
-    const Json message = *_picked;
+    const Json message = *_shown->picked;
     const bool observer = _args.color != 1 && _args.color != 2;
     const KvReportPick pick{roomChatText(message, "name"), roomChatText(message, "text")};
     report_dialog_314::showKvReportDialog(this, _args.apiBase.isEmpty() ? std::nullopt : std::optional(_args.apiBase),
                                           pick, observer ? u"watch"_s : u"game"_s, _args.gameId, _args.token)
         .then(this, [this, message](const bool& sent) {
-            if (sent && _room.shown() && _picked == message) {
-                _picked.reset();
+            if (sent && _room.shown() && _shown->picked == message) {
+                _shown->picked.reset();
                 _showLines();
             }
         });

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "util/json/json_fwd.h"
-
 #include <QList>
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class ChatLineView;
@@ -55,8 +54,8 @@ public:
     bool designateOn() const;
     // The messages listed now, as "name：text".
     QStringList shownLines() const;
-    // The message picked for a report.
-    const std::optional<Json>& picked() const { return _picked; }
+    // A message is picked for a report.
+    bool hasPick() const;
     qreal fontSize() const { return _fontSize; }
 
     // The actions.
@@ -93,17 +92,15 @@ private:
     void _snack(const QString& text);
     void _onChatFont349(qreal points);
     void _scrollDown();
-    QString _lineOf(const Json& message) const;
 
     GameRoom& _room;
     GameRoomChatArgs _args;
     bool _open = true;
     bool _scrolling = false;
     qreal _fontSize;
-    std::optional<Json> _picked;
-    // The room's messages shown, by row.
-    QList<qsizetype> _rows;
-    QList<Json> _shownMessages;
+    // The picked message and the messages shown, by row.
+    struct Shown;
+    std::unique_ptr<Shown> _shown;
     bool _shownDesignate = false;
     std::optional<bool> _shownReadOnly;
 

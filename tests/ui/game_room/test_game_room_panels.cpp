@@ -274,13 +274,13 @@ private slots:
         say(u"自分の"_s);
         QVERIFY(waitUntil([&] { return chat().shownLines().size() == 2; }));
         chat().togglePick(1);  // own line
-        QVERIFY(!chat().picked());
+        QVERIFY(!chat().hasPick());
         chat().togglePick(0);
-        QVERIFY(chat().picked());
+        QVERIFY(chat().hasPick());
         QCOMPARE(chat().list()->lines()->item(0).look.border, QColor(0xFFC62828));
         QCOMPARE(chat().list()->lines()->item(0).look.fill, QColor(0xFFFFEBEE));
         chat().togglePick(0);
-        QVERIFY(!chat().picked());
+        QVERIFY(!chat().hasPick());
         QTest::mouseClick(chat().reportButton(), Qt::LeftButton);
         QCOMPARE(_navigator->snackBar()->currentText(), u"通報する書き込みを、先に押して選んでください。"_s);
     }

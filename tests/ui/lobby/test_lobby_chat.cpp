@@ -8,6 +8,7 @@
 #include "ui/lobby/lobby_table_model.h"
 #include "util/json/json.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
