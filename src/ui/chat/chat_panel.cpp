@@ -3,6 +3,7 @@
 #include "messages/chat_msg.h"
 #include "messages/game_view_msg.h"
 #include "net/lobby/chat_event.h"
+#include "ui/chat/chat_kit.h"
 #include "ui/chat/chat_line_view.h"
 #include "ui/chat/chat_menu_button.h"
 #include "ui/dialogs/report_dialog_314.h"
@@ -28,6 +29,7 @@ constexpr qint64 kPanelSnackMs = 4000;
 constexpr int kPanelInputRow = 40;
 constexpr quint32 kPanelTabDark = 0xFF37474F;
 constexpr quint32 kPanelTabLight = 0xFFECEFF1;
+constexpr quint32 kPanelTabGreyText = 0xFF757575;
 constexpr quint32 kPanelAmber = 0xFFB36B00;
 constexpr quint32 kPanelRose = 0xFFAD1457;
 constexpr quint32 kPanelOperations = 0xFF546E7A;
@@ -38,34 +40,6 @@ const QString kPanelHint = QStringLiteral("発言（Enter で送信）");
 const QString kPanelNoChat = QStringLiteral("この対局室ではチャットできません");
 const QString kPanelNoPartner = QStringLiteral("入室一覧で指定相手を選んでください。");
 const QString kPanelSaved = QStringLiteral("チャットを保存しました。");
-
-QString panelCss(quint32 argb)
-{
-    return QColor::fromRgba(argb).name(QColor::HexArgb);
-}
-
-QPushButton* panelTab(const QString& label)
-{
-    auto* tab = new QPushButton(label);
-    tab->setFlat(true);
-    tab->setFocusPolicy(Qt::NoFocus);
-    tab->setFixedHeight(26);
-    tab->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    return tab;
-}
-
-void panelStyleTab(QPushButton* tab, bool active)
-{
-    QFont font = tab->font();
-    font.setPointSizeF(12);
-    font.setBold(active);
-    tab->setFont(font);
-    tab->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
-                                      " border-bottom: 2px solid %3; border-radius: 0; }")
-                           .arg(panelCss(active ? kPanelTabDark : kPanelTabLight),
-                                active ? QStringLiteral("white") : QStringLiteral("#757575"),
-                                panelCss(kPanelTabDark)));
-}
 
 }  // namespace
 
@@ -84,8 +58,8 @@ ChatPanel::ChatPanel(QWidget* parent)
     framed->setSpacing(0);
     auto* tabs = new QHBoxLayout;
     tabs->setSpacing(0);
-    _allTab = panelTab(QStringLiteral("全員"));
-    _designateTab = panelTab(QStringLiteral("指定"));
+    _allTab = chat_kit::tab(QStringLiteral("全員"));
+    _designateTab = chat_kit::tab(QStringLiteral("指定"));
     tabs->addWidget(_allTab, 1);
     tabs->addWidget(_designateTab, 1);
     framed->addLayout(tabs);
@@ -96,7 +70,7 @@ ChatPanel::ChatPanel(QWidget* parent)
     QFont amber = _designatedLine->font();
     amber.setPointSizeF(11);
     _designatedLine->setFont(amber);
-    _designatedLine->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(panelCss(kPanelAmber)));
+    _designatedLine->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(chat_kit::css(kPanelAmber)));
     _designatedLine->hide();
     framed->addWidget(_designatedLine);
     _lists = new QStackedWidget;
@@ -190,13 +164,15 @@ void ChatPanel::setArgs(ChatPanelArgs args)
 void ChatPanel::_restyleFrame()
 {
     _frame->setStyleSheet(
-        QStringLiteral("QFrame#lobbyChat { background: white; border: 2px solid %1; }").arg(panelCss(_args.frame)));
+        QStringLiteral("QFrame#lobbyChat { background: white; border: 2px solid %1; }").arg(chat_kit::css(_args.frame)));
 }
 
 void ChatPanel::_showTab()
 {
-    panelStyleTab(_allTab, !_designateMode);
-    panelStyleTab(_designateTab, _designateMode);
+    const chat_kit::TabLook active{kPanelTabDark, 0xFFFFFFFF, kPanelTabDark};
+    const chat_kit::TabLook other{kPanelTabLight, kPanelTabGreyText, kPanelTabDark};
+    chat_kit::styleTab(_allTab, !_designateMode, _designateMode ? other : active);
+    chat_kit::styleTab(_designateTab, _designateMode, _designateMode ? active : other);
     _lists->setCurrentWidget(shownList());
     _showDesignatedLine();
 }

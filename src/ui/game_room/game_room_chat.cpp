@@ -4,6 +4,7 @@
 #include "net/game/game_session.h"
 #include "net/game/realtime_client.h"
 #include "net/game_room/game_room_tools.h"
+#include "ui/chat/chat_kit.h"
 #include "ui/chat/chat_line_view.h"
 #include "ui/chat/chat_menu_button.h"
 #include "ui/dialogs/report_dialog_314.h"
@@ -40,11 +41,6 @@ const QString kRoomChatFreeOnly = u"自由会員の方は、チャットの閲�
 const QString kRoomChatClosed = u"この対局室ではチャットできません"_s;
 const QString kRoomChatNoPartner = u"観戦者一覧で指定相手を選んでください。"_s;
 
-QString roomChatCss(quint32 argb)
-{
-    return QColor::fromRgba(argb).name(QColor::HexArgb);
-}
-
 QString roomChatText(const Json& message, const char* key)
 {
     const Json* value = kvjson::member(message, key);
@@ -54,27 +50,6 @@ QString roomChatText(const Json& message, const char* key)
 bool roomChatDesignated(const Json& message)
 {
     return kvjson::stringOr(message, "scope", u"all"_s) == u"designate"_s;
-}
-
-QPushButton* roomChatTab(const QString& label)
-{
-    auto* tab = new QPushButton(label);
-    tab->setFlat(true);
-    tab->setFocusPolicy(Qt::NoFocus);
-    tab->setFixedHeight(26);
-    tab->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    return tab;
-}
-
-void roomChatStyleTab(QPushButton* tab, bool active)
-{
-    QFont font = tab->font();
-    font.setPointSizeF(12);
-    font.setBold(active);
-    tab->setFont(font);
-    tab->setStyleSheet(u"QPushButton { background: %1; color: white; border: none; border-radius: 0;"
-                       " border-bottom: 2px solid %2; }"_s.arg(roomChatCss(active ? kRoomChatNearBlack : kRoomChatTabOff),
-                                                              roomChatCss(kRoomChatPink)));
 }
 
 QString roomChatLineOf(const Json& message)
@@ -125,8 +100,8 @@ GameRoomChat::GameRoomChat(GameRoom& room, GameRoomChatArgs args, QWidget* paren
     auto* tabRow = new QHBoxLayout(_tabs);
     tabRow->setContentsMargins(0, 0, 0, 0);
     tabRow->setSpacing(0);
-    _allTab = roomChatTab(u"全員"_s);
-    _designateTab = roomChatTab(u"指定"_s);
+    _allTab = chat_kit::tab(u"全員"_s);
+    _designateTab = chat_kit::tab(u"指定"_s);
     tabRow->addWidget(_allTab, 1);
     tabRow->addWidget(_designateTab, 1);
     column->addWidget(_tabs);
@@ -248,8 +223,10 @@ void GameRoomChat::_showTabs()
     const bool can = _room.canDesignate();
     _tabs->setVisible(_open && can);
     const bool on = designateOn();
-    roomChatStyleTab(_allTab, !on);
-    roomChatStyleTab(_designateTab, on);
+    const chat_kit::TabLook active{kRoomChatNearBlack, 0xFFFFFFFF, kRoomChatPink};
+    const chat_kit::TabLook other{kRoomChatTabOff, 0xFFFFFFFF, kRoomChatPink};
+    chat_kit::styleTab(_allTab, !on, on ? other : active);
+    chat_kit::styleTab(_designateTab, on, on ? active : other);
 }
 
 void GameRoomChat::_showPermission()

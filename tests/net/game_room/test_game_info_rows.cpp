@@ -2,23 +2,13 @@
 #include "net/game/game_state.h"
 #include "net/game/net_info_314.h"
 #include "net/game_room/game_info_rows.h"
+#include "support/game_state_json.h"
 #include "support/test_registry.h"
 #include "util/json/json.h"
 
 #include <QTest>
 
 namespace {
-
-std::optional<GameState> infoState(const QString& fields)
-{
-    Json state = kvjson::parse(fields);
-    if (!state.is_object())
-        return std::nullopt;
-    state["board"] = Json::array();
-    for (int i = 0; i < 81; ++i)
-        state["board"].push_back(0);
-    return GameState::fromJson(state);
-}
 
 ClockView infoView(int main, bool byoyomi = false, std::optional<int> left = std::nullopt, bool past = false,
                    bool expired = false, int periods = 3)
@@ -117,20 +107,20 @@ private slots:
 
     void ranksAndUnits()
     {
-        const std::optional<GameState> s = infoState(
+        const std::optional<GameState> s = stateWithFields(
             R"({"players":{"black":{"rank_label":"三段"},"white":{}},"clock":{"extra_sec":30},"conds":{"think_time":60}})");
         QCOMPARE(realtime_game_screen::rankFor(*s, 1), QStringLiteral("三段"));
         QCOMPARE(realtime_game_screen::rankFor(*s, 2), QStringLiteral("—"));
         QCOMPARE(realtime_game_screen::thinkUnitOf(*s), 60);
-        QCOMPARE(realtime_game_screen::thinkUnitOf(*infoState(R"({"clock":{"extra_sec":30}})")), 30);
-        QCOMPARE(realtime_game_screen::thinkUnitOf(*infoState(R"({"conds":{"think_time":"60"}})")), std::nullopt);
+        QCOMPARE(realtime_game_screen::thinkUnitOf(*stateWithFields(R"({"clock":{"extra_sec":30}})")), 30);
+        QCOMPARE(realtime_game_screen::thinkUnitOf(*stateWithFields(R"({"conds":{"think_time":"60"}})")), std::nullopt);
     }
 
     // Each side's column as the panel shows it.
     void nhkRunnerInHerFirstPeriod()
     {
         GameRoomState room(2);
-        room.applyState(*infoState(R"({"status":"playing","turn":1,"time_method":"nhk","clock":{"period_sec":30},
+        room.applyState(*stateWithFields(R"({"status":"playing","turn":1,"time_method":"nhk","clock":{"period_sec":30},
                                      "conds":{"think_time":60}})"),
                         0);
         const GameRoomState::SideInfo black = room.sideInfo(1, infoView(0, true, 8));
@@ -147,7 +137,7 @@ private slots:
     void anOpponentWhoDroppedOff()
     {
         GameRoomState room(1);
-        room.applyState(*infoState(R"({"status":"playing","turn":2,
+        room.applyState(*stateWithFields(R"({"status":"playing","turn":2,
             "presence":{"white":{"disconnected":true,"disc_remaining":240}}})"),
                         0);
         const GameRoomState::SideInfo white = room.sideInfo(2, infoView(500), 30'000);
@@ -161,7 +151,7 @@ private slots:
         QCOMPARE(black.nameColor, std::nullopt);
 
         // After the game: blue, "退席中", and the plain allowance.
-        room.applyState(*infoState(R"({"status":"finished",
+        room.applyState(*stateWithFields(R"({"status":"finished",
             "presence":{"white":{"disconnected":true,"disc_remaining":240}}})"),
                         40'000);
         const GameRoomState::SideInfo after = room.sideInfo(2, infoView(500), 50'000);
@@ -175,7 +165,7 @@ private slots:
     void theMembersOwnLineDown()
     {
         GameRoomState room(1);
-        room.applyState(*infoState(R"({"status":"playing","turn":2})"), 0);
+        room.applyState(*stateWithFields(R"({"status":"playing","turn":2})"), 0);
         room.applyConnection(QStringLiteral("reconnecting"), std::nullopt, 10'000);
         const GameRoomState::SideInfo own = room.sideInfo(1, infoView(500), 25'000);
         QVERIFY(own.offline);
@@ -188,7 +178,7 @@ private slots:
     void aPlayerNotYetSeated()
     {
         GameRoomState room(1);
-        room.applyState(*infoState(R"({"status":"pregame","turn":1,
+        room.applyState(*stateWithFields(R"({"status":"pregame","turn":1,
             "presence":{"white":{"not_arrived":true,"late_main":600,"late_mult":3,"late_wait":60}}})"),
                         0);
         const GameRoomState::SideInfo white = room.sideInfo(2, infoView(600), 80'000);
@@ -201,7 +191,7 @@ private slots:
     void mainTimeTexts()
     {
         GameRoomState room(1);
-        room.applyState(*infoState(R"({"status":"playing","turn":1,"clock":{"unlimited":{"white":true}}})"), 0);
+        room.applyState(*stateWithFields(R"({"status":"playing","turn":1,"clock":{"unlimited":{"white":true}}})"), 0);
         QCOMPARE(room.sideInfo(1, infoView(0, true, 20)).mainText, QStringLiteral("00:00 分"));
         QCOMPARE(room.sideInfo(1, infoView(307)).mainText, QStringLiteral("05:07 分"));
         QCOMPARE(room.sideInfo(1, infoView(6000)).mainText, QStringLiteral("100:00 分"));
@@ -215,7 +205,7 @@ private slots:
     void relayGames()
     {
         GameRoomState room(0);
-        room.applyState(*infoState(R"({"status":"playing","turn":1,"clock":{"period_sec":60},
+        room.applyState(*stateWithFields(R"({"status":"playing","turn":1,"clock":{"period_sec":60},
             "relay":{"paused":true},"presence":{"black":{"disconnected":true}}})"),
                         0);
         const GameRoomState::SideInfo black = room.sideInfo(1, infoView(3900));

@@ -1,5 +1,6 @@
 #include "net/game/game_state.h"
 #include "net/game_room/game_panel_rows.h"
+#include "support/game_state_json.h"
 #include "support/test_registry.h"
 #include "util/json/json.h"
 
@@ -7,17 +8,6 @@
 #include <QTest>
 
 namespace {
-
-std::optional<GameState> rowsState(const QString& fields)
-{
-    Json state = kvjson::parse(fields);
-    if (!state.is_object())
-        return std::nullopt;
-    state["board"] = Json::array();
-    for (int i = 0; i < 81; ++i)
-        state["board"].push_back(0);
-    return GameState::fromJson(state);
-}
 
 // The lines as "label=value", joined by " | ".
 QString rowsText(const QList<realtime_game_screen::CondLine>& lines)
@@ -84,7 +74,7 @@ private slots:
     {
         QFETCH(QString, state);
         QFETCH(QString, lines);
-        const std::optional<GameState> game = rowsState(state);
+        const std::optional<GameState> game = stateWithFields(state);
         QVERIFY(game);
         QCOMPARE(rowsText(realtime_game_screen::condLines(*game)), lines);
     }

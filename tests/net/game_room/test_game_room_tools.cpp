@@ -1,5 +1,6 @@
 #include "net/game/game_state.h"
 #include "net/game_room/game_room_tools.h"
+#include "support/game_state_json.h"
 #include "support/test_registry.h"
 #include "util/json/json.h"
 
@@ -7,18 +8,6 @@
 #include <QTest>
 
 namespace {
-
-// A readable state of a 9-line game with the given fields laid over it.
-std::optional<GameState> toolState(const QString& fields)
-{
-    Json state = kvjson::parse(fields);
-    if (!state.is_object())
-        return std::nullopt;
-    state["board"] = Json::array();
-    for (int i = 0; i < 81; ++i)
-        state["board"].push_back(0);
-    return GameState::fromJson(state);
-}
 
 // The strip as "label+" (enabled) or "label-" (disabled), joined by spaces.
 QString toolText(const QList<realtime_game_screen::ToolButton>& buttons)
@@ -162,7 +151,7 @@ private slots:
         QFETCH(int, canPost);
         QFETCH(QString, strip);
 
-        const std::optional<GameState> game = state.isEmpty() ? std::nullopt : toolState(state);
+        const std::optional<GameState> game = state.isEmpty() ? std::nullopt : stateWithFields(state);
         QVERIFY(state.isEmpty() || game);
         realtime_game_screen::ToolStripInputs in;
         in.color = colour;
@@ -178,7 +167,7 @@ private slots:
 
     void buttonColoursAndActions()
     {
-        const std::optional<GameState> game = toolState(R"({"status":"playing","turn":1,"room":6,
+        const std::optional<GameState> game = stateWithFields(R"({"status":"playing","turn":1,"room":6,
             "conds":{"lesson_pro":"white"}})");
         realtime_game_screen::ToolStripInputs in;
         in.color = 1;
@@ -199,7 +188,7 @@ private slots:
             QCOMPARE(strip[i].action, expected[i].second);
         }
 
-        const std::optional<GameState> over = toolState(R"({"status":"finished"})");
+        const std::optional<GameState> over = stateWithFields(R"({"status":"finished"})");
         in.state = &*over;
         const QList<realtime_game_screen::ToolButton> after = realtime_game_screen::toolStrip(in);
         QCOMPARE(after[0].action, ToolAction::pushReview);
@@ -244,7 +233,7 @@ private slots:
         QVERIFY(KvMember::inHomeRoom(QStringLiteral("mail_member"), std::nullopt));
         QVERIFY(!KvMember::inHomeRoom(QStringLiteral("porume_member"), 2));
         QVERIFY(KvMember::inHomeRoom(QStringLiteral("regular"), 7));
-        const std::optional<GameState> inRoom3 = toolState(R"({"room":3})");
+        const std::optional<GameState> inRoom3 = stateWithFields(R"({"room":3})");
         QCOMPARE(realtime_game_screen::gameRoomType(QStringLiteral("公式対局室"), &*inRoom3), 3);
         QCOMPARE(realtime_game_screen::gameRoomType(QStringLiteral("交遊対局室"), nullptr), 2);
         QCOMPARE(realtime_game_screen::gameRoomType(QStringLiteral("どこか"), nullptr), std::nullopt);

@@ -48,8 +48,33 @@ struct OtherMember {
     QList<ChatEvent> heard;
 };
 
+// The member 太郎 in the official room with 花子 and 花子二 online, listed in that
+// order; one of them is shown under the other's name.
+struct Namesakes {
+    LobbyRig rig;
+    std::unique_ptr<OtherMember> first;
+    std::unique_ptr<OtherMember> second;
+
+    // `renameSecond`: 花子二 shows as 花子; else 花子 shows as 花子二.
+    bool enter(bool renameSecond)
+    {
+        if (!rig.listen() || !rig.signIn(QStringLiteral("太郎")))
+            return false;
+        first = std::make_unique<OtherMember>(rig.service, QStringLiteral("花子"));
+        second = std::make_unique<OtherMember>(rig.service, QStringLiteral("花子二"));
+        if (!first->online() || !second->online())
+            return false;
+        OtherMember& renamed = renameSecond ? *second : *first;
+        rig.service.lobby().residents().setMemberFields(renamed.uid,
+                                                        Json{{"name", renameSecond ? "花子" : "花子二"}});
+        rig.open();
+        return rig.started() && QTest::qWaitFor([this] { return rig.screen->state()._players.size() == 3; }, 5000);
+    }
+};
+
 }  // namespace lobby_chat_test
 
+using lobby_chat_test::Namesakes;
 using lobby_chat_test::OtherMember;
 
 namespace {
@@ -106,18 +131,12 @@ class TestLobbyChat : public QObject {
 private slots:
     void designatedLinesReachOnlyTheChosenMemberOfAName()
     {
-        LobbyRig rig;
-        QVERIFY(rig.listen());
-        QVERIFY(rig.signIn(QStringLiteral("太郎")));
-        OtherMember first(rig.service, QStringLiteral("花子"));
-        OtherMember second(rig.service, QStringLiteral("花子二"));
-        QVERIFY(first.online());
-        QVERIFY(second.online());
         // Both show as 花子 in the roster.
-        rig.service.lobby().residents().setMemberFields(second.uid, Json{{"name", "花子"}});
-        rig.open();
-        QVERIFY(rig.started());
-        QTRY_COMPARE(rig.screen->state()._players.size(), 3);
+        Namesakes room;
+        QVERIFY(room.enter(true));
+        LobbyRig& rig = room.rig;
+        OtherMember& first = *room.first;
+        OtherMember& second = *room.second;
         ChatPanel* panel = rig.screen->chatArea();
         LobbyTable* roster = rig.screen->rosterPanel()->table();
         // The roster lists the first 花子 before the second.
@@ -157,17 +176,12 @@ private slots:
 
     void aDesignatedLineIsAnsweredToItsSender()
     {
-        LobbyRig rig;
-        QVERIFY(rig.listen());
-        QVERIFY(rig.signIn(QStringLiteral("太郎")));
-        OtherMember first(rig.service, QStringLiteral("花子"));
-        OtherMember second(rig.service, QStringLiteral("花子二"));
-        QVERIFY(first.online());
-        QVERIFY(second.online());
-        rig.service.lobby().residents().setMemberFields(first.uid, Json{{"name", "花子二"}});
-        rig.open();
-        QVERIFY(rig.started());
-        QTRY_COMPARE(rig.screen->state()._players.size(), 3);
+        // Both show as 花子二 in the roster.
+        Namesakes room;
+        QVERIFY(room.enter(false));
+        LobbyRig& rig = room.rig;
+        OtherMember& first = *room.first;
+        OtherMember& second = *room.second;
         ChatPanel* panel = rig.screen->chatArea();
         QVERIFY(lobbyChatRow(rig, first.uid) < lobbyChatRow(rig, second.uid));
 
