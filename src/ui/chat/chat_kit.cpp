@@ -1,6 +1,8 @@
 #include "ui/chat/chat_kit.h"
 
+#include <QClipboard>
 #include <QColor>
+#include <QGuiApplication>
 #include <QPushButton>
 
 namespace chat_kit {
@@ -24,6 +26,11 @@ void styleTab(QPushButton* tab, bool active, const TabLook& look)
     tab->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 0;"
                                       " border-bottom: 2px solid %3; }")
                            .arg(css(look.fill), css(look.text), css(look.line)));
+}
+
+void copyLines(const QStringList& lines)
+{
+    QGuiApplication::clipboard()->setText(lines.join(u'\n'));
 }
 
 QString css(quint32 argb)

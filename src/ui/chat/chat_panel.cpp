@@ -12,9 +12,7 @@
 #include "util/chat/chat_font_349.h"
 #include "util/chat/chat_menus.h"
 
-#include <QClipboard>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -345,14 +343,12 @@ void ChatPanel::onFunc(const QString& value)
         lines.reserve(_entries.size());
         for (const chat_panel::ChatEntry& entry : std::as_const(_entries))
             lines << lineText(entry);
-        QGuiApplication::clipboard()->setText(lines.join(u'\n'));
+        chat_kit::copyLines(lines);
         kvShowSnack(this, kPanelSaved, kPanelSnackMs);
     } else if (value == chat_menus::kClear) {
         _clear();
-    } else if (value.startsWith(chat_menus::kSizePrefix)) {
-        const QString name = value.mid(chat_menus::kSizePrefix.size());
-        chat_font_349::chatFontRemember349(name);
-        _onChatFont349(chat_font_349::chatFontOf349(name));
+    } else if (const std::optional<qreal> points = chat_menus::chooseSize(value)) {
+        _onChatFont349(*points);
     }
 }
 

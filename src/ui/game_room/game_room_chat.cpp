@@ -14,8 +14,6 @@
 #include "util/chat/chat_menus.h"
 #include "util/json/json.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPointer>
@@ -343,16 +341,14 @@ void GameRoomChat::chatFunc(const QString& value)
         QStringList lines;
         for (const Json& message : _room.chatMessages())
             lines << roomChatLineOf(message);
-        QGuiApplication::clipboard()->setText(lines.join(u'\n'));
+        chat_kit::copyLines(lines);
         _snack(u"チャットを保存しました。"_s);
     } else if (value == chat_menus::kClear) {
         _shown->picked.reset();
         _room.clearChat();
         refresh();
-    } else if (value.startsWith(chat_menus::kSizePrefix)) {
-        const QString name = value.mid(chat_menus::kSizePrefix.size());
-        chat_font_349::chatFontRemember349(name);
-        _onChatFont349(chat_font_349::chatFontOf349(name));
+    } else if (const std::optional<qreal> points = chat_menus::chooseSize(value)) {
+        _onChatFont349(*points);
     }
 }
 

@@ -31,4 +31,13 @@ const QList<ChatMenuItem>& operationItems()
     return items;
 }
 
+std::optional<qreal> chooseSize(const QString& value)
+{
+    if (!value.startsWith(kSizePrefix))
+        return std::nullopt;
+    const QString name = value.mid(kSizePrefix.size());
+    chat_font_349::chatFontRemember349(name);
+    return chat_font_349::chatFontOf349(name);
+}
+
 }  // namespace chat_menus

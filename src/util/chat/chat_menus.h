@@ -27,6 +27,10 @@ const QList<ChatMenuItem>& operationItems();
 // Every item is this high.
 inline constexpr int kItemHeight = 48;
 
+// For a value "size:" and a size name: the name is remembered for every chat
+// (chat_font_349::chatFontRemember349) and its points answered; none for other values.
+std::optional<qreal> chooseSize(const QString& value);
+
 inline const QString kSizePrefix = QStringLiteral("size:");
 inline const QString kSave = QStringLiteral("save");
 inline const QString kClear = QStringLiteral("clear");

@@ -1,4 +1,5 @@
 #include "support/test_registry.h"
+#include "util/chat/chat_font_349.h"
 #include "util/chat/chat_menus.h"
 
 #include <QTest>
@@ -33,6 +34,16 @@ private slots:
         QCOMPARE(items[7].text, QStringLiteral("チャット削除"));
         QCOMPARE(items[7].value, QStringLiteral("clear"));
         QCOMPARE(chat_menus::kItemHeight, 48);
+    }
+
+    void sizeChoices()
+    {
+        QCOMPARE(chat_menus::chooseSize(QStringLiteral("save")), std::nullopt);
+        QCOMPARE(chat_menus::chooseSize(QStringLiteral("size:特大")), 20.0);
+        QCOMPARE(chat_font_349::gChatFont349().value(), 20.0);
+        // An unknown name changes nothing and answers the default.
+        QCOMPARE(chat_menus::chooseSize(QStringLiteral("size:巨大")), 12.0);
+        QCOMPARE(chat_font_349::gChatFont349().value(), 20.0);
     }
 };
 
