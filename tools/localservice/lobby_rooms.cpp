@@ -9,6 +9,8 @@ namespace {
 
 // The official room, where a member without a room named lands.
 constexpr qint64 kLobbyDefaultRoom = 0;
+// The peer of a seat that no connection stands for: nothing sent to it goes anywhere.
+constexpr quint64 kLobbyNoPeer = 0;
 
 // A number of the conditions map, or the fallback.
 Json lobbyCondsNumber(const Json& conds, const char* key, const Json& fallback)
@@ -40,6 +42,7 @@ struct LobbyRooms::Offer {
     bool blackConfirmed = false;
     bool whiteConfirmed = false;
     qint64 extendLeft = 1;
+    bool scripted = false;  // white is the scripted opponent
 };
 
 struct LobbyRooms::Game {
@@ -103,7 +106,7 @@ Json LobbyRooms::seatedGames(qint64 memberId) const
             continue;
         Json entry = Json::object();
         entry["game"] = kvjson::fromQString(game->id);
-        entry["my_color"] = black ? 1 : 2;
+        entry["my_color"] = _gameOver && _gameOver(game->id) ? 0 : black ? 1 : 2;
         entry["opponent"] = kvjson::fromQString(black ? game->white.uid : game->black.uid);
         seated.push_back(entry);
     }
@@ -238,7 +241,56 @@ void LobbyRooms::seek(quint64 peer, const Json& conds)
     seeker.seeking = true;
     seeker.status = QStringLiteral("seeking");
     _send(peer, Json{{"type", "queued"}});
+    if (_scripted) {
+        seeker.seeking = false;
+        seeker.status = QStringLiteral("online");
+        _offerScripted(peer, seeker.conds);
+    }
     _sendList(seeker.room);
+}
+
+void LobbyRooms::setScriptedOpponent(std::optional<LobbySeat> seat, ScriptedMatch matched)
+{
+    _scripted = std::move(seat);
+    _scriptedMatch = std::move(matched);
+}
+
+void LobbyRooms::_offerScripted(quint64 member, const Json& conds)
+{
+    const Presence& m = *_present.at(member);
+    auto offer = std::make_unique<Offer>();
+    offer->oid = _nextOid++;
+    offer->room = m.room;
+    offer->black = member;
+    offer->white = kLobbyNoPeer;
+    offer->blackSeat = m.seat;
+    offer->whiteSeat = *_scripted;
+    offer->conds = conds;
+    offer->scripted = true;
+    Json message = Json::object();
+    message["type"] = "match_offer";
+    message["oid"] = offer->oid;
+    message["your_color"] = 1;
+    message["opponent"] = kvjson::fromQString(_scripted->uid);
+    message["opponent_name"] = kvjson::fromQString(_scripted->name);
+    message["opponent_rank_label"] = "1級";
+    message["opponent_klass"] = 10;
+    message["size"] = lobbyCondsNumber(conds, "size", 19);
+    message["komi"] = lobbyCondsNumber(conds, "komi", 6.5);
+    message["handicap"] = lobbyCondsNumber(conds, "handicap", 0);
+    message["time_method"] = kvjson::fromQString(kvjson::stringOr(conds, "time_method", QStringLiteral("mochi")));
+    message["conds"] = conds;
+    message["extend_left"] = offer->extendLeft;
+    message["confirm_sec"] = 60;
+    _send(member, message);
+    _confirmScripted(*offer);
+    _offers[offer->oid] = std::move(offer);
+}
+
+void LobbyRooms::_confirmScripted(Offer& offer)
+{
+    offer.whiteConfirmed = true;
+    _send(offer.black, Json{{"type", "offer_confirmed"}, {"oid", offer.oid}});
 }
 
 void LobbyRooms::cancel(quint64 peer)
@@ -314,7 +366,8 @@ void LobbyRooms::confirm(quint64 peer, qint64 oid)
         return;
     (peer == offer->black ? offer->blackConfirmed : offer->whiteConfirmed) = true;
     if (!offer->blackConfirmed || !offer->whiteConfirmed) {
-        _toBoth(*offer, Json{{"type", "offer_confirmed"}, {"oid", oid}});
+        // The other side learns of the confirmation.
+        _send(peer == offer->black ? offer->white : offer->black, Json{{"type", "offer_confirmed"}, {"oid", oid}});
         return;
     }
     const QString id = _makeGame ? _makeGame(offer->blackSeat, offer->whiteSeat, offer->conds) : QString();
@@ -330,6 +383,8 @@ void LobbyRooms::confirm(quint64 peer, qint64 oid)
     game->white = offer->whiteSeat;
     game->conds = offer->conds;
     _games.append(game);
+    if (offer->scripted && _scriptedMatch)
+        _scriptedMatch(id, 2);
     for (const bool toBlack : {true, false}) {
         const LobbySeat& opponent = toBlack ? offer->whiteSeat : offer->blackSeat;
         Json m = Json::object();
@@ -382,6 +437,8 @@ void LobbyRooms::adjust(quint64 peer, qint64 oid, const Json& changes)
     update["confirm_reset"] = true;
     offer->blackConfirmed = offer->whiteConfirmed = false;
     _toBoth(*offer, update);
+    if (offer->scripted)
+        _confirmScripted(*offer);
 }
 
 void LobbyRooms::setAway(quint64 peer, bool away)

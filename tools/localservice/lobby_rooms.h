@@ -28,6 +28,10 @@ public:
     using Send = std::function<void(quint64 peer, const Json& message)>;
     // Makes a game for the two seated members and the agreed conditions; answers its id.
     using GameMaker = std::function<QString(const LobbySeat& black, const LobbySeat& white, const Json& conds)>;
+    // Told of a game made against the scripted opponent: its id and the opponent's colour.
+    using ScriptedMatch = std::function<void(const QString& gameId, int colour)>;
+    // Whether a game has come to its end.
+    using GameOver = std::function<bool(const QString& gameId)>;
 
     explicit LobbyRooms(Send send);
     ~LobbyRooms();
@@ -35,13 +39,19 @@ public:
     LobbyRooms& operator=(const LobbyRooms&) = delete;
 
     void setGameMaker(GameMaker maker) { _makeGame = std::move(maker); }
+    void setGameOver(GameOver over) { _gameOver = std::move(over); }
+    // A member who seeks while nobody else in the room does is offered a game against
+    // `seat`, which no connection stands for: the member plays black, the opponent has
+    // confirmed at once and confirms again after every change. None ends it.
+    void setScriptedOpponent(std::optional<LobbySeat> seat, ScriptedMatch matched = {});
     // The members and games that no connection stands for, shown with the others.
     LobbyResidents& residents() { return _residents; }
 
     // A member comes online (again) in a room; the room's members get its roster.
     void enter(quint64 peer, const LobbySeat& member, std::optional<qint64> room);
     void leave(quint64 peer);
-    // The games a member is still seated in, as "online_ok" lists them.
+    // The games a member is still seated in, as "online_ok" lists them; a game that has
+    // ended is listed without a colour, so the member's client gives its seat up.
     Json seatedGames(qint64 memberId) const;
     std::optional<qint64> roomOf(quint64 peer) const;
     // The peer of an online member, by user id.
@@ -76,11 +86,16 @@ private:
 
     void _sendList(qint64 room);
     void _offer(quint64 black, quint64 white, const Json& conds);
+    void _offerScripted(quint64 member, const Json& conds);
+    void _confirmScripted(Offer& offer);
     Offer* _offerOf(quint64 peer, qint64 oid);
     void _toBoth(const Offer& offer, const Json& message);
 
     Send _send;
     GameMaker _makeGame;
+    GameOver _gameOver;
+    std::optional<LobbySeat> _scripted;
+    ScriptedMatch _scriptedMatch;
     LobbyResidents _residents;
     std::map<quint64, std::unique_ptr<Presence>> _present;  // by peer, in arrival order
     std::map<qint64, std::unique_ptr<Offer>> _offers;       // by oid

@@ -318,6 +318,16 @@ std::optional<quint64> LobbySide::_onlinePeer(const QString& uid) const
     return _rooms.peerOf(uid);
 }
 
+void LobbySide::setScriptedOpponent(bool on, LobbyRooms::ScriptedMatch matched)
+{
+    if (!on) {
+        _rooms.setScriptedOpponent(std::nullopt);
+        return;
+    }
+    const MemberBook::Member opponent = _members.enter(QStringLiteral("練習相手"));
+    _rooms.setScriptedOpponent(LobbySeat{opponent.id, lobbyMemberUid(opponent), opponent.name}, std::move(matched));
+}
+
 bool LobbySide::sendTo(const QString& uid, const Json& message)
 {
     const std::optional<quint64> peer = _onlinePeer(uid);

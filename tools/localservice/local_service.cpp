@@ -40,6 +40,15 @@ LocalService::LocalService(QObject* parent)
     _lobby.setGameMaker([this](const LobbySeat& black, const LobbySeat& white, const Json& conds) {
         return _game.createGame(gameSetupOf(black, white, conds));
     });
+    _lobby.setGameOver([this](const QString& gameId) {
+        const GameTable* table = _game.table(gameId);
+        return table && table->status() == u"finished";
+    });
+}
+
+void LocalService::offerScriptedOpponent(bool on)
+{
+    _lobby.setScriptedOpponent(on);
 }
 
 bool LocalService::listen(const QHostAddress& address, quint16 generalPort, quint16 mailPort, quint16 gamePort,
