@@ -96,6 +96,15 @@ void LobbyRooms::leave(quint64 peer)
     _sendList(room);
 }
 
+void LobbyRooms::adopt(const QString& gameId, const LobbySeat& black, const LobbySeat& white)
+{
+    auto game = std::make_shared<Game>();
+    game->id = gameId;
+    game->black = black;
+    game->white = white;
+    _games.append(game);
+}
+
 Json LobbyRooms::seatedGames(qint64 memberId) const
 {
     Json seated = Json::array();

@@ -50,6 +50,9 @@ public:
     // A member comes online (again) in a room; the room's members get its roster.
     void enter(quint64 peer, const LobbySeat& member, std::optional<qint64> room);
     void leave(quint64 peer);
+    // A game made outside the lobby's offers (a game against a scripted seat), seated
+    // in room 0 like one the lobby made.
+    void adopt(const QString& gameId, const LobbySeat& black, const LobbySeat& white);
     // The games a member is still seated in, as "online_ok" lists them; a game that has
     // ended is listed without a colour, so the member's client gives its seat up.
     Json seatedGames(qint64 memberId) const;

@@ -328,6 +328,12 @@ void LobbySide::setScriptedOpponent(bool on, LobbyRooms::ScriptedMatch matched)
     _rooms.setScriptedOpponent(LobbySeat{opponent.id, lobbyMemberUid(opponent), opponent.name}, std::move(matched));
 }
 
+void LobbySide::adoptGame(const QString& gameId, const MemberBook::Member& black, const MemberBook::Member& white)
+{
+    _rooms.adopt(gameId, LobbySeat{black.id, lobbyMemberUid(black), black.name},
+                 LobbySeat{white.id, lobbyMemberUid(white), white.name});
+}
+
 bool LobbySide::sendTo(const QString& uid, const Json& message)
 {
     const std::optional<quint64> peer = _onlinePeer(uid);

@@ -55,6 +55,10 @@ public:
     // colour). Off until turned on.
     void setScriptedOpponent(bool on, LobbyRooms::ScriptedMatch matched = {});
 
+    // A game between two members that the lobby did not make; "online_ok" lists it for
+    // both, so their clients rejoin it.
+    void adoptGame(const QString& gameId, const MemberBook::Member& black, const MemberBook::Member& white);
+
     // What the server may do on its own, to one online member by user id; false when that
     // member is not online.
     bool sendTo(const QString& uid, const Json& message);

@@ -9,6 +9,7 @@
 #include "localservice/mail_api.h"
 #include "localservice/member_book.h"
 #include "localservice/mobile_api.h"
+#include "localservice/seat_desk.h"
 
 #include <QHostAddress>
 #include <QObject>
@@ -46,6 +47,7 @@ public:
     LobbySide& lobby() { return _lobby; }
     // A member who seeks alone meets the service's own player, who takes white.
     void offerScriptedOpponent(bool on);
+    SeatDesk& seats() { return _seats; }
 
 private:
     FaultScript _faults;
@@ -58,4 +60,5 @@ private:
     AppTextsApi _appTexts;
     LobbySide _lobby;
     GameSide _game;
+    SeatDesk _seats;
 };
