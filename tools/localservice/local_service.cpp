@@ -49,7 +49,7 @@ LocalService::LocalService(QObject* parent)
 
 void LocalService::offerScriptedOpponent(bool on)
 {
-    _lobby.setScriptedOpponent(on);
+    _lobby.setScriptedOpponent(on, [this](const QString& gameId, int colour) { _seats.seatIn(gameId, colour); });
 }
 
 bool LocalService::listen(const QHostAddress& address, quint16 generalPort, quint16 mailPort, quint16 gamePort,

@@ -49,6 +49,15 @@ ScriptedSeat* SeatDesk::seat(const QString& gameId) const
     return it == _seats.end() ? nullptr : it->second.get();
 }
 
+ScriptedSeat* SeatDesk::seatIn(const QString& gameId, int colour)
+{
+    auto seat = std::make_unique<ScriptedSeat>(_games, gameId, colour);
+    seat->setAutoStep(ScriptedSeat::Step::any(kAutoThinkMs));
+    ScriptedSeat* made = seat.get();
+    _seats[gameId] = std::move(seat);
+    return made;
+}
+
 LocalAnswer SeatDesk::_game(const LocalRequest& request)
 {
     const Json body = request.json();

@@ -24,6 +24,9 @@ public:
     ~SeatDesk();
 
     ScriptedSeat* seat(const QString& gameId) const;
+    // Seats a scripted player of that colour in a game made elsewhere (the lobby's match
+    // against its scripted opponent); it answers each of its turns after two seconds.
+    ScriptedSeat* seatIn(const QString& gameId, int colour);
 
 private:
     LocalAnswer _game(const LocalRequest& request);

@@ -4,6 +4,7 @@
 #include "net/game/game_state.h"
 #include "net/game/realtime_client.h"
 #include "ui/frame/kv_snack_bar.h"
+#include "ui/game/realtime_game_screen.h"
 #include "ui/frame/route_close_277.h"
 #include "util/async/clock.h"
 #include "util/async/kv_revision.h"
@@ -11,7 +12,6 @@
 
 #include <QApplication>
 #include <QGridLayout>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QVBoxLayout>
@@ -356,17 +356,68 @@ bool MultiGameScreen::_lobbyBtnFor(const GameSession& session) const
     return _args.multiRoom;
 }
 
+MultiBoardControl MultiBoardHost::controlFor(const BoardPlace& place)
+{
+    MultiBoardControl control;
+    control.label = place.label;
+    if (!place.spread) {
+        control.onPrev = [this] { step(-1); };
+        control.onNext = [this] { step(1); };
+    }
+    control.spread = place.spread;
+    if (multi_board_screen::spreadMemberOk(_memberType))
+        control.onToggleSpread = [this] { toggleSpread(); };
+    return control;
+}
+
 QWidget* MultiGameScreen::makeBoard(const BoardPlace& place)
 {
-    const GameSession& session = *_args.gameSlots->at(place.index)->session;
-    auto* board = new QLabel(session.gameId());
-    board->setObjectName(QStringLiteral("mplay-") + session.gameId());
-    return board;
+    const std::shared_ptr<GameSlot> slot = _args.gameSlots->at(place.index);
+    GameSession* session = slot->session;
+    RealtimeGameArgs board;
+    board.gameId = session->gameId();
+    board.color = session->color();
+    board.kids = _args.kids;
+    board.roomName = _args.room;
+    board.session = session;
+    board.opponentName = slot->opponentName;
+    board.memberType = _args.memberType;
+    board.myName = _args.myName;
+    board.onActivity = _args.onActivity;
+    if (place.withControl)
+        board.boardControl = controlFor(place);
+    // The lobby may drop the slot meanwhile: the board holds it only weakly.
+    const std::weak_ptr<GameSlot> held = slot;
+    board.onLeave = [this, held] {
+        if (const std::shared_ptr<GameSlot> s = held.lock(); s && _args.onRelease)
+            _args.onRelease(s);
+    };
+    if (_lobbyBtnFor(*session))
+        board.onLobby = [this] { closeHost(); };
+    board.autoOpenReview = false;
+    board.compact = place.compact;
+    board.token = _args.token;
+    board.apiBase = _args.apiBase;
+    if (_args.onLessonExtend) {
+        const QString gameId = session->gameId();
+        board.onLessonExtend = [extend = _args.onLessonExtend, gameId] { return extend(gameId); };
+    }
+    auto* screen = new RealtimeGameScreen(std::move(board));
+    screen->setObjectName(QStringLiteral("mplay-") + session->gameId());
+    return screen;
 }
 
 void MultiGameScreen::endBoard(QWidget* board)
 {
+    endBoardScreen(board);
+}
+
+void MultiBoardHost::endBoardScreen(QWidget* board)
+{
+    if (auto* screen = qobject_cast<RealtimeGameScreen*>(board))
+        screen->dispose();
     board->hide();
+    // The board may be inside one of its own handlers.
     board->deleteLater();
 }
 
@@ -512,13 +563,33 @@ void MultiObserveScreen::_leaveBoard(int at)
 
 QWidget* MultiObserveScreen::makeBoard(const BoardPlace& place)
 {
-    auto* board = new QLabel(gameIdAt(place.index));
-    board->setObjectName(QStringLiteral("multi-") + gameIdAt(place.index));
-    return board;
+    GameSession* session = _sessions().at(place.index);
+    RealtimeGameArgs board;
+    board.gameId = session->gameId();
+    board.color = 0;
+    board.kids = _args.kids;
+    board.roomName = _args.room;
+    board.session = session;
+    board.memberType = _args.memberType;
+    board.myName = _args.myName;
+    board.onActivity = _args.onActivity;
+    if (place.withControl)
+        board.boardControl = controlFor(place);
+    board.onLeave = [this, session] { _leaveBoard(int(_sessions().indexOf(session))); };
+    board.onLobby = [this] { closeHost(); };
+    const bool studyTarget = _reviewGid && *_reviewGid == session->gameId();
+    board.autoOpenReview = studyTarget;
+    board.compact = place.compact;
+    board.token = _args.token;
+    board.apiBase = _args.apiBase;
+    if (studyTarget)
+        board.onBeforeReview = [this] { _reviewGid.reset(); };
+    auto* screen = new RealtimeGameScreen(std::move(board));
+    screen->setObjectName(QStringLiteral("multi-") + session->gameId());
+    return screen;
 }
 
 void MultiObserveScreen::endBoard(QWidget* board)
 {
-    board->hide();
-    board->deleteLater();
+    endBoardScreen(board);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/game/game_slot.h"
+#include "ui/game/multi_board_control.h"
 #include "ui/frame/kv_page.h"
 #include "util/async/pending.h"
 #include "util/json/json_fwd.h"
@@ -120,6 +121,10 @@ protected:
     void setSpread(bool spread) { _spread = spread; }
     // Closes the host's own page.
     void closeHost();
+    // The switcher handed to a board of two or more.
+    MultiBoardControl controlFor(const BoardPlace& place);
+    // Ends a board screen now and deletes it once its own handlers are over.
+    static void endBoardScreen(QWidget* board);
     const QString& memberType() const { return _memberType; }
 
 private:

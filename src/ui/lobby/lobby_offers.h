@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/lobby/match_offer.h"
+#include "ui/lobby/match_offer_dialog.h"
 #include "ui/lobby/room_lobby_state.h"
 #include "util/async/pending.h"
 
@@ -9,7 +10,6 @@
 
 #include <variant>
 
-class MatchOfferDialog;
 class RoomLobbyScreen;
 
 // The lobby's match offers: one offer dialog at a time, over every page, and the offers
