@@ -74,6 +74,18 @@ void GameSide::dropLines(const QString& gameId)
             it.key()->abort();
 }
 
+bool GameSide::loseByLine(const QString& gameId, int colour)
+{
+    GameTable* game = table(gameId);
+    if (!game)
+        return false;
+    const GameTable::Act act = game->loseByLine(colour);
+    if (act.refusal)
+        return false;
+    _update(gameId, 0, act);
+    return true;
+}
+
 void GameSide::sendRaw(const QString& gameId, const QString& text)
 {
     for (auto it = _lines.cbegin(); it != _lines.cend(); ++it)

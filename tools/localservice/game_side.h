@@ -60,6 +60,9 @@ public:
     void setEpoch(qint64 epoch) { _epoch = epoch; }
     // Ends every line that joined the game, as a failing network would.
     void dropLines(const QString& gameId);
+    // Ends the game with the loss of `colour` by a lost line, as the server does when
+    // the player stays away too long; false when the game is gone or over.
+    bool loseByLine(const QString& gameId, int colour);
     // Sends a text frame as it is to every line that joined the game.
     void sendRaw(const QString& gameId, const QString& text);
 

@@ -60,6 +60,9 @@ public:
     Act act(int colour, const Json& message);
     // An entry of the recorder ({"type": "rec", "op", …}).
     Act record(const Json& message);
+    // The game ends as the service ends it when a player's line stays lost too long:
+    // that player loses by "disconnect".
+    Act loseByLine(int colour);
 
     void setPresent(int colour, bool present);
     void setObservers(const QStringList& names) { _observers = names; }
