@@ -54,11 +54,13 @@ quint16 GameSide::listen(const QHostAddress& address, quint16 port)
     return _server.serverPort();
 }
 
-QString GameSide::createGame(const GameSetup& setup)
+QString GameSide::createGame(const GameSetup& setup, const QString& id)
 {
-    const QString id = QString::number(1000 + ++_gamesMade);
-    _tables[id] = std::make_unique<GameTable>(id, setup);
-    return id;
+    if (!id.isEmpty() && _tables.count(id))
+        return {};
+    const QString made = id.isEmpty() ? QString::number(1000 + ++_gamesMade) : id;
+    _tables[made] = std::make_unique<GameTable>(made, setup);
+    return made;
 }
 
 GameTable* GameSide::table(const QString& gameId)

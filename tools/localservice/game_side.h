@@ -49,8 +49,9 @@ public:
     // "ws://host:port/game"; any path serves.
     QString url() const { return _url; }
 
-    // A game between two seated members, under way at once; answers its id.
-    QString createGame(const GameSetup& setup);
+    // A game between two seated members, under way at once, under `id` when given (and
+    // free), else a fresh one; answers its id, empty when `id` is taken.
+    QString createGame(const GameSetup& setup, const QString& id = {});
     GameTable* table(const QString& gameId);
     GameFaults& faults(const QString& gameId) { return _faults[gameId]; }
 

@@ -1,5 +1,6 @@
 #include "localservice/lobby_rooms.h"
 
+#include "util/async/clock.h"
 #include "util/json/json.h"
 #include "util/text/num_read.h"
 
@@ -43,6 +44,7 @@ struct LobbyRooms::Offer {
     bool whiteConfirmed = false;
     qint64 extendLeft = 1;
     bool scripted = false;  // white is the scripted opponent
+    QString game() const { return QString::number(kFirstOfferGame + oid); }
 };
 
 struct LobbyRooms::Game {
@@ -279,6 +281,7 @@ void LobbyRooms::_offerScripted(quint64 member, const Json& conds)
     Json message = Json::object();
     message["type"] = "match_offer";
     message["oid"] = offer->oid;
+    message["game"] = kFirstOfferGame + offer->oid;
     message["your_color"] = 1;
     message["opponent"] = kvjson::fromQString(_scripted->uid);
     message["opponent_name"] = kvjson::fromQString(_scripted->name);
@@ -298,8 +301,16 @@ void LobbyRooms::_offerScripted(quint64 member, const Json& conds)
 
 void LobbyRooms::_confirmScripted(Offer& offer)
 {
-    offer.whiteConfirmed = true;
-    _send(offer.black, Json{{"type", "offer_confirmed"}, {"oid", offer.oid}});
+    // A moment after the offer or its change, as a player would.
+    const qint64 oid = offer.oid;
+    Clock::current()
+        .singleShot(kScriptedConfirmMs, &_timers,
+                    [this, oid] {
+                        const auto it = _offers.find(oid);
+                        if (it != _offers.end() && it->second->scripted && !it->second->whiteConfirmed)
+                            _confirm(*it->second, false);
+                    })
+        .detach();
 }
 
 void LobbyRooms::cancel(quint64 peer)
@@ -337,6 +348,7 @@ void LobbyRooms::_offer(quint64 black, quint64 white, const Json& conds)
         Json m = Json::object();
         m["type"] = "match_offer";
         m["oid"] = offer->oid;
+        m["game"] = kFirstOfferGame + offer->oid;
         m["your_color"] = toBlack ? 1 : 2;
         m["opponent"] = kvjson::fromQString(opponent.seat.uid);
         m["opponent_name"] = kvjson::fromQString(opponent.seat.name);
@@ -370,16 +382,21 @@ void LobbyRooms::_toBoth(const Offer& offer, const Json& message)
 
 void LobbyRooms::confirm(quint64 peer, qint64 oid)
 {
-    Offer* offer = _offerOf(peer, oid);
-    if (!offer)
-        return;
-    (peer == offer->black ? offer->blackConfirmed : offer->whiteConfirmed) = true;
+    if (Offer* offer = _offerOf(peer, oid))
+        _confirm(*offer, peer == offer->black);
+}
+
+void LobbyRooms::_confirm(Offer& confirmed, bool black)
+{
+    Offer* offer = &confirmed;
+    const qint64 oid = offer->oid;
+    (black ? offer->blackConfirmed : offer->whiteConfirmed) = true;
     if (!offer->blackConfirmed || !offer->whiteConfirmed) {
         // The other side learns of the confirmation.
-        _send(peer == offer->black ? offer->white : offer->black, Json{{"type", "offer_confirmed"}, {"oid", oid}});
+        _send(black ? offer->white : offer->black, Json{{"type", "offer_confirmed"}, {"oid", oid}});
         return;
     }
-    const QString id = _makeGame ? _makeGame(offer->blackSeat, offer->whiteSeat, offer->conds) : QString();
+    const QString id = _makeGame ? _makeGame(offer->blackSeat, offer->whiteSeat, offer->conds, offer->game()) : QString();
     if (id.isEmpty()) {
         _toBoth(*offer, Json{{"type", "match_cancelled"}, {"reason", "対局を始められませんでした"}});
         _offers.erase(oid);

@@ -4,6 +4,7 @@
 #include "util/json/json_fwd.h"
 
 #include <QHash>
+#include <QObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -26,12 +27,18 @@ struct LobbySeat {
 class LobbyRooms {
 public:
     using Send = std::function<void(quint64 peer, const Json& message)>;
-    // Makes a game for the two seated members and the agreed conditions; answers its id.
-    using GameMaker = std::function<QString(const LobbySeat& black, const LobbySeat& white, const Json& conds)>;
+    // Makes a game for the two seated members and the agreed conditions under the id its
+    // offer announced; answers the game's id (empty when no game could be made).
+    using GameMaker =
+        std::function<QString(const LobbySeat& black, const LobbySeat& white, const Json& conds, const QString& gameId)>;
+    // The ids that offers announce for their games, far from the game side's own.
+    static constexpr qint64 kFirstOfferGame = 20000;
     // Told of a game made against the scripted opponent: its id and the opponent's colour.
     using ScriptedMatch = std::function<void(const QString& gameId, int colour)>;
     // Whether a game has come to its end.
     using GameOver = std::function<bool(const QString& gameId)>;
+    // How long the scripted opponent takes to confirm an offer, on the program's clock.
+    static constexpr qint64 kScriptedConfirmMs = 1000;
 
     explicit LobbyRooms(Send send);
     ~LobbyRooms();
@@ -41,8 +48,9 @@ public:
     void setGameMaker(GameMaker maker) { _makeGame = std::move(maker); }
     void setGameOver(GameOver over) { _gameOver = std::move(over); }
     // A member who seeks while nobody else in the room does is offered a game against
-    // `seat`, which no connection stands for: the member plays black, the opponent has
-    // confirmed at once and confirms again after every change. None ends it.
+    // `seat`, which no connection stands for: the member plays black, and the opponent
+    // confirms a second after the offer and again a second after every change. None ends
+    // it.
     void setScriptedOpponent(std::optional<LobbySeat> seat, ScriptedMatch matched = {});
     // The members and games that no connection stands for, shown with the others.
     LobbyResidents& residents() { return _residents; }
@@ -91,6 +99,7 @@ private:
     void _offer(quint64 black, quint64 white, const Json& conds);
     void _offerScripted(quint64 member, const Json& conds);
     void _confirmScripted(Offer& offer);
+    void _confirm(Offer& offer, bool black);
     Offer* _offerOf(quint64 peer, qint64 oid);
     void _toBoth(const Offer& offer, const Json& message);
 
@@ -99,6 +108,7 @@ private:
     GameOver _gameOver;
     std::optional<LobbySeat> _scripted;
     ScriptedMatch _scriptedMatch;
+    QObject _timers;  // the context of the scripted opponent's delays
     LobbyResidents _residents;
     std::map<quint64, std::unique_ptr<Presence>> _present;  // by peer, in arrival order
     std::map<qint64, std::unique_ptr<Offer>> _offers;       // by oid

@@ -29,7 +29,8 @@ public:
     // The lobby closes: the open dialog goes without a word to the server.
     void dispose();
 
-    MatchOfferDialog* dialog() const { return _dialog; }
+    // The open offer dialog; null once it has closed.
+    MatchOfferDialog* dialog() const { return _dialog && _dialog->isOpen() && !_dialog->closed() ? _dialog : nullptr; }
 
 private:
     void _runOffer(const MatchOffer& offer);
