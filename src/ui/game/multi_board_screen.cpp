@@ -14,19 +14,35 @@
 #include <QGridLayout>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <utility>
 
+namespace {
+
+// A cell of the spread view holds the compact board's side column down to its tool strip
+// (two rows fit a window 1080 high); lower windows scroll the grid rather than cut the
+// cells.
+constexpr int kSpreadMinCellHeight = 536;
+
+}  // namespace
+
 // --- Both hosts ---------------------------------------------------------------------------
 
 MultiBoardHost::MultiBoardHost(QString memberType, QString keyPrefix)
-    : _memberType(std::move(memberType)), _keyPrefix(std::move(keyPrefix)), _stage(new QWidget(this))
+    : _memberType(std::move(memberType)), _keyPrefix(std::move(keyPrefix)), _stage(new QWidget)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(_stage);
+    // The grid scrolls in a window too low for its rows; a single board always fits.
+    auto* scroller = new QScrollArea(this);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setWidget(_stage);
+    column->addWidget(scroller);
 }
 
 MultiBoardHost::~MultiBoardHost() = default;
@@ -135,8 +151,10 @@ void MultiBoardHost::rebuild()
         cells->setSpacing(4);
         const int columns = multi_board_screen::spreadColumns(count);
         const int rows = multi_board_screen::spreadRows(count);
-        for (int r = 0; r < rows; ++r)
+        for (int r = 0; r < rows; ++r) {
             cells->setRowStretch(r, 1);
+            cells->setRowMinimumHeight(r, kSpreadMinCellHeight);
+        }
         for (int c = 0; c < columns; ++c)
             cells->setColumnStretch(c, 1);
         for (int i = 0; i < widgets.size(); ++i)

@@ -228,6 +228,8 @@ private slots:
         QVERIFY(cells[2]->y() > cells[0]->y());
         QCOMPARE(cells[2]->width(), cells[0]->width());
         QCOMPARE(cells[2]->height(), cells[0]->height());
+        // Rows too low for a cell's side column scroll instead.
+        QVERIFY(cells[0]->height() >= 536);
 
         rig.navigator->resize(899, 900);
         hostsSettle();
