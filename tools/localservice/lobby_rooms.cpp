@@ -266,6 +266,15 @@ void LobbyRooms::setScriptedOpponent(std::optional<LobbySeat> seat, ScriptedMatc
     _scriptedMatch = std::move(matched);
 }
 
+bool LobbyRooms::offerScripted(quint64 peer)
+{
+    const auto it = _present.find(peer);
+    if (!_scripted || it == _present.end())
+        return false;
+    _offerScripted(peer, it->second->conds);
+    return true;
+}
+
 void LobbyRooms::_offerScripted(quint64 member, const Json& conds)
 {
     const Presence& m = *_present.at(member);

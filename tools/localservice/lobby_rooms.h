@@ -52,6 +52,9 @@ public:
     // confirms a second after the offer and again a second after every change. None ends
     // it.
     void setScriptedOpponent(std::optional<LobbySeat> seat, ScriptedMatch matched = {});
+    // The scripted opponent offers an online member a game at once, as if the member had
+    // sought one; false without a scripted opponent or for a member not online.
+    bool offerScripted(quint64 peer);
     // The members and games that no connection stands for, shown with the others.
     LobbyResidents& residents() { return _residents; }
 

@@ -328,6 +328,12 @@ void LobbySide::setScriptedOpponent(bool on, LobbyRooms::ScriptedMatch matched)
     _rooms.setScriptedOpponent(LobbySeat{opponent.id, lobbyMemberUid(opponent), opponent.name}, std::move(matched));
 }
 
+bool LobbySide::offerScriptedTo(const QString& uid)
+{
+    const std::optional<quint64> peer = _onlinePeer(uid);
+    return peer && _rooms.offerScripted(*peer);
+}
+
 void LobbySide::adoptGame(const QString& gameId, const MemberBook::Member& black, const MemberBook::Member& white)
 {
     _rooms.adopt(gameId, LobbySeat{black.id, lobbyMemberUid(black), black.name},

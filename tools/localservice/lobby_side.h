@@ -54,6 +54,9 @@ public:
     // player "練習相手"; `matched` learns of every game made so (its id and that player's
     // colour). Off until turned on.
     void setScriptedOpponent(bool on, LobbyRooms::ScriptedMatch matched = {});
+    // The scripted opponent's offer to an online member, now; false when there is no
+    // scripted opponent or the member is not online.
+    bool offerScriptedTo(const QString& uid);
 
     // A game between two members that the lobby did not make; "online_ok" lists it for
     // both, so their clients rejoin it.

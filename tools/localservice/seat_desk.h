@@ -15,7 +15,9 @@ class MemberBook;
 // makes a game between that member and a scripted seat that answers each of its turns
 // after two seconds unless "auto" is false, and lists it for the member's next lobby
 // login; "POST /local/scripted_seat" ({"game", "do": "play" with "x" and "y", "pass",
-// "resign" or "auto" with "on"}) tells the game's seat what to do now.
+// "resign" or "auto" with "on"}) tells the game's seat what to do now; "POST
+// /local/scripted_offer" ({"member"}) has the lobby's scripted opponent offer that member,
+// online in a room, a game at once.
 class SeatDesk {
 public:
     static constexpr qint64 kAutoThinkMs = 2000;
@@ -31,6 +33,7 @@ public:
 private:
     LocalAnswer _game(const LocalRequest& request);
     LocalAnswer _seat(const LocalRequest& request);
+    LocalAnswer _offer(const LocalRequest& request);
 
     MemberBook& _members;
     GameSide& _games;

@@ -16,6 +16,11 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <memory>
 
 namespace {
 
@@ -46,6 +51,18 @@ int playMoves(LobbyRig& rig)
         return -1;
     const std::optional<GameState>& state = rig.screen->state()._slots[0]->session->state();
     return state ? state->moveNo : -1;
+}
+
+// The status of a POST of JSON to the local service.
+int playPost(const QString& url, const QByteArray& body)
+{
+    QNetworkAccessManager nam;
+    QNetworkRequest request{QUrl(url)};
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+    std::unique_ptr<QNetworkReply> reply(nam.post(request, body));
+    if (!QTest::qWaitFor([&] { return reply->isFinished(); }, 5000))
+        return 0;
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
 
 }  // namespace
@@ -113,6 +130,26 @@ private slots:
         QTRY_COMPARE(area.scene().view.board.value(3 + size * 3), 1);
         const SgfMove& answer = session.moves()[1];
         QTRY_COMPARE(area.scene().view.board.value(answer.x + size * answer.y), 2);
+    }
+
+    // The local run's request has the scripted opponent offer a game to a member in a room.
+    void anOfferOnRequest()
+    {
+        LobbyRig rig;
+        QVERIFY(rig.listen());
+        QVERIFY(rig.signIn());
+        rig.open();
+        QVERIFY(rig.started());
+        // Not while the scripted opponent is away.
+        QCOMPARE(playPost(rig.service.generalBase() + QStringLiteral("/local/scripted_offer"), R"({"member":"taro"})"),
+                 400);
+        rig.service.offerScriptedOpponent(true);
+        QCOMPARE(playPost(rig.service.generalBase() + QStringLiteral("/local/scripted_offer"), R"({"member":"taro"})"),
+                 200);
+        QTRY_VERIFY(rig.screen->offers().dialog());
+        QCOMPARE(rig.screen->offers().dialog()->offer().opponentName, QStringLiteral("練習相手"));
+        QCOMPARE(playPost(rig.service.generalBase() + QStringLiteral("/local/scripted_offer"), R"({"member":"誰か"})"),
+                 400);
     }
 
     // The client starts again: the running game reopens its board; once it has ended
