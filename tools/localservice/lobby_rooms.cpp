@@ -245,7 +245,7 @@ void LobbyRooms::seek(quint64 peer, const Json& conds)
         if (other != peer && presence->seeking && presence->room == seeker.room) {
             presence->seeking = false;
             presence->status = QStringLiteral("online");
-            _offer(other, peer, presence->conds);
+            _offer(other, presence->seat, peer, seeker.seat, seeker.room, presence->conds);
             return;
         }
     }
@@ -278,34 +278,9 @@ bool LobbyRooms::offerScripted(quint64 peer)
 void LobbyRooms::_offerScripted(quint64 member, const Json& conds)
 {
     const Presence& m = *_present.at(member);
-    auto offer = std::make_unique<Offer>();
-    offer->oid = _nextOid++;
-    offer->room = m.room;
-    offer->black = member;
-    offer->white = kLobbyNoPeer;
-    offer->blackSeat = m.seat;
-    offer->whiteSeat = *_scripted;
-    offer->conds = conds;
-    offer->scripted = true;
-    Json message = Json::object();
-    message["type"] = "match_offer";
-    message["oid"] = offer->oid;
-    message["game"] = kFirstOfferGame + offer->oid;
-    message["your_color"] = 1;
-    message["opponent"] = kvjson::fromQString(_scripted->uid);
-    message["opponent_name"] = kvjson::fromQString(_scripted->name);
-    message["opponent_rank_label"] = "1級";
-    message["opponent_klass"] = 10;
-    message["size"] = lobbyCondsNumber(conds, "size", 19);
-    message["komi"] = lobbyCondsNumber(conds, "komi", 6.5);
-    message["handicap"] = lobbyCondsNumber(conds, "handicap", 0);
-    message["time_method"] = kvjson::fromQString(kvjson::stringOr(conds, "time_method", QStringLiteral("mochi")));
-    message["conds"] = conds;
-    message["extend_left"] = offer->extendLeft;
-    message["confirm_sec"] = 60;
-    _send(member, message);
-    _confirmScripted(*offer);
-    _offers[offer->oid] = std::move(offer);
+    Offer& offer = _offer(member, m.seat, kLobbyNoPeer, *_scripted, m.room, conds);
+    offer.scripted = true;
+    _confirmScripted(offer);
 }
 
 void LobbyRooms::_confirmScripted(Offer& offer)
@@ -337,30 +312,30 @@ void LobbyRooms::challenge(quint64 peer, const QString& uid, const Json& conds)
     const std::optional<quint64> other = peerOf(uid);
     if (!other || *other == peer || !_present.count(peer))
         return;
-    _offer(peer, *other, conds.is_object() ? conds : Json::object());
+    const Presence& from = *_present.at(peer);
+    _offer(peer, from.seat, *other, _present.at(*other)->seat, from.room, conds.is_object() ? conds : Json::object());
 }
 
-void LobbyRooms::_offer(quint64 black, quint64 white, const Json& conds)
+LobbyRooms::Offer& LobbyRooms::_offer(quint64 black, const LobbySeat& blackSeat, quint64 white,
+                                      const LobbySeat& whiteSeat, qint64 room, const Json& conds)
 {
-    const Presence& b = *_present.at(black);
-    const Presence& w = *_present.at(white);
     auto offer = std::make_unique<Offer>();
     offer->oid = _nextOid++;
-    offer->room = b.room;
+    offer->room = room;
     offer->black = black;
     offer->white = white;
-    offer->blackSeat = b.seat;
-    offer->whiteSeat = w.seat;
+    offer->blackSeat = blackSeat;
+    offer->whiteSeat = whiteSeat;
     offer->conds = conds;
     for (const bool toBlack : {true, false}) {
-        const Presence& opponent = toBlack ? w : b;
+        const LobbySeat& opponent = toBlack ? whiteSeat : blackSeat;
         Json m = Json::object();
         m["type"] = "match_offer";
         m["oid"] = offer->oid;
         m["game"] = kFirstOfferGame + offer->oid;
         m["your_color"] = toBlack ? 1 : 2;
-        m["opponent"] = kvjson::fromQString(opponent.seat.uid);
-        m["opponent_name"] = kvjson::fromQString(opponent.seat.name);
+        m["opponent"] = kvjson::fromQString(opponent.uid);
+        m["opponent_name"] = kvjson::fromQString(opponent.name);
         m["opponent_rank_label"] = "1級";
         m["opponent_klass"] = 10;
         m["size"] = lobbyCondsNumber(conds, "size", 19);
@@ -372,7 +347,9 @@ void LobbyRooms::_offer(quint64 black, quint64 white, const Json& conds)
         m["confirm_sec"] = 60;
         _send(toBlack ? black : white, m);
     }
-    _offers[offer->oid] = std::move(offer);
+    Offer& made = *offer;
+    _offers[made.oid] = std::move(offer);
+    return made;
 }
 
 LobbyRooms::Offer* LobbyRooms::_offerOf(quint64 peer, qint64 oid)

@@ -99,7 +99,10 @@ private:
     struct Game;
 
     void _sendList(qint64 room);
-    void _offer(quint64 black, quint64 white, const Json& conds);
+    // Offers both sides a game (a side without a connection, `white` the scripted
+    // opponent, hears nothing) and keeps the offer.
+    Offer& _offer(quint64 black, const LobbySeat& blackSeat, quint64 white, const LobbySeat& whiteSeat, qint64 room,
+                  const Json& conds);
     void _offerScripted(quint64 member, const Json& conds);
     void _confirmScripted(Offer& offer);
     void _confirm(Offer& offer, bool black);

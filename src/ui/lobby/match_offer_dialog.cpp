@@ -287,6 +287,30 @@ void MatchOfferDialog::_adjust(const char* key, const Json& value)
         _link->adjustOffer(_offer.oid, Json{{key, value}});
 }
 
+QWidget* MatchOfferDialog::_choiceRow(const QString& label, const QList<std::pair<QString, QVariant>>& items,
+                                      const QVariant& current, bool enabled, const QString& unit,
+                                      std::function<void(const QVariant&)> chosen)
+{
+    auto* row = new QWidget;
+    auto* layout = offerRowLayout(row);
+    layout->addWidget(offerRowLabel(label));
+    auto* choice = new QComboBox;
+    choice->setObjectName(label);
+    for (const auto& [text, value] : items)
+        choice->addItem(text, value);
+    choice->setCurrentIndex(choice->findData(current));
+    choice->setEnabled(enabled);
+    connect(choice, &QComboBox::activated, this, [choice, current, chosen = std::move(chosen)](int index) {
+        const QVariant value = choice->itemData(index);
+        if (value != current)
+            chosen(value);
+    });
+    layout->addWidget(choice);
+    layout->addWidget(offerText(QStringLiteral(" ") + unit, 12));
+    layout->addStretch(1);
+    return row;
+}
+
 QWidget* MatchOfferDialog::_adjRow(const QString& label, const char* key, const QList<qint64>& choices,
                                    const QString& unit, bool fixed, bool minute)
 {
@@ -295,88 +319,56 @@ QWidget* MatchOfferDialog::_adjRow(const QString& label, const char* key, const 
         return nullptr;
     const Json* limits = _offer.limits ? kvjson::member(*_offer.limits, key) : nullptr;
     const QList<qint64> options = room_lobby_screen::offerRowOptions(*current, limits, choices);
-    auto* row = new QWidget;
-    auto* layout = offerRowLayout(row);
-    layout->addWidget(offerRowLabel(label));
-    auto* choice = new QComboBox;
-    choice->setObjectName(label);
+    QList<std::pair<QString, QVariant>> items;
     for (const qint64 c : options)
-        choice->addItem(QString::number(minute ? c / 60 : c), c);
-    choice->setCurrentIndex(int(options.indexOf(*current)));
-    choice->setEnabled(!fixed && _offer.canAdjust && options.size() >= 2);
+        items.append({QString::number(minute ? c / 60 : c), QVariant::fromValue(c)});
     const std::string name(key);
-    connect(choice, &QComboBox::activated, this, [this, choice, name, current](int index) {
-        const qint64 v = choice->itemData(index).toLongLong();
-        if (v == *current)
-            return;
-        _conds[name] = v;
-        _adjust(name.c_str(), v);
-        _redraw();
-    });
-    layout->addWidget(choice);
-    layout->addWidget(offerText(QStringLiteral(" ") + unit, 12));
-    layout->addStretch(1);
-    return row;
+    return _choiceRow(label, items, QVariant::fromValue(*current), !fixed && _offer.canAdjust && options.size() >= 2,
+                      unit, [this, name](const QVariant& value) {
+                          const qint64 v = value.toLongLong();
+                          _conds[name] = v;
+                          _adjust(name.c_str(), v);
+                          _redraw();
+                      });
 }
 
 QWidget* MatchOfferDialog::_handiStoneRow()
 {
     const Json* held = kvjson::member(_conds, "handicap");
     const qint64 value = held ? num_read::asIntOr(*held, _offer.handicap) : _offer.handicap;
-    auto* row = new QWidget;
-    auto* layout = offerRowLayout(row);
-    layout->addWidget(offerRowLabel(QStringLiteral("置石")));
-    auto* choice = new QComboBox;
-    choice->setObjectName(QStringLiteral("置石"));
+    QList<std::pair<QString, QVariant>> items;
     for (qint64 n = 0; n <= kOfferMaxStones; ++n)
-        choice->addItem(QString::number(n), n);
+        items.append({QString::number(n), QVariant::fromValue(n)});
     if (value < 0 || value > kOfferMaxStones)
-        choice->addItem(QString::number(value), value);
-    choice->setCurrentIndex(choice->findData(value));
-    choice->setEnabled(_offer.canAdjust && _offer.adjustableHandicap && !_offer.allEven);
-    connect(choice, &QComboBox::activated, this, [this, choice, value](int index) {
-        const qint64 v = choice->itemData(index).toLongLong();
-        if (v == value)
-            return;
-        _conds["handicap"] = v;
-        _adjust("handicap", v);
-        _redraw();
-    });
-    layout->addWidget(choice);
-    layout->addWidget(offerText(QStringLiteral(" 子"), 12));
-    layout->addStretch(1);
-    return row;
+        items.append({QString::number(value), QVariant::fromValue(value)});
+    return _choiceRow(QStringLiteral("置石"), items, QVariant::fromValue(value), _handicapAdjustable(),
+                      QStringLiteral("子"), [this](const QVariant& chosen) {
+                          const qint64 v = chosen.toLongLong();
+                          _conds["handicap"] = v;
+                          _adjust("handicap", v);
+                          _redraw();
+                      });
 }
 
 QWidget* MatchOfferDialog::_handiKomiRow()
 {
     const Json* held = kvjson::member(_conds, "komi");
     const double value = held ? num_read::asDoubleOr(*held, _offer.komi) : _offer.komi;
-    const QList<double> options = room_lobby_screen::offerKomiOptions(value);
-    auto* row = new QWidget;
-    auto* layout = offerRowLayout(row);
-    QLabel* label = offerText(QStringLiteral("コミ"), 12);
-    label->setWordWrap(false);
-    label->setFixedWidth(kOfferLabelWidth);
-    layout->addWidget(label);
-    auto* choice = new QComboBox;
-    choice->setObjectName(QStringLiteral("コミ"));
-    for (const double k : options)
-        choice->addItem(room_lobby_screen::offerKomiText(k), k);
-    choice->setCurrentIndex(int(options.indexOf(value)));
-    choice->setEnabled(_offer.canAdjust && _offer.adjustableHandicap && !_offer.allEven);
-    connect(choice, &QComboBox::activated, this, [this, choice, value](int index) {
-        const double v = choice->itemData(index).toDouble();
-        if (v == value)
-            return;
-        _conds["komi"] = v;
-        _adjust("komi", v);
-        _redraw();
-    });
-    layout->addWidget(choice);
-    layout->addWidget(offerText(QStringLiteral(" 目"), 12));
-    layout->addStretch(1);
-    return row;
+    QList<std::pair<QString, QVariant>> items;
+    for (const double k : room_lobby_screen::offerKomiOptions(value))
+        items.append({room_lobby_screen::offerKomiText(k), QVariant::fromValue(k)});
+    return _choiceRow(QStringLiteral("コミ"), items, QVariant::fromValue(value), _handicapAdjustable(),
+                      QStringLiteral("目"), [this](const QVariant& chosen) {
+                          const double v = chosen.toDouble();
+                          _conds["komi"] = v;
+                          _adjust("komi", v);
+                          _redraw();
+                      });
+}
+
+bool MatchOfferDialog::_handicapAdjustable() const
+{
+    return _offer.canAdjust && _offer.adjustableHandicap && !_offer.allEven;
 }
 
 QWidget* MatchOfferDialog::_handiDownRow()

@@ -8,8 +8,10 @@
 
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
+#include <utility>
 
 class LobbyClient;
 class QCheckBox;
@@ -63,11 +65,16 @@ private:
     void _redraw();
     void _rebuildRows();
     void _adjust(const char* key, const Json& value);
+    // A row of a label 76 wide, a drop-down of (text, value) entries showing `current`,
+    // and the unit; `chosen` gets a value other than `current`.
+    QWidget* _choiceRow(const QString& label, const QList<std::pair<QString, QVariant>>& items, const QVariant& current,
+                        bool enabled, const QString& unit, std::function<void(const QVariant&)> chosen);
     QWidget* _adjRow(const QString& label, const char* key, const QList<qint64>& choices, const QString& unit,
                      bool fixed, bool minute);
     QWidget* _handiStoneRow();
     QWidget* _handiKomiRow();
     QWidget* _handiDownRow();
+    bool _handicapAdjustable() const;
 
     const MatchOffer _offer;
     QPointer<LobbyClient> _link;

@@ -9,7 +9,6 @@
 #include "net/room_lobby/lobby_rows.h"
 #include "net/room_lobby/lobby_selection.h"
 #include "net/sound/announce_service.h"
-#include "ui/frame/kv_dialog.h"
 #include "ui/frame/kv_snack_bar.h"
 #include "ui/lobby/lobby_app_bar.h"
 #include "ui/lobby/lobby_basic_info_card.h"
@@ -372,18 +371,8 @@ void RoomLobbyScreen::_onChat(const ChatEvent& event)
 
 void RoomLobbyScreen::_onLessonNotice(const QString& text)
 {
-    if (text.isEmpty())
-        return;
-    auto* dialog = new KvDialogOf<bool>(QStringLiteral("コルヴァン"), KvDialog::Outside::closes);
-    auto* body = new QLabel(text);
-    body->setTextFormat(Qt::PlainText);
-    body->setWordWrap(true);
-    QFont font = body->font();
-    font.setPointSizeF(13);
-    body->setFont(font);
-    dialog->setContent(body);
-    dialog->addButton(QStringLiteral("了解"), true);
-    dialog->open(this);
+    // The notice dialog of the seats, which shows over a board host as well.
+    _boardSlots->lessonWindow(text);
 }
 
 void RoomLobbyScreen::_onError(const QString& text)
