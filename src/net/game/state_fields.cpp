@@ -137,14 +137,13 @@ std::optional<QList<int>> StateFields::strictIntList(const char* key) const
     QList<int> out;
     out.reserve(qsizetype(v->size()));
     for (const Json& entry : *v) {
-        if (const auto* n = entry.get_ptr<const Json::number_integer_t*>()) {
-            out.append(clampToInt(*n));
-        } else if (entry.is_number_unsigned()) {
-            out.append(*truncatedInt(entry));
-        } else {
+        // Signed and unsigned alike: the library's pointer to a signed integer would read
+        // an unsigned one beyond 2^63 as negative.
+        if (!entry.is_number_integer()) {
             _refuse();
             return std::nullopt;
         }
+        out.append(*truncatedInt(entry));
     }
     return out;
 }
