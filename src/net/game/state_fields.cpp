@@ -12,6 +12,13 @@ StateFields::StateFields(const Json& object, bool& readable)
 {
 }
 
+StateFields::StateFields(std::string_view key, const Json& value, bool& readable)
+    : StateFields(static_cast<const Json*>(nullptr), &readable)
+{
+    _member = &value;
+    _memberKey = key;
+}
+
 StateFields StateFields::in(const char* key) const
 {
     const Json* v = value(key);
@@ -20,6 +27,8 @@ StateFields StateFields::in(const char* key) const
 
 const Json* StateFields::value(const char* key) const
 {
+    if (_member)
+        return key == _memberKey && !_member->is_null() ? _member : nullptr;
     if (!_object)
         return nullptr;
     const auto it = _object->find(key);
@@ -153,10 +162,15 @@ int StateFields::clampToInt(qint64 n)
     return int(std::clamp<qint64>(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
+int StateFields::clampToInt(quint64 n)
+{
+    return int(std::min<quint64>(n, quint64(std::numeric_limits<int>::max())));
+}
+
 std::optional<int> StateFields::truncatedInt(const Json& number)
 {
     if (number.is_number_unsigned())
-        return int(std::min<quint64>(number.get<quint64>(), quint64(std::numeric_limits<int>::max())));
+        return clampToInt(number.get<quint64>());
     if (number.is_number_integer())
         return clampToInt(number.get<qint64>());
     if (number.is_number_float()) {
