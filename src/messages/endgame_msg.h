@@ -17,4 +17,6 @@ public:
     static QString resultObserved(const QString& result);
     // A game lost because one side had no approved endgame proposal.
     static QString noPlanResult(const QString& loser, const QString& winner);
+    // To a watcher: play was reopened and `side` moves next.
+    static QString reopenedTurnObs(const QString& side);
 };

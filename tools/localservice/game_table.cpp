@@ -291,11 +291,16 @@ GameTable::Act GameTable::_endgame(int colour, const QString& type, const Json& 
         _egState = u"proposed"_s;
         _proposer = colour;
         _proposal = _score();
+        _endFigure[colour] = Json{{"board", tableInts(_board)},
+                                  {"dead", tableInts(_dead)},
+                                  {"inserted", tableInts(_inserted)},
+                                  {"score", *_proposal}};
         return done;
     }
     if (type == u"assent"_s || type == u"admit"_s) {
         if (_egState != u"proposed"_s || _proposer == colour || !_proposal)
             return _refuse(kTableWrongPhase);
+        _endPosition[colour] = _board;
         return _finish(type, colour, *_proposal);
     }
     if (type == u"start_correct"_s || type == u"deny_calc"_s || type == u"revise"_s || type == u"correct"_s) {
@@ -481,6 +486,18 @@ Json GameTable::_endgameJson() const
             {"declined", tableInts(_declined)}};
     if (_proposer)
         eg["proposer"] = *_proposer;
+    Json positions = Json::object();
+    Json figures = Json::object();
+    for (int c : {1, 2}) {
+        if (_endPosition[c])
+            positions[_side(c)] = tableInts(*_endPosition[c]);
+        if (_endFigure[c])
+            figures[_side(c)] = *_endFigure[c];
+    }
+    if (!positions.empty())
+        eg["three_set"] = positions;
+    if (!figures.empty())
+        eg["three_set_figs"] = figures;
     if (_proposal) {
         eg["proposal"] = *_proposal;
         eg["proposal_view"] = Json{{"board", tableInts(_board)},

@@ -50,6 +50,9 @@ public:
     int seatOf(qint64 memberId) const;
     int moveCount() const { return int(_moves.size()); }
     QString status() const { return _status; }
+    int turn() const { return _turn; }
+    const QList<int>& board() const { return _board; }
+    int koPoint() const { return _koPoint; }
 
     // The message types of players' actions.
     static bool knows(const QString& type);
@@ -118,4 +121,8 @@ private:
     int _disagreements = 0;
     QList<int> _declined;
     int _reopenBy = 0;
+    // What each side left of the endgame, saved with the record: the figure of the
+    // proposal it made, the position of the proposal it assented to.
+    std::optional<Json> _endFigure[3];
+    std::optional<QList<int>> _endPosition[3];
 };

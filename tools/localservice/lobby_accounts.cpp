@@ -130,14 +130,19 @@ Json LobbyAccounts::changeNames(const Member& member, const Json& request)
     const QString nickname = accountTextOf(request, "new_nickname").trimmed();
     if (slot < 1 || slot > 3)
         return error("bad_slot", QStringLiteral("名前の枠は1から3までです。"));
-    if (id.isEmpty() || nickname.isEmpty())
+    if (slot == 1)
+        return error("bad_slot", QStringLiteral("第1組は変更できません。"));
+    // Both names empty clear the slot; one alone is not a pair.
+    if (id.isEmpty() != nickname.isEmpty())
         return error("bad_name", QStringLiteral("ログイン名と表示名を入れてください。"));
     Account& a = _account(member);
     a.names[size_t(slot - 1)] = {id, nickname};
     Json m = accountReply("change_names_ok");
     m["slot"] = slot;
-    m["id"] = kvjson::fromQString(id);
-    m["nickname"] = kvjson::fromQString(nickname);
+    if (!id.isEmpty()) {
+        m["id"] = kvjson::fromQString(id);
+        m["nickname"] = kvjson::fromQString(nickname);
+    }
     return m;
 }
 
@@ -182,9 +187,11 @@ Json LobbyAccounts::feeCreditState(const Member& member)
 
 Json LobbyAccounts::feeCardPage(const Member& member)
 {
+    // The provider's page is not served here: asking for it stands for a registration
+    // done there, which the next state read shows.
     _account(member).cardRegistered = true;
     Json m = accountReply("fee_card_page_ok");
-    m["url"] = "http://127.0.0.1/card";
+    m["url"] = kvjson::fromQString(QStringLiteral("https://pay.korvane.example/card/register?member=%1").arg(member.id));
     return m;
 }
 

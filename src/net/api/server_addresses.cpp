@@ -74,6 +74,11 @@ QString supportMail(const QString& site)
     return QStringLiteral("support@") + (host.isEmpty() ? QStringLiteral("localhost") : host);
 }
 
+QString paymentProvider()
+{
+    return QStringLiteral(KORVANE_PAYMENT_PROVIDER);
+}
+
 bool isServedFromRemoteWeb(const QUrl& address)
 {
     const QString scheme = address.scheme();

@@ -62,6 +62,10 @@ QString kiyakuPageUrl(const QUrl& pageBase, const QString& site = serviceSite())
 // for a build without a site).
 QString supportMail(const QString& site = serviceSite());
 
+// The name of the payment provider whose page takes a member's card number: the build's
+// setting, empty when the build names none.
+QString paymentProvider();
+
 // The study link's address from the game link's: the first ":8765" becomes ":8767";
 // otherwise a trailing "/game" becomes "/kentou"; otherwise it is unchanged.
 QString kentouUrlFromGameUrl(const QString& gameUrl);

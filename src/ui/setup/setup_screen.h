@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/conds/setup_screen_state.h"
+#include "ui/setup/setup_frame.h"
 #include "ui/frame/kv_page.h"
 #include "util/json/json.h"
 
@@ -11,7 +12,6 @@
 #include <optional>
 
 class QScrollArea;
-class SetupFaceButton;
 
 // The match-conditions setup page (対局条件設定). It reads the map it is given into its
 // state, lets the member change it on four tabs, and pops a new, repaired map when the
@@ -40,5 +40,5 @@ private:
     SetupScreenState _state;
     const bool _viewOnly;
     QScrollArea* _scroll = nullptr;
-    QList<SetupFaceButton*> _tabs;
+    SetupFrame _frame;
 };

@@ -132,6 +132,16 @@ private slots:
         QVERIFY(waitUntil([&] { return _black->last().status == u"finished"_s; }));
         // Black holds all 80 empty points and a prisoner; white has 6.5 komi.
         QCOMPARE(kvjson::dump(*_black->last().result), R"({"reason":"score","winner":"black","margin":74.5})");
+        // The proposer's figure and the assenting side's position stay with the endgame.
+        const EndgameSnapshot& endgame = *_black->last().endgame;
+        QVERIFY(endgame.threeSetFigBlack);
+        QCOMPARE(endgame.threeSetFigBlack->board, _black->last().board);
+        QCOMPARE(endgame.threeSetFigBlack->dead, QList<int>({0}));
+        QCOMPARE(endgame.threeSetFigBlack->winner, u"black"_s);
+        QCOMPARE(kvjson::dump(endgame.threeSetFigBlack->margin), "74.5");
+        QCOMPARE(endgame.threeSetWhite, std::optional<QList<int>>(_black->last().board));
+        QVERIFY(!endgame.threeSetFigWhite);
+        QVERIFY(!endgame.threeSetBlack);
     }
 
     void endingsDuringPlay_data()

@@ -1,0 +1,29 @@
+#include "engine/review_275.h"
+
+namespace review_275 {
+
+QList<int> ktSpanChoices()
+{
+    constexpr int widest = 18;
+    QList<int> spans;
+    spans.reserve(widest + 1);
+    for (int span = 0; span <= widest; ++span)
+        spans.append(span);
+    return spans;
+}
+
+bool ktShowInvite(const QString& inviter, bool guideDisabled, bool isObserver, const QString& me)
+{
+    if (!me.isEmpty() && me == inviter)
+        return false;
+    return !(isObserver && guideDisabled);
+}
+
+QString ktInviteLaunchKey(bool isObserver, const QString& phase)
+{
+    if (phase == u"live")
+        return QStringLiteral("observe");
+    return isObserver ? QStringLiteral("postgameObserve") : QStringLiteral("postgameOpp");
+}
+
+}  // namespace review_275

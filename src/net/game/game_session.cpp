@@ -1,0 +1,411 @@
+#include "net/game/game_session.h"
+
+#include "engine/kifu_info.h"
+#include "engine/kifu_naming.h"
+#include "engine/sgf_writer.h"
+#include "messages/session_msg.h"
+#include "net/game/game_result_text.h"
+#include "net/game/realtime_client.h"
+#include "net/sound/announce_service.h"
+#include "util/json/json.h"
+#include "util/record/kifu_event_322.h"
+#include "util/rooms/korvane_rooms.h"
+#include "util/store/desktop_download.h"
+#include "util/store/kifu_save_once.h"
+#include "util/store/sgf_download_stub.h"
+#include "util/text/num_read.h"
+
+#include <algorithm>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Larger boards than SGF can name are no boards of this service.
+constexpr qint64 kMaxSetupSize = 52;
+
+int sessionInt(const Json& object, const char* key, int fallback)
+{
+    const Json* value = kvjson::member(object, key);
+    const qint64 n = value ? num_read::asIntOr(*value, fallback) : fallback;
+    return int(std::clamp<qint64>(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+bool sessionFlag(const Json& object, const char* key)
+{
+    const Json* value = kvjson::member(object, key);
+    return value && value->is_boolean() && value->get<bool>();
+}
+
+// An entry's item read as an integer, or none.
+std::optional<int> entryInt(const Json& entry, std::size_t index)
+{
+    if (index >= entry.size())
+        return std::nullopt;
+    const std::optional<qint64> n = num_read::asIntOrNull(entry[index]);
+    if (!n || *n < std::numeric_limits<int>::min() || *n > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return int(*n);
+}
+
+// Places the [x, y] entries of `list` on the board as `colour`; answers how many.
+int placeSetupStones(QList<int>& board, int size, const Json* list, int colour)
+{
+    if (!list || !list->is_array())
+        return 0;
+    int placed = 0;
+    for (const Json& entry : *list) {
+        if (!entry.is_array() || entry.size() < 2)
+            continue;
+        const std::optional<int> x = entryInt(entry, 0);
+        const std::optional<int> y = entryInt(entry, 1);
+        if (!x || !y || *x < 0 || *y < 0 || *x >= size || *y >= size)
+            continue;
+        board[*x + size * *y] = colour;
+        ++placed;
+    }
+    return placed;
+}
+
+QString dateText(const QDate& date)
+{
+    return QString::number(date.year()).rightJustified(4, u'0') + u'-' + KifuNaming::_2(date.month()) + u'-'
+        + KifuNaming::_2(date.day());
+}
+
+QString playerName(const std::optional<PlayerInfo>& player, const QString& fallback)
+{
+    return player && !player->name.isEmpty() ? player->name : fallback;
+}
+
+}  // namespace
+
+GameSession::GameSession(const QString& gameId, bool kids, int color, const QString& myName, const QString& token,
+                         const QString& url, QObject* parent)
+    : QObject(parent),
+      _gameId(gameId),
+      _kids(kids),
+      _color(color),
+      _myName(myName),
+      _token(token),
+      _url(url),
+      _client(new RealtimeClient(url, this)),
+      _announce(new AnnounceService(this)),
+      _clock(*this)
+{
+    _announce->enabled = true;
+    _client->setToken(_token);
+    const auto queued = Qt::QueuedConnection;
+    _subscriptions = {
+        connect(_client, &RealtimeClient::states, this, &GameSession::handleState, queued),
+        connect(_client, &RealtimeClient::moveEvents, this, &GameSession::handleMoveEvent, queued),
+        connect(_client, &RealtimeClient::status, this, &GameSession::handleConnection, queued),
+        connect(_client, &RealtimeClient::errors, this, [this] {
+            if (!_closed)
+                _clock.clearMoveSent();
+        }, queued),
+        connect(_client, &RealtimeClient::holds, this, &GameSession::handleHold, queued),
+        connect(_client, &RealtimeClient::chat, this, &GameSession::keepChat349, queued),
+    };
+    _client->connect(_gameId, _color, _myName);
+    CloseGuard::hold(this, [this] { return closeReason346(); });
+}
+
+GameSession::~GameSession()
+{
+    endAll();
+}
+
+Pending<std::monostate> GameSession::close()
+{
+    endAll();
+    return Pending<std::monostate>::resolved({});
+}
+
+void GameSession::endAll()
+{
+    if (_closed)
+        return;
+    _closed = true;
+    CloseGuard::release(this);
+    _announce->cancelPending();
+    _clock.stop();
+    for (QMetaObject::Connection& subscription : _subscriptions)
+        disconnect(subscription);
+    _client->close();
+}
+
+bool GameSession::finished() const
+{
+    return _state && _state->status == u"finished";
+}
+
+std::optional<CloseReason> GameSession::closeReason346() const
+{
+    const std::optional<QString> status = _state ? std::optional<QString>(_state->status) : std::nullopt;
+    if (gameSessionPlaying346(_closed, _noGame, isPlayer(), status))
+        return CloseReason::playing;
+    return std::nullopt;
+}
+
+bool GameSession::gameSessionPlaying346(bool closed, bool gone, bool isPlayer, const std::optional<QString>& status)
+{
+    return isPlayer && !closed && !gone && status && !status->isEmpty() && *status != u"finished";
+}
+
+void GameSession::keepChat349(const Json& message)
+{
+    if (_closed)
+        return;
+    _chatLog.append(message);
+    while (_chatLog.size() > kChatKept)
+        _chatLog.removeFirst();
+}
+
+void GameSession::handleState(const GameState& state)
+{
+    if (_closed)
+        return;
+    const std::optional<int> previousMoveNo = _state ? std::optional<int>(_state->moveNo) : std::nullopt;
+    _state = state;
+    const GameState& s = *_state;
+
+    if (s.status == u"playing" && !_started) {
+        _started = true;
+        if (isPlayer())
+            _announce->announceStarted();
+        if (_moves.isEmpty() && std::any_of(s.board.cbegin(), s.board.cend(), [](int v) { return v != 0; }))
+            _setupBoard = s.board;
+    }
+    if (s.status == u"negotiation" && _lastStatus != u"negotiation")
+        _announce->announceStopped();
+    if (s.status == u"finished" && s.result && !_resultAnnounced) {
+        _resultAnnounced = true;
+        _announce->announceResult(s.result);
+    }
+    if (s.status == u"finished" && isPlayer() && !_autoSaved) {
+        _autoSaved = true;
+        autoSave();
+    }
+    if (_rejoined)
+        checkAfterReconnection(previousMoveNo);
+    _clock.drive(s, _lastTurn);
+    _lastTurn = s.turn;
+    _lastStatus = s.status;
+}
+
+void GameSession::checkAfterReconnection(std::optional<int> previousMoveNo)
+{
+    _rejoined = false;
+    const GameState& s = *_state;
+    const auto isMine = [this](int turn) { return (turn == 2 ? 2 : 1) == _color; };
+    if (s.status != u"playing" || s.isRelay || !isMine(s.turn) || !_lastTurn || !isMine(*_lastTurn)
+        || !_clock.turnStartAt())
+        return;
+    if (previousMoveNo != s.moveNo)
+        _clock.voidTurn();
+    else
+        _clock.clearMoveSent();
+}
+
+void GameSession::handleMoveEvent(const Json& event)
+{
+    if (_closed)
+        return;
+    if (const Json* honpu = kvjson::member(event, "honpu"); honpu && honpu->is_object()) {
+        applyHonpu(*honpu);
+        return;
+    }
+    if (const Json* no = kvjson::member(event, "no"))
+        if (const std::optional<qint64> number = num_read::asIntOrNull(*no)) {
+            const qint64 known = _moves.size();
+            if (*number <= known)
+                return;
+            if (*number > known + 1) {
+                requestFullList();
+                return;
+            }
+        }
+    if (!_startedAt)
+        _startedAt = Clock::current().now();
+    const int colour = sessionInt(event, "color", 0);
+    if (sessionFlag(event, "pass")) {
+        _moves.append(SgfMove{colour, -1, -1});
+        return;
+    }
+    _moves.append(SgfMove{colour, sessionInt(event, "x", 0), sessionInt(event, "y", 0)});
+    if (!sessionFlag(event, "quiet"))
+        _announce->playMove();
+}
+
+void GameSession::requestFullList()
+{
+    const qint64 now = Clock::current().monotonicMs();
+    if (_lastSyncAsk && now - *_lastSyncAsk < kSyncAskMs)
+        return;
+    _lastSyncAsk = now;
+    _client->requestMovesSync();
+}
+
+void GameSession::applyHonpu(const Json& honpu)
+{
+    const Json* moves = kvjson::member(honpu, "moves");
+    if (!moves || !moves->is_array())
+        return;
+    QList<SgfMove> read;
+    read.reserve(qsizetype(moves->size()));
+    for (const Json& entry : *moves) {
+        if (!entry.is_array() || entry.empty())
+            continue;
+        const int colour = entry[0] == "B" ? 1 : 2;
+        const std::optional<int> x = entryInt(entry, 1);
+        const std::optional<int> y = entryInt(entry, 2);
+        read.append(x && y ? SgfMove{colour, *x, *y} : SgfMove{colour, -1, -1});
+    }
+    _moves = std::move(read);
+
+    _setupBoard.reset();
+    const Json* sizeValue = kvjson::member(honpu, "size");
+    const std::optional<qint64> size = sizeValue ? num_read::asIntOrNull(*sizeValue) : std::nullopt;
+    if (size && *size >= 1 && *size <= kMaxSetupSize) {
+        const int n = int(*size);
+        QList<int> board(qsizetype(n) * n, 0);
+        const int placed = placeSetupStones(board, n, kvjson::member(honpu, "setup_black"), 1)
+            + placeSetupStones(board, n, kvjson::member(honpu, "setup_white"), 2);
+        if (placed > 0)
+            _setupBoard = std::move(board);
+    }
+    _lastSyncAsk.reset();
+    if (!_moves.isEmpty() && !_startedAt)
+        _startedAt = Clock::current().now();
+}
+
+void GameSession::handleConnection(const QString& status)
+{
+    if (_closed)
+        return;
+    if (status == u"no_game") {
+        _noGame = true;
+        _clock.stop();
+        notice(_client->noGameError().value_or(SessionMsg::gameGone()));
+    } else if (status == u"reconnecting") {
+        _online = false;
+        if (!_outageStart)
+            _outageStart = Clock::current().monotonicMs();
+    } else if (status == u"online") {
+        if (_outageStart)
+            _clock.resumeAfterOutage(*_outageStart, Clock::current().monotonicMs());
+        _outageStart.reset();
+        _online = true;
+        _rejoined = true;
+    }
+}
+
+void GameSession::handleHold(const Json& hold)
+{
+    if (!_closed)
+        _clock.handleHold(hold);
+}
+
+void GameSession::markMoveSent(std::optional<qint64> at)
+{
+    _clock.markMoveSent(at.value_or(Clock::current().monotonicMs()));
+}
+
+QString GameSession::resultMessage(const Json& result) const
+{
+    ResultFacts facts;
+    facts.color = _color;
+    facts.kids = _kids;
+    facts.state = _state ? &*_state : nullptr;
+    facts.noShowBoth = _client->noShowBoth();
+    facts.noResultEvent = _client->noResultEvent();
+    facts.arbitrationBy = _client->arbitrationBy();
+    return game_result_text::resultMessage(result, facts);
+}
+
+QString GameSession::winLabel(const std::optional<Json>& result)
+{
+    return game_result_text::winLabel(result);
+}
+
+QString GameSession::mokuText(const Json& margin)
+{
+    return game_result_text::mokuText(margin);
+}
+
+bool GameSession::_endedWithoutEndgame332() const
+{
+    return game_result_text::endedWithoutEndgame(_state ? &*_state : nullptr);
+}
+
+void GameSession::notice(const QString& text)
+{
+    if (!_closed)
+        emit info(text);
+}
+
+// Marks the game saved once its main record is on the disk, not before: a write that
+// fails leaves the game to a later session instead of losing it for good.
+void GameSession::autoSave()
+{
+    if (!sgf_download_stub::kCanDownloadFile())
+        return;
+    const QString key = KifuSaveOnce::netKey(_gameId);
+    if (KifuSaveOnce::saved(key))
+        return;
+    const QList<QPair<QString, QString>> files = buildAutoSaveKifu(*_state);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (!desktop_store_3093::desktopWriteDownload(files[i].first + u".sgf"_s, files[i].second))
+            return;
+        if (i == 0)
+            KifuSaveOnce::mark(key);
+    }
+    notice(SessionMsg::autoSaved());
+}
+
+QList<QPair<QString, QString>> GameSession::buildAutoSaveKifu(const GameState& state) const
+{
+    const QString black = playerName(state.blackPlayer, u"黒"_s);
+    const QString white = playerName(state.whitePlayer, u"白"_s);
+    const QDateTime date = _startedAt.value_or(Clock::current().now());
+    const QString day = dateText(date.date());
+    const Json result = state.result.value_or(Json::object());
+    const QString resultValue = SgfWriter::resultSgf(result);
+
+    const KvRoomSpec* room = korvane_rooms::kvRoomById(state.room);
+    const std::optional<QString> label = kifu_event_322::kifuHeadLabel(
+        room ? std::optional<QString>(room->name) : std::nullopt, state.eventTitle, state.room);
+    const QString title = KifuInfo::title(label.value_or(QString()));
+
+    int handicap = 0;
+    if (_setupBoard) {
+        handicap = int(std::count(_setupBoard->cbegin(), _setupBoard->cend(), 1));
+        if (handicap < 2)
+            handicap = 0;
+    }
+    const int moveCount = int(std::count_if(_moves.cbegin(), _moves.cend(), [](const SgfMove& m) { return !m.isPass(); }));
+    const QString info = KifuInfo::block(black, date, state.komi, moveCount, result, label.value_or(QString()), white,
+                                         handicap);
+
+    QList<QPair<QString, QString>> files;
+    files.append({KifuNaming::baseName(white, black, date),
+                  SgfWriter::gameSgf(black, day, title, info, state.komi, _moves, resultValue, state.size, white,
+                                     _setupBoard)});
+    if (!state.endgame)
+        return files;
+    const EndgameSnapshot& endgame = *state.endgame;
+    const auto endFile = [&](const std::optional<EndFigure>& figure, const std::optional<QList<int>>& position,
+                             const QString& name) {
+        if (figure)
+            files.append({name, SgfWriter::endFigureSgf(black, day, title, *figure, info, state.komi, resultValue,
+                                                        state.size, white)});
+        else if (position)
+            files.append({name, SgfWriter::positionSgf(black, *position, day, state.komi, resultValue, state.size,
+                                                       white)});
+    };
+    endFile(endgame.threeSetFigWhite, endgame.threeSetWhite, KifuNaming::whiteEndName(white, black, date));
+    endFile(endgame.threeSetFigBlack, endgame.threeSetBlack, KifuNaming::blackEndName(white, black, date));
+    return files;
+}
