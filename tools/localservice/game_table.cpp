@@ -203,6 +203,8 @@ GameTable::Act GameTable::_play(int colour, int x, int y, int elapsed)
     _koPoint = played.koPoint;
     (colour == 1 ? _capBlack : _capWhite) += int(played.captured.size());
     _moves.append({colour, x, y});
+    if (_noResultOffer == colour)
+        _noResultOffer.reset();  // the side that offered plays on: the offer is withdrawn
     _spend(colour, elapsed);
     _passesInRow = 0;
     _turn = 3 - colour;

@@ -9,6 +9,15 @@
 // the question, its seconds, the clock hold it asks for on the member's turn, the whole
 // seconds sent with the action, and the texts around the no-result offer and the paid
 // lesson extension.
+// How the member answered a countdown confirmation, and how long the question was open in
+// whole seconds (charged to the member's clock).
+struct ConfirmResult {
+    bool yes = false;
+    int elapsedSec = 0;
+
+    friend bool operator==(const ConfirmResult&, const ConfirmResult&) = default;
+};
+
 namespace confirm_actions {
 
 enum class ConfirmAction { resign, pass, arbitration, noResultOffer, noResultAnswer, lessonExtend };
