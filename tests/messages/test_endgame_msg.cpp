@@ -18,6 +18,7 @@ private slots:
         QTest::newRow("resultObserved") << EndgameMsg::resultObserved("ジゴ") << "この対局はジゴです。";
         QTest::newRow("noPlanResult") << EndgameMsg::noPlanResult("白", "黒")
                                       << "この対局は、承認した終局案の無い白方の負け（黒の勝ち）です。";
+        QTest::newRow("reopenedTurnObs") << EndgameMsg::reopenedTurnObs("白") << "対局が再開されました。\n白方の手番です。";
     }
     void sentences()
     {

@@ -81,6 +81,27 @@ void GameSide::sendRaw(const QString& gameId, const QString& text)
             it.key()->sendTextMessage(text);
 }
 
+void GameSide::setSeatPresent(const QString& gameId, int colour, bool present)
+{
+    GameTable* game = table(gameId);
+    if (!game || (colour != 1 && colour != 2))
+        return;
+    game->setPresent(colour, present);
+    _broadcast(gameId, Json{{"type", "update"}, {"event", "presence"}, {"state", game->state()}});
+}
+
+std::optional<QString> GameSide::actFor(const QString& gameId, int colour, const Json& message)
+{
+    GameTable* game = table(gameId);
+    if (!game || (colour != 1 && colour != 2))
+        return u"この対局は見つかりません。"_s;
+    const GameTable::Act act = game->act(colour, message);
+    if (act.refusal)
+        return act.refusal;
+    _update(gameId, colour, act);
+    return std::nullopt;
+}
+
 int GameSide::lines(const QString& gameId) const
 {
     int count = 0;
@@ -335,6 +356,7 @@ void GameSide::_update(const QString& gameId, int by, const GameTable::Act& act)
     update["state"] = game->state();
     _broadcast(gameId, update);
     _armWindow(gameId);
+    emit updated(gameId);
 }
 
 void GameSide::_armWindow(const QString& gameId)

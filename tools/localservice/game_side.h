@@ -67,11 +67,23 @@ public:
     // Sends a text frame as it is to every line that joined the game.
     void sendRaw(const QString& gameId, const QString& text);
 
+    // A seat that no line holds, taken or left by the service itself (a scripted seat):
+    // the player shows as present or gone, as a joined line would.
+    void setSeatPresent(const QString& gameId, int colour, bool present);
+    // A player's action sent by the service itself for colour 1 or 2, handled as if that
+    // player's line had sent it (and not recorded among the received frames); answers
+    // the refusal, if any.
+    std::optional<QString> actFor(const QString& gameId, int colour, const Json& message);
+
     // The frames received for a game (its joins included), the newest last.
     QStringList received(const QString& gameId) const { return _received.value(gameId); }
     int joins(const QString& gameId) const { return _joins.value(gameId); }
     // Open lines that joined the game.
     int lines(const QString& gameId) const;
+
+signals:
+    // After every accepted action of a game, once its update went out.
+    void updated(const QString& gameId);
 
 private:
     struct Line {

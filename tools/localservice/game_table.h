@@ -52,6 +52,9 @@ public:
     int seatOf(qint64 memberId) const;
     int moveCount() const { return int(_moves.size()); }
     QString status() const { return _status; }
+    int turn() const { return _turn; }
+    const QList<int>& board() const { return _board; }
+    int koPoint() const { return _koPoint; }
 
     // The message types of players' actions.
     static bool knows(const QString& type);

@@ -93,6 +93,15 @@ void LobbyRooms::leave(quint64 peer)
     _sendList(room);
 }
 
+void LobbyRooms::adopt(const QString& gameId, const LobbySeat& black, const LobbySeat& white)
+{
+    auto game = std::make_shared<Game>();
+    game->id = gameId;
+    game->black = black;
+    game->white = white;
+    _games.append(game);
+}
+
 Json LobbyRooms::seatedGames(qint64 memberId) const
 {
     Json seated = Json::array();
@@ -155,10 +164,16 @@ Json LobbyRooms::list(quint64 peer) const
             p["state"] = kvjson::fromQString(*presence->activity);
         p["seeking"] = presence->seeking;
         p["can_chat"] = true;
-        players.push_back(p);
+        players.push_back(_residents.withMemberFields(presence->seat.uid, p));
         if (id == peer && presence->seeking)
             seekRooms.push_back(presence->room);
     }
+    if (room)
+        for (const Json& resident : _residents.members(*room))
+            players.push_back(resident);
+    const QHash<qint64, qint64> residentCounts = _residents.counts();
+    for (auto it = residentCounts.cbegin(); it != residentCounts.cend(); ++it)
+        counts[it.key()] += it.value();
     Json roomCounts = Json::object();
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
         roomCounts[std::to_string(it.key())] = it.value();
@@ -167,10 +182,13 @@ Json LobbyRooms::list(quint64 peer) const
     list["type"] = "list";
     list["players"] = players;
     list["self_stats"] = Json{{"win", 0}, {"lose", 0}, {"jigo", 0}};
+    list["fee_days"] = 120;
     list["room_counts"] = roomCounts;
     list["room_message_title"] = "お知らせ";
     list["room_message"] = Json::array({"ローカルのテスト用サービスです。"});
     list["my_seek_rooms"] = seekRooms;
+    if (const std::optional<QString> telop = _residents.telop())
+        list["telop"] = kvjson::fromQString(*telop);
     return list;
 }
 
@@ -195,6 +213,9 @@ Json LobbyRooms::games(quint64 peer, std::optional<qint64> room) const
         g["moves"] = 0;
         games.push_back(g);
     }
+    if (shown)
+        for (const Json& resident : _residents.games(*shown))
+            games.push_back(resident);
     Json message = Json::object();
     message["type"] = "games";
     message["games"] = games;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "localservice/lobby_residents.h"
 #include "util/json/json_fwd.h"
 
 #include <QHash>
@@ -34,10 +35,15 @@ public:
     LobbyRooms& operator=(const LobbyRooms&) = delete;
 
     void setGameMaker(GameMaker maker) { _makeGame = std::move(maker); }
+    // The members and games that no connection stands for, shown with the others.
+    LobbyResidents& residents() { return _residents; }
 
     // A member comes online (again) in a room; the room's members get its roster.
     void enter(quint64 peer, const LobbySeat& member, std::optional<qint64> room);
     void leave(quint64 peer);
+    // A game made outside the lobby's offers (a game against a scripted seat), seated
+    // in room 0 like one the lobby made.
+    void adopt(const QString& gameId, const LobbySeat& black, const LobbySeat& white);
     // The games a member is still seated in, as "online_ok" lists them.
     Json seatedGames(qint64 memberId) const;
     std::optional<qint64> roomOf(quint64 peer) const;
@@ -78,6 +84,7 @@ private:
 
     Send _send;
     GameMaker _makeGame;
+    LobbyResidents _residents;
     std::map<quint64, std::unique_ptr<Presence>> _present;  // by peer, in arrival order
     std::map<qint64, std::unique_ptr<Offer>> _offers;       // by oid
     QList<std::shared_ptr<Game>> _games;

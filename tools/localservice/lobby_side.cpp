@@ -107,6 +107,9 @@ void LobbySide::_onText(quint64 peer, const QString& text)
     request.path = QStringLiteral("/lobby/") + type;
     request.body = bytes;
     _faults.record(request);
+    _received.append(type);
+    if (_received.size() > kReceivedKept)
+        _received.removeFirst();
 
     const std::optional<Fault> fault = _faults.take(request.path);
     if (!fault) {
@@ -313,6 +316,12 @@ void LobbySide::_send(quint64 peer, const Json& message)
 std::optional<quint64> LobbySide::_onlinePeer(const QString& uid) const
 {
     return _rooms.peerOf(uid);
+}
+
+void LobbySide::adoptGame(const QString& gameId, const MemberBook::Member& black, const MemberBook::Member& white)
+{
+    _rooms.adopt(gameId, LobbySeat{black.id, lobbyMemberUid(black), black.name},
+                 LobbySeat{white.id, lobbyMemberUid(white), white.name});
 }
 
 bool LobbySide::sendTo(const QString& uid, const Json& message)

@@ -9,6 +9,7 @@
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QWebSocketServer>
 
 #include <map>
@@ -39,8 +40,18 @@ public:
     // "ws://host:port/lobby".
     QString url() const { return _url; }
 
+    // The members and games of the rooms that no connection stands for.
+    LobbyResidents& residents() { return _rooms.residents(); }
+    // The types of the last messages received, oldest first (at most kReceivedKept).
+    static constexpr int kReceivedKept = 1000;
+    QStringList receivedTypes() const { return _received; }
+
     // How a confirmed pairing becomes a game the game side serves.
     void setGameMaker(LobbyRooms::GameMaker maker) { _rooms.setGameMaker(std::move(maker)); }
+
+    // A game between two members that the lobby did not make; "online_ok" lists it for
+    // both, so their clients rejoin it.
+    void adoptGame(const QString& gameId, const MemberBook::Member& black, const MemberBook::Member& white);
 
     // What the server may do on its own, to one online member by user id; false when that
     // member is not online.
@@ -79,4 +90,5 @@ private:
     QString _url;
     std::map<quint64, Peer> _peers;
     quint64 _nextPeer = 1;
+    QStringList _received;
 };

@@ -9,6 +9,7 @@
 #include "localservice/mail_api.h"
 #include "localservice/member_book.h"
 #include "localservice/mobile_api.h"
+#include "localservice/seat_desk.h"
 
 #include <QHostAddress>
 #include <QObject>
@@ -44,6 +45,7 @@ public:
     GameSide& games() { return _game; }
     const CommunityApi& community() const { return _community; }
     LobbySide& lobby() { return _lobby; }
+    SeatDesk& seats() { return _seats; }
 
 private:
     FaultScript _faults;
@@ -56,4 +58,5 @@ private:
     AppTextsApi _appTexts;
     LobbySide _lobby;
     GameSide _game;
+    SeatDesk _seats;
 };

@@ -17,6 +17,8 @@ int main(int argc, char** argv)
             << " (in use?)\n";
         return 1;
     }
+    // A newcomer finds the official room lived in.
+    service.lobby().residents().populateDemo();
     err << "korvane-localservice: general API " << service.generalBase() << ", correspondence API "
         << service.mailBase() << ", game " << service.gameUrl() << ", lobby " << service.lobbyUrl() << "\n";
     err.flush();

@@ -32,6 +32,8 @@ struct LobbyPlayer {
 
     // The rank number (kaikyu, else klass + 1) with the professional mark.
     QString shownKaikyuText() const;
+
+    friend bool operator==(const LobbyPlayer&, const LobbyPlayer&) = default;
 };
 
 // Reads an element's members one by one, in any order (a key met twice counts

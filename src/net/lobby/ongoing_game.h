@@ -36,6 +36,8 @@ struct OngoingGame {
 
     // None when a number field holds another kind (the message is then dropped).
     static std::optional<OngoingGame> fromJson(const Json& element);
+
+    friend bool operator==(const OngoingGame&, const OngoingGame&) = default;
 };
 
 // Reads an element's members one by one, in any order (a key met twice counts

@@ -1,5 +1,6 @@
 #include "ui/game/game_view_parts.h"
 
+#include "ui/frame/kv_elided_label.h"
 #include "ui/frame/kv_flow_layout.h"
 #include "ui/frame/kv_touch_layout.h"
 
@@ -35,27 +36,14 @@ QFont gvFont(const QWidget* widget, qreal points, bool bold)
     return font;
 }
 
-// A label that ends in an ellipsis when its text does not fit, centred.
-class GvElidedLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setPen(palette().color(foregroundRole()));
-        const QRect area = contentsRect();
-        painter.drawText(area, Qt::AlignCenter, fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
-    }
-};
-
 QWidget* gvStrip(QLayout* layout)
 {
     auto* strip = new QWidget;
     strip->setAutoFillBackground(true);
-    strip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // As high as its rows at the width it gets: a wrapped row must not be cut off.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    strip->setSizePolicy(policy);
     QPalette palette = strip->palette();
     palette.setColor(QPalette::Window, QColor::fromRgba(kGvStripGrey));
     strip->setPalette(palette);
@@ -218,7 +206,8 @@ QWidget* gvRow(QWidget* left, const QString& centre, QWidget* right, std::option
 
 QLabel* gvText(const QString& text, bool bold, std::optional<quint32> c, qreal size)
 {
-    auto* label = new GvElidedLabel(text);
+    auto* label = new KvElidedLabel(text);
+    label->setAlignment(Qt::AlignCenter);
     label->setFont(gvFont(label, size, bold));
     if (c) {
         QPalette palette = label->palette();

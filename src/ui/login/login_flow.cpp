@@ -10,7 +10,7 @@
 #include "net/mail/mail_anticipation_client.h"
 #include "ui/login/declare_rank_dialog_323.h"
 #include "ui/login/login_screen.h"
-#include "ui/login/room_stand_in.h"
+#include "ui/login/room_entry.h"
 #include "ui/login/update_dialog.h"
 #include "util/app/autofill.h"
 #include "util/app/update_gate.h"

@@ -1,10 +1,8 @@
 #include "ui/login/room_stand_in.h"
 
 #include "messages/korvane_messages.h"
-#include "net/api/api_client.h"
 #include "net/mail/mail_anticipation_client.h"
 #include "ui/frame/kv_app_bar.h"
-#include "ui/frame/kv_navigator.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -27,27 +25,6 @@ QLabel* standInText(const QString& text)
 }
 
 }  // namespace
-
-RoomStandIn::RoomStandIn(RoomLobbyArgs args) : _lobby(std::move(args))
-{
-    if (_lobby->api)
-        _lobby->api->setParent(this);
-    const RoomLobbyArgs& a = *_lobby;
-    build(korvane_messages::kvTitle(a.room), false,
-          {
-              {QStringLiteral("一般APIの住所"), a.api ? a.api->baseUrl() : QString()},
-              {QStringLiteral("会員番号"), QString::number(a.user.id)},
-              {QStringLiteral("対局室"), a.room},
-              {QStringLiteral("ロビーの住所"), a.lobbyUrl},
-              {QStringLiteral("対局の住所"), a.gameUrl},
-              {QStringLiteral("会員の種類"), a.memberType},
-              {QStringLiteral("会員証"), a.wsToken.isEmpty() ? QStringLiteral("なし") : QStringLiteral("あり")},
-              {QStringLiteral("公開名"), a.nickname},
-              {QStringLiteral("入室名"), a.loginName},
-              {QStringLiteral("パスワード"), a.password.isEmpty() ? QStringLiteral("なし") : QStringLiteral("あり")},
-              {QStringLiteral("パスワードの変更が必要"), standInYesNo(a.mustChangePassword)},
-          });
-}
 
 RoomStandIn::RoomStandIn(MailRoomArgs args) : _mail(std::move(args))
 {
@@ -83,7 +60,7 @@ void RoomStandIn::build(const QString& title, bool withBack, const QList<std::pa
     auto* inner = new QVBoxLayout(body);
     inner->setContentsMargins(24, 16, 24, 16);
     inner->setSpacing(12);
-    inner->addWidget(standInText(QStringLiteral("この画面は、対局室の画面ができるまでの仮の画面です。入室に使われた値を示します。")));
+    inner->addWidget(standInText(QStringLiteral("この画面は、メール対局室の画面ができるまでの仮の画面です。入室に使われた値を示します。")));
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignLeft);
     for (const auto& [label, value] : rows) {
@@ -103,31 +80,3 @@ QString RoomStandIn::shownText() const
         texts << label->text();
     return texts.join(u'\n');
 }
-
-namespace room_entry {
-
-void replaceWithRoomLobby(KvPage* loginPage, RoomLobbyArgs args)
-{
-    auto* page = new RoomStandIn(std::move(args));
-    KvNavigator* navigator = loginPage ? loginPage->navigator() : nullptr;
-    if (!navigator) {
-        delete page;
-        return;
-    }
-    // In place of the login page, which goes.
-    navigator->push(page);
-    navigator->removePage(loginPage);
-}
-
-Pending<std::optional<QString>> pushMailRoom(KvPage* loginPage, MailRoomArgs args)
-{
-    auto* page = new RoomStandIn(std::move(args));
-    KvNavigator* navigator = loginPage ? loginPage->navigator() : nullptr;
-    if (!navigator) {
-        delete page;
-        return Pending<std::optional<QString>>::resolved(std::nullopt);
-    }
-    return navigator->push(page);
-}
-
-}  // namespace room_entry

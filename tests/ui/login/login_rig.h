@@ -11,6 +11,7 @@
 #include "ui/frame/kv_navigator.h"
 #include "ui/login/login_parts.h"
 #include "ui/login/login_screen.h"
+#include "ui/lobby/room_lobby_screen.h"
 #include "ui/login/room_stand_in.h"
 #include "util/app/url_opener.h"
 #include "util/json/json.h"
@@ -98,7 +99,9 @@ public:
         return rested;
     }
 
+    // The mail room's stand-in, or the room lobby, when it is the top page.
     RoomStandIn* standIn() const { return qobject_cast<RoomStandIn*>(navigator->currentPage()); }
+    RoomLobbyScreen* lobby() const { return qobject_cast<RoomLobbyScreen*>(navigator->currentPage()); }
 
     // A WebSocket token the service issued to the member (the lobby takes no other).
     QString issuedWsToken(const QString& name)

@@ -2,6 +2,7 @@
 #include "net/mail/mail_anticipation_client.h"
 #include "support/test_registry.h"
 #include "support/texts.h"
+#include "ui/lobby/lobby_app_bar.h"
 #include "ui/login/login_rig.h"
 #include "util/async/manual_clock.h"
 #include "net/api/server_addresses.h"
@@ -42,12 +43,11 @@ private slots:
         QTest::mouseClick(screen->rememberBox(), Qt::LeftButton);
         QVERIFY(rig.enter());
 
-        RoomStandIn* lobby = rig.standIn();
+        RoomLobbyScreen* lobby = rig.lobby();
         QVERIFY(lobby);
         QVERIFY(!rig.navigator->pages().contains(screen));  // the login page has gone
         QCOMPARE(rig.navigator->pages().size(), 1);
-        QVERIFY(lobby->lobbyArgs());
-        const RoomLobbyArgs& args = *lobby->lobbyArgs();
+        const RoomLobbyArgs& args = lobby->args();
         QVERIFY(args.api);
         QCOMPARE(args.api->baseUrl(), rig.service.generalBase());
         QVERIFY(args.api->token());
@@ -64,11 +64,12 @@ private slots:
         QCOMPARE(args.password, QStringLiteral("秘密pw"));
         QVERIFY(!args.mustChangePassword);
 
-        // The page shows the arguments, never the password or the token.
-        const QString shown = lobby->shownText();
-        QVERIFY(shown.contains(QStringLiteral("公式対局室")));
-        QVERIFY(!shown.contains(QStringLiteral("秘密pw")));
-        QVERIFY(!shown.contains(args.wsToken));
+        // The room lobby of that room, never showing the password or the token.
+        QCOMPARE(lobby->appBar()->title(), QStringLiteral("コルヴァン － 公式対局室"));
+        for (const QLabel* label : lobby->findChildren<QLabel*>()) {
+            QVERIFY(!label->text().contains(QStringLiteral("秘密pw")));
+            QVERIFY(!label->text().contains(args.wsToken));
+        }
 
         QCOMPARE(DesktopLocalStorage::value(QStringLiteral("kv_last_room:taro")), QStringLiteral("公式対局室"));
         QCOMPARE(DesktopLocalStorage::value(QStringLiteral("kv_login_name")), QStringLiteral("taro"));
@@ -92,7 +93,7 @@ private slots:
         QTest::mouseClick(screen->rememberBox(), Qt::LeftButton);
         QVERIFY(!screen->remember());
         QVERIFY(rig.enter());
-        QVERIFY(rig.standIn());
+        QVERIFY(rig.lobby());
         spinEvents();
         QVERIFY(!DesktopLocalStorage::value(QStringLiteral("kv_login_name")));
         QVERIFY(!DesktopLocalStorage::value(QStringLiteral("kv_login_pw")));
@@ -112,8 +113,8 @@ private slots:
         QVERIFY(!rig.box.readStore().contains("kv_login_pw"));
         QVERIFY(!rig.box.readStore().contains("古いpw"));
         QVERIFY(rig.enter());
-        QVERIFY(rig.standIn());
-        QCOMPARE(rig.standIn()->lobbyArgs()->password, QStringLiteral("古いpw"));
+        QVERIFY(rig.lobby());
+        QCOMPARE(rig.lobby()->args().password, QStringLiteral("古いpw"));
     }
 
     void failures_data()
@@ -326,8 +327,8 @@ private slots:
         QCOMPARE(openDialog(rig.navigator.get()), dialog);
         QVERIFY(pressDialogButton(rig.navigator.get(), QStringLiteral("あとで")));
         QVERIFY(rig.settle());
-        QVERIFY(rig.standIn());
-        QCOMPARE(rig.standIn()->lobbyArgs()->room, QStringLiteral("公式対局室"));
+        QVERIFY(rig.lobby());
+        QCOMPARE(rig.lobby()->args().room, QStringLiteral("公式対局室"));
         Q_UNUSED(screen);
     }
 
@@ -360,9 +361,9 @@ private slots:
         if (!picked.isEmpty())
             pick(screen, picked);
         QVERIFY(rig.enter());
-        QVERIFY(rig.standIn());
-        QCOMPARE(rig.standIn()->lobbyArgs()->room, room);
-        QCOMPARE(rig.standIn()->lobbyArgs()->memberType, type);
+        QVERIFY(rig.lobby());
+        QCOMPARE(rig.lobby()->args().room, room);
+        QCOMPARE(rig.lobby()->args().memberType, type);
         QCOMPARE(DesktopLocalStorage::value(QStringLiteral("kv_last_room:hana")), room);
     }
 
@@ -449,8 +450,8 @@ private slots:
         QVERIFY(rig.settle());
         if (!lobbyRoom.isEmpty()) {
             QVERIFY(!rig.navigator->pages().contains(screen));
-            QVERIFY(rig.standIn() && rig.standIn()->lobbyArgs());
-            QCOMPARE(rig.standIn()->lobbyArgs()->room, lobbyRoom);
+            QVERIFY(rig.lobby());
+            QCOMPARE(rig.lobby()->args().room, lobbyRoom);
             QCOMPARE(DesktopLocalStorage::value(QStringLiteral("kv_last_room:taro")), lobbyRoom);
             return;
         }
@@ -543,9 +544,9 @@ private slots:
         QCOMPARE(KvRelogin::passwordFor(QStringLiteral("taro")), QStringLiteral("新pw"));
         mail->popWith(QStringLiteral("公式対局室"));
         QVERIFY(rig.settle());
-        QVERIFY(rig.standIn() && rig.standIn()->lobbyArgs());
-        QVERIFY(!rig.standIn()->lobbyArgs()->mustChangePassword);
-        QCOMPARE(rig.standIn()->lobbyArgs()->password, QStringLiteral("新pw"));
+        QVERIFY(rig.lobby());
+        QVERIFY(!rig.lobby()->args().mustChangePassword);
+        QCOMPARE(rig.lobby()->args().password, QStringLiteral("新pw"));
     }
 
     void withoutAWebSocketTokenTheLobbyGivesOne()
@@ -560,8 +561,8 @@ private slots:
         rig.type(QStringLiteral("taro"), QStringLiteral("pw"));
         pick(screen, QStringLiteral("交遊対局室"));
         QVERIFY(rig.enter());
-        QVERIFY(rig.standIn() && rig.standIn()->lobbyArgs());
-        const RoomLobbyArgs& args = *rig.standIn()->lobbyArgs();
+        QVERIFY(rig.lobby());
+        const RoomLobbyArgs& args = rig.lobby()->args();
         // The lobby's answer replaces the type, the flag, the nickname and the token.
         QCOMPARE(args.memberType, QStringLiteral("regular"));
         QVERIFY(!args.mustChangePassword);
@@ -572,7 +573,11 @@ private slots:
         QVERIFY(sent);
         QCOMPARE(kvjson::stringOr(sent->json(), "login_id"), QStringLiteral("taro"));
         QCOMPARE(kvjson::stringOr(sent->json(), "password"), QStringLiteral("pw"));
-        // The short line is closed again.
+        // The short line is closed again: once the room lobby's own line is online, it is
+        // the only one.
+        QTRY_VERIFY(rig.service.faults().count(QStringLiteral("/lobby/online")) == 1);
+        QTRY_COMPARE(rig.service.lobby().connectionCount(), 1);
+        rig.navigator.reset();
         QTRY_COMPARE(rig.service.lobby().connectionCount(), 0);
     }
 
@@ -634,13 +639,13 @@ private slots:
         list->setCurrentIndex(1);
         QVERIFY(pressDialogButton(rig.navigator.get(), QStringLiteral("登録する")));
         QVERIFY(rig.settle());
-        QVERIFY(QTest::qWaitFor([&] { return rig.standIn() != nullptr; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return rig.lobby() != nullptr; }, 5000));
         const std::optional<LocalRequest> declared = rig.service.faults().last(QStringLiteral("/lobby/declare_rank"));
         QVERIFY(declared);
         QCOMPARE(declared->json()["normal"].get<qint64>(), 30);
         // The second login's answer (the service's own) replaced the first.
         QCOMPARE(rig.service.faults().count(kFlowLoginPath), loginsBefore + 2);
-        QCOMPARE(rig.standIn()->lobbyArgs()->user.id, 1);
+        QCOMPARE(rig.lobby()->args().user.id, 1);
     }
 
     void rankNotDeclaredStops_data()
@@ -690,7 +695,7 @@ private slots:
         rig.type(QStringLiteral("taro"), QStringLiteral("pw"));
         QVERIFY(rig.enter());
         QVERIFY(!openDialog(rig.navigator.get()));
-        QVERIFY(rig.standIn());
+        QVERIFY(rig.lobby());
     }
 };
 

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// The room lobby's sentences.
+class LobbyMsg {
+public:
+    LobbyMsg() = delete;
+
+    // The server moved the member to the room of a game.
+    static QString movedToGameRoom(const QString& room);
+};

@@ -1,0 +1,131 @@
+#include "ui/lobby/lobby_app_bar.h"
+
+#include "ui/lobby/lobby_kit.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+
+namespace {
+
+// A loudspeaker in white; crossed out when the sound is off.
+QIcon barSpeakerIcon(bool on)
+{
+    QPixmap pixmap(48, 48);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    QPainterPath body;
+    body.moveTo(8, 18);
+    body.lineTo(16, 18);
+    body.lineTo(26, 9);
+    body.lineTo(26, 39);
+    body.lineTo(16, 30);
+    body.lineTo(8, 30);
+    body.closeSubpath();
+    painter.drawPath(body);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap));
+    if (on) {
+        painter.drawArc(QRectF(22, 16, 12, 16), -60 * 16, 120 * 16);
+        painter.drawArc(QRectF(20, 10, 20, 28), -60 * 16, 120 * 16);
+    } else {
+        painter.drawLine(QPointF(31, 18), QPointF(42, 30));
+        painter.drawLine(QPointF(42, 18), QPointF(31, 30));
+    }
+    return QIcon(pixmap);
+}
+
+// A circular arrow in white.
+QIcon barRefreshIcon()
+{
+    QPixmap pixmap(48, 48);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap));
+    painter.drawArc(QRectF(10, 10, 28, 28), 60 * 16, 290 * 16);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    const QPointF head[] = {{31, 4}, {40, 14}, {27, 17}};
+    painter.drawPolygon(head, 3);
+    return QIcon(pixmap);
+}
+
+QToolButton* barAction(const QString& tip)
+{
+    auto* button = new QToolButton;
+    button->setAutoRaise(true);
+    button->setToolTip(tip);
+    button->setIconSize(QSize(24, 24));
+    button->setFixedSize(40, 40);
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+}
+
+}  // namespace
+
+LobbyAppBar::LobbyAppBar(QWidget* parent) : QWidget(parent)
+{
+    setFixedHeight(kHeight);
+    lobby_kit::fill(this, 0xFF111111);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 0, 8, 0);
+    row->setSpacing(4);
+    _title = new QLabel(this);
+    _title->setTextFormat(Qt::PlainText);
+    QFont font = _title->font();
+    font.setPointSizeF(font.pointSizeF() + 4);
+    _title->setFont(font);
+    QPalette palette = _title->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    _title->setPalette(palette);
+    _title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(_title, 1);
+
+    _sound = barAction(QStringLiteral("音声"));
+    _sound->setIcon(barSpeakerIcon(true));
+    _refresh = barAction(QStringLiteral("更新"));
+    _refresh->setIcon(barRefreshIcon());
+    row->addWidget(_sound);
+    row->addWidget(_refresh);
+    connect(_sound, &QToolButton::clicked, this, &LobbyAppBar::soundPressed);
+    connect(_refresh, &QToolButton::clicked, this, &LobbyAppBar::refreshPressed);
+}
+
+void LobbyAppBar::setTitle(const QString& title)
+{
+    _title->setText(title);
+}
+
+QString LobbyAppBar::title() const
+{
+    return _title->text();
+}
+
+void LobbyAppBar::setColours(quint32 dark, std::optional<quint32> accent)
+{
+    lobby_kit::fill(this, dark);
+    _accent = accent;
+    update();
+}
+
+void LobbyAppBar::setSoundOn(bool on)
+{
+    if (on == _soundOn)
+        return;
+    _soundOn = on;
+    _sound->setIcon(barSpeakerIcon(on));
+}
+
+void LobbyAppBar::paintEvent(QPaintEvent*)
+{
+    if (!_accent)
+        return;
+    QPainter painter(this);
+    painter.fillRect(QRect(0, kAccentTop, width(), 2), lobby_kit::colour(*_accent));
+}

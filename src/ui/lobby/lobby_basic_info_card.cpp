@@ -1,0 +1,111 @@
+#include "ui/lobby/lobby_basic_info_card.h"
+
+#include "ui/lobby/lobby_kit.h"
+
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kInfoSeal = 40;
+constexpr quint32 kInfoGrey = 0xFF616161;
+
+// The seal, cropped to fill 40 by 40 with slightly rounded corners; an empty space when
+// it cannot be read.
+QLabel* infoSeal()
+{
+    auto* seal = new QLabel;
+    seal->setFixedSize(kInfoSeal, kInfoSeal);
+    QImageReader reader(QStringLiteral(":/assets/img/korvane_seal.png"), "png");
+    const QImage image = reader.read();
+    if (image.isNull())
+        return seal;
+    const qreal dpr = seal->devicePixelRatioF();
+    const int side = qRound(kInfoSeal * dpr);
+    const QImage filled =
+        image.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath corners;
+    corners.addRoundedRect(QRectF(0, 0, side, side), 4 * dpr, 4 * dpr);
+    painter.setClipPath(corners);
+    painter.drawImage(QPoint((side - filled.width()) / 2, (side - filled.height()) / 2), filled);
+    painter.end();
+    pixmap.setDevicePixelRatio(dpr);
+    seal->setPixmap(pixmap);
+    return seal;
+}
+
+QLabel* infoText(bool bold)
+{
+    QLabel* label = lobby_kit::elided(QString(), Qt::AlignLeft | Qt::AlignVCenter, 0, bold);
+    return label;
+}
+
+}  // namespace
+
+LobbyBasicInfoCard::LobbyBasicInfoCard(QWidget* parent) : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 6, 8, 6);
+    row->setSpacing(8);
+    row->addWidget(infoSeal());
+
+    auto* names = new QVBoxLayout;
+    names->setSpacing(0);
+    _room = infoText(true);
+    _name = infoText(false);
+    QPalette grey = _name->palette();
+    grey.setColor(QPalette::WindowText, lobby_kit::colour(kInfoGrey));
+    _name->setPalette(grey);
+    names->addWidget(_room);
+    names->addWidget(_name);
+    row->addLayout(names, 1);
+
+    // Moving between rooms opens its dialog once that part of the lobby is in.
+    _move = lobby_kit::btn(QStringLiteral("別室移動"), 0xFF2B2B2B);
+    row->addWidget(_move);
+
+    auto* membership = new QVBoxLayout;
+    membership->setSpacing(0);
+    _member = infoText(true);
+    _fee = infoText(false);
+    membership->addWidget(_member);
+    membership->addWidget(_fee);
+    _member->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    _fee->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    row->addLayout(membership);
+}
+
+void LobbyBasicInfoCard::setTexts(const QString& room, const QString& name, const QString& member,
+                                  const QString& feeDays)
+{
+    _room->setText(room);
+    _name->setText(name);
+    _member->setText(member);
+    _fee->setText(QStringLiteral("会費残日数") + u'：' + feeDays);
+}
+
+void LobbyBasicInfoCard::setColours(quint32 card, quint32 button)
+{
+    lobby_kit::fill(this, card);
+    lobby_kit::recolour(_move, button);
+}
+
+QString LobbyBasicInfoCard::roomText() const
+{
+    return _room->text();
+}
+
+QString LobbyBasicInfoCard::feeText() const
+{
+    return _fee->text();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+
+// What the row of small buttons shows.
+struct LobbySubRowView {
+    bool away = false;          // "解除" in place of "休憩"
+    bool proRoom = false;       // the rooms 4, 9 and 10 offer the two professional rooms
+    QString room;               // the current room, whose own button is disabled
+    qint64 officeUnread = 0;    // "お知らせ" and the count when above 0
+    qint64 mailUnread = 0;      // shown after "〒対局" when above 0
+    bool subShown = true;       // the toggle's face: "↓" while the sub screen shows
+
+    friend bool operator==(const LobbySubRowView&, const LobbySubRowView&) = default;
+};
+
+// The lobby's row of small buttons on the room's tool-bar colour, ending in the toggle of
+// the sub screen. Buttons whose action the lobby does not offer yet are disabled.
+class LobbySubRow : public QWidget {
+    Q_OBJECT
+public:
+    LobbySubRow(std::function<void()> onToggle, QWidget* parent = nullptr);
+
+    void setView(const LobbySubRowView& view);
+    void setColours(quint32 bar, quint32 button);
+    // In the professional rooms' wide forms the row stands in a box 72 high.
+    void setBoxed(bool boxed);
+
+    QPushButton* button(const QString& label) const;
+    QPushButton* toggle() const { return _toggle; }
+
+private:
+    void rebuild();
+
+    std::function<void()> _onToggle;
+    LobbySubRowView _view;
+    quint32 _button = 0xFF2B2B2B;
+    QWidget* _items = nullptr;
+    QPushButton* _toggle = nullptr;
+};

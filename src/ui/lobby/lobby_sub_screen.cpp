@@ -1,0 +1,74 @@
+#include "ui/lobby/lobby_sub_screen.h"
+
+#include "ui/lobby/lobby_kit.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr quint32 kSubScreenCream = 0xFFFFFBEA;
+
+}  // namespace
+
+LobbySubScreen::LobbySubScreen(QWidget* parent) : QWidget(parent)
+{
+    const lobby_kit::HeadedCard card = lobby_kit::headedCard(this, QStringLiteral("サブ画面"));
+    _header = card.header;
+    _column = card.column;
+    _scroll = new QScrollArea;
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setWidgetResizable(true);
+    _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->hide();
+    card.column->addWidget(_scroll, 1);
+    // Empty space under the header while there is no message.
+    card.column->addStretch(1);
+    setMinimumHeight(60);
+}
+
+void LobbySubScreen::setMessage(const QString& title, const QStringList& lines)
+{
+    if (title == _title && lines == _lines)
+        return;
+    _title = title;
+    _lines = lines;
+    if (lines.isEmpty())
+        _header->setText(QStringLiteral("サブ画面"));
+    else
+        _header->setText(title.isEmpty() ? QStringLiteral("指導対局を受けられる会員様へ") : title);
+    delete _body;
+    _body = nullptr;
+    _scroll->setVisible(!lines.isEmpty());
+    _column->setStretch(2, lines.isEmpty() ? 1 : 0);
+    if (lines.isEmpty())
+        return;
+    _body = new QWidget;
+    lobby_kit::fill(_body, kSubScreenCream);
+    auto* column = new QVBoxLayout(_body);
+    column->setContentsMargins(10, 8, 10, 8);
+    column->setSpacing(2);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        // A line that opens with "【" starts a section.
+        if (i > 0 && lines.at(i).startsWith(u'【'))
+            column->addSpacing(8);
+        auto* line = new QLabel(lines.at(i));
+        line->setTextFormat(Qt::PlainText);
+        line->setWordWrap(true);
+        column->addWidget(line);
+    }
+    column->addStretch(1);
+    _scroll->setWidget(_body);
+}
+
+void LobbySubScreen::setHeaderColour(quint32 argb)
+{
+    lobby_kit::fill(_header, argb);
+}
+
+QString LobbySubScreen::headerText() const
+{
+    return _header->text();
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "net/lobby/lobby_player.h"
+#include "net/lobby/lobby_self_info.h"
+#include "net/lobby/ongoing_game.h"
+#include "util/async/clock.h"
+#include "util/json/json.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class AnnounceService;
+class LobbyClient;
+
+// What the room lobby holds and shows, field by field; RoomLobbyScreen changes it and
+// redraws what a change touches. Start values are those of a lobby that has just opened.
+struct RoomLobbyState {
+    QString _room;                    // the current room's name
+    Json _conds = Json::object();     // the match conditions, in memory only
+    QString _member;                  // the label of the member type
+    LobbyClient* _lobby = nullptr;    // the lobby link, owned by the screen
+    AnnounceService* _announce = nullptr;  // the lobby's clips; the sound button switches it
+    QList<LobbyPlayer> _players;      // the roster of the last "list"
+    bool _condsByUser = false;        // the member set the conditions: no automatic sizes
+    QList<OngoingGame> _games;        // the games of the last "games"
+    qint64 _recWins = 0;              // the member's record from the standings
+    qint64 _recLosses = 0;
+    qint64 _recDraws = 0;
+    std::optional<LobbySelfInfo> _selfInfo;
+    bool _away = false;               // the member declared a rest
+    bool _seeking = false;            // the member seeks a game in the current room
+    bool _lineOk = true;              // the line dot of the information bar
+    QList<qint64> _seekRooms;         // rooms in which the member seeks, as a set in order
+    bool _observeOpen = false;        // the watching host is open
+    bool _boardsOpen = false;         // the playing host is open: both polls idle
+    bool _reconnecting = false;       // the link reported "reconnecting"
+    QList<qint64> _selGames;          // selected games, in selection order
+    bool _chatShown = true;
+    bool _subShown = true;
+    bool _chatAllowed = true;         // the member may write in the chat
+    QList<QString> _selUids;          // selected members, in selection order
+    QString _roomMsgTitle;
+    QStringList _roomMsgLines;
+    QStringList _roomMsgRed;
+    QList<QStringList> _roomMsgRedLines;
+    Timer _pollTimer;                 // the 10 s roster and games poll
+    qint64 _mailUnread = 0;           // unread correspondence, from the inbox poll
+    qint64 _officeUnread = 0;         // unread notices from the service's office
+    std::optional<Json> _lessonHome;  // the lesson room's home record
+    std::optional<QString> _telop;    // the scrolling notice
+    std::optional<qint64> _lessonSeatSnackAt;  // monotonic ms of the last lesson-seat notice
+    bool _vertical = false;           // the vertical layout is in use
+};

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "localservice/local_service.h"
+#include "net/api/api_client.h"
+#include "net/api/kv_relogin.h"
+#include "support/await_outcome.h"
+#include "support/settle.h"
+#include "ui/frame/kv_navigator.h"
+#include "ui/lobby/room_lobby_screen.h"
+#include "ui/lobby/room_lobby_state.h"
+
+#include <QPointer>
+#include <QTest>
+
+#include <memory>
+
+// A member's room lobby on a navigator, talking to a local service on free ports.
+class LobbyRig {
+public:
+    LocalService service;
+    std::unique_ptr<KvNavigator> navigator;
+    QPointer<RoomLobbyScreen> screen;
+    ApiUser user;
+
+    LobbyRig() { KvRelogin::end(); }
+    ~LobbyRig()
+    {
+        navigator.reset();
+        KvRelogin::end();
+    }
+    LobbyRig(const LobbyRig&) = delete;
+    LobbyRig& operator=(const LobbyRig&) = delete;
+
+    bool listen() { return service.listen(QHostAddress::LocalHost, 0, 0); }
+
+    // The service listening, the member signed in and its lobby open, with the start over.
+    [[nodiscard]] bool enter(const QString& room = QStringLiteral("公式対局室"))
+    {
+        if (!listen() || !signIn())
+            return false;
+        open(room);
+        return started();
+    }
+
+    // Logs the member in to the general API (so the service knows its uid: "u" and the
+    // member id) without opening anything.
+    bool signIn(const QString& name = QStringLiteral("taro"))
+    {
+        _api = std::make_unique<ApiClient>(service.generalBase());
+        const auto login = awaitOutcome(_api->login(name, QStringLiteral("x")));
+        if (!login || !login->ok() || !login->value().wsToken)
+            return false;
+        user = login->value();
+        return true;
+    }
+    QString uid() const { return QStringLiteral("u") + QString::number(user.id); }
+
+    // Opens the signed-in member's lobby as the first page; nothing is awaited.
+    RoomLobbyScreen* open(const QString& room = QStringLiteral("公式対局室"), int width = 1100, int height = 800,
+                          const QString& memberType = QStringLiteral("regular"))
+    {
+        RoomLobbyArgs args;
+        args.api = _api.release();
+        args.user = user;
+        args.room = room;
+        args.lobbyUrl = service.lobbyUrl();
+        args.gameUrl = service.gameUrl();
+        args.memberType = memberType;
+        args.wsToken = user.wsToken.value_or(QString());
+        args.nickname = user.name;
+        args.loginName = user.name;
+        args.password = QStringLiteral("x");
+        navigator = std::make_unique<KvNavigator>();
+        navigator->resize(width, height);
+        screen = new RoomLobbyScreen(args);
+        navigator->push(screen);
+        navigator->show();
+        return screen;
+    }
+
+    // How many messages of that type the service received.
+    int received(const QString& type) { return service.faults().count(QStringLiteral("/lobby/") + type); }
+
+    // Waits until the start is over: the roster and the games of the start and of the
+    // line's "online" have arrived and the page has taken them in.
+    [[nodiscard]] bool started()
+    {
+        const bool done = QTest::qWaitFor(
+            [this] {
+                return received(QStringLiteral("games")) >= 2 && screen
+                    && !screen->state()._players.isEmpty();
+            },
+            5000);
+        // The answers to the last requests.
+        QTest::qWait(50);
+        spinEvents();
+        return done;
+    }
+
+    // Waits until the service has received `count` messages of that type.
+    [[nodiscard]] bool receives(const QString& type, int count)
+    {
+        return QTest::qWaitFor([&] { return received(type) >= count; }, 5000);
+    }
+
+private:
+    std::unique_ptr<ApiClient> _api;
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "util/json/json_fwd.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// Members and games of the rooms that no connection stands for, so that a room looks
+// lived in and tests can fill a room of any size. Members and games are kept as the
+// entries that "list" and "games" carry; the service shows them after its own members
+// and games. Also the room's scrolling notice and the fields a test lays over an online
+// member's own roster entry (its class, say).
+class LobbyResidents {
+public:
+    LobbyResidents();
+    ~LobbyResidents();
+    LobbyResidents(const LobbyResidents&) = delete;
+    LobbyResidents& operator=(const LobbyResidents&) = delete;
+
+    // A member's roster entry ("uid" set); a later entry with the same uid replaces it.
+    void addMember(qint64 room, const Json& player);
+    // `count` members more, uids "r<room>-<n>", with varied names, ranks and states.
+    void fillMembers(qint64 room, int count);
+    bool removeMember(const QString& uid);
+    // A game's entry ("game" set); a later entry with the same id replaces it.
+    void addGame(qint64 room, const Json& game);
+    // `count` games more, ids from 9000 on, some of them finished or with a player away.
+    void fillGames(qint64 room, int count);
+    void clear();
+
+    QList<Json> members(qint64 room) const { return _members.value(room); }
+    QList<Json> games(qint64 room) const { return _games.value(room); }
+    // Resident members per room.
+    QHash<qint64, qint64> counts() const;
+
+    // Fields laid over an online member's own entry, by uid.
+    void setMemberFields(const QString& uid, const Json& fields);
+    Json withMemberFields(const QString& uid, Json entry) const;
+
+    // The "telop" of every "list"; none leaves it out.
+    void setTelop(const std::optional<QString>& text) { _telop = text; }
+    std::optional<QString> telop() const { return _telop; }
+
+    // The official room with a handful of members and games, a few members elsewhere and
+    // a notice: what a newcomer of the README's run sees.
+    void populateDemo();
+
+private:
+    QHash<qint64, QList<Json>> _members;
+    QHash<qint64, QList<Json>> _games;
+    QHash<QString, Json> _memberFields;
+    std::optional<QString> _telop;
+    qint64 _nextGame = 9000;
+};

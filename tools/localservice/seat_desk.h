@@ -1,0 +1,36 @@
+#pragma once
+
+#include "localservice/http_side.h"
+#include "localservice/scripted_seat.h"
+
+#include <map>
+#include <memory>
+
+class GameSide;
+class LobbySide;
+class MemberBook;
+
+// The local run's way to play alone, on the general API: "POST /local/scripted_game"
+// ({"member", "colour" 1 or 2 (default 1), "size" (default 9), "auto" (default true)})
+// makes a game between that member and a scripted seat that answers each of its turns
+// after two seconds unless "auto" is false, and lists it for the member's next lobby
+// login; "POST /local/scripted_seat" ({"game", "do": "play" with "x" and "y", "pass",
+// "resign" or "auto" with "on"}) tells the game's seat what to do now.
+class SeatDesk {
+public:
+    static constexpr qint64 kAutoThinkMs = 2000;
+
+    SeatDesk(HttpSide& side, MemberBook& members, GameSide& games, LobbySide& lobby);
+    ~SeatDesk();
+
+    ScriptedSeat* seat(const QString& gameId) const;
+
+private:
+    LocalAnswer _game(const LocalRequest& request);
+    LocalAnswer _seat(const LocalRequest& request);
+
+    MemberBook& _members;
+    GameSide& _games;
+    LobbySide& _lobby;
+    std::map<QString, std::unique_ptr<ScriptedSeat>> _seats;
+};
