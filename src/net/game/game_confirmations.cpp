@@ -1,5 +1,6 @@
 #include "net/game/game_confirmations.h"
 
+#include "net/game/game_room_state.h"
 #include "net/game/game_session.h"
 #include "net/game/game_state.h"
 #include "net/game/realtime_client.h"
@@ -11,22 +12,36 @@
 using confirm_actions::ConfirmAction;
 using confirm_actions::ConfirmAsk;
 
-GameConfirmations::GameConfirmations(GameSession& session, int colour, Dialog dialog, Hooks hooks, QObject* parent)
-    : QObject(parent), _session(session), _colour(colour), _dialog(std::move(dialog)), _hooks(std::move(hooks))
+GameConfirmations::GameConfirmations(GameSession& session, GameRoomState& room, Dialog dialog, Hooks hooks,
+                                     QObject* parent)
+    : QObject(parent), _session(session), _room(room), _dialog(std::move(dialog)), _hooks(std::move(hooks))
 {
+}
+
+void GameConfirmations::_changed()
+{
+    if (_hooks.changed)
+        _hooks.changed();
+}
+
+void GameConfirmations::_setStatus(const QString& text)
+{
+    _room._status = text;
+    _changed();
 }
 
 Pending<ConfirmResult> GameConfirmations::withConfirmHold(const ConfirmAsk& ask)
 {
     if (_confirmNest.enter()) {
-        const bool myTurn = _hooks.myTurn && _hooks.myTurn();
-        _confirmOpen = true;
-        _confirmOpenedAt = myTurn ? std::optional(Clock::current().monotonicMs()) : std::nullopt;
+        const bool myTurn = _room.myTurn();
+        std::optional<QString> progress;
+        if (myTurn)
+            progress = _room._state && _hooks.progressText ? _hooks.progressText() : QStringLiteral("00:00");
+        _room._confirmOpen = true;
+        _room._confirmOpenedAt = myTurn ? std::optional(Clock::current().monotonicMs()) : std::nullopt;
+        _room._confirmProgress = progress;
         _confirmThinkMs = myTurn ? _session.thinkElapsedMs() : 0;
-        _confirmProgress = myTurn ? std::optional(_hooks.progressText ? _hooks.progressText() : QString())
-                                  : std::nullopt;
-        if (_hooks.changed)
-            _hooks.changed();
+        _changed();
         if (myTurn)
             _sendConfirmHoldOn(ask.seconds);
     }
@@ -34,10 +49,9 @@ Pending<ConfirmResult> GameConfirmations::withConfirmHold(const ConfirmAsk& ask)
     Pending<ConfirmResult> asked = _dialog ? _dialog(ask) : Pending<ConfirmResult>::resolved({});
     asked.onDone(this, [this, answered](const Outcome<ConfirmResult>& outcome) {
         if (_confirmNest.leave() && _shown()) {
-            _confirmOpen = false;
-            _confirmProgress.reset();
-            if (_hooks.changed)
-                _hooks.changed();
+            _room._confirmOpen = false;
+            _room._confirmProgress.reset();
+            _changed();
             _later(&GameConfirmations::_afterConfirmClosed322);
         }
         answered->complete(outcome);
@@ -47,7 +61,7 @@ Pending<ConfirmResult> GameConfirmations::withConfirmHold(const ConfirmAsk& ask)
 
 void GameConfirmations::_sendConfirmHoldOn(int seconds)
 {
-    if (!_hooks.myTurn || !_hooks.myTurn())
+    if (!_room.myTurn())
         return;
     if (_hooks.holdSent)
         _hooks.holdSent();
@@ -56,7 +70,7 @@ void GameConfirmations::_sendConfirmHoldOn(int seconds)
 
 void GameConfirmations::_markConfirmSent()
 {
-    _session.markMoveSent(_confirmOpenedAt);
+    _session.markMoveSent(_room._confirmOpenedAt);
 }
 
 void GameConfirmations::_confirmed(ConfirmAction action, std::function<void(const ConfirmResult&)> onYes)
@@ -102,8 +116,7 @@ void GameConfirmations::doLessonExtend()
         return;
     _confirmed(ConfirmAction::lessonExtend, [this](const ConfirmResult&) {
         _extending = true;
-        if (_hooks.changed)
-            _hooks.changed();
+        _changed();
         Pending<std::optional<Json>> asked = _hooks.lessonExtend ? _hooks.lessonExtend()
                                                                  : Pending<std::optional<Json>>::resolved({});
         asked.onDone(this, [this](const Outcome<std::optional<Json>>& outcome) {
@@ -113,8 +126,7 @@ void GameConfirmations::doLessonExtend()
             // A failed request reads as no answer.
             const std::optional<Json>* answer = outcome.ok() ? &outcome.value() : nullptr;
             const Json* map = answer && *answer ? &**answer : nullptr;
-            if (_hooks.setStatus)
-                _hooks.setStatus(confirm_actions::lessonExtendStatus(map));
+            _setStatus(confirm_actions::lessonExtendStatus(map));
         });
     });
 }
@@ -127,10 +139,11 @@ QString GameConfirmations::handleNoResult(const GameState& state)
     const std::optional<int> offer = state.noResultOffer;
     const std::optional<int> previous = _lastNoResultOffer;
     _lastNoResultOffer = offer;
-    const bool recheck = _noResultRecheck;
-    _noResultRecheck = false;
-    const bool player = _colour == 1 || _colour == 2;
-    const bool theirs = offer && *offer != _colour;
+    const bool recheck = _room._noResultRecheck;
+    _room._noResultRecheck = false;
+    const int colour = _room.color();
+    const bool player = !_room.isObserver();
+    const bool theirs = offer && *offer != colour;
     if (recheck && !_noResultAsking && player && theirs) {
         _noResultAsking = true;
         _noResultAskPending = true;
@@ -139,7 +152,7 @@ QString GameConfirmations::handleNoResult(const GameState& state)
     }
     if (!player || offer == previous)
         return notice;
-    if (offer == _colour) {
+    if (offer == colour) {
         notice = confirm_actions::kNoResultOffered;
     } else if (theirs) {
         if (!_noResultAsking) {
@@ -149,11 +162,11 @@ QString GameConfirmations::handleNoResult(const GameState& state)
             else
                 _noResultAskPending = true;
         }
-    } else if (previous == _colour && state.status == u"playing") {
+    } else if (previous == colour && state.status == u"playing") {
         notice = confirm_actions::kNoResultRefused;
     }
-    if (!notice.isEmpty() && _hooks.setStatus)
-        _hooks.setStatus(notice);
+    if (!notice.isEmpty())
+        _setStatus(notice);
     return notice;
 }
 
@@ -167,9 +180,9 @@ void GameConfirmations::_tryAskNoResultLater322()
 {
     if (!_noResultAskPending || !_shown())
         return;
-    const GameState* state = _hooks.state ? _hooks.state() : nullptr;
+    const std::optional<GameState>& state = _room._state;
     const NoResultAsk322 decision = confirm_nest_322::noResultAskLater322(
-        _colour, state ? state->noResultOffer : std::nullopt, _session.clock().moveSentAt().has_value(),
+        _room.color(), state ? state->noResultOffer : std::nullopt, _session.clock().moveSentAt().has_value(),
         state ? state->status : QString(), _confirmNest.depth() > 0);
     if (decision == NoResultAsk322::wait)
         return;
@@ -187,11 +200,11 @@ void GameConfirmations::_askNoResult()
             _noResultAsking = false;
             if (!_shown())
                 return;
-            const GameState* state = _hooks.state ? _hooks.state() : nullptr;
+            const std::optional<GameState>& state = _room._state;
             if (!state || !state->noResultOffer || state->status != u"playing")
                 return;
-            if ((_hooks.offline && _hooks.offline()) || !_session.online()) {
-                _noResultRecheck = true;  // asked again on the next state
+            if (_room._offline || !_session.online()) {
+                _room._noResultRecheck = true;  // asked again on the next state
                 return;
             }
             if (!outcome.ok())

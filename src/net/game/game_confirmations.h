@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class GameRoomState;
 class GameSession;
 struct GameState;
 
@@ -23,46 +24,38 @@ struct GameState;
 // nest; the opponent's offer is asked only once the last one closed, and an answer is
 // never sent while the line is down (it is asked again on the next state).
 //
-// The room lends its screen through the hooks; the dialog is a routine the room gives
-// (the countdown dialog, or a test's answer).
+// It keeps the confirmation fields of the room's state (whether one is open, when it
+// opened, the frozen progress text, the recheck of an offer) and sets its status line;
+// the room lends what else it knows through the hooks. The dialog is a routine the
+// screen gives (the countdown dialog).
 class GameConfirmations : public QObject {
     Q_OBJECT
 public:
     using Dialog = std::function<Pending<ConfirmResult>(const confirm_actions::ConfirmAsk& ask)>;
 
     struct Hooks {
-        std::function<bool()> shown;           // the room is still shown
-        std::function<bool()> myTurn;          // playing, the member's turn
+        std::function<bool()> shown;            // the room is still shown
         std::function<QString()> progressText;  // the progress cell now
-        std::function<bool()> offline;         // the room's line is reconnecting or gave up
-        std::function<const GameState*()> state;  // the room's last state, none before it
-        std::function<void()> changed;         // redraw
-        std::function<void(const QString&)> setStatus;  // the room's status line (and redraw)
-        std::function<void()> holdSent;        // a clock hold went out; the room releases it
-        std::function<void()> closed;          // the last confirmation closed (held work runs)
+        std::function<void()> changed;          // redraw
+        std::function<void()> holdSent;         // a clock hold went out; the room releases it
+        std::function<void()> closed;           // the last confirmation closed (held work runs)
         // Ten more minutes of a lesson game: the service's answer, or nothing.
         std::function<Pending<std::optional<Json>>()> lessonExtend;
     };
 
-    GameConfirmations(GameSession& session, int colour, Dialog dialog, Hooks hooks, QObject* parent = nullptr);
+    GameConfirmations(GameSession& session, GameRoomState& room, Dialog dialog, Hooks hooks,
+                      QObject* parent = nullptr);
 
-    // The open confirmation: its opening moment and think time on the member's turn
-    // (kept after it closes, for the action that follows), and the frozen progress text.
-    bool confirmOpen() const { return _confirmOpen; }
     int depth() const { return _confirmNest.depth(); }
-    std::optional<qint64> confirmOpenedAt() const { return _confirmOpenedAt; }
+    // The think time at the opening on the member's turn (kept after it closes, for the
+    // action that follows).
     qint64 confirmThinkMs() const { return _confirmThinkMs; }
-    const std::optional<QString>& confirmProgress() const { return _confirmProgress; }
     bool extending() const { return _extending; }
 
     // The incoming no-result offer.
     std::optional<int> lastNoResultOffer() const { return _lastNoResultOffer; }
     bool noResultAsking() const { return _noResultAsking; }
     bool noResultAskPending() const { return _noResultAskPending; }
-    bool noResultRecheck() const { return _noResultRecheck; }
-    // Look at the offer again at the next state (the room opened on a state, or its line
-    // went down).
-    void setNoResultRecheck() { _noResultRecheck = true; }
     // The room opened on a state: remember its offer without asking.
     void adoptOffer(std::optional<int> offer) { _lastNoResultOffer = offer; }
 
@@ -91,21 +84,20 @@ private:
     void _later(void (GameConfirmations::*step)());
     bool _shown() const { return _hooks.shown && _hooks.shown(); }
 
+    void _setStatus(const QString& text);
+    void _changed();
+
     GameSession& _session;
-    const int _colour;
+    GameRoomState& _room;
     Dialog _dialog;
     Hooks _hooks;
 
     ConfirmNest322 _confirmNest;
-    bool _confirmOpen = false;
-    std::optional<qint64> _confirmOpenedAt;
     qint64 _confirmThinkMs = 0;
-    std::optional<QString> _confirmProgress;
 
     std::optional<int> _lastNoResultOffer;
     bool _noResultAsking = false;
     bool _noResultAskPending = false;
-    bool _noResultRecheck = false;
 
     bool _extending = false;
 };
