@@ -47,6 +47,9 @@ public:
     // The game ended some other way, or by the negotiation itself.
     void settle();
     bool running() const { return _begun && _egState != QStringLiteral("settled"); }
+    // The step of the negotiation: "negotiation", "calculated", "proposed",
+    // "reopen_request" or "settled".
+    QString egState() const { return _egState; }
 
     // An endgame message of a player (colour 1 or 2), as its "type" names it.
     static bool knows(const QString& type);

@@ -64,6 +64,8 @@ public:
     Act record(const Json& message);
     // The endgame window numbered `window` ran out (nothing when another runs by now).
     Act timeOut(int window);
+    // The endgame negotiation (running while the status is "negotiation").
+    const EndgameTable& endgame() const { return _endgameTable; }
     // The endgame window that runs out, while one does: its number and its seconds.
     std::optional<std::pair<int, int>> endgameWindow() const;
 
