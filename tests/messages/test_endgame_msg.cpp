@@ -19,19 +19,7 @@ private slots:
         QTest::newRow("noPlanResult") << EndgameMsg::noPlanResult("白", "黒")
                                       << "この対局は、承認した終局案の無い白方の負け（黒の勝ち）です。";
         QTest::newRow("reopenedTurnObs") << EndgameMsg::reopenedTurnObs("白") << "対局が再開されました。\n白方の手番です。";
-    }
-    void sentences()
-    {
-        QFETCH(QString, text);
-        QFETCH(QString, expected);
-        QCOMPARE(text, expected);
-    }
-
-    // The sentences of the negotiation, with the sides, labels and times put in.
-    void negotiation_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("expected");
+        // The negotiation's sentences, with the sides, labels and times put in.
         QTest::newRow("calcResult") << EndgameMsg::calcResult(u"黒3目半勝"_s)
                              << u"この終局案は黒3目半勝です。よろしければ「提示」ボタンを押して下さい。間違っていれば「訂正」ボタンを押して訂正して下さい。"_s;
         QTest::newRow("confirmFirstProposal") << EndgameMsg::confirmFirstProposal(u"黒3目半勝"_s)
@@ -74,10 +62,8 @@ private slots:
                              << u"両者に対する対局再開の要請です。3分以内に両者から要請がない場合は、承認した終局案の無い黒方の負けになります。"_s;
         QTest::newRow("reopenRequestPlayOnePlan") << EndgameMsg::reopenRequestPlayOnePlan(u"黒"_s)
                              << u"両者に対する対局再開の要請です。再開ボタンを押した要請者は後手番で対局再開になりますが、両者から要請がない場合は、承認した終局案の無い黒方の負けになります。"_s;
-        QTest::newRow("reopenedTurnObs") << EndgameMsg::reopenedTurnObs(u"白"_s)
-                             << u"対局が再開されました。\n白方の手番です。"_s;
     }
-    void negotiation()
+    void sentences()
     {
         QFETCH(QString, text);
         QFETCH(QString, expected);

@@ -1,6 +1,7 @@
 #include "localservice/endgame_table.h"
 
 #include "engine/go_rules.h"
+#include "util/game/game_view_endgame.h"
 #include "util/text/num_read.h"
 
 #include <algorithm>
@@ -10,9 +11,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kEgJoint = u"共同終局案作成"_s;
-const QString kEgWhiteSolo = u"白方独自終局案作成"_s;
-const QString kEgBlackSolo = u"黒方独自終局案作成"_s;
 
 const QString kEgNotNow = u"いまはその操作はできません。"_s;
 const QString kEgJointOther = u"共同終局案作成では、相手方の操作（［相手方］ボタン・右クリック）は利用できません。"_s;
@@ -76,7 +74,7 @@ void EndgameTable::begin(const QList<int>& board, int size, double komi, int cap
     _captured[1] = capBlack;
     _captured[2] = capWhite;
     _egState = u"negotiation"_s;
-    _scene = kEgJoint;
+    _scene = game_view_parts::kEgJointScene;
     _dead.clear();
     _inserted.clear();
     _calcPressed.clear();
@@ -323,7 +321,8 @@ EndgameTable::Outcome EndgameTable::_windowEnds()
         }
         if (_soloAt + 1 < _soloOrder.size()) {
             ++_soloAt;
-            _scene = _soloOrder[_soloAt] == 1 ? kEgBlackSolo : kEgWhiteSolo;
+            _scene = _soloOrder[_soloAt] == 1 ? game_view_parts::kEgBlackSoloScene
+                                              : game_view_parts::kEgWhiteSoloScene;
             _egState = u"negotiation"_s;
             _calc.reset();
             _calcBy.reset();
@@ -378,7 +377,7 @@ void EndgameTable::_startSolo(const QList<int>& order)
 {
     _soloOrder = order;
     _soloAt = 0;
-    _scene = order.first() == 1 ? kEgBlackSolo : kEgWhiteSolo;
+    _scene = order.first() == 1 ? game_view_parts::kEgBlackSoloScene : game_view_parts::kEgWhiteSoloScene;
     _egState = u"negotiation"_s;
     _calcPressed.clear();
     _calc.reset();
@@ -406,7 +405,7 @@ void EndgameTable::_finalRound()
 {
     _final = true;
     _egState = u"negotiation"_s;
-    _scene = kEgJoint;
+    _scene = game_view_parts::kEgJointScene;
     _soloOrder.clear();
     _soloAt = 0;
     _calcPressed.clear();
@@ -445,11 +444,7 @@ bool EndgameTable::_calcMine(int colour) const
 
 int EndgameTable::_soloColour() const
 {
-    if (_scene == kEgWhiteSolo)
-        return 2;
-    if (_scene == kEgBlackSolo)
-        return 1;
-    return 0;
+    return game_view_parts::egSoloColour(_scene);
 }
 
 bool EndgameTable::_joint() const

@@ -43,16 +43,13 @@ EgControls egControls(const EndgameSnapshot& record, int colour, bool calcMine)
 {
     const bool joint = tapJoint(record);
     if (record.egState == u"negotiation"_s) {
-        const int solo = record.scene == game_view_parts::kEgWhiteSoloScene ? 2
-            : record.scene == game_view_parts::kEgBlackSoloScene           ? 1
-                                                                            : 0;
+        const int solo = game_view_parts::egSoloColour(record.scene);
         if (solo != 0 && solo != colour)
             return controlsRow(game_view_parts::egButtons146(record.canReopen, record.egState, false, record.scene),
                                record, colour);
+        const EgButtonFlags146 flags{.calcWaiting = joint && record.calcPressed.contains(colour)};
         EgControls controls = controlsRow(
-            game_view_parts::egButtons146(record.canReopen, record.egState, true, record.scene,
-                                          EgButtonFlags146{.calcWaiting = joint && record.calcPressed.contains(colour)}),
-            record, colour);
+            game_view_parts::egButtons146(record.canReopen, record.egState, true, record.scene, flags), record, colour);
         controls.sideRow = true;
         controls.showJointWarn = true;
         controls.oppAllowed = oppModeAllowed(record, colour);

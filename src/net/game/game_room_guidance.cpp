@@ -107,9 +107,7 @@ QString egGuidance(const EndgameSnapshot& record, int colour, bool calcMine, boo
             return record.calcPressed.contains(colour) ? kGuideCalcWaitOpp : kGuideCalcOppDone;
         }
         const QString tail = game_view_parts::egFinalTail(guideIdle(record));
-        const int solo = record.scene == game_view_parts::kEgWhiteSoloScene ? 2
-            : record.scene == game_view_parts::kEgBlackSoloScene           ? 1
-                                                                            : 0;
+        const int solo = game_view_parts::egSoloColour(record.scene);
         if (solo != 0) {
             const QString ownSolo = solo == 2 ? kGuideWhiteOwnSolo : kGuideBlackOwnSolo;
             if (!tail.isEmpty())
@@ -166,8 +164,7 @@ bool egGuideMine(const EndgameSnapshot& record, int colour, bool calcMine)
     if (record.egState == u"negotiation"_s) {
         if (record.scene == game_view_parts::kEgJointScene)
             return !record.calcPressed.contains(colour);
-        return (colour == 2 && record.scene == game_view_parts::kEgWhiteSoloScene)
-            || (colour == 1 && record.scene == game_view_parts::kEgBlackSoloScene);
+        return game_view_parts::egSoloColour(record.scene) == colour;
     }
     if (record.egState == u"calculated"_s)
         return calcMine;

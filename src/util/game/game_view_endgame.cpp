@@ -6,6 +6,15 @@ using namespace Qt::StringLiterals;
 
 namespace game_view_parts {
 
+int egSoloColour(const QString& scene)
+{
+    if (scene == kEgWhiteSoloScene)
+        return 2;
+    if (scene == kEgBlackSoloScene)
+        return 1;
+    return 0;
+}
+
 QStringList egButtons146(bool canReopen, const QString& egState, bool acting, const QString& scene,
                          const EgButtonFlags146& flags)
 {
@@ -62,7 +71,7 @@ bool egSideSwitchAllowed(bool correcting, const QString& egState, int ownColour,
                          const QString& scene)
 {
     if (egState == u"negotiation"_s)
-        return (ownColour == 2 && scene == kEgWhiteSoloScene) || (ownColour == 1 && scene == kEgBlackSoloScene);
+        return ownColour != 0 && egSoloColour(scene) == ownColour;
     if (egState == u"proposed"_s)
         return correcting && proposer && *proposer != ownColour;
     return false;

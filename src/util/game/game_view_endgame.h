@@ -18,6 +18,9 @@ inline const QString kEgJointScene = QStringLiteral("共同終局案作成");
 inline const QString kEgWhiteSoloScene = QStringLiteral("白方独自終局案作成");
 inline const QString kEgBlackSoloScene = QStringLiteral("黒方独自終局案作成");
 
+// The side a solo scene belongs to: 2 for white's, 1 for black's, 0 for any other scene.
+int egSoloColour(const QString& scene);
+
 // The flags of egButtons146 that name the side's part in the step; all false by default.
 struct EgButtonFlags146 {
     bool amProposer = false;

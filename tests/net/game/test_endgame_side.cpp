@@ -95,6 +95,24 @@ private:
         return bothAtStep(u"calculated"_s);
     }
 
+    // Black presents the count, white denies it and presents a correction unchanged.
+    bool whiteCorrectionProposed()
+    {
+        if (!bothDone())
+            return false;
+        _black->client.egConfirm();
+        if (!bothAtStep(u"proposed"_s))
+            return false;
+        _white->client.egStartCorrect();
+        if (!bothEg([](const EndgameSnapshot& e) { return e.correcting; }))
+            return false;
+        _white->client.egCorrect();
+        if (!bothAtStep(u"calculated"_s))
+            return false;
+        _white->client.egConfirm();
+        return bothEg([](const EndgameSnapshot& e) { return e.egState == u"proposed"_s && e.proposer == 2; });
+    }
+
 private slots:
     void initTestCase()
     {
@@ -228,15 +246,7 @@ private slots:
     void correctionDeniedThenPlayResumes()
     {
         QVERIFY(toEndgame());
-        QVERIFY(bothDone());
-        _black->client.egConfirm();
-        QVERIFY(bothAtStep(u"proposed"_s));
-        _white->client.egStartCorrect();
-        QVERIFY(bothEg([](const EndgameSnapshot& e) { return e.correcting; }));
-        _white->client.egCorrect();
-        QVERIFY(bothAtStep(u"calculated"_s));
-        _white->client.egConfirm();
-        QVERIFY(bothAtStep(u"proposed"_s));
+        QVERIFY(whiteCorrectionProposed());
         _black->client.egAssent();
         QVERIFY(bothEg([](const EndgameSnapshot& e) { return e.assented; }));
         _black->client.egStartCorrect();
@@ -352,15 +362,7 @@ private slots:
     void finalRoundDenialIsHeld()
     {
         QVERIFY(toEndgame());
-        QVERIFY(bothDone());
-        _black->client.egConfirm();
-        QVERIFY(bothAtStep(u"proposed"_s));
-        _white->client.egStartCorrect();
-        QVERIFY(bothEg([](const EndgameSnapshot& e) { return e.correcting; }));
-        _white->client.egCorrect();
-        QVERIFY(bothAtStep(u"calculated"_s));
-        _white->client.egConfirm();
-        QVERIFY(bothAtStep(u"proposed"_s));
+        QVERIFY(whiteCorrectionProposed());
         _black->client.egReopen();
         QVERIFY(bothAtStep(u"reopen_request"_s));
         QCOMPARE(kvjson::dump(*_white->eg().endIfIdle), R"({"reason":"both_lose"})");
