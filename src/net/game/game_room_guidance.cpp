@@ -5,6 +5,7 @@
 #include "messages/start_msg.h"
 #include "net/game/game_clock.h"
 #include "net/game/game_result_text.h"
+#include "net/game/game_room_rules.h"
 #include "net/game/game_state.h"
 #include "util/game/game_view_endgame.h"
 
@@ -74,8 +75,7 @@ QString guideLabel(const std::optional<Json>& result)
 // Seconds left of a countdown the state gave, counted on from its arrival, as mm:ss.
 QString guideTimeLeft(std::optional<int> value, qint64 sinceState)
 {
-    const qint64 left = std::max<qint64>(qint64(value.value_or(0)) - std::max<qint64>(sinceState, 0), 0);
-    return u"%1:%2"_s.arg(left / 60, 2, 10, QChar(u'0')).arg(left % 60, 2, 10, QChar(u'0'));
+    return realtime_game_screen::mmss(qint64(value.value_or(0)) - std::max<qint64>(sinceState, 0));
 }
 
 }  // namespace
