@@ -369,7 +369,31 @@ void GameSide::_update(const QString& gameId, int by, const GameTable::Act& act)
     }
     update["state"] = game->state();
     _broadcast(gameId, update);
+    _armWindow(gameId);
     emit updated(gameId);
+}
+
+void GameSide::_armWindow(const QString& gameId)
+{
+    GameTable* game = table(gameId);
+    const std::optional<std::pair<int, int>> window = game ? game->endgameWindow() : std::nullopt;
+    if (!window) {
+        _windows.erase(gameId);
+        return;
+    }
+    auto& [armed, timer] = _windows[gameId];
+    if (armed == window->first && timer.isActive())
+        return;
+    armed = window->first;
+    const int number = window->first;
+    timer = Clock::current().singleShot(qint64(window->second) * 1000, this, [this, gameId, number] {
+        GameTable* running = table(gameId);
+        if (!running)
+            return;
+        const GameTable::Act act = running->timeOut(number);
+        if (!act.refusal)
+            _update(gameId, 0, act);
+    });
 }
 
 void GameSide::_refreshObservers(const QString& gameId)

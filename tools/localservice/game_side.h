@@ -2,6 +2,7 @@
 
 #include "localservice/game_table.h"
 #include "localservice/member_book.h"
+#include "util/async/clock.h"
 #include "util/json/json_fwd.h"
 
 #include <QHash>
@@ -16,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QWebSocket;
 
@@ -35,7 +37,9 @@ struct GameFaults {
 // with a WebSocket token that the general API issued, as a player of their seat, as an
 // observer or as the recorder. Moves are checked by the rules of play; chat goes to the
 // game's lines, clock holds to the other lines when the game allows them, and every
-// accepted action to every line as an "update" with the whole state.
+// accepted action to every line as an "update" with the whole state. An endgame window
+// that runs out (on the program's clock) goes on as the game's table says, as an update
+// of its own.
 class GameSide : public QObject {
     Q_OBJECT
 public:
@@ -104,6 +108,7 @@ private:
     void _broadcast(const QString& gameId, const Json& message, const QWebSocket* except = nullptr);
     void _update(const QString& gameId, int by, const GameTable::Act& act);
     void _refreshObservers(const QString& gameId);
+    void _armWindow(const QString& gameId);
 
     MemberBook& _members;
     QWebSocketServer _server;
@@ -114,6 +119,7 @@ private:
     QHash<QString, QStringList> _received;
     QHash<QString, int> _joins;
     QSet<QString> _expired;
+    std::map<QString, std::pair<int, Timer>> _windows;  // the endgame window armed per game
     qint64 _epoch = 1;
     int _gamesMade = 0;
 };

@@ -104,6 +104,9 @@ LocalAnswer SeatDesk::_seat(const LocalRequest& request)
         refusal = s->resign();
     else if (action == u"auto"_s)
         s->setAutoStep(deskFlag(body, "on", true) ? std::optional(ScriptedSeat::Step::any(kAutoThinkMs)) : std::nullopt);
+    else if (const Json* message = kvjson::member(body, "message");
+             action == u"act"_s && message && message->is_object())
+        refusal = s->act(*message);
     else
         refusal = u"その指示はありません。"_s;
     if (refusal)

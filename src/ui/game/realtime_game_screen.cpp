@@ -2,15 +2,19 @@
 
 #include "messages/korvane_messages.h"
 #include "net/game/game_room.h"
+#include "net/game/game_room_guidance.h"
 #include "net/game/game_session.h"
 #include "net/game/realtime_client.h"
 #include "net/sound/announce_service.h"
 #include "ui/frame/kv_app_bar.h"
 #include "ui/frame/kv_snack_bar.h"
+#include "ui/game/confirm_countdown.h"
 #include "ui/game/game_info_panel.h"
 #include "ui/game/game_room_board.h"
 #include "ui/game/game_view_parts.h"
+#include "ui/game/negotiation_tools.h"
 #include "ui/settings/open_settings_with_my_page.h"
+#include "util/game/confirm_actions.h"
 #include "util/json/json.h"
 #include "util/rooms/korvane_rooms.h"
 #include "util/store/env_settings_global.h"
@@ -122,6 +126,10 @@ RealtimeGameScreen::RealtimeGameScreen(RealtimeGameArgs args, QWidget* parent) :
     roomArgs.autoOpenReview = _args.autoOpenReview;
     roomArgs.token = _args.token;
     roomArgs.apiBase = _args.apiBase;
+    roomArgs.confirmDialog = [this](const confirm_actions::ConfirmAsk& ask) {
+        return showConfirmCountdown(this, ask.seconds, ask.question, ask.atTop);
+    };
+    roomArgs.lessonExtend = _args.onLessonExtend;
     _room = std::make_unique<GameRoom>(*_args.session, roomArgs);
 
     auto* outer = new QVBoxLayout(this);
@@ -318,6 +326,9 @@ void RealtimeGameScreen::_refreshFrame()
     _rebuildMessageBox();
     _reconnectBar->setVisible(_room->_gaveUp);
     _rebuildToolStrip();
+    _rebuildNegotiationTools();
+    _lessonWarn->setVisible(
+        confirm_actions::lessonWarnOn(_lessonExtendOn(), _args.session->displayClock(_args.color).mainLeft));
     _chatLog->setVisible(_chatOpen);
     _arrange();
 }
@@ -390,31 +401,10 @@ void RealtimeGameScreen::_rebuildProgressStrip()
     putInSlot(_progressSlot, gvToolStripRow(lead, trailing));
 }
 
-QList<GvMsgLine> RealtimeGameScreen::_messageBoxLines() const
-{
-    const GameRoom& room = *_room;
-    QList<GvMsgLine> lines;
-    const std::optional<GameState>& state = room._state;
-    if (state && state->status == u"finished"_s && state->result)
-        lines.append(GvMsgLine{_args.session->resultMessage(*state->result), kRoomRed, true});
-    if (!room._status.isEmpty())
-        lines.append(GvMsgLine{room._status, kRoomRed, true});
-    if (lines.isEmpty() && room.playing()) {
-        if (room._reopenNotice)
-            lines.append(room._reopenMyTurn ? GvMsgLine{*room._reopenNotice, kRoomRed, true}
-                                            : GvMsgLine{*room._reopenNotice, kRoomDarkGreen, false});
-        else if (room._passNotice)
-            lines.append(GvMsgLine{*room._passNotice, kRoomRed, true});
-        else
-            lines.append(GvMsgLine{state->turn == 1 ? u"黒の考慮中です。"_s : u"白の考慮中です。"_s, kRoomRed, false});
-    }
-    return lines;
-}
-
 void RealtimeGameScreen::_rebuildMessageBox()
 {
-    const QList<GvMsgLine> lines = _messageBoxLines();
-    const int height = _room->negotiating() ? 126 : 84;
+    const QList<GvMsgLine> lines = _room->messageLines();
+    const int height = realtime_game_screen::messageBoxHeight(_room->negotiating());
     if (lines == _shownLines && height == _shownBoxHeight && _shownBoxHeight != 0)
         return;
     _shownLines = lines;
@@ -474,12 +464,15 @@ QList<QPair<QString, bool>> RealtimeGameScreen::_toolPlan(QList<std::function<vo
         add(u"ロビー"_s, true, lobby);
         add(u"退席"_s, false, leave);
     } else if (state && state->status == u"playing"_s) {
-        add(u"パス"_s, false);
-        add(u"裁定"_s, false);
-        add(u"無勝負"_s, false);
-        add(u"投了"_s, false);
+        GameConfirmations& confirms = room.confirmations();
+        const bool myTurn = room.myTurn();
+        const std::optional<int> roomType = _roomType();
+        add(u"パス"_s, myTurn, [&confirms] { confirms.doPass(); });
+        add(u"裁定"_s, korvane_rooms::kvJudgeEnabled(roomType) && myTurn, [&confirms] { confirms.doArbitration(); });
+        add(u"無勝負"_s, roomType == 6 && !state->noResultOffer, [&confirms] { confirms.doNoResultOffer(); });
+        add(u"投了"_s, myTurn, [&confirms] { confirms.doResign(); });
         if (_lessonExtendOn())
-            add(u"＋10分"_s, false);
+            add(u"＋10分"_s, !confirms.extending(), [&confirms] { confirms.doLessonExtend(); });
         add(u"検討"_s, false);
         add(u"ロビー"_s, true, lobby);
         add(u"退席"_s, false, leave);
@@ -530,6 +523,29 @@ void RealtimeGameScreen::_rebuildToolStrip()
     QList<QWidget*> trailing{gvBtn(u"↑"_s, kRoomGreyBlue, _chatOpen ? std::function<void()>() : chat(true)),
                              gvBtn(u"↓"_s, kRoomGreyBlue, _chatOpen ? chat(false) : std::function<void()>())};
     putInSlot(_toolSlot, gvToolStripRow(buttons, trailing));
+}
+
+void RealtimeGameScreen::_rebuildNegotiationTools()
+{
+    const realtime_game_screen::EgControls controls = _room->egControls();
+    const bool own = _room->_ownSide;
+    if (_negBuilt && controls == _shownControls && own == _shownOwnSide)
+        return;
+    _negBuilt = true;
+    _shownControls = controls;
+    _shownOwnSide = own;
+    QWidget* tools = negotiationTools(
+        controls, own,
+        [this](realtime_game_screen::EgAction action) {
+            if (shown())
+                _room->egAction(action);
+        },
+        [this](bool ownSide) {
+            if (shown())
+                _room->setOwnSide(ownSide);
+        });
+    putInSlot(_negSlot, tools);
+    _negSlot->setVisible(tools != nullptr);
 }
 
 void RealtimeGameScreen::_openSettings()

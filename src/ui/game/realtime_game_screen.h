@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/game/game_room_endgame.h"
 #include "ui/game/multi_board_control.h"
 #include "util/async/pending.h"
 #include "util/game/game_view_rules.h"
@@ -80,6 +81,10 @@ public:
     QList<game_view_parts::GvMsgLine> messageLines() const { return _shownLines; }
     // The tool strip's buttons, with whether each is enabled.
     QList<QPair<QString, bool>> toolButtons() const { return _shownTools; }
+    // The endgame controls shown now (empty when none).
+    realtime_game_screen::EgControls negotiationControls() const { return _shownControls; }
+    QWidget* negotiationSlot() const { return _negSlot; }
+    QWidget* toolSlot() const { return _toolSlot; }
     QString progressText() const;
     bool verticalBody() const { return _vertical; }
     bool sideScrolls() const { return _scroll; }
@@ -103,12 +108,12 @@ private:
     void _orderColumn();
     void _applyScroll();
 
-    QList<game_view_parts::GvMsgLine> _messageBoxLines() const;
     QList<QPair<QString, bool>> _toolPlan(QList<std::function<void()>>& actions) const;
     void _rebuildTopPanel();
     void _rebuildProgressStrip();
     void _rebuildToolStrip();
     void _rebuildMessageBox();
+    void _rebuildNegotiationTools();
     void _setSoundIcon();
     void _openSettings();
     void _onReviewAsked(const QString& launch, const QString& phase, bool asInvitee);
@@ -157,4 +162,7 @@ private:
     bool _toolsBuilt = false;
     QList<game_view_parts::GvMsgLine> _shownLines;
     int _shownBoxHeight = 0;
+    realtime_game_screen::EgControls _shownControls;
+    bool _shownOwnSide = true;
+    bool _negBuilt = false;
 };
