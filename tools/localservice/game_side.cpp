@@ -54,11 +54,13 @@ quint16 GameSide::listen(const QHostAddress& address, quint16 port)
     return _server.serverPort();
 }
 
-QString GameSide::createGame(const GameSetup& setup)
+QString GameSide::createGame(const GameSetup& setup, const QString& id)
 {
-    const QString id = QString::number(1000 + ++_gamesMade);
-    _tables[id] = std::make_unique<GameTable>(id, setup);
-    return id;
+    if (!id.isEmpty() && _tables.count(id))
+        return {};
+    const QString made = id.isEmpty() ? QString::number(1000 + ++_gamesMade) : id;
+    _tables[made] = std::make_unique<GameTable>(made, setup);
+    return made;
 }
 
 GameTable* GameSide::table(const QString& gameId)
@@ -72,6 +74,18 @@ void GameSide::dropLines(const QString& gameId)
     for (auto it = _lines.cbegin(); it != _lines.cend(); ++it)
         if (it->joined && it->game == gameId)
             it.key()->abort();
+}
+
+bool GameSide::loseByLine(const QString& gameId, int colour)
+{
+    GameTable* game = table(gameId);
+    if (!game)
+        return false;
+    const GameTable::Act act = game->loseByLine(colour);
+    if (act.refusal)
+        return false;
+    _update(gameId, 0, act);
+    return true;
 }
 
 void GameSide::sendRaw(const QString& gameId, const QString& text)

@@ -53,8 +53,9 @@ public:
     // "ws://host:port/game"; any path serves.
     QString url() const { return _url; }
 
-    // A game between two seated members, under way at once; answers its id.
-    QString createGame(const GameSetup& setup);
+    // A game between two seated members, under way at once, under `id` when given (and
+    // free), else a fresh one; answers its id, empty when `id` is taken.
+    QString createGame(const GameSetup& setup, const QString& id = {});
     GameTable* table(const QString& gameId);
     GameFaults& faults(const QString& gameId) { return _faults[gameId]; }
 
@@ -64,6 +65,9 @@ public:
     void setEpoch(qint64 epoch) { _epoch = epoch; }
     // Ends every line that joined the game, as a failing network would.
     void dropLines(const QString& gameId);
+    // Ends the game with the loss of `colour` by a lost line, as the server does when
+    // the player stays away too long; false when the game is gone or over.
+    bool loseByLine(const QString& gameId, int colour);
     // Sends a text frame as it is to every line that joined the game.
     void sendRaw(const QString& gameId, const QString& text);
 

@@ -229,6 +229,13 @@ GameTable::Act GameTable::_pass(int colour, int elapsed)
     return {std::nullopt, u"pass"_s, Json(), true, colour};
 }
 
+GameTable::Act GameTable::loseByLine(int colour)
+{
+    if (_status == u"finished"_s || (colour != 1 && colour != 2))
+        return _refuse(kTableWrongPhase);
+    return _finish(u"disconnect"_s, colour, Json{{"reason", "disconnect"}, {"winner", _side(3 - colour)}});
+}
+
 GameTable::Act GameTable::_finish(const QString& event, int by, const Json& result)
 {
     _status = u"finished"_s;

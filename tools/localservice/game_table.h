@@ -62,6 +62,9 @@ public:
     Act act(int colour, const Json& message);
     // An entry of the recorder ({"type": "rec", "op", …}).
     Act record(const Json& message);
+    // The game ends as the service ends it when a player's line stays lost too long:
+    // that player loses by "disconnect".
+    Act loseByLine(int colour);
     // The endgame window numbered `window` ran out (nothing when another runs by now).
     Act timeOut(int window);
     // The endgame negotiation (running while the status is "negotiation").
