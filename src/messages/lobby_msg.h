@@ -9,4 +9,6 @@ public:
 
     // The server moved the member to the room of a game.
     static QString movedToGameRoom(const QString& room);
+    // The next member of a challenge chain is asked.
+    static QString challengeNextTo(const QString& name);
 };

@@ -45,6 +45,8 @@ public:
     GameSide& games() { return _game; }
     const CommunityApi& community() const { return _community; }
     LobbySide& lobby() { return _lobby; }
+    // A member who seeks alone meets the service's own player, who takes white.
+    void offerScriptedOpponent(bool on);
     SeatDesk& seats() { return _seats; }
 
 private:

@@ -57,6 +57,7 @@ void ScriptedSeat::leave()
         return;
     _seated = false;
     _turnTimer.cancel();
+    _egTimer.cancel();
     _side.setSeatPresent(_gameId, _colour, false);
 }
 
@@ -87,9 +88,45 @@ void ScriptedSeat::setAutoStep(std::optional<Step> step)
     QTimer::singleShot(0, this, [this] { _onUpdated(_gameId); });
 }
 
+void ScriptedSeat::answerEndgame(const QString& atStep, const Json& message, qint64 thinkMs)
+{
+    _egAnswers.append({atStep, message, thinkMs});
+    QTimer::singleShot(0, this, [this] { _onUpdated(_gameId); });
+}
+
+std::optional<QString> ScriptedSeat::act(const Json& message)
+{
+    if (!_seated)
+        return u"席を離れています。"_s;
+    return _side.actFor(_gameId, _colour, message);
+}
+
+void ScriptedSeat::_answerEndgame()
+{
+    if (_egAnswers.isEmpty() || _egTimer.isActive())
+        return;
+    const GameTable* table = _side.table(_gameId);
+    if (!table || table->status() != u"negotiation"_s || table->endgame().egState() != _egAnswers.first().atStep)
+        return;
+    _egTimer = Clock::current().singleShot(std::max<qint64>(0, _egAnswers.first().thinkMs), this, [this] {
+        const GameTable* now = _side.table(_gameId);
+        if (_egAnswers.isEmpty() || !now || now->status() != u"negotiation"_s
+            || now->endgame().egState() != _egAnswers.first().atStep)
+            return;
+        const EgAnswer answer = _egAnswers.takeFirst();
+        if (const std::optional<QString> refusal = act(answer.message)) {
+            _refusals.append(*refusal);
+            _egAnswers.prepend(answer);  // again at the next update
+        }
+    });
+}
+
 void ScriptedSeat::_onUpdated(const QString& gameId)
 {
-    if (gameId != _gameId || !_seated || _turnTimer.isActive())
+    if (gameId != _gameId || !_seated)
+        return;
+    _answerEndgame();
+    if (_turnTimer.isActive())
         return;
     const GameTable* table = _side.table(_gameId);
     if (!table || table->status() != u"playing"_s || table->turn() != _colour)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "util/async/clock.h"
+#include "util/json/json.h"
 
 #include <QList>
 #include <QObject>
@@ -13,9 +14,9 @@ class GameSide;
 
 // One seat of a game of the local service played by the service itself, so that a single
 // client can play a whole game: it takes the seat as a present player, and plays, passes
-// or resigns when told, at once or as its turn comes. Its actions reach every line as the
-// updates of a player's actions do. Leaving (or destroying the seat) shows the player as
-// gone.
+// or resigns when told, at once or as its turn comes; in the endgame it answers each step
+// as told (or never, when told nothing). Its actions reach every line as the updates of a
+// player's actions do. Leaving (or destroying the seat) shows the player as gone.
 class ScriptedSeat : public QObject {
     Q_OBJECT
 public:
@@ -51,6 +52,20 @@ public:
     int queued() const { return int(_script.size()); }
     // With nothing queued, every turn of the seat is answered by this step.
     void setAutoStep(std::optional<Step> step);
+
+    // One answer of the endgame: the message sent once the negotiation reaches `atStep`
+    // ("negotiation", "calculated", "proposed", "reopen_request"), `thinkMs` after it;
+    // an answer the service refuses is tried again at the next update.
+    struct EgAnswer {
+        QString atStep;
+        Json message;
+        qint64 thinkMs = 0;
+    };
+    // Answers taken one by one, in order.
+    void answerEndgame(const QString& atStep, const Json& message, qint64 thinkMs = 0);
+    int endgameAnswersLeft() const { return int(_egAnswers.size()); }
+    // Any action of the seat's player at once (an endgame mark, a no-result answer …).
+    std::optional<QString> act(const Json& message);
     // Every refusal the seat met, the newest last.
     QStringList refusals() const { return _refusals; }
 
@@ -59,6 +74,7 @@ public:
 private:
     void _onUpdated(const QString& gameId);
     void _take(const Step& step);
+    void _answerEndgame();
     std::optional<QString> _act(const char* type, int elapsedSec, int x = -1, int y = -1);
 
     GameSide& _side;
@@ -69,4 +85,6 @@ private:
     std::optional<Step> _autoStep;
     QStringList _refusals;
     Timer _turnTimer;
+    QList<EgAnswer> _egAnswers;
+    Timer _egTimer;
 };

@@ -39,6 +39,8 @@ SeatDesk::SeatDesk(HttpSide& side, MemberBook& members, GameSide& games, LobbySi
                [this](const LocalRequest& r) { return _game(r); });
     side.route(u"/local/scripted_seat"_s, QHttpServerRequest::Method::Post,
                [this](const LocalRequest& r) { return _seat(r); });
+    side.route(u"/local/scripted_offer"_s, QHttpServerRequest::Method::Post,
+               [this](const LocalRequest& r) { return _offer(r); });
 }
 
 SeatDesk::~SeatDesk() = default;
@@ -47,6 +49,15 @@ ScriptedSeat* SeatDesk::seat(const QString& gameId) const
 {
     const auto it = _seats.find(gameId);
     return it == _seats.end() ? nullptr : it->second.get();
+}
+
+ScriptedSeat* SeatDesk::seatIn(const QString& gameId, int colour)
+{
+    auto seat = std::make_unique<ScriptedSeat>(_games, gameId, colour);
+    seat->setAutoStep(ScriptedSeat::Step::any(kAutoThinkMs));
+    ScriptedSeat* made = seat.get();
+    _seats[gameId] = std::move(seat);
+    return made;
 }
 
 LocalAnswer SeatDesk::_game(const LocalRequest& request)
@@ -93,9 +104,23 @@ LocalAnswer SeatDesk::_seat(const LocalRequest& request)
         refusal = s->resign();
     else if (action == u"auto"_s)
         s->setAutoStep(deskFlag(body, "on", true) ? std::optional(ScriptedSeat::Step::any(kAutoThinkMs)) : std::nullopt);
+    else if (const Json* message = kvjson::member(body, "message");
+             action == u"act"_s && message && message->is_object())
+        refusal = s->act(*message);
     else
         refusal = u"その指示はありません。"_s;
     if (refusal)
         return deskRefusal(*refusal);
+    return LocalAnswer::json(200, Json{{"ok", true}});
+}
+
+LocalAnswer SeatDesk::_offer(const LocalRequest& request)
+{
+    const QString name = kvjson::stringOr(request.json(), "member").trimmed();
+    if (name.isEmpty())
+        return deskRefusal(u"会員名がありません。"_s);
+    const MemberBook::Member member = _members.enter(name);
+    if (!_lobby.offerScriptedTo(u"u%1"_s.arg(member.id)))
+        return deskRefusal(u"その会員はロビーにいないか、練習相手が休んでいます。"_s);
     return LocalAnswer::json(200, Json{{"ok", true}});
 }

@@ -1,6 +1,7 @@
 #include "net/game/game_room.h"
 
 #include "engine/review_275.h"
+#include "net/game/game_room_guidance.h"
 #include "net/game/game_session.h"
 #include "net/game/realtime_client.h"
 #include "util/json/json.h"
@@ -18,6 +19,14 @@ GameRoom::GameRoom(GameSession& session, Args args, QObject* parent)
       _client(&session.client()),
       _args(std::move(args))
 {
+    GameConfirmations::Hooks hooks;
+    hooks.shown = [this] { return shown(); };
+    hooks.progressText = [this] { return progressTimer(); };
+    hooks.changed = [this] { emit changed(framePart | clockPart); };
+    hooks.holdSent = [this] { _holdSent = true; };
+    hooks.closed = [this] { confirmationsClosed(); };
+    hooks.lessonExtend = _args.lessonExtend;
+    _confirms = new GameConfirmations(session, *this, _args.confirmDialog, std::move(hooks), this);
 }
 
 GameRoom::~GameRoom()
@@ -49,6 +58,7 @@ void GameRoom::start()
     if (const std::optional<GameState>& first = _session.state()) {
         adoptFirstState(*first, now);
         _syncCountdown(*first);
+        _confirms->adoptOffer(first->noResultOffer);
         _noResultRecheck = true;
         QTimer::singleShot(0, this, [this] {
             if (shown() && _noResultRecheck && _state)
@@ -126,8 +136,8 @@ void GameRoom::_clearHooks()
 
 void GameRoom::_onState(const GameState& state)
 {
-    _handleNoResult(state);
-    if (applyState(state, Clock::current().monotonicMs()))
+    const QString noResultNotice = _handleNoResult(state);
+    if (applyState(state, Clock::current().monotonicMs(), noResultNotice))
         emit notice(kReopenSnack, 15'000);
     _designation.keepObservers(state.observers);
     _syncCountdown(state);
@@ -136,13 +146,16 @@ void GameRoom::_onState(const GameState& state)
         _scheduleAutoReview();
 }
 
-// The no-result offer's flow hooks in here, before the state is shown.
-void GameRoom::_handleNoResult(const GameState&) {}
+QString GameRoom::_handleNoResult(const GameState& state)
+{
+    return _confirms->handleNoResult(state);
+}
 
 void GameRoom::_onError(const QString& text)
 {
     _status = text;
     emit changed(framePart);
+    _confirms->retryAfterEvent();
 }
 
 void GameRoom::_onChat(const Json& line)
@@ -351,11 +364,87 @@ void GameRoom::pointerDown(int pointer, std::optional<Pt> point, bool secondary)
         _penDown(point);
 }
 
-// The handicap setup's presses are placed here.
-void GameRoom::_setupTap(std::optional<Pt>) {}
+void GameRoom::_setupTap(std::optional<Pt> point)
+{
+    if (!_state)
+        return;
+    const realtime_game_screen::BoardTap tap = realtime_game_screen::setupTap(*_state, color(), point);
+    if (tap.kind == realtime_game_screen::BoardTap::Kind::status) {
+        _status = tap.status;
+        emit changed(framePart);
+    }
+    realtime_game_screen::sendTap(*_client, tap);
+}
 
-// The endgame's marking presses are placed here.
-void GameRoom::_negTap(std::optional<Pt>, bool) {}
+void GameRoom::_negTap(std::optional<Pt> point, bool secondary)
+{
+    if (!_state)
+        return;
+    const realtime_game_screen::BoardTap tap =
+        realtime_game_screen::egTap(*_state, color(), _ownSide, secondary, point, egCalcMine());
+    if (tap.kind == realtime_game_screen::BoardTap::Kind::status) {
+        _status = tap.status;
+        emit changed(framePart);
+    }
+    realtime_game_screen::sendTap(*_client, tap);
+}
+
+// The endgame controls.
+
+bool GameRoom::egCalcMine() const
+{
+    return !isObserver() && _state && _state->endgame && realtime_game_screen::egCalcMine(*_state->endgame, color());
+}
+
+bool GameRoom::egResultVisible() const
+{
+    if (!_state || !_state->endgame)
+        return false;
+    const EndgameSnapshot& eg = *_state->endgame;
+    return realtime_game_screen::egResultVisible(!isObserver() && eg.proposer == color(), eg.assentRequired,
+                                                 eg.assented, egCalcMine(), eg.correcting, eg.egState, isObserver());
+}
+
+realtime_game_screen::EgControls GameRoom::egControls() const
+{
+    if (isObserver() || !negotiating() || !_state->endgame)
+        return {};
+    return realtime_game_screen::egControls(*_state->endgame, color(), egCalcMine());
+}
+
+void GameRoom::egAction(realtime_game_screen::EgAction action)
+{
+    if (!shown())
+        return;
+    realtime_game_screen::sendEgAction(*_client, action, _ownSide);
+}
+
+void GameRoom::setOwnSide(bool own)
+{
+    if (!shown() || own == _ownSide)
+        return;
+    if (!own && !egControls().oppAllowed)
+        return;
+    _ownSide = own;
+    emit changed(framePart);
+}
+
+QList<game_view_parts::GvMsgLine> GameRoom::messageLines() const
+{
+    realtime_game_screen::GuideFacts facts;
+    facts.state = _state ? &*_state : nullptr;
+    facts.colour = color();
+    facts.calcMine = egCalcMine();
+    facts.resultVisible = egResultVisible();
+    facts.status = _status;
+    facts.reopenNotice = _reopenNotice;
+    facts.reopenMyTurn = _reopenMyTurn;
+    facts.passNotice = _passNotice;
+    facts.sinceState = elapsedSinceState(Clock::current().monotonicMs());
+    if (_state && _state->status == u"finished"_s && _state->result)
+        facts.resultMessage = _session.resultMessage(*_state->result);
+    return realtime_game_screen::messageLines(facts);
+}
 
 void GameRoom::_penDown(std::optional<Pt> point)
 {

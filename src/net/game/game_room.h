@@ -4,10 +4,13 @@
 #include "engine/input_mode.h"
 #include "engine/move_attempt.h"
 #include "net/community/kv_community_client.h"
+#include "net/game/game_confirmations.h"
+#include "net/game/game_room_endgame.h"
 #include "net/game/game_room_rules.h"
 #include "net/game/game_room_state.h"
 #include "net/game_room/game_panel_rows.h"
 #include "util/async/clock.h"
+#include "util/game/game_view_rules.h"
 #include "util/json/json_fwd.h"
 
 #include <QList>
@@ -15,6 +18,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -51,6 +55,10 @@ public:
         bool autoOpenReview = false;
         QString token;
         QString apiBase;  // empty: none
+        // The countdown dialog of the confirmations (none answers no at once).
+        GameConfirmations::Dialog confirmDialog;
+        // Ten more minutes of a lesson game: the service's answer, or nothing.
+        std::function<Pending<std::optional<Json>>()> lessonExtend;
     };
 
     GameRoom(GameSession& session, Args args, QObject* parent = nullptr);
@@ -109,9 +117,24 @@ public:
     bool canDesignate() const;
     const std::optional<KvCommunityForm>& communityForm() const { return _cmForm; }
 
+    // The confirmed actions (resign, pass, arbitration, the no-result offer, the lesson
+    // extension) and the no-result flow.
+    GameConfirmations& confirmations() const { return *_confirms; }
     // The confirmations call this when the last one closes: a study invitation held
     // meanwhile is handled now.
     void confirmationsClosed();
+
+    // The endgame controls of a player while the game negotiates (empty otherwise), what
+    // their buttons do, and the side chosen with the chips (自分方 true).
+    realtime_game_screen::EgControls egControls() const;
+    void egAction(realtime_game_screen::EgAction action);
+    void setOwnSide(bool own);
+    // The count on the table is the member's; the member may see the count or proposal.
+    bool egCalcMine() const;
+    bool egResultVisible() const;
+
+    // The lines of the message box now.
+    QList<game_view_parts::GvMsgLine> messageLines() const;
     // A study opened from this room is open; invitations wait until it closes.
     void setReviewOpen(bool open) { _reviewOpen = open; }
     bool reviewOpen() const { return _reviewOpen; }
@@ -134,7 +157,7 @@ private:
     void _clearHooks();
 
     void _onState(const GameState& state);
-    void _handleNoResult(const GameState& state);
+    QString _handleNoResult(const GameState& state);
     void _onError(const QString& text);
     void _onChat(const Json& line);
     void _onInfo(const QString& text);
@@ -159,6 +182,7 @@ private:
     GameSession& _session;
     RealtimeClient* _client;
     Args _args;
+    GameConfirmations* _confirms;
     bool _started = false;
     bool _disposed = false;
     std::vector<QMetaObject::Connection> _subscriptions;

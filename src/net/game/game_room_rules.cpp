@@ -1,5 +1,6 @@
 #include "net/game/game_room_rules.h"
 
+#include "util/game/game_view_endgame.h"
 #include "util/game/game_view_rules.h"
 #include "util/json/json.h"
 
@@ -110,10 +111,8 @@ bool egCalcMine(const EndgameSnapshot& record, int colour)
 {
     if (record.calcCorrect)
         return record.calcBy == colour;
-    const std::optional<int> solo = record.scene == u"白方独自終局案作成"_s   ? std::optional(2)
-                                    : record.scene == u"黒方独自終局案作成"_s ? std::optional(1)
-                                                                               : std::nullopt;
-    return !solo || *solo == colour;
+    const int solo = game_view_parts::egSoloColour(record.scene);
+    return solo == 0 || solo == colour;
 }
 
 bool egUseProposalBoard(bool correcting, const QString& egState)

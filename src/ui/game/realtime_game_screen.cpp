@@ -2,11 +2,13 @@
 
 #include "messages/korvane_messages.h"
 #include "net/game/game_room.h"
+#include "net/game/game_room_guidance.h"
 #include "net/game/game_session.h"
 #include "net/game/realtime_client.h"
 #include "net/sound/announce_service.h"
 #include "ui/frame/kv_app_bar.h"
 #include "ui/frame/kv_snack_bar.h"
+#include "ui/game/confirm_countdown.h"
 #include "ui/game/game_info_panel.h"
 #include "ui/game/game_room_board.h"
 #include "ui/game/game_view_parts.h"
@@ -17,7 +19,9 @@
 #include "net/game_room/game_info_rows.h"
 #include "net/game_room/game_room_tools.h"
 #include "util/app/url_opener.h"
+#include "ui/game/negotiation_tools.h"
 #include "ui/settings/open_settings_with_my_page.h"
+#include "util/game/confirm_actions.h"
 #include "util/json/json.h"
 #include "util/rooms/korvane_rooms.h"
 #include "util/store/env_settings_global.h"
@@ -131,6 +135,10 @@ RealtimeGameScreen::RealtimeGameScreen(RealtimeGameArgs args, QWidget* parent) :
     roomArgs.autoOpenReview = _args.autoOpenReview;
     roomArgs.token = _args.token;
     roomArgs.apiBase = _args.apiBase;
+    roomArgs.confirmDialog = [this](const confirm_actions::ConfirmAsk& ask) {
+        return showConfirmCountdown(this, ask.seconds, ask.question, ask.atTop);
+    };
+    roomArgs.lessonExtend = _args.onLessonExtend;
     _room = std::make_unique<GameRoom>(*_args.session, roomArgs);
 
     auto* outer = new QVBoxLayout(this);
@@ -356,6 +364,10 @@ void RealtimeGameScreen::_refreshFrame()
     _reconnectBar->setVisible(_room->_gaveUp);
     _rebuildToolStrip();
     _refreshPanels();
+    _rebuildNegotiationTools();
+    _lessonWarn->setVisible(
+        confirm_actions::lessonWarnOn(realtime_game_screen::lessonExtendOn(_toolInputs()),
+                                      _args.session->displayClock(_args.color).mainLeft));
     _chat->setOpen(_chatOpen);
     _arrange();
 }
@@ -445,31 +457,10 @@ void RealtimeGameScreen::_rebuildProgressStrip()
     putInSlot(_progressSlot, gvToolStripRow(lead, trailing));
 }
 
-QList<GvMsgLine> RealtimeGameScreen::_messageBoxLines() const
-{
-    const GameRoom& room = *_room;
-    QList<GvMsgLine> lines;
-    const std::optional<GameState>& state = room._state;
-    if (state && state->status == u"finished"_s && state->result)
-        lines.append(GvMsgLine{_args.session->resultMessage(*state->result), kRoomRed, true});
-    if (!room._status.isEmpty())
-        lines.append(GvMsgLine{room._status, kRoomRed, true});
-    if (lines.isEmpty() && room.playing()) {
-        if (room._reopenNotice)
-            lines.append(room._reopenMyTurn ? GvMsgLine{*room._reopenNotice, kRoomRed, true}
-                                            : GvMsgLine{*room._reopenNotice, kRoomDarkGreen, false});
-        else if (room._passNotice)
-            lines.append(GvMsgLine{*room._passNotice, kRoomRed, true});
-        else
-            lines.append(GvMsgLine{state->turn == 1 ? u"黒の考慮中です。"_s : u"白の考慮中です。"_s, kRoomRed, false});
-    }
-    return lines;
-}
-
 void RealtimeGameScreen::_rebuildMessageBox()
 {
-    const QList<GvMsgLine> lines = _messageBoxLines();
-    const int height = _room->negotiating() ? 126 : 84;
+    const QList<GvMsgLine> lines = _room->messageLines();
+    const int height = realtime_game_screen::messageBoxHeight(_room->negotiating());
     if (lines == _shownLines && height == _shownBoxHeight && _shownBoxHeight != 0)
         return;
     _shownLines = lines;
@@ -482,6 +473,7 @@ std::function<void()> RealtimeGameScreen::_toolAction(int action)
 {
     using realtime_game_screen::ToolAction;
     RealtimeClient& client = _room->client();
+    GameConfirmations& confirms = _room->confirmations();
     switch (ToolAction(action)) {
     case ToolAction::lobby:
         return _args.onLobby;
@@ -491,12 +483,23 @@ std::function<void()> RealtimeGameScreen::_toolAction(int action)
         return [&client] { client.sendStartGame(); };
     case ToolAction::placeFixed:
         return [&client] { client.sendPlaceFixed(); };
+    case ToolAction::pass:
+        return [&confirms] { confirms.doPass(); };
+    case ToolAction::arbitration:
+        return [&confirms] { confirms.doArbitration(); };
+    case ToolAction::noResultOffer:
+        return [&confirms] { confirms.doNoResultOffer(); };
+    case ToolAction::resign:
+        return [&confirms] { confirms.doResign(); };
+    case ToolAction::lessonExtend:
+        return [&confirms] { confirms.doLessonExtend(); };
     default:
         return {};
     }
 }
 
-void RealtimeGameScreen::_rebuildToolStrip()
+// What the tool strip is decided from now; it points into the room's last state.
+realtime_game_screen::ToolStripInputs RealtimeGameScreen::_toolInputs() const
 {
     const std::optional<GameState>& state = _room->_state;
     realtime_game_screen::ToolStripInputs in;
@@ -506,9 +509,15 @@ void RealtimeGameScreen::_rebuildToolStrip()
     in.roomName = _args.roomName;
     in.lobbyGiven = bool(_args.onLobby);
     in.lessonExtendGiven = bool(_args.onLessonExtend);
+    in.extending = _room->confirmations().extending();
     const std::optional<KvCommunityForm>& form = _room->communityForm();
     in.communityCanPost = form ? std::optional<bool>(form->canPost) : std::nullopt;
-    const QList<realtime_game_screen::ToolButton> tools = realtime_game_screen::toolStrip(in);
+    return in;
+}
+
+void RealtimeGameScreen::_rebuildToolStrip()
+{
+    const QList<realtime_game_screen::ToolButton> tools = realtime_game_screen::toolStrip(_toolInputs());
 
     QList<QPair<QString, bool>> plan;
     QList<std::function<void()>> actions;
@@ -555,6 +564,29 @@ void RealtimeGameScreen::_mailSupport()
         if (!opened && shown())
             kvShowSnack(this, u"メールソフトを起動できませんでした。宛先："_s + address, 2000);
     });
+}
+
+void RealtimeGameScreen::_rebuildNegotiationTools()
+{
+    const realtime_game_screen::EgControls controls = _room->egControls();
+    const bool own = _room->_ownSide;
+    if (_negBuilt && controls == _shownControls && own == _shownOwnSide)
+        return;
+    _negBuilt = true;
+    _shownControls = controls;
+    _shownOwnSide = own;
+    QWidget* tools = negotiationTools(
+        controls, own,
+        [this](realtime_game_screen::EgAction action) {
+            if (shown())
+                _room->egAction(action);
+        },
+        [this](bool ownSide) {
+            if (shown())
+                _room->setOwnSide(ownSide);
+        });
+    putInSlot(_negSlot, tools);
+    _negSlot->setVisible(tools != nullptr);
 }
 
 void RealtimeGameScreen::_openSettings()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/game/game_room_endgame.h"
+#include "net/game_room/game_room_tools.h"
 #include "ui/game/multi_board_control.h"
 #include "util/async/pending.h"
 #include "util/game/game_view_rules.h"
@@ -86,6 +88,10 @@ public:
     QList<game_view_parts::GvMsgLine> messageLines() const { return _shownLines; }
     // The tool strip's buttons, with whether each is enabled.
     QList<QPair<QString, bool>> toolButtons() const { return _shownTools; }
+    // The endgame controls shown now (empty when none).
+    realtime_game_screen::EgControls negotiationControls() const { return _shownControls; }
+    QWidget* negotiationSlot() const { return _negSlot; }
+    QWidget* toolSlot() const { return _toolSlot; }
     QString progressText() const;
     bool verticalBody() const { return _vertical; }
     bool sideScrolls() const { return _scroll; }
@@ -112,11 +118,12 @@ private:
     void _orderColumn();
     void _applyScroll();
 
-    QList<game_view_parts::GvMsgLine> _messageBoxLines() const;
+    realtime_game_screen::ToolStripInputs _toolInputs() const;
     void _rebuildTopPanel();
     void _rebuildProgressStrip();
     void _rebuildToolStrip();
     void _rebuildMessageBox();
+    void _rebuildNegotiationTools();
     void _setSoundIcon();
     void _openSettings();
     void _mailSupport();
@@ -169,4 +176,7 @@ private:
     bool _toolsBuilt = false;
     QList<game_view_parts::GvMsgLine> _shownLines;
     int _shownBoxHeight = 0;
+    realtime_game_screen::EgControls _shownControls;
+    bool _shownOwnSide = true;
+    bool _negBuilt = false;
 };

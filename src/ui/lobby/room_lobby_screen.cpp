@@ -19,6 +19,9 @@
 #include "ui/lobby/lobby_info_bar.h"
 #include "ui/lobby/lobby_kit.h"
 #include "ui/lobby/lobby_list_panel.h"
+#include "ui/lobby/lobby_matches.h"
+#include "ui/lobby/lobby_offers.h"
+#include "ui/lobby/lobby_slots.h"
 #include "ui/lobby/lobby_stats_card.h"
 #include "ui/lobby/lobby_sub_row.h"
 #include "ui/lobby/lobby_sub_screen.h"
@@ -26,9 +29,11 @@
 #include "ui/lobby/lobby_table_model.h"
 #include "ui/lobby/lobby_tool_bar.h"
 #include "ui/lobby/room_lobby_state.h"
+#include "util/async/kv_revision.h"
 #include "util/game/game_view_rules.h"
 #include "util/lobby/lobby_rules.h"
 #include "util/lobby/lobby_texts.h"
+#include "util/lobby/seat_window_once.h"
 #include "util/rooms/korvane_rooms.h"
 #include "util/store/env_settings_global.h"
 
@@ -139,6 +144,11 @@ RoomLobbyScreen::RoomLobbyScreen(RoomLobbyArgs args)
     _st->_conds = setup_screen::defaultSetupConds();
     _st->_member = korvane_messages::memberTypeLabel(_args.memberType);
     _st->_announce = new AnnounceService(this);
+    _st->_slotsRev = new KvRevision(this);
+    _st->_seatWindow = new SeatWindowOnce(this);
+    _offers = new LobbyOffers(*this, *_st);
+    _boardSlots = new LobbySlots(*this, *_st);
+    _matches = new LobbyMatches(*this, *_st, *_boardSlots, *_offers);
     _buildParts();
     _applyRoom();
 }
@@ -196,6 +206,10 @@ void RoomLobbyScreen::_subscribe()
         _st->_chatAllowed = allowed;
         _showChat();
     });
+    listen(link, &LobbyClient::offer, [this](const MatchOffer& offer) { _offers->onOffer(offer); });
+    listen(link, &LobbyClient::matched, [this](const MatchInfo& info) { _matches->onMatched(info); });
+    listen(link, &LobbyClient::rejoin, [this](const RejoinInfo& info) { _matches->onRejoin(info); });
+    listen(link, &LobbyClient::cancelled, [this](const QString& reason) { _matches->onCancelled(reason); });
     listen(link, &LobbyClient::lessonNotice, [this](const QString& text) { _onLessonNotice(text); });
     listen(link, &LobbyClient::errors, [this](const QString& text) { _onError(text); });
     listen(link, &LobbyClient::connection, [this](const QString& state) { _onConnection(state); });
@@ -221,6 +235,8 @@ void RoomLobbyScreen::_connect()
 void RoomLobbyScreen::onClose()
 {
     _st->_pollTimer.cancel();
+    _boardSlots->dispose();
+    _offers->dispose();
     // The link ends with its closing handshake, after the page has gone.
     if (LobbyClient* link = std::exchange(_st->_lobby, nullptr)) {
         link->setParent(nullptr);
@@ -365,18 +381,8 @@ void RoomLobbyScreen::_onChat(const ChatEvent& event)
 
 void RoomLobbyScreen::_onLessonNotice(const QString& text)
 {
-    if (text.isEmpty())
-        return;
-    auto* dialog = new KvDialogOf<bool>(QStringLiteral("コルヴァン"), KvDialog::Outside::closes);
-    auto* body = new QLabel(text);
-    body->setTextFormat(Qt::PlainText);
-    body->setWordWrap(true);
-    QFont font = body->font();
-    font.setPointSizeF(13);
-    body->setFont(font);
-    dialog->setContent(body);
-    dialog->addButton(QStringLiteral("了解"), true);
-    dialog->open(this);
+    // The notice dialog of the seats, which shows over a board host as well.
+    _boardSlots->lessonWindow(text);
 }
 
 void RoomLobbyScreen::_onError(const QString& text)
@@ -384,6 +390,7 @@ void RoomLobbyScreen::_onError(const QString& text)
     _st->_lineOk = true;
     _showInfoBar();
     _snack(text);
+    _matches->challengeNext();
 }
 
 void RoomLobbyScreen::_onConnection(const QString& state)

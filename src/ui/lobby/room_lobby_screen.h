@@ -15,6 +15,9 @@ class LobbyAppBar;
 class LobbyBasicInfoCard;
 class LobbyInfoBar;
 class LobbyListPanel;
+class LobbyMatches;
+class LobbyOffers;
+class LobbySlots;
 class LobbyStatsCard;
 class LobbySubRow;
 class LobbySubScreen;
@@ -71,6 +74,11 @@ public:
     // The playing host opened or closed; both polls idle while it is open.
     void setBoardsOpen(bool open);
 
+    // The offers, the playing boards and the matches of the lobby.
+    LobbyOffers& offers() const { return *_offers; }
+    LobbySlots& boardSlots() const { return *_boardSlots; }
+    LobbyMatches& matches() const { return *_matches; }
+
     // The screen's parts.
     LobbyAppBar* appBar() const { return _appBar; }
     LobbyBasicInfoCard* basicInfoCard() const { return _basicInfo; }
@@ -93,6 +101,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    friend class LobbyMatches;
+    friend class LobbyOffers;
+    friend class LobbySlots;
+
     void _subscribe();
     void _connect();
     void _onStatus(const QString& status);
@@ -161,4 +173,8 @@ private:
     LobbyToolBar* _toolBar = nullptr;
     ChatPanel* _chat = nullptr;
     LobbyInfoBar* _infoBar = nullptr;
+
+    LobbyOffers* _offers = nullptr;
+    LobbySlots* _boardSlots = nullptr;
+    LobbyMatches* _matches = nullptr;
 };

@@ -8,4 +8,9 @@ QString lessonTelopNotice(qint64 count)
         + QStringLiteral("件届いております。［〒対局］をお開きください。");
 }
 
+bool lessonIsPro(const QString& role)
+{
+    return role == u"pro";
+}
+
 }  // namespace lesson_logic_227

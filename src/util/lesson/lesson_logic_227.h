@@ -9,4 +9,7 @@ namespace lesson_logic_227 {
 // "事務局からのお知らせが<count>件届いております。［〒対局］をお開きください。".
 QString lessonTelopNotice(qint64 count);
 
+// A teacher of the lesson service: the role "pro".
+bool lessonIsPro(const QString& role);
+
 }  // namespace lesson_logic_227

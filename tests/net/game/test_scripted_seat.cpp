@@ -168,6 +168,56 @@ private slots:
         QCOMPARE(service.games().table(game)->status(), u"finished"_s);
         QCOMPARE(post(service.generalBase() + u"/local/scripted_seat"_s, R"({"game":"nope","do":"pass"})").first, 400);
     }
+
+    // In the endgame the seat answers each step as told, in order and after its think
+    // time, and tries an answer the service refused again at the next update.
+    void answersTheEndgameAsTold()
+    {
+        QVERIFY(joinBlack());
+        ScriptedSeat seat(_rig->games(), _game, 2);
+        seat.queue(ScriptedSeat::Step::play(6, 6));
+        seat.queue(ScriptedSeat::Step::pass());
+        seat.answerEndgame(u"negotiation"_s, Json{{"type", "propose"}}, 5000);
+        seat.answerEndgame(u"calculated"_s, Json{{"type", "confirm"}});
+        // The seat's steps run on the program's clock.
+        const auto until = [this](auto done) {
+            return waitUntil([&] {
+                _rig->clock->advance(0);
+                return done();
+            }, 5000) || done();
+        };
+        _black->client.sendMove(2, 2, 0);
+        QVERIFY(until([&] { return _black->probe.states.last().moveNo == 2; }));
+        _black->client.sendPass(1, 0);
+        QVERIFY(until([&] { return _black->probe.states.last().status == u"negotiation"_s; }));
+        _black->client.egPropose();
+        QVERIFY(until([&] { return _black->probe.states.last().endgame->calcPressed == QList<int>({1}); }));
+        QCOMPARE(seat.endgameAnswersLeft(), 2);
+        _rig->clock->advance(5000);
+        QVERIFY(until([&] { return _black->probe.states.last().endgame->egState == u"proposed"_s; }));
+        QCOMPARE(_black->probe.states.last().endgame->proposer, 2);
+        QCOMPARE(seat.endgameAnswersLeft(), 0);
+
+        // An approval while black corrects: refused, kept, and tried again until it holds.
+        _black->client.egStartCorrect();
+        QVERIFY(until([&] { return _black->probe.states.last().endgame->correcting; }));
+        _black->client.egCorrect();
+        QVERIFY(until([&] { return _black->probe.states.last().endgame->egState == u"calculated"_s; }));
+        _black->client.egRevise();
+        QVERIFY(until([&] { return _black->probe.states.last().endgame->correcting; }));
+        QVERIFY(seat.refusals().isEmpty());
+        seat.answerEndgame(u"proposed"_s, Json{{"type", "admit"}});
+        QVERIFY(until([&] { return !seat.refusals().isEmpty(); }));
+        QCOMPARE(seat.endgameAnswersLeft(), 1);
+        _black->client.egCorrect();
+        QVERIFY(until([&] { return _black->probe.states.last().endgame->egState == u"calculated"_s; }));
+        _black->client.egConfirm();
+        QVERIFY(until([&] { return _black->probe.states.last().endgame->proposer == 1; }));
+        QVERIFY(until([&] { return seat.refusals().size() >= 2; }));  // the correction needs assent first
+        QCOMPARE(seat.act(Json{{"type", "assent"}}), std::nullopt);
+        QVERIFY(until([&] { return _black->probe.states.last().status == u"finished"_s; }));
+        QCOMPARE(seat.endgameAnswersLeft(), 0);
+    }
 };
 
 KORVANE_TEST(TestScriptedSeat)

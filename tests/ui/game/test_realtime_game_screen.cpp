@@ -224,7 +224,7 @@ private slots:
         QTest::newRow("player, playing") << 1
                                          << QStringList{u"パス"_s, u"裁定"_s, u"無勝負"_s, u"投了"_s, u"検討"_s,
                                                         u"ロビー"_s, u"退席"_s, u"↑"_s, u"↓"_s}
-                                         << QStringList{u"↓"_s};
+                                         << QStringList{u"パス"_s, u"裁定"_s, u"投了"_s, u"↓"_s};
         QTest::newRow("observer") << 0
                                   << QStringList{u"検討"_s, u"再生"_s, u"転送"_s, u"保存"_s, u"ロビー"_s, u"退席"_s,
                                                  u"↑"_s, u"↓"_s}
