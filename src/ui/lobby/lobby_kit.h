@@ -51,6 +51,9 @@ QLabel* elided(const QString& text, Qt::Alignment align = Qt::AlignLeft | Qt::Al
 QLabel* telopStrip();
 // A full-width strip of a banner: a warning mark and the text, white on the colour.
 QWidget* banner(const QString& text, quint32 fill);
+// The same strip with a button at its right end (white with text in the strip's colour)
+// that runs `action`; its text label is named "bannerText", so that the text can change.
+QWidget* actionBanner(const QString& text, quint32 fill, const QString& actionLabel, std::function<void()> action);
 
 // Fills the widget's background with the colour.
 void fill(QWidget* widget, quint32 argb);

@@ -44,6 +44,13 @@ void LobbyToolBar::setView(const LobbyToolBarView& view)
     rebuild();
 }
 
+void LobbyToolBar::setObserveActions(std::function<void()> observe, std::function<void()> study)
+{
+    _onObserve = std::move(observe);
+    _onStudy = std::move(study);
+    rebuild();
+}
+
 void LobbyToolBar::setColours(quint32 bar, quint32 button)
 {
     lobby_kit::fill(this, bar);
@@ -81,10 +88,10 @@ void LobbyToolBar::rebuild()
     for (const auto& [name, otherRoom] : _view.seekRooms)
         flow->addWidget(toolSeekLabel(name, otherRoom));
     add(_view.seeking ? QStringLiteral("取消") : QStringLiteral("対局"));
-    add(QStringLiteral("観戦"));
+    add(QStringLiteral("観戦"), _view.observeOn ? _onObserve : std::function<void()>());
     if (_view.recordPresent)
         add(QStringLiteral("記録"));
-    add(QStringLiteral("検討"));
+    add(QStringLiteral("検討"), _view.studyOn ? _onStudy : std::function<void()>());
     add(QStringLiteral("棋譜"));
     add(_view.chatShown ? QStringLiteral("↓") : QStringLiteral("↑"), _onChatSwitch);
     add(QStringLiteral("退室"));

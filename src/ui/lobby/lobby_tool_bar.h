@@ -17,6 +17,8 @@ struct LobbyToolBarView {
     bool seeking = false;
     bool recordPresent = false;
     bool chatShown = true;
+    bool observeOn = false;  // "観戦" may be pressed
+    bool studyOn = false;    // "検討" may be pressed
 
     friend bool operator==(const LobbyToolBarView&, const LobbyToolBarView&) = default;
 };
@@ -30,6 +32,8 @@ public:
     LobbyToolBar(std::function<void()> onChatSwitch, QWidget* parent = nullptr);
 
     void setView(const LobbyToolBarView& view);
+    // What "観戦" and "検討" do while the view lets them be pressed.
+    void setObserveActions(std::function<void()> observe, std::function<void()> study);
     void setColours(quint32 bar, quint32 button);
     // The tight form of the professional rooms' middle area.
     void setTight(bool tight);
@@ -41,6 +45,8 @@ private:
     void rebuild();
 
     std::function<void()> _onChatSwitch;
+    std::function<void()> _onObserve;
+    std::function<void()> _onStudy;
     LobbyToolBarView _view;
     quint32 _button = 0xFF2B2B2B;
     bool _tight = false;

@@ -9,6 +9,7 @@
 #include "net/lobby/lobby_client_helpers.h"
 #include "net/room_lobby/lobby_rows.h"
 #include "net/room_lobby/lobby_selection.h"
+#include "net/room_lobby/observe_launch.h"
 #include "net/sound/announce_service.h"
 #include "ui/chat/chat_panel.h"
 #include "ui/dialogs/report_dialog_314.h"
@@ -20,6 +21,7 @@
 #include "ui/lobby/lobby_kit.h"
 #include "ui/lobby/lobby_list_panel.h"
 #include "ui/lobby/lobby_matches.h"
+#include "ui/lobby/lobby_observe.h"
 #include "ui/lobby/lobby_offers.h"
 #include "ui/lobby/lobby_slots.h"
 #include "ui/lobby/lobby_stats_card.h"
@@ -56,6 +58,7 @@ constexpr qint64 kLobbySnackMs = 2000;
 constexpr int kLobbyWideMax = 960;
 constexpr int kLobbyVerticalPanel = 240;
 constexpr quint32 kLobbyReconnectRed = 0xFFC62828;
+constexpr quint32 kLobbyWatchingBlue = 0xFF1565C0;
 
 const QString kLobbySeatReady = QStringLiteral("着座は、対局開始の定刻５分前です。");
 const QString kLobbyLessonSeatReady = QStringLiteral("指導対局の座席ができました。着座は、指導開始の５分前です。");
@@ -145,10 +148,12 @@ RoomLobbyScreen::RoomLobbyScreen(RoomLobbyArgs args)
     _st->_member = korvane_messages::memberTypeLabel(_args.memberType);
     _st->_announce = new AnnounceService(this);
     _st->_slotsRev = new KvRevision(this);
+    _st->_observedRev = new KvRevision(this);
     _st->_seatWindow = new SeatWindowOnce(this);
     _offers = new LobbyOffers(*this, *_st);
     _boardSlots = new LobbySlots(*this, *_st);
     _matches = new LobbyMatches(*this, *_st, *_boardSlots, *_offers);
+    _observe = new LobbyObserve(*this, *_st);
     _buildParts();
     _applyRoom();
 }
@@ -236,6 +241,7 @@ void RoomLobbyScreen::onClose()
 {
     _st->_pollTimer.cancel();
     _boardSlots->dispose();
+    _observe->dispose();
     _offers->dispose();
     // The link ends with its closing handshake, after the page has gone.
     if (LobbyClient* link = std::exchange(_st->_lobby, nullptr)) {
@@ -439,6 +445,7 @@ void RoomLobbyScreen::_toggleGameSel(qint64 id)
         return;
     _st->_selGames = next.selected;
     _showGames();
+    _showToolBar();
 }
 
 void RoomLobbyScreen::_toggleMember(const QString& uid)
@@ -486,6 +493,9 @@ void RoomLobbyScreen::_buildParts()
     _stats = new LobbyStatsCard(_bodyHost);
     _reconnectBanner = lobby_kit::banner(kLobbyReconnecting, kLobbyReconnectRed);
     _reconnectBanner->setParent(_bodyHost);
+    _observeBanner = lobby_kit::actionBanner(LobbyMsg::observeAwayBanner349(1), kLobbyWatchingBlue,
+                                             QStringLiteral("盤へ戻る"), [this] { _observe->observeMulti({}); });
+    _observeBanner->setParent(_bodyHost);
     _roster = new LobbyListPanel(_bodyHost);
     _subRow = new LobbySubRow([this] { _flipSub(); }, _bodyHost);
     _subScreen = new LobbySubScreen(_bodyHost);
@@ -493,6 +503,8 @@ void RoomLobbyScreen::_buildParts()
     _telop = lobby_kit::telopStrip();
     _telop->setParent(_bodyHost);
     _toolBar = new LobbyToolBar([this] { _flipChat(); }, _bodyHost);
+    _toolBar->setObserveActions([this] { _observe->observeMulti(_st->_selGames); },
+                                [this] { _observe->observeMulti(_st->_selGames, true); });
     _chat = new ChatPanel(_bodyHost);
     _infoBar = new LobbyInfoBar(_bodyHost);
 
@@ -522,8 +534,8 @@ void RoomLobbyScreen::_arrange()
     _arranged = std::make_pair(vertical, pro);
 
     // The panels outlive the body that holds them.
-    const QList<QWidget*> parts{_basicInfo, _stats,      _reconnectBanner, _roster,  _subRow, _subScreen,
-                                _gamesPanel, _telop,     _toolBar,         _chat,    _infoBar};
+    const QList<QWidget*> parts{_basicInfo,  _stats,    _reconnectBanner, _observeBanner, _roster, _subRow,
+                                _subScreen,  _gamesPanel, _telop,         _toolBar,       _chat,   _infoBar};
     for (QWidget* part : parts) {
         part->hide();
         part->setParent(_bodyHost);
@@ -565,6 +577,7 @@ void RoomLobbyScreen::_arrange()
         cards->addWidget(_stats, 6);
         column->addWidget(top);
         column->addWidget(_reconnectBanner);
+        column->addWidget(_observeBanner);
 
         auto* middle = lobbyTight(new QHBoxLayout);
         auto* left = lobbyTight(new QVBoxLayout);
@@ -761,6 +774,12 @@ void RoomLobbyScreen::_showToolBar()
     view.recordPresent = std::any_of(_st->_games.cbegin(), _st->_games.cend(),
                                      [](const OngoingGame& game) { return game.youRecord && !game.finished; });
     view.chatShown = _st->_chatShown;
+    const KvRoomSpec* room = id ? korvane_rooms::kvRoomById(*id) : nullptr;
+    const bool canObserve = room_lobby_screen::canObserveHere(room ? room->observeTypes : std::nullopt,
+                                                              _args.memberType);
+    view.observeOn = room_lobby_screen::observeButtonOn(canObserve, _st->_selGames.size(), _st->_observed.size());
+    view.studyOn = room_lobby_screen::studyButtonOn(canObserve, _st->_selGames.size(), _st->_away,
+                                                    _args.memberType, id);
     _toolBar->setView(view);
 }
 
@@ -784,8 +803,14 @@ void RoomLobbyScreen::_showTelop()
 
 void RoomLobbyScreen::_showBanners()
 {
-    if (_arranged)
-        _reconnectBanner->setVisible(_st->_reconnecting);
+    if (!_arranged)
+        return;
+    _reconnectBanner->setVisible(_st->_reconnecting);
+    const bool watching = !_st->_observed.isEmpty() && !_st->_observeOpen;
+    if (watching)
+        _observeBanner->findChild<QLabel*>(QStringLiteral("bannerText"))
+            ->setText(LobbyMsg::observeAwayBanner349(_st->_observed.size()));
+    _observeBanner->setVisible(watching);
 }
 
 void RoomLobbyScreen::_flipChat()

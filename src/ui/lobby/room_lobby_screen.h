@@ -16,6 +16,7 @@ class LobbyBasicInfoCard;
 class LobbyInfoBar;
 class LobbyListPanel;
 class LobbyMatches;
+class LobbyObserve;
 class LobbyOffers;
 class LobbySlots;
 class LobbyStatsCard;
@@ -78,12 +79,14 @@ public:
     LobbyOffers& offers() const { return *_offers; }
     LobbySlots& boardSlots() const { return *_boardSlots; }
     LobbyMatches& matches() const { return *_matches; }
+    LobbyObserve& observe() const { return *_observe; }
 
     // The screen's parts.
     LobbyAppBar* appBar() const { return _appBar; }
     LobbyBasicInfoCard* basicInfoCard() const { return _basicInfo; }
     LobbyStatsCard* statsCard() const { return _stats; }
     QWidget* reconnectBanner() const { return _reconnectBanner; }
+    QWidget* observeBanner() const { return _observeBanner; }
     LobbyListPanel* rosterPanel() const { return _roster; }
     LobbySubRow* subRow() const { return _subRow; }
     LobbySubScreen* subScreen() const { return _subScreen; }
@@ -102,6 +105,7 @@ protected:
 
 private:
     friend class LobbyMatches;
+    friend class LobbyObserve;
     friend class LobbyOffers;
     friend class LobbySlots;
 
@@ -165,6 +169,7 @@ private:
     LobbyBasicInfoCard* _basicInfo = nullptr;
     LobbyStatsCard* _stats = nullptr;
     QWidget* _reconnectBanner = nullptr;
+    QWidget* _observeBanner = nullptr;
     LobbyListPanel* _roster = nullptr;
     LobbySubRow* _subRow = nullptr;
     LobbySubScreen* _subScreen = nullptr;
@@ -177,4 +182,5 @@ private:
     LobbyOffers* _offers = nullptr;
     LobbySlots* _boardSlots = nullptr;
     LobbyMatches* _matches = nullptr;
+    LobbyObserve* _observe = nullptr;
 };
