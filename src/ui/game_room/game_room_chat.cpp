@@ -257,9 +257,14 @@ void GameRoomChat::setScrolling(bool scrolling)
     _scrolling = scrolling;
     if (scrolling) {
         _list->setFixedHeight(kRoomChatListHeight);
+        _list->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     } else {
+        // The list takes what the column leaves and asks for nothing, so that the column's
+        // wanted height never runs past the window; a list left below 120 pixels makes
+        // the column switch to its scrolling form.
         _list->setMinimumHeight(0);
         _list->setMaximumHeight(QWIDGETSIZE_MAX);
+        _list->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     }
     _filler->setVisible(!_open && !scrolling);
 }

@@ -25,6 +25,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QUrlQuery>
 #include <QVBoxLayout>
@@ -131,6 +133,48 @@ private slots:
         _navigator.reset();
         _screen = nullptr;
         _rig.reset();
+    }
+
+    // Whatever the window, the chat's input lies inside it: in the column's filling form
+    // the list takes only what the other parts leave, and where that is too little the
+    // column scrolls and its end shows the input.
+    void theChatInputStaysInTheWindow_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("wide") << QSize(1300, 816);
+        QTest::newRow("1100×800") << QSize(1100, 800);
+        QTest::newRow("1100×780") << QSize(1100, 780);
+        QTest::newRow("1100×760") << QSize(1100, 760);
+        QTest::newRow("1100×720") << QSize(1100, 720);
+        QTest::newRow("low") << QSize(1100, 540);
+        QTest::newRow("narrow") << QSize(700, 1000);
+    }
+    void theChatInputStaysInTheWindow()
+    {
+        QFETCH(QSize, window);
+        QVERIFY(open(0));
+        _navigator->resize(window);
+        _rig->pushState([](Json&) {});
+        QTRY_VERIFY(_screen->room()._state.has_value());
+        for (int i = 0; i < 5; ++i) {
+            settle();
+            QTest::qWait(20);
+        }
+        QScrollArea* side = nullptr;
+        for (QScrollArea* area : _screen->findChildren<QScrollArea*>())
+            if (area->widget() && area->widget()->isAncestorOf(&chat()))
+                side = area;
+        QVERIFY(side);
+        if (side->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+            QVERIFY2(side->widget()->height() <= side->viewport()->height(),
+                     qPrintable(u"%1 > %2"_s.arg(side->widget()->height()).arg(side->viewport()->height())));
+        side->verticalScrollBar()->setValue(side->verticalScrollBar()->maximum());
+        settle();
+        QVERIFY(chat().input()->isVisible());
+        const QRect input(chat().input()->mapTo(_navigator.get(), QPoint(0, 0)), chat().input()->size());
+        QVERIFY2(_navigator->rect().contains(input), qPrintable(u"input at %1,%2 %3×%4"_s.arg(input.x()).arg(input.y())
+                                                                    .arg(input.width()).arg(input.height())));
+        QVERIFY(chat().list()->height() >= (side->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ? 1 : 120));
     }
 
     void designatedLinesGoToTheObserversPicked()
