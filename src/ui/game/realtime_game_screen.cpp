@@ -15,6 +15,7 @@
 #include "ui/game_room/game_conds_panel.h"
 #include "ui/game_room/game_room_chat.h"
 #include "ui/game_room/observer_list_panel.h"
+#include "ui/game_room/strip_pair_layout.h"
 #include "net/api/server_addresses.h"
 #include "net/game_room/game_info_rows.h"
 #include "net/game_room/game_room_tools.h"
@@ -454,7 +455,7 @@ void RealtimeGameScreen::_rebuildProgressStrip()
                  << gvBtn(u"↑"_s, kRoomGreyBlue, control->onPrev) << gvBtn(u"↓"_s, kRoomGreyBlue, control->onNext);
     }
     trailing << gvBtn(u"設定"_s, kRoomNearBlack, [this] { _openSettings(); });
-    putInSlot(_progressSlot, gvToolStripRow(lead, trailing));
+    putInSlot(_progressSlot, stripPairRow(lead, trailing));
 }
 
 void RealtimeGameScreen::_rebuildMessageBox()

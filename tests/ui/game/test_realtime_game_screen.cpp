@@ -172,6 +172,11 @@ private slots:
         QFETCH(bool, scrolls);
         QVERIFY(open(1, body, compact));
         QCOMPARE(_screen->verticalBody(), vertical);
+        // The body's own rule, without a need of the chat: the chat is folded.
+        if (_screen->chatOpen()) {
+            button(u"↓"_s)->click();
+            settle();
+        }
         QCOMPARE(_screen->sideScrolls(), scrolls);
         const QRectF square = board().boardRect();
         QCOMPARE(qRound(square.width()), qRound(square.height()));
@@ -180,9 +185,9 @@ private slots:
 
     void chatNeedScrollsTheColumnUntilFolded()
     {
-        QVERIFY(open(1, QSize(1000, 600)));
+        QVERIFY(open(1, QSize(1000, 800)));
         QVERIFY(!_screen->sideScrolls());
-        _screen->setChatNeedHeight(650);
+        _screen->setChatNeedHeight(850);
         QVERIFY(_screen->sideScrolls());
         QPushButton* fold = button(u"↓"_s);
         QVERIFY(fold && fold->isEnabled());

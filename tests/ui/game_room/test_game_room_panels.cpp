@@ -177,6 +177,75 @@ private slots:
         QVERIFY(chat().list()->height() >= (side->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ? 1 : 120));
     }
 
+    // The progress strip keeps every button whole: where the side column is too narrow
+    // for the timer block and the board switching on one line, the switching goes to a
+    // line of its own, at the right.
+    void progressStripKeepsItsButtonsWhole_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("spread");
+        QTest::addColumn<bool>("oneLine");
+        QTest::newRow("wide, one board of two") << 1300 << false << true;
+        QTest::newRow("1100, one board of two") << 1100 << false << false;
+        QTest::newRow("a cell of the spread view") << 560 << true << false;
+    }
+    void progressStripKeepsItsButtonsWhole()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, spread);
+        QFETCH(bool, oneLine);
+        _rig = std::make_unique<RoomRig>(0);
+        QVERIFY(_rig->ready());
+        RealtimeGameArgs args;
+        args.gameId = _rig->game;
+        args.color = 0;
+        args.roomName = u"公式対局室"_s;
+        args.session = _rig->session.get();
+        args.memberType = u"regular"_s;
+        args.myName = _rig->link.watcher.name;
+        args.onLeave = [] {};
+        args.compact = spread;
+        MultiBoardControl control;
+        control.label = u"1/2"_s;
+        control.spread = spread;
+        control.onToggleSpread = [] {};
+        if (!spread) {
+            control.onPrev = [] {};
+            control.onNext = [] {};
+        }
+        args.boardControl = control;
+        _screen = new RealtimeGameScreen(args);
+        _navigator = std::make_unique<KvNavigator>();
+        _navigator->resize(width, 800);
+        _navigator->push(new RoomPage(_screen));
+        _navigator->show();
+        QVERIFY(QTest::qWaitForWindowExposed(_navigator.get()));
+        _rig->pushState([](Json&) {});
+        QTRY_VERIFY(_screen->room()._state.has_value());
+        settle();
+        QPushButton* settings = nullptr;
+        QPushButton* mail = nullptr;
+        for (QPushButton* b : _screen->findChildren<QPushButton*>()) {
+            if (b->text() == u"設定"_s)
+                settings = b;
+            if (b->text() == u"〒"_s)
+                mail = b;
+        }
+        QVERIFY(settings && mail);
+        QWidget* strip = settings->parentWidget()->parentWidget();
+        QVERIFY(strip->isAncestorOf(mail));
+        for (QPushButton* b : strip->findChildren<QPushButton*>()) {
+            QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
+            const QRect at(b->mapTo(strip, QPoint(0, 0)), b->size());
+            QVERIFY2(strip->rect().contains(at), qPrintable(b->text()));
+        }
+        const int settingsY = settings->mapTo(strip, QPoint(0, 0)).y();
+        const int mailY = mail->mapTo(strip, QPoint(0, 0)).y();
+        QCOMPARE(settingsY == mailY, oneLine);
+        // At the right end either way.
+        QCOMPARE(settings->mapTo(strip, QPoint(settings->width(), 0)).x(), strip->width() - 4);
+    }
+
     void designatedLinesGoToTheObserversPicked()
     {
         QVERIFY(open(0));
