@@ -1,13 +1,13 @@
 #include "ui/game_room/strip_pair_layout.h"
 
+#include "ui/game/game_view_parts.h"
+
 #include <QHBoxLayout>
 #include <QWidget>
 
 #include <algorithm>
 
 namespace {
-
-constexpr quint32 kStripPairGrey = 0xFFC9CDD2;
 
 QWidget* stripPairBlock(const QList<QWidget*>& widgets)
 {
@@ -112,15 +112,5 @@ int StripPairLayout::arrange(const QRect& rect, bool place) const
 
 QWidget* stripPairRow(const QList<QWidget*>& lead, const QList<QWidget*>& trailing)
 {
-    auto* strip = new QWidget;
-    strip->setAutoFillBackground(true);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    strip->setSizePolicy(policy);
-    QPalette palette = strip->palette();
-    palette.setColor(QPalette::Window, QColor::fromRgba(kStripPairGrey));
-    strip->setPalette(palette);
-    auto* layout = new StripPairLayout(stripPairBlock(lead), stripPairBlock(trailing), strip);
-    layout->setContentsMargins(4, 4, 4, 4);
-    return strip;
+    return game_view_parts::gvStrip(new StripPairLayout(stripPairBlock(lead), stripPairBlock(trailing)));
 }

@@ -76,7 +76,9 @@ private:
     // The member's lobby in the official room with the listed games: each running one is
     // a real game of the service between 花子 and 次郎 under its listed id (a game marked
     // "gone" is listed only); "finished" marks the game finished in the list.
-    LobbyRig& lobbyWith(const QList<std::pair<qint64, QString>>& games)
+    LobbyRig& lobbyWith(const QList<std::pair<qint64, QString>>& games, qint64 room = 0,
+                        const QString& roomName = QStringLiteral("公式対局室"),
+                        const QString& memberType = QStringLiteral("regular"))
     {
         _rig = std::make_unique<LobbyRig>();
         LobbyRig& rig = *_rig;
@@ -94,14 +96,31 @@ private:
                 setup.whiteName = white.name;
                 rig.service.games().createGame(setup, QString::number(id));
             }
-            rig.service.lobby().residents().addGame(0, Json{{"game", id},
+            rig.service.lobby().residents().addGame(room, Json{{"game", id},
                                                             {"black", "花子"},
                                                             {"white", "次郎"},
                                                             {"size", 9},
                                                             {"finished", kind == u"finished"}});
         }
-        rig.open();
+        rig.open(roomName, 1100, 800, memberType);
         return rig;
+    }
+
+    // The host closed by the board's "ロビー": the lobby is shown again, its sessions kept.
+    static bool backInTheLobby(LobbyRig& rig)
+    {
+        QPushButton* lobby = watchButton(watchShown(rig), QStringLiteral("ロビー"));
+        if (!lobby || !lobby->isEnabled())
+            return false;
+        lobby->click();
+        return waitedBack(rig);
+    }
+
+    // The host's page has gone and the lobby has taken in its closing.
+    static bool waitedBack(LobbyRig& rig)
+    {
+        return QTest::qWaitFor([&rig] { return !rig.screen->state()._observeOpen; }, 5000)
+            && rig.navigator->currentPage() == rig.screen.data();
     }
 
     static bool press(LobbyRig& rig, const QString& label)
@@ -148,9 +167,7 @@ private slots:
         QVERIFY(rig.receives(QStringLiteral("unobserve"), 1));
         QCOMPARE(watchLastGame(rig, QStringLiteral("unobserve")), 4101);
         QVERIFY(rig.screen->state()._observed.isEmpty());
-        QTRY_VERIFY(!rig.screen->state()._observeOpen);
-        QCOMPARE(rig.navigator->currentPage(), static_cast<KvPage*>(rig.screen.data()));
-        QVERIFY(!rig.screen->state()._observeOpen);
+        QVERIFY(waitedBack(rig));
         // The host's closing: the review span again, the selection cleared, the roster asked for.
         QVERIFY(rig.receives(QStringLiteral("review_span"), spans + 1));
         QVERIFY(rig.receives(QStringLiteral("list"), lists + 1));
@@ -192,11 +209,7 @@ private slots:
         watchHost(rig)->step(1);
         QTRY_COMPARE(rig.screen->state()._observeCurrent, std::optional<QString>(QStringLiteral("4302")));
 
-        QPushButton* lobby = watchButton(watchShown(rig), QStringLiteral("ロビー"));
-        QVERIFY(lobby && lobby->isEnabled());
-        lobby->click();
-        QTRY_VERIFY(!rig.screen->state()._observeOpen);
-        QCOMPARE(rig.navigator->currentPage(), static_cast<KvPage*>(rig.screen.data()));
+        QVERIFY(backInTheLobby(rig));
         QCOMPARE(rig.screen->state()._observed.size(), 2);
         QTRY_VERIFY(rig.screen->observeBanner()->isVisible());
         QCOMPARE(rig.screen->observeBanner()->findChild<QLabel*>(QStringLiteral("bannerText"))->text(),
@@ -216,9 +229,7 @@ private slots:
         rig.screen->observe().observeMulti({4303});
         QCOMPARE(rig.screen->state()._observed.size(), 2);
 
-        watchButton(watchShown(rig), QStringLiteral("ロビー"))->click();
-        QTRY_VERIFY(!rig.screen->state()._observeOpen);
-        QCOMPARE(rig.navigator->currentPage(), static_cast<KvPage*>(rig.screen.data()));
+        QVERIFY(backInTheLobby(rig));
         QVERIFY(watchTap(rig, 4303));
         QVERIFY(press(rig, QStringLiteral("観戦")));
         QTRY_VERIFY(watchHost(rig) && watchShown(rig));
@@ -231,29 +242,13 @@ private slots:
     // A free member watches one game at a time: a second one is refused with a notice.
     void aFreeMemberWatchesOneGame()
     {
-        _rig = std::make_unique<LobbyRig>();
-        LobbyRig& rig = *_rig;
-        QVERIFY(rig.listen() && rig.signIn());
-        const MemberBook::Member black = rig.service.members().enter(QStringLiteral("花子"));
-        const MemberBook::Member white = rig.service.members().enter(QStringLiteral("次郎"));
-        for (const qint64 id : {4401, 4402}) {
-            GameSetup setup;
-            setup.size = 9;
-            setup.blackId = black.id;
-            setup.blackName = black.name;
-            setup.whiteId = white.id;
-            setup.whiteName = white.name;
-            rig.service.games().createGame(setup, QString::number(id));
-            rig.service.lobby().residents().addGame(1, Json{{"game", id}, {"black", "花子"}, {"white", "次郎"}});
-        }
-        rig.open(QStringLiteral("自由対局室"), 1100, 800, QStringLiteral("free"));
+        LobbyRig& rig = lobbyWith({{4401, QStringLiteral("running")}, {4402, QStringLiteral("running")}}, 1,
+                                  QStringLiteral("自由対局室"), QStringLiteral("free"));
         QVERIFY(rig.started());
         QVERIFY(watchTap(rig, 4401));
         QVERIFY(press(rig, QStringLiteral("観戦")));
         QTRY_VERIFY(watchHost(rig) && watchShown(rig));
-        watchButton(watchShown(rig), QStringLiteral("ロビー"))->click();
-        QTRY_VERIFY(!rig.screen->state()._observeOpen);
-        QCOMPARE(rig.navigator->currentPage(), static_cast<KvPage*>(rig.screen.data()));
+        QVERIFY(backInTheLobby(rig));
         QVERIFY(watchTap(rig, 4402));
         QVERIFY(press(rig, QStringLiteral("観戦")));
         QCOMPARE(rig.navigator->snackBar()->currentText(),
@@ -275,9 +270,7 @@ private slots:
         QVERIFY(rig.receives(QStringLiteral("unobserve"), 1));
         QCOMPARE(watchLastGame(rig, QStringLiteral("unobserve")), 4501);
         QVERIFY(rig.screen->state()._observed.isEmpty());
-        QTRY_VERIFY(!rig.screen->state()._observeOpen);
-        QCOMPARE(rig.navigator->currentPage(), static_cast<KvPage*>(rig.screen.data()));
-        QVERIFY(!rig.screen->state()._observeOpen);
+        QVERIFY(waitedBack(rig));
         QVERIFY(!rig.screen->observeBanner()->isVisible());
     }
 
@@ -289,9 +282,7 @@ private slots:
         QVERIFY(watchTap(rig, 4601));
         QVERIFY(press(rig, QStringLiteral("観戦")));
         QTRY_VERIFY(watchHost(rig) && watchShown(rig));
-        watchButton(watchShown(rig), QStringLiteral("ロビー"))->click();
-        QTRY_VERIFY(!rig.screen->state()._observeOpen);
-        QCOMPARE(rig.navigator->currentPage(), static_cast<KvPage*>(rig.screen.data()));
+        QVERIFY(backInTheLobby(rig));
         QPointer<GameSession> session = rig.screen->state()._observed.first();
         rig.navigator->replace(new WatchBlankPage);
         QTRY_VERIFY(!session);
