@@ -29,9 +29,10 @@ class ObserverRowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    // No width of its own: a row is as wide as the list, so the rank column stays in view.
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
     {
-        return {option.rect.width(), kObsRowHeight};
+        return {0, kObsRowHeight};
     }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -113,6 +114,7 @@ ObserverListPanel::ObserverListPanel(GameChatDesignation& designation, QWidget* 
     _view->setFocusPolicy(Qt::NoFocus);
     _view->setUniformItemSizes(true);
     _view->setFrameShape(QFrame::NoFrame);
+    _view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     column->addWidget(_view, 1);
 
     connect(_nameHeader, &QPushButton::clicked, this, [this] { tapHeader(0); });

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
@@ -244,6 +245,37 @@ private slots:
         QCOMPARE(settingsY == mailY, oneLine);
         // At the right end either way.
         QCOMPARE(settings->mapTo(strip, QPoint(settings->width(), 0)).x(), strip->width() - 4);
+    }
+
+    // Each observer's row is as wide as the list, for a player as for an observer: the
+    // rank column is in view and nothing scrolls sideways.
+    void observerRowsFitTheList_data()
+    {
+        QTest::addColumn<int>("colour");
+        QTest::newRow("player") << 1;
+        QTest::newRow("observer") << 0;
+    }
+    void observerRowsFitTheList()
+    {
+        QFETCH(int, colour);
+        QVERIFY(open(colour));
+        _navigator->resize(1300, 816);
+        Watcher a(*_rig, u"見物A"_s);
+        QVERIFY(a.joined());
+        _rig->pushState([](Json&) {});
+        ObserverListPanel* panel = _screen->observerPanel();
+        QTRY_VERIFY(panel->shownNames().contains(u"見物A"_s));
+        _screen->selectTopTab(2);
+        settle();
+        QListView* view = panel->view();
+        QVERIFY(view->model()->rowCount() >= 1);
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            const QRect rect = view->visualRect(view->model()->index(row, 0));
+            QVERIFY2(rect.left() >= 0 && rect.right() < view->viewport()->width(),
+                     qPrintable(u"row %1 from %2 to %3 in %4"_s.arg(row).arg(rect.left()).arg(rect.right())
+                                    .arg(view->viewport()->width())));
+        }
+        QVERIFY(!view->horizontalScrollBar()->isVisible());
     }
 
     void designatedLinesGoToTheObserversPicked()
