@@ -16,6 +16,8 @@ namespace {
 constexpr int kFrameStateDepth = 2;
 constexpr int kFrameListDepth = 3;
 constexpr int kFrameEntryDepth = 4;
+// Room for the points of the largest board played, so that reading one grows no list.
+constexpr qsizetype kFrameBoardPoints = 19 * 19;
 
 // What a list or object value of a state member becomes.
 enum class FrameMemberMode {
@@ -200,6 +202,7 @@ private:
             if (!object && _stateKey == "board") {
                 _mode = FrameMemberMode::board;
                 _board.clear();
+                _board.reserve(kFrameBoardPoints);
                 _boardBroken = false;
             } else if (!object && _stateKey == "archive_moves") {
                 _mode = FrameMemberMode::archive;
