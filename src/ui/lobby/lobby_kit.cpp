@@ -109,22 +109,6 @@ QWidget* card()
     return frame;
 }
 
-QLabel* telopStrip()
-{
-    auto* strip = new QLabel;
-    strip->setObjectName(QStringLiteral("lobbyTelop"));
-    strip->setTextFormat(Qt::PlainText);
-    strip->setFixedHeight(26);
-    strip->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    strip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    QFont font = strip->font();
-    font.setPointSizeF(11);
-    strip->setFont(font);
-    strip->setStyleSheet(QStringLiteral("QLabel#lobbyTelop { background: white; border: 1px solid #BDBDBD;"
-                                        " padding: 0 6px; color: #212121; }"));
-    return strip;
-}
-
 QFrame* chatFrame()
 {
     auto* frame = new QFrame;

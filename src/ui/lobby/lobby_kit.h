@@ -46,9 +46,6 @@ HeadedCard headedCard(QWidget* host, const QString& title);
 QLabel* elided(const QString& text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, qreal points = 0,
                bool bold = false);
 
-// The scrolling notice's strip: 26 high, white with a thin grey border, its one line of
-// text at size 11 resting at the left.
-QLabel* telopStrip();
 // The place of the chat: a white area framed in the colour (see frameIn).
 QFrame* chatFrame();
 void frameIn(QFrame* frame, quint32 argb);

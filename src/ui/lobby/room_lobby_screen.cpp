@@ -23,6 +23,7 @@
 #include "ui/lobby/lobby_table_model.h"
 #include "ui/lobby/lobby_tool_bar.h"
 #include "ui/lobby/room_lobby_state.h"
+#include "ui/lobby/telop_bar.h"
 #include "util/game/game_view_rules.h"
 #include "util/lobby/lobby_rules.h"
 #include "util/lobby/lobby_texts.h"
@@ -474,8 +475,7 @@ void RoomLobbyScreen::_buildParts()
     _subRow = new LobbySubRow([this] { _flipSub(); }, _bodyHost);
     _subScreen = new LobbySubScreen(_bodyHost);
     _gamesPanel = new LobbyListPanel(_bodyHost);
-    _telop = lobby_kit::telopStrip();
-    _telop->setParent(_bodyHost);
+    _telop = new TelopBar(_bodyHost);
     _toolBar = new LobbyToolBar([this] { _flipChat(); }, _bodyHost);
     _chat = lobby_kit::chatFrame();
     _chat->setParent(_bodyHost);

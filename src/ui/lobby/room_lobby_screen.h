@@ -18,8 +18,8 @@ class LobbyStatsCard;
 class LobbySubRow;
 class LobbySubScreen;
 class LobbyToolBar;
+class TelopBar;
 class QFrame;
-class QLabel;
 class QResizeEvent;
 struct ChatEvent;
 struct LobbyPlayer;
@@ -79,7 +79,7 @@ public:
     LobbySubRow* subRow() const { return _subRow; }
     LobbySubScreen* subScreen() const { return _subScreen; }
     LobbyListPanel* gamesPanel() const { return _gamesPanel; }
-    QLabel* telop() const { return _telop; }
+    TelopBar* telop() const { return _telop; }
     LobbyToolBar* toolBar() const { return _toolBar; }
     QFrame* chatArea() const { return _chat; }
     LobbyInfoBar* infoBar() const { return _infoBar; }
@@ -153,7 +153,7 @@ private:
     LobbySubRow* _subRow = nullptr;
     LobbySubScreen* _subScreen = nullptr;
     LobbyListPanel* _gamesPanel = nullptr;
-    QLabel* _telop = nullptr;
+    TelopBar* _telop = nullptr;
     LobbyToolBar* _toolBar = nullptr;
     QFrame* _chat = nullptr;
     LobbyInfoBar* _infoBar = nullptr;

@@ -11,6 +11,7 @@
 #include "ui/lobby/lobby_sub_screen.h"
 #include "ui/lobby/lobby_table.h"
 #include "ui/lobby/lobby_tool_bar.h"
+#include "ui/lobby/telop_bar.h"
 #include "util/json/json.h"
 #include "util/rooms/korvane_rooms.h"
 
