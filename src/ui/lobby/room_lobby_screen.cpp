@@ -6,16 +6,22 @@
 #include "net/api/api_client.h"
 #include "net/api/apptext_330.h"
 #include "net/lobby/lobby_client.h"
+#include "net/lobby/signal_service.h"
 #include "net/room_lobby/lobby_rows.h"
 #include "net/room_lobby/lobby_selection.h"
+#include "net/api/server_addresses.h"
 #include "net/sound/announce_service.h"
 #include "ui/frame/kv_dialog.h"
 #include "ui/frame/kv_snack_bar.h"
+#include "ui/lobby/lobby_account.h"
 #include "ui/lobby/lobby_app_bar.h"
 #include "ui/lobby/lobby_basic_info_card.h"
+#include "ui/lobby/lobby_commands.h"
 #include "ui/lobby/lobby_info_bar.h"
 #include "ui/lobby/lobby_kit.h"
+#include "ui/lobby/lobby_leave.h"
 #include "ui/lobby/lobby_list_panel.h"
+#include "ui/lobby/lobby_room_moves.h"
 #include "ui/lobby/lobby_stats_card.h"
 #include "ui/lobby/lobby_sub_row.h"
 #include "ui/lobby/lobby_sub_screen.h"
@@ -24,6 +30,7 @@
 #include "ui/lobby/lobby_tool_bar.h"
 #include "ui/lobby/room_lobby_state.h"
 #include "ui/lobby/telop_bar.h"
+#include "util/app/page_base.h"
 #include "util/game/game_view_rules.h"
 #include "util/lobby/lobby_rules.h"
 #include "util/lobby/lobby_texts.h"
@@ -137,6 +144,11 @@ RoomLobbyScreen::RoomLobbyScreen(RoomLobbyArgs args)
     _st->_conds = setup_screen::defaultSetupConds();
     _st->_member = korvane_messages::memberTypeLabel(_args.memberType);
     _st->_announce = new AnnounceService(this);
+    _st->_signal = new SignalService(this);
+    _moves = new LobbyRoomMoves(*this);
+    _account = new LobbyAccount(*this);
+    _leave = new LobbyLeave(*this);
+    _commands = new LobbyCommands(*this);
     _buildParts();
     _applyRoom();
 }
@@ -158,6 +170,21 @@ QString RoomLobbyScreen::myName() const
     return _args.nickname.isEmpty() ? _args.user.name : _args.nickname;
 }
 
+QString RoomLobbyScreen::loginPwNow() const
+{
+    return _st->_pwNow ? *_st->_pwNow : _args.password;
+}
+
+QString RoomLobbyScreen::apiBase() const
+{
+    return _args.api ? _args.api->baseUrl() : server_addresses::defaultApiUrl(kvPageBase());
+}
+
+QString RoomLobbyScreen::mailBase() const
+{
+    return _args.mailUrl.isEmpty() ? server_addresses::defaultMailUrl(kvPageBase()) : _args.mailUrl;
+}
+
 void RoomLobbyScreen::setBoardsOpen(bool open)
 {
     _st->_boardsOpen = open;
@@ -169,7 +196,17 @@ void RoomLobbyScreen::onStart()
 {
     _st->_lobby = new LobbyClient(_args.lobbyUrl, this);
     _subscribe();
+    _st->_signal->attach();
     _connect();
+    if (_args.mustChangePassword)
+        // After the first frame, on the lobby as it is then.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (isShown())
+                    _account->_askChangeTempPassword();
+            },
+            Qt::QueuedConnection);
 }
 
 void RoomLobbyScreen::_subscribe()
@@ -190,6 +227,8 @@ void RoomLobbyScreen::_subscribe()
     listen(link, &LobbyClient::chatAllowed, [this](bool allowed) { _st->_chatAllowed = allowed; });
     listen(link, &LobbyClient::lessonNotice, [this](const QString& text) { _onLessonNotice(text); });
     listen(link, &LobbyClient::errors, [this](const QString& text) { _onError(text); });
+    listen(link, &LobbyClient::forcedLogout, [this](const QString& reason) { _leave->_onForcedLogout(reason); });
+    listen(link, &LobbyClient::loginRejected, [this](const QString& text) { _leave->_onLoginRejected(text); });
     listen(link, &LobbyClient::connection, [this](const QString& state) { _onConnection(state); });
 }
 
@@ -207,12 +246,15 @@ void RoomLobbyScreen::_connect()
             _requestRoom();
             _st->_pollTimer = Clock::current().periodic(kLobbyPollMs, this, [this] { _poll(); });
             _loadRecord();
+            _moves->start();
         });
 }
 
 void RoomLobbyScreen::onClose()
 {
     _st->_pollTimer.cancel();
+    _st->_mailTimer.cancel();
+    _st->_signal->detach();
     // The link ends with its closing handshake, after the page has gone.
     if (LobbyClient* link = std::exchange(_st->_lobby, nullptr)) {
         link->setParent(nullptr);
@@ -424,6 +466,7 @@ void RoomLobbyScreen::_toggleGameSel(qint64 id)
         return;
     _st->_selGames = next.selected;
     _showGames();
+    _showToolBar();
 }
 
 void RoomLobbyScreen::_toggleMember(const QString& uid)
@@ -468,15 +511,20 @@ void RoomLobbyScreen::_buildParts()
     });
 
     _basicInfo = new LobbyBasicInfoCard(_bodyHost);
+    _basicInfo->setOnRoomMove([this] { _moves->_roomMove(); });
     _stats = new LobbyStatsCard(_bodyHost);
     _reconnectBanner = lobby_kit::banner(kLobbyReconnecting, kLobbyReconnectRed);
     _reconnectBanner->setParent(_bodyHost);
     _roster = new LobbyListPanel(_bodyHost);
     _subRow = new LobbySubRow([this] { _flipSub(); }, _bodyHost);
+    _subRow->setActions({[this] { _moves->_showGuide(); }, [this] { _moves->_flipAway(); },
+                         [this](const QString& room) { _moves->_switchNetRoom(room); },
+                         [this] { _moves->_moveToMailRoom(std::nullopt); }});
     _subScreen = new LobbySubScreen(_bodyHost);
     _gamesPanel = new LobbyListPanel(_bodyHost);
     _telop = new TelopBar(_bodyHost);
     _toolBar = new LobbyToolBar([this] { _flipChat(); }, _bodyHost);
+    _toolBar->setActions(_commands->actions());
     _chat = lobby_kit::chatFrame();
     _chat->setParent(_bodyHost);
     _infoBar = new LobbyInfoBar(_bodyHost);
@@ -704,6 +752,7 @@ void RoomLobbyScreen::_showToolBar()
     view.recordPresent = std::any_of(_st->_games.cbegin(), _st->_games.cend(),
                                      [](const OngoingGame& game) { return game.youRecord && !game.finished; });
     view.chatShown = _st->_chatShown;
+    _commands->fillView(view);
     _toolBar->setView(view);
 }
 

@@ -10,10 +10,14 @@
 #include <optional>
 
 class ApiClient;
+class LobbyAccount;
 class LobbyAppBar;
 class LobbyBasicInfoCard;
+class LobbyCommands;
 class LobbyInfoBar;
+class LobbyLeave;
 class LobbyListPanel;
+class LobbyRoomMoves;
 class LobbyStatsCard;
 class LobbySubRow;
 class LobbySubScreen;
@@ -41,6 +45,7 @@ struct RoomLobbyArgs {
     QString loginName;  // as typed
     QString password;   // as typed; in memory only
     bool mustChangePassword = false;
+    QString mailUrl;  // the correspondence API's base; the build's when empty
 };
 
 // The room lobby: the page that takes the login page's place when the member enters a
@@ -66,6 +71,12 @@ public:
     std::optional<int> roomId() const;
     // The nickname when there is one, else the login's name.
     QString myName() const;
+    // The password of the correspondence login and of the next change: the one changed
+    // in this lobby, else the login's.
+    QString loginPwNow() const;
+    // The general API's and the correspondence API's bases.
+    QString apiBase() const;
+    QString mailBase() const;
 
     // The playing host opened or closed; both polls idle while it is open.
     void setBoardsOpen(bool open);
@@ -86,12 +97,23 @@ public:
     // The body as laid out now (wide or vertical).
     QWidget* body() const { return _body; }
 
+    // The commands of the lobby's edges.
+    LobbyRoomMoves* roomMoves() const { return _moves; }
+    LobbyAccount* account() const { return _account; }
+    LobbyLeave* leave() const { return _leave; }
+    LobbyCommands* commands() const { return _commands; }
+
 protected:
     void onStart() override;
     void onClose() override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    friend class LobbyAccount;
+    friend class LobbyCommands;
+    friend class LobbyLeave;
+    friend class LobbyRoomMoves;
+
     void _subscribe();
     void _connect();
     void _onStatus(const QString& status);
@@ -157,4 +179,9 @@ private:
     LobbyToolBar* _toolBar = nullptr;
     QFrame* _chat = nullptr;
     LobbyInfoBar* _infoBar = nullptr;
+
+    LobbyRoomMoves* _moves = nullptr;
+    LobbyAccount* _account = nullptr;
+    LobbyLeave* _leave = nullptr;
+    LobbyCommands* _commands = nullptr;
 };

@@ -14,6 +14,8 @@
 
 class AnnounceService;
 class LobbyClient;
+class MailAnticipationClient;
+class SignalService;
 
 // What the room lobby holds and shows, field by field; RoomLobbyScreen changes it and
 // redraws what a change touches. Start values are those of a lobby that has just opened.
@@ -52,5 +54,14 @@ struct RoomLobbyState {
     std::optional<Json> _lessonHome;  // the lesson room's home record
     std::optional<QString> _telop;    // the scrolling notice
     std::optional<qint64> _lessonSeatSnackAt;  // monotonic ms of the last lesson-seat notice
+    // The member's stay: the password after a change made here, the inbox poll with its
+    // client (made by the first poll, a child of the screen), the office notice shown
+    // once, the return to the login page under way, and the attention signal.
+    std::optional<QString> _pwNow;
+    Timer _mailTimer;                 // the 30 s correspondence inbox poll
+    MailAnticipationClient* _mailClient = nullptr;
+    bool _noticeShown = false;
+    bool _returning = false;
+    SignalService* _signal = nullptr;
     bool _vertical = false;           // the vertical layout is in use
 };

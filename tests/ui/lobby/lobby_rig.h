@@ -70,6 +70,7 @@ public:
         args.nickname = user.name;
         args.loginName = user.name;
         args.password = QStringLiteral("x");
+        args.mailUrl = service.mailBase();
         navigator = std::make_unique<KvNavigator>();
         navigator->resize(width, height);
         screen = new RoomLobbyScreen(args);
