@@ -39,19 +39,22 @@ Pending<bool> LobbyLeave::_leaveRoomAsync()
     if (_leaving)
         return Pending<bool>::resolved(false);
     _leaving = true;
-    return _askLeaveWhilePlaying348()
+    Promise<bool> left;
+    _askLeaveWhilePlaying348()
         .flatMap(this,
                  [this](bool leave) {
                      if (!leave || !_s.isShown())
                          return Pending<bool>::resolved(false);
                      return _askLessonLogout();
                  })
-        .map(this, [this](bool leave) {
+        .onDone(this, [this, left](const Outcome<bool>& asked) {
             _leaving = false;
-            if (leave && _s.isShown())
+            const bool leave = asked.ok() && asked.value() && _s.isShown();
+            if (leave)
                 _toLoginPage();
-            return leave && !_s.isShown();
+            left.resolve(leave);
         });
+    return left.pending();
 }
 
 Pending<bool> LobbyLeave::_askLeaveWhilePlaying348()
@@ -128,7 +131,8 @@ void LobbyLeave::_returnToLogin(const QString& body, const QString& title)
     auto* dialog = new KvDialogOf<bool>(title, KvDialog::Outside::staysOpen);
     dialog->setText(body);
     dialog->addButton(QStringLiteral("ログイン画面へ"), true, KvDialog::Button::filled);
-    dialog->open(&_s).then(this, [this](const std::optional<bool>& pressed) {
+    // Above every page: the member may be in the mail room or the settings meanwhile.
+    dialog->open(_s.navigator()).then(this, [this](const std::optional<bool>& pressed) {
         if (pressed)
             _toLoginPage();
     });

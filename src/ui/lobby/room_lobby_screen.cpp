@@ -354,7 +354,7 @@ void RoomLobbyScreen::_onRoomMessage(const RoomMessage& message)
     _st->_roomMsgLines = message.lines;
     _st->_roomMsgRed = message.redPhrases;
     _st->_roomMsgRedLines = message.redPhrasesByLine;
-    _subScreen->setMessage(message.title, message.lines);
+    _subScreen->setMessage(message.title, message.lines, message.redPhrases, message.redPhrasesByLine);
 }
 
 void RoomLobbyScreen::_onPlayers(const QList<LobbyPlayer>& players)

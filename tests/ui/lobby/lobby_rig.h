@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 // A member's room lobby on a navigator, talking to a local service on free ports.
@@ -21,6 +22,9 @@ public:
     std::unique_ptr<KvNavigator> navigator;
     QPointer<RoomLobbyScreen> screen;
     ApiUser user;
+
+    // Changes the lobby's arguments before the lobby opens.
+    std::function<void(RoomLobbyArgs&)> beforeOpen;
 
     LobbyRig() { KvRelogin::end(); }
     ~LobbyRig()
@@ -71,6 +75,8 @@ public:
         args.loginName = user.name;
         args.password = QStringLiteral("x");
         args.mailUrl = service.mailBase();
+        if (beforeOpen)
+            beforeOpen(args);
         navigator = std::make_unique<KvNavigator>();
         navigator->resize(width, height);
         screen = new RoomLobbyScreen(args);
