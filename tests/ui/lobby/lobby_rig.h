@@ -8,8 +8,11 @@
 #include "ui/frame/kv_navigator.h"
 #include "ui/lobby/room_lobby_screen.h"
 #include "ui/lobby/room_lobby_state.h"
+#include "ui/lobby/lobby_table.h"
+#include "ui/lobby/lobby_table_model.h"
 
 #include <QPointer>
+#include <QListView>
 #include <QTest>
 
 #include <functional>
@@ -108,6 +111,21 @@ public:
     [[nodiscard]] bool receives(const QString& type, int count)
     {
         return QTest::qWaitFor([&] { return received(type) >= count; }, 5000);
+    }
+
+    // Taps the row with that key in a list (scrolled into sight first).
+    static bool tap(LobbyTable* table, const QString& key)
+    {
+        const int row = table->model()->indexOf(key);
+        if (row < 0)
+            return false;
+        table->view()->scrollTo(table->model()->index(row));
+        const QRect rect = table->rowRect(key);
+        if (!rect.isValid())
+            return false;
+        QTest::mouseClick(table->view()->viewport(), Qt::LeftButton, {}, rect.center());
+        spinEvents();
+        return true;
     }
 
 private:

@@ -21,15 +21,6 @@
 
 namespace {
 
-QStringList commandsTexts(const QWidget* root)
-{
-    QStringList texts;
-    for (const QLabel* label : root->findChildren<QLabel*>())
-        if (label->isVisibleTo(root))
-            texts << label->text();
-    return texts;
-}
-
 void commandsPress(LobbyRig& rig, const QString& label)
 {
     QPushButton* button = rig.screen->toolBar()->button(label);
@@ -41,18 +32,7 @@ void commandsPress(LobbyRig& rig, const QString& label)
 // Taps the roster row of that uid.
 bool commandsPick(LobbyRig& rig, const QString& uid)
 {
-    LobbyTable* table = rig.screen->rosterPanel()->table();
-    const QString key = QStringLiteral("roster-") + uid;
-    const int row = table->model()->indexOf(key);
-    if (row < 0)
-        return false;
-    table->view()->scrollTo(table->model()->index(row));
-    const QRect rect = table->rowRect(key);
-    if (!rect.isValid())
-        return false;
-    QTest::mouseClick(table->view()->viewport(), Qt::LeftButton, {}, rect.center());
-    spinEvents();
-    return true;
+    return LobbyRig::tap(rig.screen->rosterPanel()->table(), QStringLiteral("roster-") + uid);
 }
 
 Json commandsMember(const QString& uid)
@@ -73,7 +53,7 @@ private slots:
         commandsPress(rig, QStringLiteral("表示"));
         KvDialog* dialog = openDialog(rig.navigator.get());
         QVERIFY(dialog);
-        QVERIFY(commandsTexts(dialog).contains(QStringLiteral("コルヴァン － 対局条件（全表示）")));
+        QVERIFY(shownTexts(dialog).contains(QStringLiteral("コルヴァン － 対局条件（全表示）")));
         const auto* text = dialog->findChild<QLabel*>(QStringLiteral("conditions"));
         QVERIFY(text);
         // The heading in red, the labels in blue.
@@ -135,7 +115,7 @@ private slots:
         commandsPress(rig, QStringLiteral("対局"));
         KvDialog* dialog = openDialog(rig.navigator.get());
         QVERIFY(dialog);
-        QVERIFY(commandsTexts(dialog).contains(text));
+        QVERIFY(shownTexts(dialog).contains(text));
         auto* hide = dialog->findChild<QCheckBox*>();
         QCOMPARE(hide->text(), QStringLiteral("今後は表示しない"));
         QVERIFY(!hide->isChecked());

@@ -19,15 +19,6 @@ namespace {
 const QString kLeaveInbox = QStringLiteral("/api/mail/inbox");
 const QString kLeaveSlotsClose = QStringLiteral("/api/lesson/slots/close");
 
-QStringList leaveTexts(const QWidget* root)
-{
-    QStringList texts;
-    for (const QLabel* label : root->findChildren<QLabel*>())
-        if (label->isVisibleTo(root))
-            texts << label->text();
-    return texts;
-}
-
 int leaveOpenDialogs(const QWidget* root)
 {
     int open = 0;
@@ -81,7 +72,7 @@ private slots:
         emit rig.screen->state()._lobby->loginRejected(QStringLiteral("二重ログインです"));
         spinEvents();
         QCOMPARE(leaveOpenDialogs(rig.navigator.get()), 1);
-        const QStringList texts = leaveTexts(openDialog(rig.navigator.get()));
+        const QStringList texts = shownTexts(openDialog(rig.navigator.get()));
         QVERIFY(texts.contains(QStringLiteral("ログインが切断されました")));
         QVERIFY(texts.contains(QStringLiteral("別の場所でログインされたため、この画面は切断されました。ご自身での操作に心当たりがなければ、パスワードの変更をおすすめします。")));
         QVERIFY(!rig.screen->infoBar()->lineOk());
@@ -115,7 +106,7 @@ private slots:
         QTRY_VERIFY(openDialog(rig.navigator.get()));
         // Shown above the page on top.
         QVERIFY(openDialog(rig.navigator.get())->isVisible());
-        const QStringList texts = leaveTexts(openDialog(rig.navigator.get()));
+        const QStringList texts = shownTexts(openDialog(rig.navigator.get()));
         QVERIFY(texts.contains(QStringLiteral("ログインできません")));
         QVERIFY(texts.contains(QStringLiteral("別の端末でお使いです。")));
         QVERIFY(pressDialogButton(rig.navigator.get(), QStringLiteral("ログイン画面へ")));
@@ -147,7 +138,7 @@ private slots:
         leavePress(rig);
         KvDialog* dialog = openDialog(rig.navigator.get());
         QVERIFY(dialog);
-        const QStringList texts = leaveTexts(dialog);
+        const QStringList texts = shownTexts(dialog);
         QVERIFY(texts.contains(QStringLiteral("対局室を退室しますか？")));
         QVERIFY(texts.contains(QStringLiteral("・対局中の盤があります。\n・検討中の盤があります。\n\n退室してもよろしいですか？")));
         // "退室しない" has the keyboard first; a click outside does nothing.
@@ -184,7 +175,7 @@ private slots:
         leavePress(rig);
         if (advice) {
             QTRY_VERIFY(openDialog(rig.navigator.get()));
-            const QStringList texts = leaveTexts(openDialog(rig.navigator.get()));
+            const QStringList texts = shownTexts(openDialog(rig.navigator.get()));
             QVERIFY(texts.contains(QStringLiteral("ご退室になりますか")));
             QVERIFY(texts.contains(QStringLiteral(
                 "ご退室になりますと、本日の指導枠3件の受付を終えます。\nすでにお申し込みの1件は、そのままお打ちいただけます（お知らせは出ません）。\n"

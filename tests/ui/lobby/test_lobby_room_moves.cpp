@@ -32,15 +32,6 @@ Json movesLast(LobbyRig& rig, const QString& type)
     return sent ? sent->json() : Json();
 }
 
-QStringList movesLabels(const QWidget* root)
-{
-    QStringList texts;
-    for (const QLabel* label : root->findChildren<QLabel*>())
-        if (label->isVisibleTo(root))
-            texts << label->text();
-    return texts;
-}
-
 // Chooses a room in the room-move dialog of the basic information card.
 bool movesChoose(LobbyRig& rig, const QString& room)
 {
@@ -102,9 +93,9 @@ private slots:
             entries << entry->text() + (entry->isChecked() ? QStringLiteral("*") : QString());
         QCOMPARE(entries, (QStringList{"イベント対局", "タイトル棋戦", "公式対局室", "ぽるめ対局室", "交遊対局室",
                                        "指導対局室", "自由対局室（無料会員）*"}));
-        QVERIFY(movesLabels(dialog).contains(QStringLiteral("コルヴァン － 対局室")));
-        QVERIFY(movesLabels(dialog).contains(QStringLiteral("プロ対局室")));
-        QVERIFY(movesLabels(dialog).contains(QStringLiteral("ネット対局")));
+        QVERIFY(shownTexts(dialog).contains(QStringLiteral("コルヴァン － 対局室")));
+        QVERIFY(shownTexts(dialog).contains(QStringLiteral("プロ対局室")));
+        QVERIFY(shownTexts(dialog).contains(QStringLiteral("ネット対局")));
     }
 
     void aQueuedSeekShowsAtOnce()
@@ -181,15 +172,15 @@ private slots:
         QTRY_COMPARE(rig.screen->state()._officeUnread, 3);
         QCOMPARE(rig.screen->state()._mailUnread, 5);
         QCOMPARE(rig.service.faults().last(kMovesInbox)->query, QStringLiteral("user=taro"));
-        const QStringList row = movesLabels(rig.screen->subRow());
+        const QStringList row = shownTexts(rig.screen->subRow());
         QVERIFY(row.contains(QStringLiteral("お知らせ 3")));
         QVERIFY(row.contains(QStringLiteral("5")));
         QCOMPARE(rig.screen->telop()->text(), lesson_logic_227::lessonTelopNotice(3));
 
         QTRY_VERIFY(openDialog(rig.navigator.get()));
         KvDialog* dialog = openDialog(rig.navigator.get());
-        QVERIFY(movesLabels(dialog).contains(QStringLiteral("事務局からのお知らせ")));
-        QVERIFY(movesLabels(dialog).contains(
+        QVERIFY(shownTexts(dialog).contains(QStringLiteral("事務局からのお知らせ")));
+        QVERIFY(shownTexts(dialog).contains(
             QStringLiteral("事務局からのお知らせが3件届いております。\n［〒対局］をお開きになって、お確かめくださいませ。")));
         QVERIFY(pressDialogButton(rig.navigator.get(), QStringLiteral("了解")));
         QVERIFY(!openDialog(rig.navigator.get()));
@@ -202,7 +193,7 @@ private slots:
         QCOMPARE(rig.service.faults().count(kMovesInbox), polls);
         clock.advance(1);
         QTRY_COMPARE(rig.screen->state()._officeUnread, 4);
-        QVERIFY(movesLabels(rig.screen->subRow()).contains(QStringLiteral("お知らせ 4")));
+        QVERIFY(shownTexts(rig.screen->subRow()).contains(QStringLiteral("お知らせ 4")));
         QCOMPARE(rig.screen->telop()->text(), lesson_logic_227::lessonTelopNotice(4));
         QTest::qWait(50);
         spinEvents();
@@ -318,7 +309,7 @@ private slots:
         QTest::mouseClick(rig.screen->subRow()->button(QStringLiteral("案内")), Qt::LeftButton);
         KvDialog* dialog = openDialog(rig.navigator.get());
         QVERIFY(dialog);
-        const QStringList texts = movesLabels(dialog);
+        const QStringList texts = shownTexts(dialog);
         QVERIFY(texts.contains(QStringLiteral("コルヴァン － 案内")));
         QVERIFY(texts.contains(QStringLiteral("正会員 taro さん コルヴァンへようこそ！")));
         QVERIFY(texts.contains(QStringLiteral("対局室：公式対局室")));
