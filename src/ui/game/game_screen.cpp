@@ -35,6 +35,7 @@ QLabel* practiceText(const QString& text, qreal points, bool bold = false, std::
     font.setPointSizeF(points);
     font.setBold(bold);
     label->setFont(font);
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     if (colour) {
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, *colour);
@@ -201,7 +202,7 @@ GameScreen::GameScreen(GameMode mode, int, bool kids, QWidget* parent)
     column->addWidget(_status);
 
     _view = new PracticeBoardView(this);
-    column->addWidget(_view, 1, Qt::AlignHCenter);
+    column->addWidget(_view, 0, Qt::AlignHCenter);
 
     auto* practice = new QHBoxLayout;
     practice->setSpacing(8);
@@ -233,6 +234,7 @@ GameScreen::GameScreen(GameMode mode, int, bool kids, QWidget* parent)
     column->addWidget(practiceText(
         QStringLiteral("押し続けると石が現れ、透明度が90%→50%へ。離して着手決定。隣へドラッグで着点移動（誤着防御）。"), 11,
         false, kPracticeGrey));
+    column->addStretch(1);
     page->addWidget(body, 1);
 
     connect(_pass, &QPushButton::clicked, this, [this] {

@@ -160,6 +160,7 @@ void LobbyRoomMoves::_showGuide()
 {
     auto* dialog = new KvDialogOf<bool>(korvane_messages::kvTitle(QStringLiteral("案内")), KvDialog::Outside::closes);
     auto* column = new QWidget;
+    column->setMinimumWidth(380);
     auto* lines = new QVBoxLayout(column);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(8);
