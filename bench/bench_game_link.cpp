@@ -3,7 +3,9 @@
 // 120 moves in the archive), and the client reads each into a GameState on its signal.
 // Two runs: paced (one message in flight) for the time from a frame's arrival to the
 // state signal's delivery, and streamed (up to 256 in flight) for messages per second.
+// With --without-archive the updates leave the archived moves out.
 
+#include "game_update_frame.h"
 #include "net/game/realtime_client.h"
 #include "util/json/json.h"
 
@@ -25,48 +27,11 @@ namespace {
 
 constexpr int kUpdates = 100'000;
 
-// The update that the server sends for move `n`, whole state included.
+bool gBenchWithArchive = true;
+
 QString updateFrame(int n)
 {
-    static const QString rest = [] {
-        Json board = Json::array();
-        for (int i = 0; i < 361; ++i)
-            board.push_back((i * 7) % 3);
-        Json archive = Json::array();
-        for (int i = 0; i < 120; ++i)
-            archive.push_back(Json::array({i % 2 == 0 ? "B" : "W", (i * 5) % 19, (i * 11) % 19}));
-        Json observers = Json::array();
-        for (int i = 0; i < 5; ++i)
-            observers.push_back(Json{{"name", "観戦者" + std::to_string(i)}, {"rank", 25}, {"rank_label", "5級"}});
-        Json state{{"board", board},
-                   {"size", 19},
-                   {"turn", 2},
-                   {"status", "playing"},
-                   {"cap_black", 3},
-                   {"cap_white", 2},
-                   {"clock", {{"black", {{"main", 540}, {"periods", 3}}},
-                              {"white", {{"main", 512}, {"periods", 3}}},
-                              {"period_sec", 30},
-                              {"extra_sec", 0},
-                              {"unlimited", {{"black", false}, {"white", false}}}}},
-                   {"komi", 6.5},
-                   {"handicap", 0},
-                   {"time_method", "mochi"},
-                   {"room", 1},
-                   {"conds", {{"time_method", "mochi"}, {"review_stance", "normal"}}},
-                   {"players", {{"black", {{"name", "黒石太郎"}, {"rank", 30}, {"rank_label", "初段"}}},
-                                {"white", {{"name", "白石花子"}, {"rank", 31}, {"rank_label", "二段"}}}}},
-                   {"presence", {{"black", {{"disconnected", false}, {"disc_remaining", 300}}},
-                                 {"white", {{"disconnected", false}, {"disc_remaining", 300}}}}},
-                   {"observers", observers},
-                   {"start", {{"pressed", {1, 2}}, {"enabled", false}}},
-                   {"repeat", {{"count", 1}}},
-                   {"archive_moves", archive}};
-        const std::string text = kvjson::dump(state);
-        return kvjson::toQString(text.substr(1));  // without the opening brace
-    }();
-    return uR"({"type":"update","event":"move","by":1,"detail":{"x":3,"y":15},"state":{"move_no":%1,)"_s.arg(n)
-        + rest + u'}';
+    return benchUpdateFrame(n, gBenchWithArchive);
 }
 
 // The game server: answers the join, then sends updates 1 to kUpdates twice (paced, then
@@ -132,10 +97,12 @@ double median(std::vector<qint64> values)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    gBenchWithArchive = !QCoreApplication::arguments().contains(u"--without-archive"_s);
     std::printf("update frame: %lld characters\n", qlonglong(updateFrame(1).size()));
     {
-        // The reading alone, without the socket: the JSON parse, then the parse with the
-        // state record read out of it as the dispatcher does.
+        // The whole-tree reading alone, without the socket: the JSON parse, then the parse
+        // with the state record read from the tree (bench_game_reading compares the
+        // dispatcher's one-pass reading with it).
         const QByteArray frame = updateFrame(1).toUtf8();
         constexpr int kRuns = 20'000;
         QElapsedTimer t;

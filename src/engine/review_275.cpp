@@ -12,4 +12,18 @@ QList<int> ktSpanChoices()
     return spans;
 }
 
+bool ktShowInvite(const QString& inviter, bool guideDisabled, bool isObserver, const QString& me)
+{
+    if (!me.isEmpty() && me == inviter)
+        return false;
+    return !(isObserver && guideDisabled);
+}
+
+QString ktInviteLaunchKey(bool isObserver, const QString& phase)
+{
+    if (phase == u"live")
+        return QStringLiteral("observe");
+    return isObserver ? QStringLiteral("postgameObserve") : QStringLiteral("postgameOpp");
+}
+
 }  // namespace review_275

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 
 // What the study screen offers other screens.
 namespace review_275 {
@@ -8,5 +9,12 @@ namespace review_275 {
 // The study spans a member may choose: 0 to 18 classes above the players' average, in
 // rising order. A new list every call.
 QList<int> ktSpanChoices();
+
+// Whether a study invitation is shown: never the member's own (a non-empty `me` equal to
+// the inviter), and not to an observer who turned the guide off.
+bool ktShowInvite(const QString& inviter, bool guideDisabled, bool isObserver, const QString& me);
+// The launch of an invitation: "observe" for a live game, else "postgameObserve" for an
+// observer and "postgameOpp" for a player.
+QString ktInviteLaunchKey(bool isObserver, const QString& phase);
 
 }  // namespace review_275

@@ -49,3 +49,8 @@ QString LobbyMsg::observeAwayBanner349(qint64 n)
     return QStringLiteral("観戦中：") + QString::number(n)
         + QStringLiteral("局の盤を開いたままです（観戦は続いています）。［観戦］で盤を足せます（最大4局）。");
 }
+
+QString LobbyMsg::challengeNextTo(const QString& name)
+{
+    return name + QStringLiteral("さんへ指定対局を申請します。");
+}

@@ -28,4 +28,7 @@ public:
     // watched games.
     static QString multiAwayBanner(qint64 n);
     static QString observeAwayBanner349(qint64 n);
+
+    // The next member of a challenge chain is asked.
+    static QString challengeNextTo(const QString& name);
 };

@@ -19,6 +19,47 @@ private slots:
         first.clear();
         QCOMPARE(review_275::ktSpanChoices().size(), 19);
     }
+
+    void showInvite_data()
+    {
+        QTest::addColumn<QString>("inviter");
+        QTest::addColumn<bool>("guideDisabled");
+        QTest::addColumn<bool>("observer");
+        QTest::addColumn<QString>("me");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("other player") << "太郎" << false << false << "花子" << true;
+        QTest::newRow("own invitation") << "花子" << false << false << "花子" << false;
+        QTest::newRow("no name of my own") << "" << false << false << "" << true;
+        QTest::newRow("observer, guide off") << "太郎" << true << true << "花子" << false;
+        QTest::newRow("player, guide off") << "太郎" << true << false << "花子" << true;
+    }
+    void showInvite()
+    {
+        QFETCH(QString, inviter);
+        QFETCH(bool, guideDisabled);
+        QFETCH(bool, observer);
+        QFETCH(QString, me);
+        QFETCH(bool, shown);
+        QCOMPARE(review_275::ktShowInvite(inviter, guideDisabled, observer, me), shown);
+    }
+
+    void inviteLaunchKey_data()
+    {
+        QTest::addColumn<bool>("observer");
+        QTest::addColumn<QString>("phase");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("live, observer") << true << "live" << "observe";
+        QTest::newRow("live, player") << false << "live" << "observe";
+        QTest::newRow("post, observer") << true << "post" << "postgameObserve";
+        QTest::newRow("post, player") << false << "post" << "postgameOpp";
+    }
+    void inviteLaunchKey()
+    {
+        QFETCH(bool, observer);
+        QFETCH(QString, phase);
+        QFETCH(QString, key);
+        QCOMPARE(review_275::ktInviteLaunchKey(observer, phase), key);
+    }
 };
 
 KORVANE_TEST(TestReview275)

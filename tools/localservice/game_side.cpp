@@ -54,11 +54,13 @@ quint16 GameSide::listen(const QHostAddress& address, quint16 port)
     return _server.serverPort();
 }
 
-QString GameSide::createGame(const GameSetup& setup)
+QString GameSide::createGame(const GameSetup& setup, const QString& id)
 {
-    const QString id = QString::number(1000 + ++_gamesMade);
-    _tables[id] = std::make_unique<GameTable>(id, setup);
-    return id;
+    if (!id.isEmpty() && _tables.count(id))
+        return {};
+    const QString made = id.isEmpty() ? QString::number(1000 + ++_gamesMade) : id;
+    _tables[made] = std::make_unique<GameTable>(made, setup);
+    return made;
 }
 
 GameTable* GameSide::table(const QString& gameId)
@@ -74,11 +76,44 @@ void GameSide::dropLines(const QString& gameId)
             it.key()->abort();
 }
 
+bool GameSide::loseByLine(const QString& gameId, int colour)
+{
+    GameTable* game = table(gameId);
+    if (!game)
+        return false;
+    const GameTable::Act act = game->loseByLine(colour);
+    if (act.refusal)
+        return false;
+    _update(gameId, 0, act);
+    return true;
+}
+
 void GameSide::sendRaw(const QString& gameId, const QString& text)
 {
     for (auto it = _lines.cbegin(); it != _lines.cend(); ++it)
         if (it->joined && it->game == gameId)
             it.key()->sendTextMessage(text);
+}
+
+void GameSide::setSeatPresent(const QString& gameId, int colour, bool present)
+{
+    GameTable* game = table(gameId);
+    if (!game || (colour != 1 && colour != 2))
+        return;
+    game->setPresent(colour, present);
+    _broadcast(gameId, Json{{"type", "update"}, {"event", "presence"}, {"state", game->state()}});
+}
+
+std::optional<QString> GameSide::actFor(const QString& gameId, int colour, const Json& message)
+{
+    GameTable* game = table(gameId);
+    if (!game || (colour != 1 && colour != 2))
+        return u"この対局は見つかりません。"_s;
+    const GameTable::Act act = game->act(colour, message);
+    if (act.refusal)
+        return act.refusal;
+    _update(gameId, colour, act);
+    return std::nullopt;
 }
 
 int GameSide::lines(const QString& gameId) const
@@ -334,6 +369,31 @@ void GameSide::_update(const QString& gameId, int by, const GameTable::Act& act)
     }
     update["state"] = game->state();
     _broadcast(gameId, update);
+    _armWindow(gameId);
+    emit updated(gameId);
+}
+
+void GameSide::_armWindow(const QString& gameId)
+{
+    GameTable* game = table(gameId);
+    const std::optional<std::pair<int, int>> window = game ? game->endgameWindow() : std::nullopt;
+    if (!window) {
+        _windows.erase(gameId);
+        return;
+    }
+    auto& [armed, timer] = _windows[gameId];
+    if (armed == window->first && timer.isActive())
+        return;
+    armed = window->first;
+    const int number = window->first;
+    timer = Clock::current().singleShot(qint64(window->second) * 1000, this, [this, gameId, number] {
+        GameTable* running = table(gameId);
+        if (!running)
+            return;
+        const GameTable::Act act = running->timeOut(number);
+        if (!act.refusal)
+            _update(gameId, 0, act);
+    });
 }
 
 void GameSide::_refreshObservers(const QString& gameId)

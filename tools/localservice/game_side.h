@@ -2,6 +2,7 @@
 
 #include "localservice/game_table.h"
 #include "localservice/member_book.h"
+#include "util/async/clock.h"
 #include "util/json/json_fwd.h"
 
 #include <QHash>
@@ -16,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QWebSocket;
 
@@ -35,7 +37,9 @@ struct GameFaults {
 // with a WebSocket token that the general API issued, as a player of their seat, as an
 // observer or as the recorder. Moves are checked by the rules of play; chat goes to the
 // game's lines, clock holds to the other lines when the game allows them, and every
-// accepted action to every line as an "update" with the whole state.
+// accepted action to every line as an "update" with the whole state. An endgame window
+// that runs out (on the program's clock) goes on as the game's table says, as an update
+// of its own.
 class GameSide : public QObject {
     Q_OBJECT
 public:
@@ -49,8 +53,9 @@ public:
     // "ws://host:port/game"; any path serves.
     QString url() const { return _url; }
 
-    // A game between two seated members, under way at once; answers its id.
-    QString createGame(const GameSetup& setup);
+    // A game between two seated members, under way at once, under `id` when given (and
+    // free), else a fresh one; answers its id, empty when `id` is taken.
+    QString createGame(const GameSetup& setup, const QString& id = {});
     GameTable* table(const QString& gameId);
     GameFaults& faults(const QString& gameId) { return _faults[gameId]; }
 
@@ -60,14 +65,29 @@ public:
     void setEpoch(qint64 epoch) { _epoch = epoch; }
     // Ends every line that joined the game, as a failing network would.
     void dropLines(const QString& gameId);
+    // Ends the game with the loss of `colour` by a lost line, as the server does when
+    // the player stays away too long; false when the game is gone or over.
+    bool loseByLine(const QString& gameId, int colour);
     // Sends a text frame as it is to every line that joined the game.
     void sendRaw(const QString& gameId, const QString& text);
+
+    // A seat that no line holds, taken or left by the service itself (a scripted seat):
+    // the player shows as present or gone, as a joined line would.
+    void setSeatPresent(const QString& gameId, int colour, bool present);
+    // A player's action sent by the service itself for colour 1 or 2, handled as if that
+    // player's line had sent it (and not recorded among the received frames); answers
+    // the refusal, if any.
+    std::optional<QString> actFor(const QString& gameId, int colour, const Json& message);
 
     // The frames received for a game (its joins included), the newest last.
     QStringList received(const QString& gameId) const { return _received.value(gameId); }
     int joins(const QString& gameId) const { return _joins.value(gameId); }
     // Open lines that joined the game.
     int lines(const QString& gameId) const;
+
+signals:
+    // After every accepted action of a game, once its update went out.
+    void updated(const QString& gameId);
 
 private:
     struct Line {
@@ -88,6 +108,7 @@ private:
     void _broadcast(const QString& gameId, const Json& message, const QWebSocket* except = nullptr);
     void _update(const QString& gameId, int by, const GameTable::Act& act);
     void _refreshObservers(const QString& gameId);
+    void _armWindow(const QString& gameId);
 
     MemberBook& _members;
     QWebSocketServer _server;
@@ -98,6 +119,7 @@ private:
     QHash<QString, QStringList> _received;
     QHash<QString, int> _joins;
     QSet<QString> _expired;
+    std::map<QString, std::pair<int, Timer>> _windows;  // the endgame window armed per game
     qint64 _epoch = 1;
     int _gamesMade = 0;
 };

@@ -12,10 +12,6 @@ namespace {
 
 const QString kTableWrongPhase = u"いまはその操作はできません。"_s;
 
-const QStringList kEndgameActions{u"dead"_s,          u"teire"_s,     u"erase_dead"_s, u"propose"_s,
-                                  u"confirm"_s,       u"assent"_s,    u"admit"_s,      u"start_correct"_s,
-                                  u"deny_calc"_s,     u"revise"_s,    u"correct"_s,    u"solo_start"_s,
-                                  u"reopen"_s,        u"decline_reopen"_s};
 const QStringList kPlayActions{u"move"_s,           u"pass"_s,             u"resign"_s,
                                u"timeout"_s,        u"request_arbitration"_s, u"no_result_offer"_s,
                                u"no_result_accept"_s, u"no_result_decline"_s, u"start_game"_s,
@@ -83,7 +79,7 @@ GameTable::GameTable(const QString& id, const GameSetup& setup) : _id(id), _setu
 
 bool GameTable::knows(const QString& type)
 {
-    return kPlayActions.contains(type) || kEndgameActions.contains(type);
+    return kPlayActions.contains(type) || EndgameTable::knows(type);
 }
 
 int GameTable::seatOf(qint64 memberId) const
@@ -207,6 +203,8 @@ GameTable::Act GameTable::_play(int colour, int x, int y, int elapsed)
     _koPoint = played.koPoint;
     (colour == 1 ? _capBlack : _capWhite) += int(played.captured.size());
     _moves.append({colour, x, y});
+    if (_noResultOffer == colour)
+        _noResultOffer.reset();  // the side that offered plays on: the offer is withdrawn
     _spend(colour, elapsed);
     _passesInRow = 0;
     _turn = 3 - colour;
@@ -226,114 +224,63 @@ GameTable::Act GameTable::_pass(int colour, int elapsed)
     if (++_passesInRow >= 2) {
         _status = u"negotiation"_s;
         _inEndgame = true;
-        _egState = u"negotiation"_s;
-        _scene = u"共同終局案作成"_s;
-        _dead.clear();
-        _inserted.clear();
-        _proposer.reset();
-        _proposal.reset();
-        _declined.clear();
+        _endgameTable.begin(_board, _setup.size, _setup.komi, _capBlack, _capWhite, !_setup.relay);
     }
     return {std::nullopt, u"pass"_s, Json(), true, colour};
+}
+
+GameTable::Act GameTable::loseByLine(int colour)
+{
+    if (_status == u"finished"_s || (colour != 1 && colour != 2))
+        return _refuse(kTableWrongPhase);
+    return _finish(u"disconnect"_s, colour, Json{{"reason", "disconnect"}, {"winner", _side(3 - colour)}});
 }
 
 GameTable::Act GameTable::_finish(const QString& event, int by, const Json& result)
 {
     _status = u"finished"_s;
     _result = result;
-    if (_inEndgame)
-        _egState = u"settled"_s;
+    _endgameTable.settle();
     return {std::nullopt, event, Json(), false, by};
 }
 
 GameTable::Act GameTable::_endgame(int colour, const QString& type, const Json& message)
 {
-    if (!kEndgameActions.contains(type))
+    if (!EndgameTable::knows(type) || _status != u"negotiation"_s)
         return _refuse(kTableWrongPhase);
-    if (_status != u"negotiation"_s)
+    return _endgameOutcome(type, colour, _endgameTable.act(colour, type, message));
+}
+
+GameTable::Act GameTable::timeOut(int window)
+{
+    const std::optional<std::pair<int, int>> running = endgameWindow();
+    if (!running || running->first != window)
         return _refuse(kTableWrongPhase);
-    const Act done{std::nullopt, type, Json()};
-    const int x = tableInt(message, "x", -1);
-    const int y = tableInt(message, "y", -1);
-    const bool onBoard = x >= 0 && y >= 0 && x < _setup.size && y < _setup.size;
-    if (type == u"dead"_s) {
-        if (!onBoard || _board[x + _setup.size * y] == 0 || _egState != u"negotiation"_s)
-            return _refuse(kTableWrongPhase);
-        const go_rules::GroupInfo group = go_rules::groupAt(_board, _setup.size, x, y);
-        const bool marking = !_dead.contains(x + _setup.size * y);
-        for (const Pt& p : group.stones) {
-            const int i = p.x + _setup.size * p.y;
-            if (marking && !_dead.contains(i))
-                _dead.append(i);
-            else if (!marking)
-                _dead.removeAll(i);
-        }
-        return done;
+    return _endgameOutcome(u"eg_timeout"_s, 0, _endgameTable.timeOut());
+}
+
+std::optional<std::pair<int, int>> GameTable::endgameWindow() const
+{
+    const std::optional<int> limit = _status == u"negotiation"_s ? _endgameTable.timeLimit() : std::nullopt;
+    if (!limit)
+        return std::nullopt;
+    return std::pair(_endgameTable.window(), *limit);
+}
+
+GameTable::Act GameTable::_endgameOutcome(const QString& event, int colour, const EndgameTable::Outcome& outcome)
+{
+    if (outcome.refusal)
+        return _refuse(*outcome.refusal);
+    if (outcome.result)
+        return _finish(event, colour, *outcome.result);
+    if (outcome.resumeTurn) {
+        // Play resumes from the stopped position; the endgame's marks are gone.
+        _status = u"playing"_s;
+        _inEndgame = false;
+        _passesInRow = 0;
+        _turn = *outcome.resumeTurn;
     }
-    if (type == u"teire"_s) {
-        if (!onBoard || _board[x + _setup.size * y] != 0 || _egState != u"negotiation"_s)
-            return _refuse(kTableWrongPhase);
-        _toggle(_inserted, x + _setup.size * y);
-        return done;
-    }
-    if (type == u"erase_dead"_s) {
-        _dead.clear();
-        _inserted.clear();
-        return done;
-    }
-    if (type == u"solo_start"_s) {
-        _scene = colour == 1 ? u"黒方独自終局案作成"_s : u"白方独自終局案作成"_s;
-        return done;
-    }
-    if (type == u"propose"_s || type == u"confirm"_s) {
-        if (_egState != u"negotiation"_s)
-            return _refuse(kTableWrongPhase);
-        _egState = u"proposed"_s;
-        _proposer = colour;
-        _proposal = _score();
-        _endFigure[colour] = Json{{"board", tableInts(_board)},
-                                  {"dead", tableInts(_dead)},
-                                  {"inserted", tableInts(_inserted)},
-                                  {"score", *_proposal}};
-        return done;
-    }
-    if (type == u"assent"_s || type == u"admit"_s) {
-        if (_egState != u"proposed"_s || _proposer == colour || !_proposal)
-            return _refuse(kTableWrongPhase);
-        _endPosition[colour] = _board;
-        return _finish(type, colour, *_proposal);
-    }
-    if (type == u"start_correct"_s || type == u"deny_calc"_s || type == u"revise"_s || type == u"correct"_s) {
-        if (_egState != u"proposed"_s)
-            return _refuse(kTableWrongPhase);
-        _egState = u"negotiation"_s;
-        _proposer.reset();
-        _proposal.reset();
-        ++_disagreements;
-        return done;
-    }
-    if (type == u"reopen"_s) {
-        if (_egState == u"reopen_request"_s && _reopenBy == 3 - colour) {
-            // Both sides want to play on: the side that did not ask first moves.
-            _status = u"playing"_s;
-            _inEndgame = false;
-            _passesInRow = 0;
-            _turn = colour;
-            return done;
-        }
-        if (_egState != u"negotiation"_s)
-            return _refuse(kTableWrongPhase);
-        _egState = u"reopen_request"_s;
-        _reopenBy = colour;
-        return done;
-    }
-    // decline_reopen
-    if (_egState != u"reopen_request"_s || _reopenBy == colour)
-        return _refuse(kTableWrongPhase);
-    _egState = u"negotiation"_s;
-    if (!_declined.contains(colour))
-        _declined.append(colour);
-    return done;
+    return {std::nullopt, event, Json(), false, colour};
 }
 
 void GameTable::_spend(int colour, int elapsed)
@@ -368,60 +315,6 @@ void GameTable::_replay()
     }
 }
 
-void GameTable::_toggle(QList<int>& list, int index) const
-{
-    if (!list.removeAll(index))
-        list.append(index);
-}
-
-// Territory and prisoners: dead stones leave the board as prisoners, and an empty region
-// bordered by one colour only (and holding no teire point) is that colour's.
-Json GameTable::_score() const
-{
-    const int n = _setup.size;
-    QList<int> board = _board;
-    int points[3] = {0, _capBlack, _capWhite};
-    for (int i : _dead) {
-        if (i < 0 || i >= board.size() || board[i] == 0)
-            continue;
-        ++points[3 - board[i]];
-        board[i] = 0;
-    }
-    QList<bool> seen(board.size(), false);
-    for (int start = 0; start < board.size(); ++start) {
-        if (board[start] != 0 || seen[start])
-            continue;
-        QList<int> region{start};
-        seen[start] = true;
-        int borders = 0;  // bit 1 black, bit 2 white
-        bool neutral = false;
-        for (qsizetype k = 0; k < region.size(); ++k) {
-            const int p = region[k];
-            neutral = neutral || _inserted.contains(p);
-            const int px = p % n;
-            const int py = p / n;
-            const int around[4][2] = {{px - 1, py}, {px + 1, py}, {px, py - 1}, {px, py + 1}};
-            for (const auto& a : around) {
-                if (a[0] < 0 || a[1] < 0 || a[0] >= n || a[1] >= n)
-                    continue;
-                const int q = a[0] + n * a[1];
-                if (board[q] != 0)
-                    borders |= board[q];
-                else if (!seen[q]) {
-                    seen[q] = true;
-                    region.append(q);
-                }
-            }
-        }
-        if (!neutral && (borders == 1 || borders == 2))
-            points[borders] += int(region.size());
-    }
-    const double diff = double(points[1]) - double(points[2]) - _setup.komi;
-    if (diff == 0)
-        return Json{{"reason", "score"}, {"winner", "draw"}};
-    return Json{{"reason", "score"}, {"winner", diff > 0 ? "black" : "white"}, {"margin", _number(std::abs(diff))}};
-}
-
 Json GameTable::state() const
 {
     Json players{{"black", {{"name", kvjson::fromQString(_setup.blackName)}, {"rank", 0}, {"rank_label", ""}}},
@@ -444,7 +337,7 @@ Json GameTable::state() const
     if (_result)
         s["result"] = *_result;
     if (_inEndgame)
-        s["endgame"] = _endgameJson();
+        s["endgame"] = _endgameTable.json();
     s["clock"] = Json{{"black", {{"main", _main[1]}, {"periods", _periods[1]}}},
                       {"white", {{"main", _main[2]}, {"periods", _periods[2]}}},
                       {"period_sec", _setup.periodSec},
@@ -473,39 +366,6 @@ Json GameTable::state() const
                           {"reopens", 0},
                           {"stop_undo", false}};
     return s;
-}
-
-Json GameTable::_endgameJson() const
-{
-    Json eg{{"eg_state", kvjson::fromQString(_egState)},
-            {"scene", kvjson::fromQString(_scene)},
-            {"dead", tableInts(_dead)},
-            {"inserted", tableInts(_inserted)},
-            {"disagreements", _disagreements},
-            {"can_reopen", _egState == u"negotiation"_s},
-            {"declined", tableInts(_declined)}};
-    if (_proposer)
-        eg["proposer"] = *_proposer;
-    Json positions = Json::object();
-    Json figures = Json::object();
-    for (int c : {1, 2}) {
-        if (_endPosition[c])
-            positions[_side(c)] = tableInts(*_endPosition[c]);
-        if (_endFigure[c])
-            figures[_side(c)] = *_endFigure[c];
-    }
-    if (!positions.empty())
-        eg["three_set"] = positions;
-    if (!figures.empty())
-        eg["three_set_figs"] = figures;
-    if (_proposal) {
-        eg["proposal"] = *_proposal;
-        eg["proposal_view"] = Json{{"board", tableInts(_board)},
-                                   {"seki", Json::array()},
-                                   {"dead", tableInts(_dead)},
-                                   {"dame_left", 0}};
-    }
-    return eg;
 }
 
 Json GameTable::honpu() const

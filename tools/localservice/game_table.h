@@ -1,5 +1,6 @@
 #pragma once
 
+#include "localservice/endgame_table.h"
 #include "util/json/json.h"
 
 #include <QList>
@@ -7,6 +8,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 // What a game of the local service is made with: the two seated members and the
 // conditions of the match.
@@ -29,8 +31,8 @@ struct GameSetup {
 };
 
 // One game of the local service: the board under the rules of play, the clocks as the
-// players report their think times, the endgame carried far enough to reach a result,
-// and the state that the game link sends. Each accepted action answers the event of its
+// players report their think times, the endgame negotiation (EndgameTable) to its
+// result, and the state that the game link sends. Each accepted action answers the event of its
 // "update" message; a refused one answers a Japanese text of the service.
 class GameTable {
 public:
@@ -50,6 +52,9 @@ public:
     int seatOf(qint64 memberId) const;
     int moveCount() const { return int(_moves.size()); }
     QString status() const { return _status; }
+    int turn() const { return _turn; }
+    const QList<int>& board() const { return _board; }
+    int koPoint() const { return _koPoint; }
 
     // The message types of players' actions.
     static bool knows(const QString& type);
@@ -57,6 +62,15 @@ public:
     Act act(int colour, const Json& message);
     // An entry of the recorder ({"type": "rec", "op", …}).
     Act record(const Json& message);
+    // The game ends as the service ends it when a player's line stays lost too long:
+    // that player loses by "disconnect".
+    Act loseByLine(int colour);
+    // The endgame window numbered `window` ran out (nothing when another runs by now).
+    Act timeOut(int window);
+    // The endgame negotiation (running while the status is "negotiation").
+    const EndgameTable& endgame() const { return _endgameTable; }
+    // The endgame window that runs out, while one does: its number and its seconds.
+    std::optional<std::pair<int, int>> endgameWindow() const;
 
     void setPresent(int colour, bool present);
     void setObservers(const QStringList& names) { _observers = names; }
@@ -78,11 +92,9 @@ private:
     Act _pass(int colour, int elapsed);
     Act _finish(const QString& event, int by, const Json& result);
     Act _endgame(int colour, const QString& type, const Json& message);
+    Act _endgameOutcome(const QString& event, int colour, const EndgameTable::Outcome& outcome);
     void _spend(int colour, int elapsed);
     void _replay();
-    void _toggle(QList<int>& list, int index) const;
-    Json _score() const;
-    Json _endgameJson() const;
     static Act _refuse(const QString& text);
     static Json _number(double value);
     static const char* _side(int colour) { return colour == 1 ? "black" : "white"; }
@@ -107,19 +119,7 @@ private:
     std::optional<int> _noResultOffer;
     bool _paused = false;
 
-    // The endgame, while status is "negotiation" (or after it settled).
+    // The endgame, while status is "negotiation" (and after it settled).
     bool _inEndgame = false;
-    QString _egState;
-    QString _scene;
-    QList<int> _dead;
-    QList<int> _inserted;
-    std::optional<int> _proposer;
-    std::optional<Json> _proposal;
-    int _disagreements = 0;
-    QList<int> _declined;
-    int _reopenBy = 0;
-    // What each side left of the endgame, saved with the record: the figure of the
-    // proposal it made, the position of the proposal it assented to.
-    std::optional<Json> _endFigure[3];
-    std::optional<QList<int>> _endPosition[3];
+    EndgameTable _endgameTable;
 };

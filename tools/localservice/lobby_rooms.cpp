@@ -1,5 +1,6 @@
 #include "localservice/lobby_rooms.h"
 
+#include "util/async/clock.h"
 #include "util/json/json.h"
 #include "util/text/num_read.h"
 
@@ -9,6 +10,8 @@ namespace {
 
 // The official room, where a member without a room named lands.
 constexpr qint64 kLobbyDefaultRoom = 0;
+// The peer of a seat that no connection stands for: nothing sent to it goes anywhere.
+constexpr quint64 kLobbyNoPeer = 0;
 
 // A number of the conditions map, or the fallback.
 Json lobbyCondsNumber(const Json& conds, const char* key, const Json& fallback)
@@ -40,6 +43,8 @@ struct LobbyRooms::Offer {
     bool blackConfirmed = false;
     bool whiteConfirmed = false;
     qint64 extendLeft = 1;
+    bool scripted = false;  // white is the scripted opponent
+    QString game() const { return QString::number(kFirstOfferGame + oid); }
 };
 
 struct LobbyRooms::Game {
@@ -93,6 +98,15 @@ void LobbyRooms::leave(quint64 peer)
     _sendList(room);
 }
 
+void LobbyRooms::adopt(const QString& gameId, const LobbySeat& black, const LobbySeat& white)
+{
+    auto game = std::make_shared<Game>();
+    game->id = gameId;
+    game->black = black;
+    game->white = white;
+    _games.append(game);
+}
+
 Json LobbyRooms::seatedGames(qint64 memberId) const
 {
     Json seated = Json::array();
@@ -103,7 +117,7 @@ Json LobbyRooms::seatedGames(qint64 memberId) const
             continue;
         Json entry = Json::object();
         entry["game"] = kvjson::fromQString(game->id);
-        entry["my_color"] = black ? 1 : 2;
+        entry["my_color"] = _gameOver && _gameOver(game->id) ? 0 : black ? 1 : 2;
         entry["opponent"] = kvjson::fromQString(black ? game->white.uid : game->black.uid);
         seated.push_back(entry);
     }
@@ -231,14 +245,56 @@ void LobbyRooms::seek(quint64 peer, const Json& conds)
         if (other != peer && presence->seeking && presence->room == seeker.room) {
             presence->seeking = false;
             presence->status = QStringLiteral("online");
-            _offer(other, peer, presence->conds);
+            _offer(other, presence->seat, peer, seeker.seat, seeker.room, presence->conds);
             return;
         }
     }
     seeker.seeking = true;
     seeker.status = QStringLiteral("seeking");
     _send(peer, Json{{"type", "queued"}});
+    if (_scripted) {
+        seeker.seeking = false;
+        seeker.status = QStringLiteral("online");
+        _offerScripted(peer, seeker.conds);
+    }
     _sendList(seeker.room);
+}
+
+void LobbyRooms::setScriptedOpponent(std::optional<LobbySeat> seat, ScriptedMatch matched)
+{
+    _scripted = std::move(seat);
+    _scriptedMatch = std::move(matched);
+}
+
+bool LobbyRooms::offerScripted(quint64 peer)
+{
+    const auto it = _present.find(peer);
+    if (!_scripted || it == _present.end())
+        return false;
+    _offerScripted(peer, it->second->conds);
+    return true;
+}
+
+void LobbyRooms::_offerScripted(quint64 member, const Json& conds)
+{
+    const Presence& m = *_present.at(member);
+    Offer& offer = _offer(member, m.seat, kLobbyNoPeer, *_scripted, m.room, conds);
+    offer.scripted = true;
+    _confirmScripted(offer);
+}
+
+void LobbyRooms::_confirmScripted(Offer& offer)
+{
+    // A moment after the offer or its change, as a player would.
+    const qint64 oid = offer.oid;
+    Clock::current()
+        .singleShot(kScriptedConfirmMs, &_timers,
+                    [this, oid] {
+                        const auto it = _offers.find(oid);
+                        if (it != _offers.end() && it->second->scripted && !it->second->whiteConfirmed)
+                            _confirm(*it->second, false);
+                    })
+        .detach();
 }
 
 void LobbyRooms::cancel(quint64 peer)
@@ -256,29 +312,30 @@ void LobbyRooms::challenge(quint64 peer, const QString& uid, const Json& conds)
     const std::optional<quint64> other = peerOf(uid);
     if (!other || *other == peer || !_present.count(peer))
         return;
-    _offer(peer, *other, conds.is_object() ? conds : Json::object());
+    const Presence& from = *_present.at(peer);
+    _offer(peer, from.seat, *other, _present.at(*other)->seat, from.room, conds.is_object() ? conds : Json::object());
 }
 
-void LobbyRooms::_offer(quint64 black, quint64 white, const Json& conds)
+LobbyRooms::Offer& LobbyRooms::_offer(quint64 black, const LobbySeat& blackSeat, quint64 white,
+                                      const LobbySeat& whiteSeat, qint64 room, const Json& conds)
 {
-    const Presence& b = *_present.at(black);
-    const Presence& w = *_present.at(white);
     auto offer = std::make_unique<Offer>();
     offer->oid = _nextOid++;
-    offer->room = b.room;
+    offer->room = room;
     offer->black = black;
     offer->white = white;
-    offer->blackSeat = b.seat;
-    offer->whiteSeat = w.seat;
+    offer->blackSeat = blackSeat;
+    offer->whiteSeat = whiteSeat;
     offer->conds = conds;
     for (const bool toBlack : {true, false}) {
-        const Presence& opponent = toBlack ? w : b;
+        const LobbySeat& opponent = toBlack ? whiteSeat : blackSeat;
         Json m = Json::object();
         m["type"] = "match_offer";
         m["oid"] = offer->oid;
+        m["game"] = kFirstOfferGame + offer->oid;
         m["your_color"] = toBlack ? 1 : 2;
-        m["opponent"] = kvjson::fromQString(opponent.seat.uid);
-        m["opponent_name"] = kvjson::fromQString(opponent.seat.name);
+        m["opponent"] = kvjson::fromQString(opponent.uid);
+        m["opponent_name"] = kvjson::fromQString(opponent.name);
         m["opponent_rank_label"] = "1級";
         m["opponent_klass"] = 10;
         m["size"] = lobbyCondsNumber(conds, "size", 19);
@@ -290,7 +347,9 @@ void LobbyRooms::_offer(quint64 black, quint64 white, const Json& conds)
         m["confirm_sec"] = 60;
         _send(toBlack ? black : white, m);
     }
-    _offers[offer->oid] = std::move(offer);
+    Offer& made = *offer;
+    _offers[made.oid] = std::move(offer);
+    return made;
 }
 
 LobbyRooms::Offer* LobbyRooms::_offerOf(quint64 peer, qint64 oid)
@@ -309,15 +368,21 @@ void LobbyRooms::_toBoth(const Offer& offer, const Json& message)
 
 void LobbyRooms::confirm(quint64 peer, qint64 oid)
 {
-    Offer* offer = _offerOf(peer, oid);
-    if (!offer)
-        return;
-    (peer == offer->black ? offer->blackConfirmed : offer->whiteConfirmed) = true;
+    if (Offer* offer = _offerOf(peer, oid))
+        _confirm(*offer, peer == offer->black);
+}
+
+void LobbyRooms::_confirm(Offer& confirmed, bool black)
+{
+    Offer* offer = &confirmed;
+    const qint64 oid = offer->oid;
+    (black ? offer->blackConfirmed : offer->whiteConfirmed) = true;
     if (!offer->blackConfirmed || !offer->whiteConfirmed) {
-        _toBoth(*offer, Json{{"type", "offer_confirmed"}, {"oid", oid}});
+        // The other side learns of the confirmation.
+        _send(black ? offer->white : offer->black, Json{{"type", "offer_confirmed"}, {"oid", oid}});
         return;
     }
-    const QString id = _makeGame ? _makeGame(offer->blackSeat, offer->whiteSeat, offer->conds) : QString();
+    const QString id = _makeGame ? _makeGame(offer->blackSeat, offer->whiteSeat, offer->conds, offer->game()) : QString();
     if (id.isEmpty()) {
         _toBoth(*offer, Json{{"type", "match_cancelled"}, {"reason", "対局を始められませんでした"}});
         _offers.erase(oid);
@@ -330,6 +395,8 @@ void LobbyRooms::confirm(quint64 peer, qint64 oid)
     game->white = offer->whiteSeat;
     game->conds = offer->conds;
     _games.append(game);
+    if (offer->scripted && _scriptedMatch)
+        _scriptedMatch(id, 2);
     for (const bool toBlack : {true, false}) {
         const LobbySeat& opponent = toBlack ? offer->whiteSeat : offer->blackSeat;
         Json m = Json::object();
@@ -382,6 +449,8 @@ void LobbyRooms::adjust(quint64 peer, qint64 oid, const Json& changes)
     update["confirm_reset"] = true;
     offer->blackConfirmed = offer->whiteConfirmed = false;
     _toBoth(*offer, update);
+    if (offer->scripted)
+        _confirmScripted(*offer);
 }
 
 void LobbyRooms::setAway(quint64 peer, bool away)

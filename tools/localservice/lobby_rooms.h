@@ -4,6 +4,7 @@
 #include "util/json/json_fwd.h"
 
 #include <QHash>
+#include <QObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -26,8 +27,18 @@ struct LobbySeat {
 class LobbyRooms {
 public:
     using Send = std::function<void(quint64 peer, const Json& message)>;
-    // Makes a game for the two seated members and the agreed conditions; answers its id.
-    using GameMaker = std::function<QString(const LobbySeat& black, const LobbySeat& white, const Json& conds)>;
+    // Makes a game for the two seated members and the agreed conditions under the id its
+    // offer announced; answers the game's id (empty when no game could be made).
+    using GameMaker =
+        std::function<QString(const LobbySeat& black, const LobbySeat& white, const Json& conds, const QString& gameId)>;
+    // The ids that offers announce for their games, far from the game side's own.
+    static constexpr qint64 kFirstOfferGame = 20000;
+    // Told of a game made against the scripted opponent: its id and the opponent's colour.
+    using ScriptedMatch = std::function<void(const QString& gameId, int colour)>;
+    // Whether a game has come to its end.
+    using GameOver = std::function<bool(const QString& gameId)>;
+    // How long the scripted opponent takes to confirm an offer, on the program's clock.
+    static constexpr qint64 kScriptedConfirmMs = 1000;
 
     explicit LobbyRooms(Send send);
     ~LobbyRooms();
@@ -35,13 +46,26 @@ public:
     LobbyRooms& operator=(const LobbyRooms&) = delete;
 
     void setGameMaker(GameMaker maker) { _makeGame = std::move(maker); }
+    void setGameOver(GameOver over) { _gameOver = std::move(over); }
+    // A member who seeks while nobody else in the room does is offered a game against
+    // `seat`, which no connection stands for: the member plays black, and the opponent
+    // confirms a second after the offer and again a second after every change. None ends
+    // it.
+    void setScriptedOpponent(std::optional<LobbySeat> seat, ScriptedMatch matched = {});
+    // The scripted opponent offers an online member a game at once, as if the member had
+    // sought one; false without a scripted opponent or for a member not online.
+    bool offerScripted(quint64 peer);
     // The members and games that no connection stands for, shown with the others.
     LobbyResidents& residents() { return _residents; }
 
     // A member comes online (again) in a room; the room's members get its roster.
     void enter(quint64 peer, const LobbySeat& member, std::optional<qint64> room);
     void leave(quint64 peer);
-    // The games a member is still seated in, as "online_ok" lists them.
+    // A game made outside the lobby's offers (a game against a scripted seat), seated
+    // in room 0 like one the lobby made.
+    void adopt(const QString& gameId, const LobbySeat& black, const LobbySeat& white);
+    // The games a member is still seated in, as "online_ok" lists them; a game that has
+    // ended is listed without a colour, so the member's client gives its seat up.
     Json seatedGames(qint64 memberId) const;
     std::optional<qint64> roomOf(quint64 peer) const;
     // The peer of an online member, by user id.
@@ -75,12 +99,22 @@ private:
     struct Game;
 
     void _sendList(qint64 room);
-    void _offer(quint64 black, quint64 white, const Json& conds);
+    // Offers both sides a game (a side without a connection, `white` the scripted
+    // opponent, hears nothing) and keeps the offer.
+    Offer& _offer(quint64 black, const LobbySeat& blackSeat, quint64 white, const LobbySeat& whiteSeat, qint64 room,
+                  const Json& conds);
+    void _offerScripted(quint64 member, const Json& conds);
+    void _confirmScripted(Offer& offer);
+    void _confirm(Offer& offer, bool black);
     Offer* _offerOf(quint64 peer, qint64 oid);
     void _toBoth(const Offer& offer, const Json& message);
 
     Send _send;
     GameMaker _makeGame;
+    GameOver _gameOver;
+    std::optional<LobbySeat> _scripted;
+    ScriptedMatch _scriptedMatch;
+    QObject _timers;  // the context of the scripted opponent's delays
     LobbyResidents _residents;
     std::map<quint64, std::unique_ptr<Presence>> _present;  // by peer, in arrival order
     std::map<qint64, std::unique_ptr<Offer>> _offers;       // by oid

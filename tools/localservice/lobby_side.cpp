@@ -318,6 +318,28 @@ std::optional<quint64> LobbySide::_onlinePeer(const QString& uid) const
     return _rooms.peerOf(uid);
 }
 
+void LobbySide::setScriptedOpponent(bool on, LobbyRooms::ScriptedMatch matched)
+{
+    if (!on) {
+        _rooms.setScriptedOpponent(std::nullopt);
+        return;
+    }
+    const MemberBook::Member opponent = _members.enter(QStringLiteral("練習相手"));
+    _rooms.setScriptedOpponent(LobbySeat{opponent.id, lobbyMemberUid(opponent), opponent.name}, std::move(matched));
+}
+
+bool LobbySide::offerScriptedTo(const QString& uid)
+{
+    const std::optional<quint64> peer = _onlinePeer(uid);
+    return peer && _rooms.offerScripted(*peer);
+}
+
+void LobbySide::adoptGame(const QString& gameId, const MemberBook::Member& black, const MemberBook::Member& white)
+{
+    _rooms.adopt(gameId, LobbySeat{black.id, lobbyMemberUid(black), black.name},
+                 LobbySeat{white.id, lobbyMemberUid(white), white.name});
+}
+
 bool LobbySide::sendTo(const QString& uid, const Json& message)
 {
     const std::optional<quint64> peer = _onlinePeer(uid);

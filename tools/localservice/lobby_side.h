@@ -48,6 +48,19 @@ public:
 
     // How a confirmed pairing becomes a game the game side serves.
     void setGameMaker(LobbyRooms::GameMaker maker) { _rooms.setGameMaker(std::move(maker)); }
+    // How the lobby learns that a game has ended ("online_ok" lists it without a colour).
+    void setGameOver(LobbyRooms::GameOver over) { _rooms.setGameOver(std::move(over)); }
+    // Pairs a member who seeks while nobody else in the room does with the service's own
+    // player "練習相手"; `matched` learns of every game made so (its id and that player's
+    // colour). Off until turned on.
+    void setScriptedOpponent(bool on, LobbyRooms::ScriptedMatch matched = {});
+    // The scripted opponent's offer to an online member, now; false when there is no
+    // scripted opponent or the member is not online.
+    bool offerScriptedTo(const QString& uid);
+
+    // A game between two members that the lobby did not make; "online_ok" lists it for
+    // both, so their clients rejoin it.
+    void adoptGame(const QString& gameId, const MemberBook::Member& black, const MemberBook::Member& white);
 
     // What the server may do on its own, to one online member by user id; false when that
     // member is not online.

@@ -36,12 +36,22 @@ LocalService::LocalService(QObject* parent)
       _lessons(_general, _members),
       _appTexts(_mail),
       _lobby(_faults, _members),
-      _game(_members)
+      _game(_members),
+      _seats(_general, _members, _game, _lobby)
 {
     // A match agreed in the lobby becomes a game that the game side serves.
-    _lobby.setGameMaker([this](const LobbySeat& black, const LobbySeat& white, const Json& conds) {
-        return _game.createGame(gameSetupOf(black, white, conds));
+    _lobby.setGameMaker([this](const LobbySeat& black, const LobbySeat& white, const Json& conds, const QString& id) {
+        return _game.createGame(gameSetupOf(black, white, conds), id);
     });
+    _lobby.setGameOver([this](const QString& gameId) {
+        const GameTable* table = _game.table(gameId);
+        return table && table->status() == u"finished";
+    });
+}
+
+void LocalService::offerScriptedOpponent(bool on)
+{
+    _lobby.setScriptedOpponent(on, [this](const QString& gameId, int colour) { _seats.seatIn(gameId, colour); });
 }
 
 bool LocalService::listen(const QHostAddress& address, quint16 generalPort, quint16 mailPort, quint16 gamePort,

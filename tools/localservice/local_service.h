@@ -11,6 +11,7 @@
 #include "localservice/mail_inbox.h"
 #include "localservice/member_book.h"
 #include "localservice/mobile_api.h"
+#include "localservice/seat_desk.h"
 
 #include <QHostAddress>
 #include <QObject>
@@ -48,6 +49,9 @@ public:
     LobbySide& lobby() { return _lobby; }
     MailInbox& mailInbox() { return _mailInbox; }
     LessonApi& lessons() { return _lessons; }
+    // A member who seeks alone meets the service's own player, who takes white.
+    void offerScriptedOpponent(bool on);
+    SeatDesk& seats() { return _seats; }
 
 private:
     FaultScript _faults;
@@ -62,4 +66,5 @@ private:
     AppTextsApi _appTexts;
     LobbySide _lobby;
     GameSide _game;
+    SeatDesk _seats;
 };

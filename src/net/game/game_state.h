@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <optional>
+#include <string_view>
 
 // The game server's record of one real-time game, read from the "state" object of the
 // game link; a new state replaces the old one whole. Times are whole seconds unless the
@@ -92,4 +93,31 @@ struct GameState {
 
     // The colour that passed last in a relay object: 1 or 2, else none.
     static std::optional<int> relayLastPassOf(const Json& relay);
+};
+
+// Reads a state member by member, in the order they come: what fromJson and the game
+// link's one-pass reader share. The board, the archived moves and the observers may
+// also come entry by entry, read as fromJson reads their entries.
+class GameStateReading {
+public:
+    // The next member's key; false when the state had that key before, which the reading
+    // cannot undo (only keys of the state count; others are ignored).
+    bool key(std::string_view key);
+    // Its value, whole.
+    void value(Json&& value);
+    // Or, after key("board"), its entries: none when one is not an integer.
+    void board(std::optional<QList<int>> entries);
+    // After key("archive_moves"), each entry that is a list.
+    void archivedMove(Json&& entry);
+    // After key("observers"), each entry that is an object, read as PlayerInfo.
+    void observer(PlayerInfo&& observer);
+    // None when the state is unreadable.
+    std::optional<GameState> finish();
+
+private:
+    GameState _state;
+    int _index = 0;     // of the present key
+    quint64 _seen = 0;  // a bit for each key met
+    bool _hasBoard = false;
+    bool _readable = true;
 };

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <string_view>
+
 // A player's or an observer's name and rank in a game state.
 struct PlayerInfo {
     QString name;
@@ -12,4 +14,7 @@ struct PlayerInfo {
 
     // Reads leniently; never fails.
     static PlayerInfo fromJson(const Json& object);
+    // Reads one member, for readers that take an object's members as they come; a key
+    // met twice counts the last time.
+    void take(std::string_view key, const Json& value);
 };

@@ -2,6 +2,7 @@
 
 #include "net/api/kv_relogin.h"
 #include "net/api/relogin_322.h"
+#include "net/game/game_inbound.h"
 #include "net/game/state_fields.h"
 #include "util/text/net_error_text_322.h"
 #include "util/text/num_read.h"
@@ -17,33 +18,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // No message of the game server nests deeper; a value nested far deeper would exhaust the
-// stack when it is copied, so such a frame is dropped before it is read.
+// stack when it is copied, so such a frame is dropped.
 constexpr int kLinkMaxNesting = 64;
-
-bool linkNestingWithin(QByteArrayView utf8, int limit)
-{
-    int depth = 0;
-    bool inText = false;
-    bool escaped = false;
-    for (const char c : utf8) {
-        if (inText) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inText = false;
-            continue;
-        }
-        if (c == '"')
-            inText = true;
-        else if ((c == '[' || c == '{') && ++depth > limit)
-            return false;
-        else if (c == ']' || c == '}')
-            --depth;
-    }
-    return true;
-}
 
 const QString kLinkConnecting = u"connecting"_s;
 const QString kLinkOnline = u"online"_s;
@@ -321,9 +297,8 @@ void RealtimeClient::_onMessage(const QString& frame)
     if (_closed)
         return;
     const QByteArray utf8 = frame.toUtf8();
-    if (!linkNestingWithin(utf8, kLinkMaxNesting))
-        return;
-    Json message = kvjson::parse(QByteArrayView(utf8));
+    GameInbound inbound = GameInbound::read(QByteArrayView(utf8), kLinkMaxNesting);
+    const Json& message = inbound.message;
     if (message.is_discarded() || !message.is_object())
         return;
     const Json* typeValue = kvjson::member(message, "type");
@@ -331,9 +306,9 @@ void RealtimeClient::_onMessage(const QString& frame)
         return;
     const Json::string_t& type = typeValue->get_ref<const Json::string_t&>();
     if (type == "update") {
-        _onUpdate(message);
+        _onUpdate(inbound);
     } else if (type == "joined") {
-        _onJoined(message);
+        _onJoined(inbound);
     } else if (type == "no_game") {
         _onNoGame(message);
     } else if (type == "moves_all") {
@@ -362,8 +337,9 @@ void RealtimeClient::_onMessage(const QString& frame)
     }
 }
 
-void RealtimeClient::_onJoined(Json& message)
+void RealtimeClient::_onJoined(GameInbound& inbound)
 {
+    const Json& message = inbound.message;
     _joining = false;
     _joinTimer.cancel();
     _reconnectAttempts = 0;
@@ -378,7 +354,7 @@ void RealtimeClient::_onJoined(Json& message)
     if (const Json* honpu = kvjson::member(message, "honpu"); _movesSync && honpu && honpu->is_object())
         emit moveEvents(Json{{"honpu", *honpu}});
     emit status(kLinkOnline);
-    _emitState(message);
+    _emitState(inbound);
 }
 
 void RealtimeClient::_onNoGame(const Json& message)
@@ -387,8 +363,9 @@ void RealtimeClient::_onNoGame(const Json& message)
     _endGame(error.value_or(u"この対局は終了しました"_s), error, linkFlag(message, "seat_drop"));
 }
 
-void RealtimeClient::_onUpdate(Json& message)
+void RealtimeClient::_onUpdate(GameInbound& inbound)
 {
+    const Json& message = inbound.message;
     for (const Json& event : realtimeMoveEvents(message, _movesSync))
         emit moveEvents(event);
     const QString event = kvjson::textOrNone(message, "event").value_or(QString());
@@ -399,7 +376,7 @@ void RealtimeClient::_onUpdate(Json& message)
         _noResultEvent = u"no_result"_s;
     if (kvNoShowBothOf332(message))
         _noShowBoth = true;
-    _emitState(message);
+    _emitState(inbound);
 }
 
 void RealtimeClient::_onError(const Json& message)
@@ -416,12 +393,9 @@ void RealtimeClient::_onError(const Json& message)
     emit errors(text);
 }
 
-void RealtimeClient::_emitState(Json& message)
+void RealtimeClient::_emitState(GameInbound& inbound)
 {
-    const auto value = message.find("state");
-    if (value == message.end() || !value->is_object())
-        return;
-    if (std::optional<GameState> state = GameState::fromJson(std::move(*value)))
+    if (std::optional<GameState> state = inbound.takeState())
         emit states(*state);
 }
 

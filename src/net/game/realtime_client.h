@@ -13,6 +13,7 @@
 
 #include <optional>
 
+class GameInbound;
 class QWebSocket;
 
 // The real-time game link of one game: one WebSocket to the game server carrying one JSON
@@ -163,12 +164,12 @@ private:
     void _endGame(const QString& text, const std::optional<QString>& noGameError, bool seatDrop);
 
     void _onMessage(const QString& frame);
-    void _onJoined(Json& message);
+    void _onJoined(GameInbound& inbound);
     void _onNoGame(const Json& message);
-    void _onUpdate(Json& message);
+    void _onUpdate(GameInbound& inbound);
     void _onError(const Json& message);
-    // Reads the state out of the message, which it leaves spent.
-    void _emitState(Json& message);
+    // Posts the message's state when it reads; leaves it spent.
+    void _emitState(GameInbound& inbound);
     static Json _moveNoOf319(const Json& message);
 
     QString _gameUrl;

@@ -12,6 +12,13 @@ StateFields::StateFields(const Json& object, bool& readable)
 {
 }
 
+StateFields::StateFields(std::string_view key, const Json& value, bool& readable)
+    : StateFields(static_cast<const Json*>(nullptr), &readable)
+{
+    _member = &value;
+    _memberKey = key;
+}
+
 StateFields StateFields::in(const char* key) const
 {
     const Json* v = value(key);
@@ -20,6 +27,8 @@ StateFields StateFields::in(const char* key) const
 
 const Json* StateFields::value(const char* key) const
 {
+    if (_member)
+        return key == _memberKey && !_member->is_null() ? _member : nullptr;
     if (!_object)
         return nullptr;
     const auto it = _object->find(key);
@@ -137,14 +146,13 @@ std::optional<QList<int>> StateFields::strictIntList(const char* key) const
     QList<int> out;
     out.reserve(qsizetype(v->size()));
     for (const Json& entry : *v) {
-        if (const auto* n = entry.get_ptr<const Json::number_integer_t*>()) {
-            out.append(clampToInt(*n));
-        } else if (entry.is_number_unsigned()) {
-            out.append(*truncatedInt(entry));
-        } else {
+        // Signed and unsigned alike: the library's pointer to a signed integer would read
+        // an unsigned one beyond 2^63 as negative.
+        if (!entry.is_number_integer()) {
             _refuse();
             return std::nullopt;
         }
+        out.append(*truncatedInt(entry));
     }
     return out;
 }
@@ -154,10 +162,15 @@ int StateFields::clampToInt(qint64 n)
     return int(std::clamp<qint64>(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
+int StateFields::clampToInt(quint64 n)
+{
+    return int(std::min<quint64>(n, quint64(std::numeric_limits<int>::max())));
+}
+
 std::optional<int> StateFields::truncatedInt(const Json& number)
 {
     if (number.is_number_unsigned())
-        return int(std::min<quint64>(number.get<quint64>(), quint64(std::numeric_limits<int>::max())));
+        return clampToInt(number.get<quint64>());
     if (number.is_number_integer())
         return clampToInt(number.get<qint64>());
     if (number.is_number_float()) {

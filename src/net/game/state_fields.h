@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <optional>
+#include <string_view>
 
 // Reads the keys of one object of a game state with the kinds that the game server's
 // records use. Lenient kinds fall back to their defaults and never fail; a strictly read
@@ -17,6 +18,9 @@ public:
     // `readable` is set false by the first strict key of the wrong kind; the caller
     // starts it true.
     StateFields(const Json& object, bool& readable);
+    // One member alone, read as an object holding nothing else; readers of the members
+    // of an object as they arrive read each through this.
+    StateFields(std::string_view key, const Json& value, bool& readable);
 
     // The reader of the object under `key`; every key of it reads as absent when that
     // value is not an object.
@@ -49,6 +53,7 @@ public:
 
     // An integer held within the int range.
     static int clampToInt(qint64 n);
+    static int clampToInt(quint64 n);
     // A JSON number truncated toward zero and held within the int range; none for others.
     static std::optional<int> truncatedInt(const Json& number);
 
@@ -57,5 +62,7 @@ private:
     void _refuse() const { *_readable = false; }
 
     const Json* _object;  // nullptr when the object is absent or not an object
+    const Json* _member = nullptr;  // the one member read alone, under _memberKey
+    std::string_view _memberKey;
     bool* _readable;
 };

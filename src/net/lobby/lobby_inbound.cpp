@@ -1,54 +1,11 @@
 #include "net/lobby/lobby_inbound.h"
 
+#include "util/json/json_tree_builder.h"
+
 #include <string>
 #include <utility>
-#include <vector>
 
 namespace {
-
-// Builds a JSON value from parser events, as the library's own tree parser does (a key
-// met twice keeps the last value).
-class InboundTree {
-public:
-    void key(std::string key) { _key = std::move(key); }
-    void value(Json v)
-    {
-        if (_open.empty()) {
-            _root = std::move(v);
-            return;
-        }
-        Json& top = *_open.back();
-        if (top.is_object())
-            top[_key] = std::move(v);
-        else
-            top.push_back(std::move(v));
-    }
-    void open(Json container)
-    {
-        if (_open.empty()) {
-            _root = std::move(container);
-            _open.push_back(&_root);
-            return;
-        }
-        // Only the innermost open container grows, so the pointers below it stay valid.
-        Json& top = *_open.back();
-        if (top.is_object()) {
-            _open.push_back(&(top[_key] = std::move(container)));
-        } else {
-            top.push_back(std::move(container));
-            _open.push_back(&top.back());
-        }
-    }
-    void close() { _open.pop_back(); }
-    bool building() const { return !_open.empty(); }
-    Json& root() { return _root; }
-    Json take() { return std::exchange(_root, Json()); }
-
-private:
-    Json _root;
-    std::vector<Json*> _open;
-    std::string _key;
-};
 
 // Which list, if any, the parser is reading into records.
 enum class InboundList { none, players, games };
@@ -216,7 +173,7 @@ public:
 private:
     const int _maxDepth;
     int _depth = 0;
-    InboundTree _message;
+    JsonTreeBuilder _message;
     std::string _topKey;
     std::string _type;
 
@@ -229,7 +186,7 @@ private:
     LobbyPlayerReading _player;
     OngoingGameReading _game;
     std::string _elementKey;
-    InboundTree _element;
+    JsonTreeBuilder _element;
 };
 
 }  // namespace

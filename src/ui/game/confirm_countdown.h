@@ -1,19 +1,11 @@
 #pragma once
 
 #include "util/async/pending.h"
+#include "util/game/confirm_actions.h"
 
 #include <QString>
 
 class QWidget;
-
-// How the member answered a countdown confirmation, and how long the question was open in
-// whole seconds (charged to the member's clock).
-struct ConfirmResult {
-    bool yes = false;
-    int elapsedSec = 0;
-
-    friend bool operator==(const ConfirmResult&, const ConfirmResult&) = default;
-};
 
 // Confirms an irreversible game action: "はい(Y)" or "いいえ(N)" under the question and
 // "残り n 秒", red from 5 seconds; the dialog answers no by itself once the seconds are

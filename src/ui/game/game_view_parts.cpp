@@ -40,7 +40,10 @@ QWidget* gvStrip(QLayout* layout)
 {
     auto* strip = new QWidget;
     strip->setAutoFillBackground(true);
-    strip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // As high as its rows at the width it gets: a wrapped row must not be cut off.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    strip->setSizePolicy(policy);
     QPalette palette = strip->palette();
     palette.setColor(QPalette::Window, QColor::fromRgba(kGvStripGrey));
     strip->setPalette(palette);

@@ -11,7 +11,6 @@
 #include "net/room_lobby/lobby_selection.h"
 #include "net/api/server_addresses.h"
 #include "net/sound/announce_service.h"
-#include "ui/frame/kv_dialog.h"
 #include "ui/frame/kv_snack_bar.h"
 #include "ui/lobby/lobby_account.h"
 #include "ui/lobby/lobby_app_bar.h"
@@ -21,7 +20,10 @@
 #include "ui/lobby/lobby_kit.h"
 #include "ui/lobby/lobby_leave.h"
 #include "ui/lobby/lobby_list_panel.h"
+#include "ui/lobby/lobby_matches.h"
+#include "ui/lobby/lobby_offers.h"
 #include "ui/lobby/lobby_room_moves.h"
+#include "ui/lobby/lobby_slots.h"
 #include "ui/lobby/lobby_stats_card.h"
 #include "ui/lobby/lobby_sub_row.h"
 #include "ui/lobby/lobby_sub_screen.h"
@@ -31,9 +33,11 @@
 #include "ui/lobby/room_lobby_state.h"
 #include "ui/lobby/telop_bar.h"
 #include "util/app/page_base.h"
+#include "util/async/kv_revision.h"
 #include "util/game/game_view_rules.h"
 #include "util/lobby/lobby_rules.h"
 #include "util/lobby/lobby_texts.h"
+#include "util/lobby/seat_window_once.h"
 #include "util/rooms/korvane_rooms.h"
 #include "util/store/env_settings_global.h"
 
@@ -144,6 +148,11 @@ RoomLobbyScreen::RoomLobbyScreen(RoomLobbyArgs args)
     _st->_conds = setup_screen::defaultSetupConds();
     _st->_member = korvane_messages::memberTypeLabel(_args.memberType);
     _st->_announce = new AnnounceService(this);
+    _st->_slotsRev = new KvRevision(this);
+    _st->_seatWindow = new SeatWindowOnce(this);
+    _offers = new LobbyOffers(*this, *_st);
+    _boardSlots = new LobbySlots(*this, *_st);
+    _matches = new LobbyMatches(*this, *_st, *_boardSlots, *_offers);
     _st->_signal = new SignalService(this);
     _moves = new LobbyRoomMoves(*this);
     _account = new LobbyAccount(*this);
@@ -225,6 +234,10 @@ void RoomLobbyScreen::_subscribe()
     listen(link, &LobbyClient::games, [this](const QList<OngoingGame>& games) { _onGames(games); });
     listen(link, &LobbyClient::chat, [this](const ChatEvent& event) { _onChat(event); });
     listen(link, &LobbyClient::chatAllowed, [this](bool allowed) { _st->_chatAllowed = allowed; });
+    listen(link, &LobbyClient::offer, [this](const MatchOffer& offer) { _offers->onOffer(offer); });
+    listen(link, &LobbyClient::matched, [this](const MatchInfo& info) { _matches->onMatched(info); });
+    listen(link, &LobbyClient::rejoin, [this](const RejoinInfo& info) { _matches->onRejoin(info); });
+    listen(link, &LobbyClient::cancelled, [this](const QString& reason) { _matches->onCancelled(reason); });
     listen(link, &LobbyClient::lessonNotice, [this](const QString& text) { _onLessonNotice(text); });
     listen(link, &LobbyClient::errors, [this](const QString& text) { _onError(text); });
     listen(link, &LobbyClient::forcedLogout, [this](const QString& reason) { _leave->_onForcedLogout(reason); });
@@ -255,6 +268,8 @@ void RoomLobbyScreen::onClose()
     _st->_pollTimer.cancel();
     _st->_mailTimer.cancel();
     _st->_signal->detach();
+    _boardSlots->dispose();
+    _offers->dispose();
     // The link ends with its closing handshake, after the page has gone.
     if (LobbyClient* link = std::exchange(_st->_lobby, nullptr)) {
         link->setParent(nullptr);
@@ -399,18 +414,8 @@ void RoomLobbyScreen::_onChat(const ChatEvent& event)
 
 void RoomLobbyScreen::_onLessonNotice(const QString& text)
 {
-    if (text.isEmpty())
-        return;
-    auto* dialog = new KvDialogOf<bool>(QStringLiteral("コルヴァン"), KvDialog::Outside::closes);
-    auto* body = new QLabel(text);
-    body->setTextFormat(Qt::PlainText);
-    body->setWordWrap(true);
-    QFont font = body->font();
-    font.setPointSizeF(13);
-    body->setFont(font);
-    dialog->setContent(body);
-    dialog->addButton(QStringLiteral("了解"), true);
-    dialog->open(this);
+    // The notice dialog of the seats, which shows over a board host as well.
+    _boardSlots->lessonWindow(text);
 }
 
 void RoomLobbyScreen::_onError(const QString& text)
@@ -418,6 +423,7 @@ void RoomLobbyScreen::_onError(const QString& text)
     _st->_lineOk = true;
     _showInfoBar();
     _snack(text);
+    _matches->challengeNext();
 }
 
 void RoomLobbyScreen::_onConnection(const QString& state)

@@ -17,7 +17,10 @@ class LobbyCommands;
 class LobbyInfoBar;
 class LobbyLeave;
 class LobbyListPanel;
+class LobbyMatches;
+class LobbyOffers;
 class LobbyRoomMoves;
+class LobbySlots;
 class LobbyStatsCard;
 class LobbySubRow;
 class LobbySubScreen;
@@ -81,6 +84,11 @@ public:
     // The playing host opened or closed; both polls idle while it is open.
     void setBoardsOpen(bool open);
 
+    // The offers, the playing boards and the matches of the lobby.
+    LobbyOffers& offers() const { return *_offers; }
+    LobbySlots& boardSlots() const { return *_boardSlots; }
+    LobbyMatches& matches() const { return *_matches; }
+
     // The screen's parts.
     LobbyAppBar* appBar() const { return _appBar; }
     LobbyBasicInfoCard* basicInfoCard() const { return _basicInfo; }
@@ -112,7 +120,10 @@ private:
     friend class LobbyAccount;
     friend class LobbyCommands;
     friend class LobbyLeave;
+    friend class LobbyMatches;
+    friend class LobbyOffers;
     friend class LobbyRoomMoves;
+    friend class LobbySlots;
 
     void _subscribe();
     void _connect();
@@ -180,6 +191,9 @@ private:
     QFrame* _chat = nullptr;
     LobbyInfoBar* _infoBar = nullptr;
 
+    LobbyOffers* _offers = nullptr;
+    LobbySlots* _boardSlots = nullptr;
+    LobbyMatches* _matches = nullptr;
     LobbyRoomMoves* _moves = nullptr;
     LobbyAccount* _account = nullptr;
     LobbyLeave* _leave = nullptr;

@@ -1,21 +1,33 @@
 #pragma once
 
+#include "net/game/game_slot.h"
 #include "net/lobby/lobby_player.h"
 #include "net/lobby/lobby_self_info.h"
+#include "net/lobby/match_info.h"
+#include "net/lobby/match_offer.h"
 #include "net/lobby/ongoing_game.h"
 #include "util/async/clock.h"
 #include "util/json/json.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 class AnnounceService;
+class KvRevision;
 class LobbyClient;
 class MailAnticipationClient;
+class SeatWindowOnce;
 class SignalService;
+
+// How an open offer dialog ends: the match was made or called off (nothing to send), the
+// member declined or the time ran out, or the member takes a rest.
+enum class OfferEnd { matched, declined, rest };
 
 // What the room lobby holds and shows, field by field; RoomLobbyScreen changes it and
 // redraws what a change touches. Start values are those of a lobby that has just opened.
@@ -39,6 +51,17 @@ struct RoomLobbyState {
     bool _observeOpen = false;        // the watching host is open
     bool _boardsOpen = false;         // the playing host is open: both polls idle
     bool _reconnecting = false;       // the link reported "reconnecting"
+    QList<std::shared_ptr<GameSlot>> _slots;  // the member's playing boards, at most 4, oldest first
+    KvRevision* _slotsRev = nullptr;  // raised after every change of _slots; the playing host watches it
+    QList<MatchOffer> _offerQueue;    // offers waiting behind the open offer dialog
+    bool _offerOpen = false;          // an offer dialog is open
+    std::function<void(OfferEnd)> _offerClose;  // closes the open offer dialog from outside
+    std::optional<QString> _offerGame;  // the open offer's game id, as decimal text
+    QList<MatchInfo> _pendingSeats;   // seats kept while no board is free
+    SeatWindowOnce* _seatWindow = nullptr;  // one seat dialog per text
+    QSet<QString> _seatNoticed;       // seats whose "close a finished board" notice was shown
+    bool _chainMode = false;          // a challenge chain to several members runs
+    QList<QString> _challengeQueue;   // members still to be challenged, one after another
     QList<qint64> _selGames;          // selected games, in selection order
     bool _chatShown = true;
     bool _subShown = true;

@@ -15,6 +15,11 @@ bool gvPanelNeedsScroll348(qreal height, bool compact)
     return !compact && std::isfinite(height) && height < 560;
 }
 
+bool gvChatNeedsScroll3492(qreal height, qreal needHeight, bool compact)
+{
+    return !compact && std::isfinite(height) && needHeight > 0 && height < needHeight;
+}
+
 qreal gvVerticalBoardSide348(qreal width, qreal height)
 {
     if (!(width > 0))

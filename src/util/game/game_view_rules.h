@@ -23,6 +23,9 @@ struct GvMsgLine {
 bool gvUseVerticalLayout348(qreal width, bool compact = false);
 // The side panel scrolls when it is lower than 560 (never when compact or unbounded).
 bool gvPanelNeedsScroll348(qreal height, bool compact = false);
+// The side column scrolls for the chat's sake: the chat area noted that it needs more
+// height than the body has (never when compact or unbounded).
+bool gvChatNeedsScroll3492(qreal height, qreal needHeight, bool compact = false);
 // The board's side in the vertical layout, from the space left (minus 16 on each axis):
 // the larger of min(width, height − 164) and min(width, 200); the width when the height is
 // unbounded or not a number; 0 without width.

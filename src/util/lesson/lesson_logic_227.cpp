@@ -35,4 +35,9 @@ QString lessonLogoutAskBody(qint64 count, qint64 waiting)
         .join(u'\n');
 }
 
+bool lessonIsPro(const QString& role)
+{
+    return role == u"pro";
+}
+
 }  // namespace lesson_logic_227

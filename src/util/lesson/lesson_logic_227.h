@@ -20,4 +20,7 @@ QString lessonSlotCloseWaitingText(qint64 waiting);
 // be undone; four lines.
 QString lessonLogoutAskBody(qint64 count, qint64 waiting);
 
+// A teacher of the lesson service: the role "pro".
+bool lessonIsPro(const QString& role);
+
 }  // namespace lesson_logic_227

@@ -57,7 +57,8 @@ private:
         return _rig->newGame(setup);
     }
 
-    // Two moves, two passes, black's proposal and white's assent: white wins by komi.
+    // Two moves, two passes, both 完了, black presents the count and white approves it:
+    // white wins by komi.
     bool playToTheEnd(GameSession& black, const QString& game)
     {
         RealtimeClient white(_rig->url());
@@ -80,9 +81,13 @@ private:
         if (!reached([](const GameState& s) { return s.status == u"negotiation"_s; }))
             return false;
         black.client().egPropose();
+        white.egPropose();
+        if (!reached([](const GameState& s) { return s.endgame && s.endgame->egState == u"calculated"_s; }))
+            return false;
+        black.client().egConfirm();
         if (!reached([](const GameState& s) { return s.endgame && s.endgame->egState == u"proposed"_s; }))
             return false;
-        white.egAssent();
+        white.egAdmit();
         return reached([](const GameState& s) { return s.status == u"finished"_s; });
     }
 
@@ -119,7 +124,7 @@ private slots:
         QVERIFY(record.contains(u"C[コルヴァン\n　　白石花子\n先：黒石太郎\n黒：6目半込み出し\n対局日：令和8年10月28日\n"
                                 u"2手完：白6目半勝]"_s));
         QVERIFY(record.endsWith(u";B[cc];W[gg];B[];W[])"_s));
-        // White assented to black's proposal: white's own end position, black's figure.
+        // White approved black's proposal: white's own end position, black's figure.
         const QString whiteEnd = savedText(box, kBase + u"_白終局案.sgf"_s);
         QVERIFY(whiteEnd.contains(u"AB[cc]AW[gg]"_s));
         QVERIFY(!whiteEnd.contains(u"C["_s));

@@ -106,7 +106,8 @@ private slots:
         QCOMPARE(_white->client.lastErrorCode(), u"refused"_s);
     }
 
-    // Two passes open the endgame; a proposal that the other side accepts ends it.
+    // Two passes open the endgame: joint marking, both 完了, the count presented by one
+    // side and approved by the other ends it.
     void endgameReachesAResult()
     {
         QVERIFY(seatBoth());
@@ -122,17 +123,20 @@ private slots:
         QVERIFY(_black->last().endgame);
         QCOMPARE(_black->last().endgame->scene, u"共同終局案作成"_s);
 
-        _black->client.egDead(0, 0, false);
+        _black->client.egDead(0, 0, true);
         QVERIFY(waitUntil([&] { return _white->last().endgame && !_white->last().endgame->dead.isEmpty(); }));
         QCOMPARE(_white->last().endgame->dead, QList<int>({0}));
         _black->client.egPropose();
+        _white->client.egPropose();
+        QVERIFY(waitUntil([&] { return _white->last().endgame->egState == u"calculated"_s; }));
+        _black->client.egConfirm();
         QVERIFY(waitUntil([&] { return _white->last().endgame->egState == u"proposed"_s; }));
         QCOMPARE(_white->last().endgame->proposer, 1);
-        _white->client.egAssent();
+        _white->client.egAdmit();
         QVERIFY(waitUntil([&] { return _black->last().status == u"finished"_s; }));
         // Black holds all 80 empty points and a prisoner; white has 6.5 komi.
         QCOMPARE(kvjson::dump(*_black->last().result), R"({"reason":"score","winner":"black","margin":74.5})");
-        // The proposer's figure and the assenting side's position stay with the endgame.
+        // The proposer's figure and the approving side's position stay with the endgame.
         const EndgameSnapshot& endgame = *_black->last().endgame;
         QVERIFY(endgame.threeSetFigBlack);
         QCOMPARE(endgame.threeSetFigBlack->board, _black->last().board);

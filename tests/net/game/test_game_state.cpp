@@ -172,6 +172,8 @@ private slots:
         row("board text entry", R"({"board":[0,"1"]})", "board", unreadable);
         row("board entries", R"({"board":[0,1,2,0]})", "board", "0,1,2,0");
         row("board huge entry", R"({"board":[99999999999]})", "board", "2147483647");
+        row("board entries beyond 63 bits", R"({"board":[18446744073709551615,9223372036854775808]})", "board",
+            "2147483647,2147483647");
 
         // Lenient ints.
         row("size text", R"({"board":[],"size":"13"})", "size", "13");

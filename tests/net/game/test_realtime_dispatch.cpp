@@ -126,6 +126,9 @@ private slots:
         row("move synced", true,
             R"({"type":"update","event":"move","by":1,"detail":{"x":3,"y":15},"state":{"board":[],"move_no":42}})",
             {R"(move:{"color":1,"x":3,"y":15,"no":42})", "state:42"});
+        row("state before the type", true,
+            R"({"state":{"board":[],"move_no":42},"type":"update","event":"move","by":1,"detail":{"x":3,"y":15}})",
+            {R"(move:{"color":1,"x":3,"y":15,"no":42})", "state:42"});
         const char* since = R"({"type":"update","event":"move","by":2,"detail":{"x":9,"y":9},"moves_since":[
             {"color":1,"x":3,"y":3,"no":5},{"color":2,"pass":true,"no":6},{"color":1,"x":4,"y":4,"no":7}]})";
         row("moves since synced", true, since,

@@ -163,7 +163,8 @@ private slots:
     void confirmedPairingAsksTheGameMaker()
     {
         QList<QStringList> made;
-        _service->lobby().setGameMaker([&made](const LobbySeat& black, const LobbySeat& white, const Json& conds) {
+        _service->lobby().setGameMaker([&made](const LobbySeat& black, const LobbySeat& white, const Json& conds,
+                                               const QString&) {
             made.append({black.name, white.name, kvjson::toQString(kvjson::dump(conds))});
             return QStringLiteral("g-77");
         });

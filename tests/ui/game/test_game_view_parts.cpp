@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -125,6 +126,28 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(buttons.last()->geometry().top() > oneRow);  // wrapped to a later row
         QCOMPARE(buttons[1]->geometry().left() - buttons[0]->geometry().right() - 1, 4);
+    }
+
+    // In a column the strip grows to its wrapped rows: no button is cut off.
+    void aWrappedStripIsAsHighAsItsRows()
+    {
+        QWidget column;
+        auto* layout = new QVBoxLayout(&column);
+        layout->setContentsMargins(0, 0, 0, 0);
+        QList<QWidget*> buttons;
+        for (int i = 0; i < 7; ++i)
+            buttons << game_view_parts::gvBtn(QStringLiteral("ボタン%1").arg(i), 0xFF2E75B6);
+        QWidget* strip = game_view_parts::gvToolStripRow(buttons, {game_view_parts::gvBtn(QStringLiteral("↓"), 0xFF546E7A)});
+        layout->addWidget(strip);
+        layout->addStretch(1);
+        column.resize(300, 400);
+        column.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&column));
+        QVERIFY(buttons.last()->geometry().top() > buttons.first()->geometry().top());
+        for (QWidget* button : buttons) {
+            const QRect inStrip(button->mapTo(strip, QPoint(0, 0)), button->size());
+            QVERIFY(strip->rect().contains(inStrip));
+        }
     }
 };
 

@@ -52,6 +52,27 @@ private slots:
         QCOMPARE(game_view_parts::gvPanelNeedsScroll348(height, compact), scrolls);
     }
 
+    void chatScroll_data()
+    {
+        QTest::addColumn<qreal>("height");
+        QTest::addColumn<qreal>("need");
+        QTest::addColumn<bool>("compact");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("below the need") << 599.0 << 600.0 << false << true;
+        QTest::newRow("at the need") << 600.0 << 600.0 << false << false;
+        QTest::newRow("no need noted") << 100.0 << 0.0 << false << false;
+        QTest::newRow("unbounded") << kUnbounded << 600.0 << false << false;
+        QTest::newRow("compact") << 100.0 << 600.0 << true << false;
+    }
+    void chatScroll()
+    {
+        QFETCH(qreal, height);
+        QFETCH(qreal, need);
+        QFETCH(bool, compact);
+        QFETCH(bool, scrolls);
+        QCOMPARE(game_view_parts::gvChatNeedsScroll3492(height, need, compact), scrolls);
+    }
+
     void boardSide_data()
     {
         QTest::addColumn<qreal>("width");

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "engine/board_point.h"
+#include "net/game/game_room_rules.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QWidget>
+
+#include <optional>
+
+class BeautifulBoardView;
+class BeautyFit;
+
+// The board area of the game room: the plain board in the largest square that fits,
+// centred, or the 19-line image board at its natural size, shrunk to fit and centred;
+// over it the stone held down and the loupe that follows the pen. Every press on the
+// area is its own (nothing passes through), and reaches the room with the board point
+// under it. It repaints only what changed: a clock or a message never repaints it.
+class GameRoomBoard : public QWidget {
+    Q_OBJECT
+public:
+    // Pointer number of the mouse (and of a pen that drives it); touches count from 1.
+    static constexpr int kMousePointer = 0;
+
+    struct Scene {
+        realtime_game_screen::BoardView view;
+        std::optional<Pt> ghost;
+        int ghostColor = 1;
+        std::optional<int> ghostOpacity;  // transparency in percent
+        // The image board (19 lines only) with its size step and colour.
+        bool image = false;
+        int imageStep = 0;
+        int imageColour = 0;
+        // The loupe's centre while a stone is held down, and the held stone's colour.
+        std::optional<Pt> loupe;
+        int loupeColour = 1;
+
+        friend bool operator==(const Scene&, const Scene&) = default;
+    };
+
+    explicit GameRoomBoard(QWidget* parent = nullptr);
+    ~GameRoomBoard() override;
+
+    // Shows `scene`, repainting the board only when its position, marks, ghost, look or
+    // size changed, and the loupe only when it moved or changed.
+    void setScene(const Scene& scene);
+    const Scene& scene() const { return _scene; }
+
+    // The board point under `pos` (a position in this widget), or none off the board.
+    std::optional<Pt> pointAt(QPointF pos) const;
+    // Where a point lies in this widget (the centre of its crossing).
+    QPointF centreOf(Pt point) const;
+    // The rectangle of this widget that the board takes.
+    QRectF boardRect() const;
+
+    // The widget that paints the board (the plain canvas or the image board).
+    QWidget* canvas() const;
+    // Frames the board (not the loupe) has painted.
+    int paints() const { return _paints; }
+    bool loupeShown() const;
+    QRect loupeGeometry() const;
+
+signals:
+    void pressed(int pointer, std::optional<Pt> point, bool secondary);
+    void moved(int pointer, std::optional<Pt> point);
+    void released(int pointer);
+    void cancelled(int pointer);
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    class PlainCanvas;
+    class LoupeView;
+
+    void _useLook(const Scene& scene);
+    void _placeBoard();
+    void _placeLoupe();
+    void _pushImageScene(const Scene& old);
+    qreal _pitch() const;
+
+    Scene _scene;
+    bool _sceneSet = false;
+    PlainCanvas* _plain = nullptr;
+    BeautifulBoardView* _image = nullptr;
+    BeautyFit* _imageFit = nullptr;
+    LoupeView* _loupe = nullptr;
+    int _paints = 0;
+};

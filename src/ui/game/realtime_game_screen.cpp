@@ -1,0 +1,636 @@
+#include "ui/game/realtime_game_screen.h"
+
+#include "messages/korvane_messages.h"
+#include "net/game/game_room.h"
+#include "net/game/game_room_guidance.h"
+#include "net/game/game_session.h"
+#include "net/game/realtime_client.h"
+#include "net/sound/announce_service.h"
+#include "ui/frame/kv_app_bar.h"
+#include "ui/frame/kv_snack_bar.h"
+#include "ui/game/confirm_countdown.h"
+#include "ui/game/game_info_panel.h"
+#include "ui/game/game_room_board.h"
+#include "ui/game/game_view_parts.h"
+#include "ui/game/negotiation_tools.h"
+#include "ui/settings/open_settings_with_my_page.h"
+#include "util/game/confirm_actions.h"
+#include "util/json/json.h"
+#include "util/rooms/korvane_rooms.h"
+#include "util/store/env_settings_global.h"
+#include "util/store/game_env_settings.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLayoutItem>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+using game_view_parts::GvMsgLine;
+
+namespace {
+
+constexpr quint32 kRoomRed = 0xFFF44336;
+constexpr quint32 kRoomDarkGreen = 0xFF006400;
+constexpr quint32 kRoomSlate = 0xFF37474F;
+constexpr quint32 kRoomGreyBlue = 0xFF546E7A;
+constexpr quint32 kRoomNearBlack = 0xFF1C1C1C;
+constexpr quint32 kRoomResignRed = 0xFF6D3540;
+constexpr quint32 kRoomMailRed = 0xFF8B1A1A;
+constexpr int kRoomGap = 4;
+constexpr int kRoomCompactBar = 38;
+constexpr int kRoomPanelHeight = 190;
+constexpr int kRoomChatLogHeight = 120;
+
+// A loudspeaker, with sound waves when on and a cross when off, in the bar's white.
+QIcon roomSoundIcon(bool on)
+{
+    QPixmap pixmap(48, 48);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor white = Qt::white;
+    QPainterPath speaker;
+    speaker.moveTo(8, 19);
+    speaker.lineTo(16, 19);
+    speaker.lineTo(26, 10);
+    speaker.lineTo(26, 38);
+    speaker.lineTo(16, 29);
+    speaker.lineTo(8, 29);
+    speaker.closeSubpath();
+    painter.fillPath(speaker, white);
+    painter.setPen(QPen(white, 3.5, Qt::SolidLine, Qt::RoundCap));
+    painter.setBrush(Qt::NoBrush);
+    if (on) {
+        painter.drawArc(QRectF(22, 16, 12, 16), -50 * 16, 100 * 16);
+        painter.drawArc(QRectF(22, 10, 20, 28), -50 * 16, 100 * 16);
+    } else {
+        painter.drawLine(QPointF(31, 18), QPointF(42, 30));
+        painter.drawLine(QPointF(42, 18), QPointF(31, 30));
+    }
+    return QIcon(pixmap);
+}
+
+// A place in the side column that holds one part at a time.
+QWidget* roomSlot()
+{
+    auto* slot = new QWidget;
+    auto* layout = new QVBoxLayout(slot);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return slot;
+}
+
+void putInSlot(QWidget* slot, QWidget* part)
+{
+    QLayout* layout = slot->layout();
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (!part)
+        return;
+    // Styled buttons take their final size at polish: lay the part out with it.
+    part->ensurePolished();
+    for (QWidget* child : part->findChildren<QWidget*>())
+        child->ensurePolished();
+    layout->addWidget(part);
+}
+
+QWidget* roomPlaceholderBox()
+{
+    auto* box = new QLabel(u"—"_s);
+    box->setAlignment(Qt::AlignCenter);
+    box->setFixedHeight(kRoomPanelHeight);
+    box->setStyleSheet(u"QLabel { background: #FFFFFF; border: 1.5px solid #000000; color: #000000; }"_s);
+    return box;
+}
+
+}  // namespace
+
+RealtimeGameScreen::RealtimeGameScreen(RealtimeGameArgs args, QWidget* parent) : QWidget(parent), _args(std::move(args))
+{
+    Q_ASSERT(_args.session);
+    GameRoom::Args roomArgs;
+    roomArgs.kids = _args.kids;
+    roomArgs.myName = _args.myName;
+    roomArgs.opponentName = _args.opponentName;
+    roomArgs.autoOpenReview = _args.autoOpenReview;
+    roomArgs.token = _args.token;
+    roomArgs.apiBase = _args.apiBase;
+    roomArgs.confirmDialog = [this](const confirm_actions::ConfirmAsk& ask) {
+        return showConfirmCountdown(this, ask.seconds, ask.question, ask.atTop);
+    };
+    roomArgs.lessonExtend = _args.onLessonExtend;
+    _room = std::make_unique<GameRoom>(*_args.session, roomArgs);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    _bar = new KvAppBar(korvane_messages::kvTitle(realtime_game_screen::blackBandTitle(_args.color, _args.myName)));
+    if (_args.compact)
+        _bar->setFixedHeight(kRoomCompactBar);
+    _sound = new QToolButton;
+    _sound->setToolTip(u"音声"_s);
+    _sound->setAutoRaise(true);
+    _sound->setIconSize(QSize(24, 24));
+    connect(_sound, &QToolButton::clicked, this, [this] {
+        AnnounceService& announce = _args.session->announce();
+        announce.enabled = !announce.enabled;
+        _setSoundIcon();
+    });
+    _bar->addTrailing(_sound);
+    _setSoundIcon();
+    outer->addWidget(_bar);
+
+    _body = new QWidget;
+    _body->installEventFilter(this);
+    outer->addWidget(_body, 1);
+
+    _board = new GameRoomBoard(_body);
+    connect(_board, &GameRoomBoard::pressed, this,
+            [this](int pointer, std::optional<Pt> point, bool secondary) { _room->pointerDown(pointer, point, secondary); });
+    connect(_board, &GameRoomBoard::moved, this,
+            [this](int pointer, std::optional<Pt> point) { _room->pointerMove(pointer, point); });
+    connect(_board, &GameRoomBoard::released, this, [this](int pointer) { _room->pointerUp(pointer); });
+    connect(_board, &GameRoomBoard::cancelled, this, [this](int pointer) { _room->pointerCancel(pointer); });
+
+    _sideScroll = new QScrollArea(_body);
+    _sideScroll->setFrameShape(QFrame::NoFrame);
+    _sideScroll->setWidgetResizable(true);
+    _sideScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _column = new QWidget;
+    _columnLayout = new QVBoxLayout(_column);
+    _columnLayout->setContentsMargins(0, 0, 0, 0);
+    _columnLayout->setSpacing(kRoomGap);
+    _sideScroll->setWidget(_column);
+
+    _topSlot = roomSlot();
+    _topSlot->setObjectName(u"roomTopSlot"_s);
+    _progressSlot = roomSlot();
+    _progressSlot->setObjectName(u"roomProgressSlot"_s);
+    _aiSlot = roomSlot();
+    _aiSlot->hide();  // the live AI bar of watched games stands here
+    _messageSlot = roomSlot();
+    _messageSlot->setObjectName(u"roomMessageSlot"_s);
+    _reconnectBar = game_view_parts::gvStripRow(
+        {game_view_parts::gvBtn(u"再接続"_s, kRoomSlate, [this] { _room->retryLine(); }),
+         game_view_parts::gvBtn(u"対局室へ戻る"_s, kRoomNearBlack, _args.onLeave)});
+    _reconnectBar->hide();
+    _lessonWarn = new QLabel(u"残り時間が少なくなっております。［＋10分］で持時間を追加できます。"_s);
+    _lessonWarn->setWordWrap(true);
+    _lessonWarn->setStyleSheet(u"QLabel { background: #FFF3E0; border: 1px solid #FB8C00; color: #E65100;"
+                               " padding: 4px; font-size: 11.5pt; }"_s);
+    _lessonWarn->hide();
+    _toolSlot = roomSlot();
+    _toolSlot->setObjectName(u"roomToolSlot"_s);
+    _negSlot = roomSlot();
+    _negSlot->hide();  // the endgame's negotiation tools stand here
+    _chatArea = new QWidget;
+    _chatArea->setObjectName(u"roomChatArea"_s);
+    auto* chatColumn = new QVBoxLayout(_chatArea);
+    chatColumn->setContentsMargins(0, 0, 0, 0);
+    chatColumn->setSpacing(0);
+    _chatLog = new QWidget;
+    _chatLog->setObjectName(u"roomChatLog"_s);
+    _chatLog->setAttribute(Qt::WA_StyledBackground);
+    _chatLog->setStyleSheet(u"#roomChatLog { background: #FFFFFF; border: 1px solid #9E9E9E; }"_s);
+    chatColumn->addWidget(_chatLog, 1);
+
+    _info = new GameInfoPanel;
+
+    connect(_room.get(), &GameRoom::changed, this, [this](int parts) { _redraw(parts); });
+    connect(_room.get(), &GameRoom::notice, this, [this](const QString& text, qint64 ms) {
+        if (shown())
+            kvShowSnack(this, text, ms);
+    });
+    connect(_room.get(), &GameRoom::reviewAsked, this, &RealtimeGameScreen::_onReviewAsked);
+    connect(_room.get(), &GameRoom::autoReviewDue, this, &RealtimeGameScreen::_onAutoReview);
+
+    _room->start();
+    _orderColumn();
+    _applyScroll();
+    _redraw(GameRoom::allParts);
+}
+
+RealtimeGameScreen::~RealtimeGameScreen()
+{
+    dispose();
+    // The info panel may be out of the panel frame at this moment.
+    if (_info && !_info->parent())
+        delete _info;
+}
+
+void RealtimeGameScreen::dispose()
+{
+    if (_disposed)
+        return;
+    _disposed = true;
+    _room->dispose();
+}
+
+bool RealtimeGameScreen::shown() const
+{
+    return !_disposed && _room->shown();
+}
+
+QString RealtimeGameScreen::titleText() const
+{
+    return _bar->title();
+}
+
+bool RealtimeGameScreen::soundOn() const
+{
+    return _args.session->announce().enabled;
+}
+
+QString RealtimeGameScreen::progressText() const
+{
+    return _timerBox ? _timerBox->text() : QString();
+}
+
+bool RealtimeGameScreen::reconnectBarShown() const
+{
+    return !_reconnectBar->isHidden();
+}
+
+void RealtimeGameScreen::_setSoundIcon()
+{
+    _sound->setIcon(roomSoundIcon(soundOn()));
+}
+
+void RealtimeGameScreen::setChatNeedHeight(qreal need)
+{
+    _chatNeedHeight = need;
+    _arrange();
+}
+
+// Repainting by parts.
+
+void RealtimeGameScreen::_redraw(int parts)
+{
+    if (!shown())
+        return;
+    if (parts & GameRoom::boardPart)
+        _refreshBoard();
+    if (parts & GameRoom::framePart)
+        _refreshFrame();
+    if (parts & (GameRoom::clockPart | GameRoom::framePart))
+        _refreshClocks();
+}
+
+void RealtimeGameScreen::_refreshBoard()
+{
+    const GameEnvSettings& env = gEnvSettings();
+    GameRoomBoard::Scene scene;
+    scene.view = _room->boardView();
+    scene.ghost = _room->ghost();
+    scene.ghostColor = _args.color;
+    scene.ghostOpacity = scene.ghost ? _room->ghostOpacity() : std::nullopt;
+    scene.image = env.boardStone == 1 && scene.view.lines == 19;
+    scene.imageStep = scene.image ? env.boardSize : 0;
+    scene.imageColour = scene.image ? env.boardColor : 0;
+    scene.loupe = scene.ghost;
+    scene.loupeColour = _args.color;
+    _board->setScene(scene);
+}
+
+void RealtimeGameScreen::_refreshClocks()
+{
+    const GameRoom& room = *_room;
+    GameInfoPanel::Side black{room.nameFor(1), room.sideInfoOf(1)};
+    GameInfoPanel::Side white{room.nameFor(2), room.sideInfoOf(2)};
+    _info->showGame(realtime_game_screen::roomTitle(room._state ? &*room._state : nullptr, _args.roomName), black,
+                    white);
+    if (_timerBox) {
+        const QString text = room.progressTimer();
+        if (_timerBox->text() != text)
+            _timerBox->setText(text);
+    }
+}
+
+void RealtimeGameScreen::_refreshFrame()
+{
+    const bool hasState = _room->_state.has_value();
+    _rebuildTopPanel();
+    _rebuildProgressStrip();
+    _progressSlot->setVisible(hasState);
+    _rebuildMessageBox();
+    _reconnectBar->setVisible(_room->_gaveUp);
+    _rebuildToolStrip();
+    _rebuildNegotiationTools();
+    _lessonWarn->setVisible(
+        confirm_actions::lessonWarnOn(_lessonExtendOn(), _args.session->displayClock(_args.color).mainLeft));
+    _chatLog->setVisible(_chatOpen);
+    _arrange();
+}
+
+void RealtimeGameScreen::_rebuildTopPanel()
+{
+    const bool hasState = _room->_state.has_value();
+    if (_topHadState == hasState && (!hasState || _topBuiltTab == _topTab))
+        return;
+    _topHadState = hasState;
+    _topBuiltTab = hasState ? _topTab : -1;
+    // The info panel lives on across the frames built around it.
+    if (_info->parent())
+        _info->setParent(nullptr);
+    if (!hasState) {
+        putInSlot(_topSlot, roomPlaceholderBox());
+        return;
+    }
+    QWidget* body = nullptr;
+    if (_topTab == 0) {
+        body = _info;
+    } else {
+        auto* waiting = new QLabel(u"—"_s);
+        waiting->setAlignment(Qt::AlignCenter);
+        waiting->setMinimumHeight(_topTab == 2 ? 0 : 60);
+        body = waiting;
+    }
+    const std::optional<int> height = _topTab == 2 ? std::optional<int>(kRoomPanelHeight) : std::nullopt;
+    putInSlot(_topSlot, game_view_parts::gvTopPanelFrame(
+                            _topTab, body, height,
+                            [this](int tab) {
+                                if (!shown() || tab == _topTab)
+                                    return;
+                                _topTab = tab;
+                                _redraw(GameRoom::framePart);
+                            },
+                            {u"情報"_s, u"条件"_s, u"一覧"_s}, _topTab != 2));
+    _info->setVisible(_topTab == 0);
+}
+
+void RealtimeGameScreen::_rebuildProgressStrip()
+{
+    const std::optional<GameState>& state = _room->_state;
+    const std::optional<MultiBoardControl>& control = _args.boardControl;
+    const QString key = state ? u"%1/%2"_s.arg(state->moveNo).arg(state->turn) : u"-"_s;
+    const QString fullKey = key + (control ? u"/"_s + control->label + (control->spread ? u"/s"_s : u"/o"_s) : QString());
+    if (fullKey == _progressKey && _timerBox)
+        return;
+    _progressKey = fullKey;
+    using namespace game_view_parts;
+    _timerBox = gvTimerBox(_room->progressTimer());
+    QList<QWidget*> lead{_timerBox, gvBtn(u"〒"_s, kRoomMailRed)};
+    lead.append(gvMoveNoBadge(state ? state->moveNo : 0, !state || state->turn == 1));
+    QList<QWidget*> trailing;
+    if (!control) {
+        trailing << gvBtn(u"収納"_s, kRoomGreyBlue) << gvBtn(u"↑↓"_s, kRoomGreyBlue);
+    } else {
+        if (!control->spread) {
+            auto* label = new QLabel(control->label);
+            QFont font = label->font();
+            font.setBold(true);
+            label->setFont(font);
+            label->setStyleSheet(u"QLabel { background: #FFFFFF; border: 1px solid #333333; padding: 2px 6px; }"_s);
+            trailing << label;
+        }
+        trailing << gvBtn(control->spread ? u"収納"_s : u"分散"_s, kRoomGreyBlue, control->onToggleSpread)
+                 << gvBtn(u"↑"_s, kRoomGreyBlue, control->onPrev) << gvBtn(u"↓"_s, kRoomGreyBlue, control->onNext);
+    }
+    trailing << gvBtn(u"設定"_s, kRoomNearBlack, [this] { _openSettings(); });
+    putInSlot(_progressSlot, gvToolStripRow(lead, trailing));
+}
+
+void RealtimeGameScreen::_rebuildMessageBox()
+{
+    const QList<GvMsgLine> lines = _room->messageLines();
+    const int height = realtime_game_screen::messageBoxHeight(_room->negotiating());
+    if (lines == _shownLines && height == _shownBoxHeight && _shownBoxHeight != 0)
+        return;
+    _shownLines = lines;
+    _shownBoxHeight = height;
+    putInSlot(_messageSlot, game_view_parts::gvMessageBox(lines, height));
+}
+
+std::optional<int> RealtimeGameScreen::_roomType() const
+{
+    const std::optional<GameState>& state = _room->_state;
+    if (state && state->room)
+        return state->room;
+    return korvane_rooms::kvRoomIdOfName(_args.roomName);
+}
+
+bool RealtimeGameScreen::_lessonExtendOn() const
+{
+    const std::optional<GameState>& state = _room->_state;
+    if (!_args.onLessonExtend || _roomType() != 6 || !state || _room->isObserver() || !_room->playing())
+        return false;
+    const std::optional<QString> teacher = state->lessonPro();
+    if (!teacher)
+        return false;
+    return !(*teacher == u"black"_s && _args.color == 1) && !(*teacher == u"white"_s && _args.color == 2);
+}
+
+// The buttons of the tool strip in order with whether each is enabled; `actions` gets
+// each button's action (empty for those whose action is not there).
+QList<QPair<QString, bool>> RealtimeGameScreen::_toolPlan(QList<std::function<void()>>& actions) const
+{
+    const GameRoom& room = *_room;
+    const std::optional<GameState>& state = room._state;
+    QList<QPair<QString, bool>> plan;
+    const auto add = [&](const QString& label, bool when, std::function<void()> action = {}) {
+        const bool enabled = when && bool(action);
+        plan.append({label, enabled});
+        actions.append(enabled ? std::move(action) : std::function<void()>());
+    };
+    const std::function<void()> lobby = _args.onLobby;
+    const std::function<void()> leave = _args.onLeave;
+    RealtimeClient& client = room.client();
+    if (room.isObserver()) {
+        add(u"検討"_s, false);
+        add(u"再生"_s, false);
+        add(u"転送"_s, false);
+        add(u"保存"_s, false);
+        add(u"ロビー"_s, true, lobby);
+        add(u"退席"_s, true, leave);
+    } else if (state && state->status == u"pregame"_s) {
+        const bool pressed = state->startPressed.contains(_args.color);
+        add(u"開始"_s, !pressed && state->startEnabled.value_or(true), [&client] { client.sendStartGame(); });
+        add(u"ロビー"_s, true, lobby);
+        add(u"退席"_s, false, leave);
+    } else if (state && state->status == u"setup"_s) {
+        if (_args.color == 1)
+            add(u"定型"_s, true, [&client] { client.sendPlaceFixed(); });
+        add(u"ロビー"_s, true, lobby);
+        add(u"退席"_s, false, leave);
+    } else if (state && state->status == u"playing"_s) {
+        GameConfirmations& confirms = room.confirmations();
+        const bool myTurn = room.myTurn();
+        const std::optional<int> roomType = _roomType();
+        add(u"パス"_s, myTurn, [&confirms] { confirms.doPass(); });
+        add(u"裁定"_s, korvane_rooms::kvJudgeEnabled(roomType) && myTurn, [&confirms] { confirms.doArbitration(); });
+        add(u"無勝負"_s, roomType == 6 && !state->noResultOffer, [&confirms] { confirms.doNoResultOffer(); });
+        add(u"投了"_s, myTurn, [&confirms] { confirms.doResign(); });
+        if (_lessonExtendOn())
+            add(u"＋10分"_s, !confirms.extending(), [&confirms] { confirms.doLessonExtend(); });
+        add(u"検討"_s, false);
+        add(u"ロビー"_s, true, lobby);
+        add(u"退席"_s, false, leave);
+    } else if (state && state->status == u"finished"_s) {
+        add(u"検討"_s, false);
+        add(u"投稿"_s, false);
+        add(u"ロビー"_s, true, lobby);
+        add(u"退席"_s, true, leave);
+    } else {
+        add(u"退席"_s, false, leave);
+    }
+    return plan;
+}
+
+void RealtimeGameScreen::_rebuildToolStrip()
+{
+    QList<std::function<void()>> actions;
+    QList<QPair<QString, bool>> plan = _toolPlan(actions);
+    plan.append({u"↑"_s, !_chatOpen});
+    plan.append({u"↓"_s, _chatOpen});
+    if (_toolsBuilt && plan == _shownTools)
+        return;
+    _toolsBuilt = true;
+    _shownTools = plan;
+    using namespace game_view_parts;
+    const auto colourOf = [](const QString& label) {
+        if (label == u"ロビー"_s || label == u"＋10分"_s)
+            return kRoomGreyBlue;
+        if (label == u"退席"_s || label == u"裁定"_s || label == u"無勝負"_s)
+            return kRoomNearBlack;
+        if (label == u"投了"_s)
+            return kRoomResignRed;
+        return kRoomSlate;
+    };
+    QList<QWidget*> buttons;
+    for (qsizetype i = 0; i + 2 < plan.size(); ++i)
+        buttons.append(gvBtn(plan[i].first, colourOf(plan[i].first), actions.value(i)));
+    const auto chat = [this](bool open) {
+        return [this, open] {
+            if (!shown())
+                return;
+            _chatOpen = open;
+            if (!open)
+                _chatNeedHeight = 0;
+            _redraw(GameRoom::framePart);
+        };
+    };
+    QList<QWidget*> trailing{gvBtn(u"↑"_s, kRoomGreyBlue, _chatOpen ? std::function<void()>() : chat(true)),
+                             gvBtn(u"↓"_s, kRoomGreyBlue, _chatOpen ? chat(false) : std::function<void()>())};
+    putInSlot(_toolSlot, gvToolStripRow(buttons, trailing));
+}
+
+void RealtimeGameScreen::_rebuildNegotiationTools()
+{
+    const realtime_game_screen::EgControls controls = _room->egControls();
+    const bool own = _room->_ownSide;
+    if (_negBuilt && controls == _shownControls && own == _shownOwnSide)
+        return;
+    _negBuilt = true;
+    _shownControls = controls;
+    _shownOwnSide = own;
+    QWidget* tools = negotiationTools(
+        controls, own,
+        [this](realtime_game_screen::EgAction action) {
+            if (shown())
+                _room->egAction(action);
+        },
+        [this](bool ownSide) {
+            if (shown())
+                _room->setOwnSide(ownSide);
+        });
+    putInSlot(_negSlot, tools);
+    _negSlot->setVisible(tools != nullptr);
+}
+
+void RealtimeGameScreen::_openSettings()
+{
+    openSettingsWithMyPage(this, _args.token.isEmpty() ? std::nullopt : std::optional<QString>(_args.token))
+        .then(this, [this](const std::monostate&) {
+            if (shown())
+                _redraw(GameRoom::allParts);
+        });
+}
+
+// The study screen opens from here.
+void RealtimeGameScreen::_onReviewAsked(const QString&, const QString&, bool) {}
+
+// The observer host's automatic study opening runs here.
+void RealtimeGameScreen::_onAutoReview() {}
+
+// Layout.
+
+bool RealtimeGameScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _body && event->type() == QEvent::Resize)
+        _arrange();
+    return QWidget::eventFilter(watched, event);
+}
+
+void RealtimeGameScreen::_orderColumn()
+{
+    while (QLayoutItem* item = _columnLayout->takeAt(0))
+        delete item;
+    const QList<QWidget*> wide{_topSlot,     _progressSlot, _aiSlot,  _messageSlot, _reconnectBar,
+                               _lessonWarn, _toolSlot,     _negSlot, _chatArea};
+    const QList<QWidget*> vertical{_toolSlot,     _negSlot, _messageSlot, _reconnectBar, _lessonWarn,
+                                   _progressSlot, _aiSlot,  _topSlot,     _chatArea};
+    for (QWidget* part : _vertical ? vertical : wide)
+        _columnLayout->addWidget(part, part == _chatArea && !_scroll ? 1 : 0);
+}
+
+void RealtimeGameScreen::_applyScroll()
+{
+    _column->setSizePolicy(QSizePolicy::Preferred, _scroll ? QSizePolicy::Minimum : QSizePolicy::Ignored);
+    _sideScroll->setVerticalScrollBarPolicy(_scroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    if (_scroll) {
+        _chatLog->setFixedHeight(kRoomChatLogHeight);
+    } else {
+        _chatLog->setMinimumHeight(0);
+        _chatLog->setMaximumHeight(QWIDGETSIZE_MAX);
+    }
+    _columnLayout->setStretchFactor(_chatArea, _scroll ? 0 : 1);
+}
+
+void RealtimeGameScreen::_arrange()
+{
+    if (!shown() && _arranged)
+        return;
+    const qreal w = _body->width();
+    const qreal h = _body->height();
+    const bool compact = _args.compact;
+    const bool vertical = game_view_parts::gvUseVerticalLayout348(w, compact);
+    bool scroll = true;
+    if (!vertical) {
+        _bodyHeight = h;
+        if (!_chatOpen)
+            _chatNeedHeight = 0;
+        scroll = game_view_parts::gvPanelNeedsScroll348(h, compact)
+            || game_view_parts::gvChatNeedsScroll3492(h, _chatNeedHeight, compact);
+    } else {
+        _chatNeedHeight = 0;
+    }
+    if (!_arranged || vertical != _vertical || scroll != _scroll) {
+        _arranged = true;
+        _vertical = vertical;
+        _scroll = scroll;
+        _orderColumn();
+        _applyScroll();
+    }
+    if (!vertical) {
+        const qreal side = compact ? std::clamp(0.42 * w, 200.0, 380.0) : std::clamp(0.36 * w, 300.0, 560.0);
+        const int boardWidth = std::max(0, int(std::floor(w - side - 8)));
+        _board->setGeometry(0, 0, boardWidth, int(h));
+        _sideScroll->setGeometry(int(std::round(w - side)), 0, int(std::round(side)), int(h));
+    } else {
+        const int s = int(std::floor(game_view_parts::gvVerticalBoardSide348(w - 16, h - 16)));
+        _board->setGeometry(int((w - s) / 2), 8, s, s);
+        const int top = 8 + s + kRoomGap;
+        _sideScroll->setGeometry(8, top, std::max(0, int(w) - 16), std::max(0, int(h) - top));
+    }
+}

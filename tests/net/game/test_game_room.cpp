@@ -1,0 +1,359 @@
+#include "net/game/game_room.h"
+#include "net/game/realtime_client.h"
+#include "support/room_rig.h"
+#include "support/test_registry.h"
+#include "util/json/json.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kQuick = u"着手キャンセル：タイムラグ未了（誤着防御）"_s;
+
+GameRoom::Args roomArgs()
+{
+    GameRoom::Args args;
+    args.myName = u"黒石太郎"_s;
+    return args;
+}
+
+}  // namespace
+
+class TestGameRoom : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<RoomRig> _rig;
+    std::unique_ptr<GameRoom> _room;
+
+    bool open(int colour = 1)
+    {
+        _rig = std::make_unique<RoomRig>(colour);
+        if (!_rig->ready())
+            return false;
+        _room = std::make_unique<GameRoom>(*_rig->session, roomArgs());
+        _room->start();
+        return true;
+    }
+
+    // Presses a point, holds it past the lag and lets go: the move decided.
+    void playHeld(Pt point)
+    {
+        _room->pointerDown(0, point);
+        _rig->advance(320);
+        _room->pointerUp(0);
+    }
+
+private slots:
+    void cleanup()
+    {
+        _room.reset();
+        _rig.reset();
+    }
+
+    void opensOnTheSessionsStateAndHooks()
+    {
+        QVERIFY(open());
+        QCOMPARE(_room->_status, QString());
+        QVERIFY(_room->myTurn());
+        QVERIFY(_room->inputMode() == InputMode::pen);
+        QVERIFY(_room->tickerRunning());
+        GameSession& session = *_rig->session;
+        QVERIFY(session.screenHolds && session.penDownAt && session.confirmOpenedAt);
+        QVERIFY(!session.screenHolds());
+        QCOMPARE(session.penDownAt(), std::nullopt);
+        QCOMPARE(session.confirmOpenedAt(), std::nullopt);
+    }
+
+    void aPressHoldsTheClockWithTheThinkTimeSoFar()
+    {
+        QVERIFY(open());
+        _rig->advance(5000);
+        QSignalSpy changed(_room.get(), &GameRoom::changed);
+        _room->pointerDown(0, Pt{2, 2});
+        QVERIFY(_room->holdSent());
+        QCOMPARE(_room->thinkMsAtPress(), qint64(5000));
+        QVERIFY(_room->ghost() == (Pt{2, 2}));
+        QVERIFY(_room->ghostOpacity() == 90);
+        QVERIFY(_room->pressLoopRunning());
+        QVERIFY(waitUntil([&] { return _rig->frames(u"hold"_s) == 1; }));
+        const Json hold = _rig->lastFrame(u"hold"_s);
+        QCOMPARE(kvjson::dump(hold), R"({"type":"hold","on":true,"think_ms":5000,"cap_ms":3500})");
+        GameSession& session = *_rig->session;
+        QVERIFY(session.screenHolds());
+        QVERIFY(session.penDownAt() == _room->pressAt());
+        _rig->advance(288);  // the loop's ticks come every 16 ms: none at 300 yet
+        QCOMPARE(_room->attempt()->state(), MoveState::pressing);
+        _rig->advance(16);
+        QCOMPARE(_room->attempt()->state(), MoveState::armed);
+        QVERIFY(_room->ghostOpacity() == 50);
+        QVERIFY(changed.size() > 1);
+    }
+
+    void aQuickReleaseSendsNothingAndTheHoldGoes()
+    {
+        QVERIFY(open());
+        _room->pointerDown(0, Pt{4, 4});
+        _rig->advance(100);
+        _room->pointerUp(0);
+        QCOMPARE(_room->_status, kQuick);
+        QVERIFY(!_room->attempt());
+        QVERIFY(!_room->pressLoopRunning());
+        QVERIFY(_room->holdSent());  // until the next tick
+        _rig->advance(GameRoom::kTickMs);
+        QVERIFY(!_room->holdSent());
+        QVERIFY(waitUntil([&] { return _rig->frames(u"hold"_s) == 2; }));
+        QCOMPARE(kvjson::dump(_rig->lastFrame(u"hold"_s)), R"({"type":"hold","on":false})");
+        QCOMPARE(_rig->frames(u"move"_s), 0);
+    }
+
+    void aSlideOffThePointSendsNothing()
+    {
+        QVERIFY(open());
+        _room->pointerDown(0, Pt{4, 4});
+        _rig->advance(320);
+        _room->pointerMove(0, Pt{6, 4});
+        _room->pointerUp(0);
+        QCOMPARE(_room->_status, u"着手キャンセル：周囲8点外でのアップ"_s);
+        QCOMPARE(_rig->frames(u"move"_s), 0);
+    }
+
+    void aHeldStoneIsSentWithTheWholeSecondsAtThePress()
+    {
+        QVERIFY(open());
+        _rig->advance(59'999);
+        playHeld(Pt{2, 3});
+        QCOMPARE(_room->_status, u"着手送信 (3,4)"_s);
+        QVERIFY(waitUntil([&] { return _rig->frames(u"move"_s) == 1; }));
+        QCOMPARE(kvjson::dump(_rig->lastFrame(u"move"_s)), R"({"type":"move","x":2,"y":3,"elapsed":59})");
+        // The session's clock stops at the press.
+        QVERIFY(_rig->session->clock().moveSentAt() == _room->pressAt());
+        QVERIFY(_rig->at(1));
+        QCOMPARE(_room->_status, QString());  // the state clears it
+        QCOMPARE(_room->boardView().board[2 + 9 * 3], 1);
+        QCOMPARE(_room->boardView().lastIndex, 2 + 9 * 3);
+    }
+
+    void holdingTooLongCancels()
+    {
+        QVERIFY(open());
+        _room->pointerDown(0, Pt{4, 4});
+        _rig->advance(2990);
+        QVERIFY(_room->attempt());
+        _rig->advance(20);
+        QCOMPARE(_room->_status, u"着手キャンセル：着手確認時間満了"_s);
+        QVERIFY(!_room->attempt());
+        QVERIFY(!_room->pressLoopRunning());
+        _room->pointerUp(0);
+        QCOMPARE(_room->_status, u"着手キャンセル：着手確認時間満了"_s);
+        QCOMPARE(_rig->frames(u"move"_s), 0);
+    }
+
+    void draggingOffTheBoardKeepsTheLastPoint()
+    {
+        QVERIFY(open());
+        _room->pointerDown(0, Pt{4, 4});
+        _room->pointerMove(0, Pt{5, 4});
+        _room->pointerMove(0, std::nullopt);
+        QVERIFY(_room->attempt()->currentPt() == (Pt{5, 4}));
+        _room->pointerMove(1, Pt{3, 3});  // not the followed pointer
+        QVERIFY(_room->attempt()->currentPt() == (Pt{5, 4}));
+    }
+
+    void aSecondPointerIsIgnored()
+    {
+        QVERIFY(open());
+        _room->pointerDown(0, Pt{4, 4});
+        _room->pointerDown(1, Pt{1, 1});
+        QVERIFY(_room->pointerId() == 0);
+        QVERIFY(_room->attempt()->startPt() == (Pt{4, 4}));
+        _room->pointerUp(1);
+        QVERIFY(_room->attempt());
+        _room->pointerCancel(0);
+        QCOMPARE(_room->_status, u"着手キャンセル（入力中断）"_s);
+        QVERIFY(!_room->attempt());
+        QVERIFY(!_room->pointerId());
+    }
+
+    void refusedPresses_data()
+    {
+        QTest::addColumn<int>("colour");
+        QTest::addColumn<bool>("occupied");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("observer") << 0 << false << "貴方の手番ではありません";
+        QTest::newRow("occupied point") << 1 << true << "すでに石があります";
+    }
+    void refusedPresses()
+    {
+        QFETCH(int, colour);
+        QFETCH(bool, occupied);
+        QFETCH(QString, status);
+        QVERIFY(open(colour));
+        if (occupied) {
+            // A black stone stands on (4, 4), and it is black's turn again.
+            _rig->link.games().actFor(_rig->game, 1, Json{{"type", "move"}, {"x", 4}, {"y", 4}});
+            QVERIFY(_rig->whiteSeat->play(0, 0) == std::nullopt);
+            QVERIFY(_rig->at(2));
+        }
+        const int holds = _rig->frames(u"hold"_s);
+        _room->pointerDown(0, Pt{4, 4});
+        QCOMPARE(_room->_status, status);
+        QVERIFY(!_room->attempt());
+        QVERIFY(!_room->holdSent());
+        QVERIFY(_room->pointerId() == 0);  // followed until its release all the same
+        QTest::qWait(20);
+        QCOMPARE(_rig->frames(u"hold"_s), holds);
+    }
+
+    void pregamePressesDoNothing()
+    {
+        QVERIFY(open());
+        _rig->pushState([](Json& s) { s["status"] = "pregame"; });
+        QVERIFY(waitUntil([&] { return _room->pregame(); }));
+        _room->pointerDown(0, Pt{4, 4});
+        QVERIFY(!_room->pointerId());
+        QCOMPARE(_room->_status, QString());
+    }
+
+    void theClockTickRedrawsOnlyTheClocksOncePerSecond()
+    {
+        QVERIFY(open());
+        QSignalSpy changed(_room.get(), &GameRoom::changed);
+        _rig->advance(3000);
+        QVERIFY(changed.size() >= 3 && changed.size() <= 4);
+        for (const QList<QVariant>& call : changed)
+            QCOMPARE(call.at(0).toInt(), int(GameRoom::clockPart));
+    }
+
+    void theEndgameCountdownFollowsItsWindow()
+    {
+        QVERIFY(open());
+        const auto negotiate = [&](int limit, const char* window) {
+            _rig->pushState([&](Json& s) {
+                s["status"] = "negotiation";
+                s["endgame"] = Json{{"eg_state", "negotiation"}, {"time_limit", limit}, {"window_key", Json::array({window})}};
+            });
+        };
+        negotiate(120, "a");
+        QVERIFY(waitUntil([&] { return _room->_egLeft == 120; }));
+        QVERIFY(_room->countdownRunning());
+        _rig->advance(3000);
+        QVERIFY(_room->_egLeft == 117);
+        QCOMPARE(_room->progressTimer(), u"01:57"_s);
+        negotiate(120, "a");
+        QVERIFY(waitUntil([&] { return _room->_state->endgame && _room->_state->endgame->timeLimit == 120; }));
+        QTest::qWait(20);
+        QVERIFY(_room->_egLeft == 117);  // the same window keeps its countdown
+        negotiate(60, "b");
+        QVERIFY(waitUntil([&] { return _room->_egLeft == 60; }));
+        _rig->advance(61'000);
+        QVERIFY(_room->_egLeft == 0);
+        _rig->pushState([](Json& s) { s["status"] = "playing"; });
+        QVERIFY(waitUntil([&] { return _room->playing(); }));
+        QVERIFY(!_room->countdownRunning());
+        QVERIFY(!_room->_egLeft);
+    }
+
+    void theLineDropsAndComesBack()
+    {
+        QVERIFY(open());
+        _rig->link.games().dropLines(_rig->game);
+        QVERIFY(waitUntil([&] { return _room->_offline; }));
+        QCOMPARE(_room->_status, GameRoomState::kReconnecting);
+        _rig->advance(2000);
+        QVERIFY(waitUntil([&] { return !_room->_offline; }));
+        QVERIFY(waitUntil([&] { return _room->_status.isEmpty(); }));
+        QVERIFY(_room->_state);
+    }
+
+    void giveUpAndRetry()
+    {
+        QVERIFY(open());
+        emit _rig->session->client().status(u"gave_up"_s);
+        QVERIFY(waitUntil([&] { return _room->_gaveUp; }));
+        QCOMPARE(_room->_status, GameRoomState::kGaveUp);
+        const int joins = _rig->link.games().joins(_rig->game);
+        _room->retryLine();
+        QVERIFY(!_room->_gaveUp);
+        QCOMPARE(_room->_status, GameRoomState::kReconnecting);
+        QVERIFY(waitUntil([&] { return _rig->link.games().joins(_rig->game) == joins + 1; }));
+    }
+
+    void errorsAndNoticesFillTheStatusLine()
+    {
+        QVERIFY(open());
+        _rig->link.games().actFor(_rig->game, 1, Json{{"type", "move"}, {"x", 0}, {"y", 0}});
+        QVERIFY(_rig->at(1));
+        _rig->session->client().sendMove(1, 1, 0);  // white's turn: the server refuses
+        QVERIFY(waitUntil([&] { return _room->_status == u"相手の手番です。"_s; }));
+    }
+
+    void invitationsOpenTheStudyUnlessOwnOrHeld()
+    {
+        QVERIFY(open());
+        QSignalSpy asked(_room.get(), &GameRoom::reviewAsked);
+        const auto invite = [&](const char* by, const char* phase) {
+            _rig->link.games().sendRaw(_rig->game, kvjson::toQString(kvjson::dump(
+                                                       Json{{"type", "review_invite"}, {"by", by}, {"phase", phase}})));
+        };
+        invite("黒石太郎", "post");
+        invite("白石花子", "live");
+        QVERIFY(waitUntil([&] { return asked.size() == 1; }));
+        QTest::qWait(20);
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.at(0).at(0).toString(), u"observe"_s);
+        QCOMPARE(asked.at(0).at(1).toString(), u"live"_s);
+        _room->_confirmOpen = true;
+        invite("白石花子", "post");
+        QTest::qWait(50);
+        QCOMPARE(asked.size(), 1);
+        _room->_confirmOpen = false;
+        _room->confirmationsClosed();
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked.at(1).at(0).toString(), u"postgameOpp"_s);
+    }
+
+    void chatKeepsTheLastHundred()
+    {
+        QVERIFY(open());
+        for (int i = 0; i < 105; ++i)
+            _rig->session->client().sendChat(QString::number(i));
+        QVERIFY(waitUntil([&] {
+            return !_room->chatMessages().isEmpty() && _room->chatMessages().last()["text"] == "104";
+        }));
+        QCOMPARE(_room->chatMessages().size(), 100);
+        QCOMPARE(_room->chatMessages().first()["text"].get<std::string>(), "5");
+    }
+
+    void closingEndsEverythingAndReleasesTheHold()
+    {
+        QVERIFY(open());
+        _room->pointerDown(0, Pt{4, 4});
+        QVERIFY(waitUntil([&] { return _rig->frames(u"hold"_s) == 1; }));
+        QSignalSpy changed(_room.get(), &GameRoom::changed);
+        _room->dispose();
+        GameSession& session = *_rig->session;
+        QVERIFY(!session.screenHolds && !session.penDownAt && !session.confirmOpenedAt);
+        QVERIFY(!_room->tickerRunning());
+        QVERIFY(!_room->pressLoopRunning());
+        QVERIFY(!_room->countdownRunning());
+        QVERIFY(waitUntil([&] { return _rig->frames(u"hold"_s) == 2; }));
+        QCOMPARE(kvjson::dump(_rig->lastFrame(u"hold"_s)), R"({"type":"hold","on":false})");
+        // Nothing reaches the room afterwards.
+        _rig->link.games().actFor(_rig->game, 1, Json{{"type", "move"}, {"x", 0}, {"y", 0}});
+        QVERIFY(_rig->at(1));
+        _rig->advance(5000);
+        QTest::qWait(20);
+        QCOMPARE(changed.size(), 0);
+        _room->dispose();
+        QTest::qWait(20);
+        QCOMPARE(_rig->frames(u"hold"_s), 2);
+    }
+};
+
+KORVANE_TEST(TestGameRoom)
+#include "test_game_room.moc"

@@ -1,0 +1,176 @@
+#include "localservice/scripted_seat.h"
+
+#include "engine/go_rules.h"
+#include "localservice/game_side.h"
+#include "util/json/json.h"
+
+#include <QTimer>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The first point of the board (row by row) where the rules let `colour` play, passing
+// over points whose every neighbour is already its own (its eyes); none when there is
+// no such point.
+std::optional<Pt> seatFreePoint(const QList<int>& board, int size, int colour, int ko)
+{
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            if (board.value(x + size * y) != 0)
+                continue;
+            bool eye = true;
+            const int around[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+            for (const auto& a : around)
+                if (a[0] >= 0 && a[1] >= 0 && a[0] < size && a[1] < size && board.value(a[0] + size * a[1]) != colour)
+                    eye = false;
+            if (eye)
+                continue;
+            if (go_rules::play(board, size, x, y, colour, ko).ok)
+                return Pt{x, y};
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+ScriptedSeat::ScriptedSeat(GameSide& side, const QString& gameId, int colour, QObject* parent)
+    : QObject(parent), _side(side), _gameId(gameId), _colour(colour)
+{
+    QObject::connect(&_side, &GameSide::updated, this, &ScriptedSeat::_onUpdated);
+    _side.setSeatPresent(_gameId, _colour, true);
+    // The turn may be the seat's already; the caller queues its steps first.
+    QTimer::singleShot(0, this, [this] { _onUpdated(_gameId); });
+}
+
+ScriptedSeat::~ScriptedSeat()
+{
+    leave();
+}
+
+void ScriptedSeat::leave()
+{
+    if (!_seated)
+        return;
+    _seated = false;
+    _turnTimer.cancel();
+    _egTimer.cancel();
+    _side.setSeatPresent(_gameId, _colour, false);
+}
+
+std::optional<QString> ScriptedSeat::play(int x, int y, int elapsedSec)
+{
+    return _act("move", elapsedSec, x, y);
+}
+
+std::optional<QString> ScriptedSeat::pass(int elapsedSec)
+{
+    return _act("pass", elapsedSec);
+}
+
+std::optional<QString> ScriptedSeat::resign()
+{
+    return _act("resign", 0);
+}
+
+void ScriptedSeat::queue(const Step& step)
+{
+    _script.append(step);
+    QTimer::singleShot(0, this, [this] { _onUpdated(_gameId); });
+}
+
+void ScriptedSeat::setAutoStep(std::optional<Step> step)
+{
+    _autoStep = step;
+    QTimer::singleShot(0, this, [this] { _onUpdated(_gameId); });
+}
+
+void ScriptedSeat::answerEndgame(const QString& atStep, const Json& message, qint64 thinkMs)
+{
+    _egAnswers.append({atStep, message, thinkMs});
+    QTimer::singleShot(0, this, [this] { _onUpdated(_gameId); });
+}
+
+std::optional<QString> ScriptedSeat::act(const Json& message)
+{
+    if (!_seated)
+        return u"席を離れています。"_s;
+    return _side.actFor(_gameId, _colour, message);
+}
+
+void ScriptedSeat::_answerEndgame()
+{
+    if (_egAnswers.isEmpty() || _egTimer.isActive())
+        return;
+    const GameTable* table = _side.table(_gameId);
+    if (!table || table->status() != u"negotiation"_s || table->endgame().egState() != _egAnswers.first().atStep)
+        return;
+    _egTimer = Clock::current().singleShot(std::max<qint64>(0, _egAnswers.first().thinkMs), this, [this] {
+        const GameTable* now = _side.table(_gameId);
+        if (_egAnswers.isEmpty() || !now || now->status() != u"negotiation"_s
+            || now->endgame().egState() != _egAnswers.first().atStep)
+            return;
+        const EgAnswer answer = _egAnswers.takeFirst();
+        if (const std::optional<QString> refusal = act(answer.message)) {
+            _refusals.append(*refusal);
+            _egAnswers.prepend(answer);  // again at the next update
+        }
+    });
+}
+
+void ScriptedSeat::_onUpdated(const QString& gameId)
+{
+    if (gameId != _gameId || !_seated)
+        return;
+    _answerEndgame();
+    if (_turnTimer.isActive())
+        return;
+    const GameTable* table = _side.table(_gameId);
+    if (!table || table->status() != u"playing"_s || table->turn() != _colour)
+        return;
+    if (_script.isEmpty() && !_autoStep)
+        return;
+    const Step step = _script.isEmpty() ? *_autoStep : _script.takeFirst();
+    _turnTimer = Clock::current().singleShot(std::max<qint64>(0, step.thinkMs), this, [this, step] { _take(step); });
+}
+
+void ScriptedSeat::_take(const Step& step)
+{
+    const int elapsed = int(std::max<qint64>(0, step.thinkMs) / 1000);
+    std::optional<QString> refusal;
+    switch (step.kind) {
+    case Step::Kind::play:
+        refusal = play(step.x, step.y, elapsed);
+        break;
+    case Step::Kind::pass:
+        refusal = pass(elapsed);
+        break;
+    case Step::Kind::resign:
+        refusal = resign();
+        break;
+    case Step::Kind::any: {
+        const GameTable* table = _side.table(_gameId);
+        const std::optional<Pt> point =
+            table ? seatFreePoint(table->board(), table->setup().size, _colour, table->koPoint()) : std::nullopt;
+        refusal = point ? play(point->x, point->y, elapsed) : pass(elapsed);
+        break;
+    }
+    }
+    if (refusal)
+        _refusals.append(*refusal);
+}
+
+std::optional<QString> ScriptedSeat::_act(const char* type, int elapsedSec, int x, int y)
+{
+    if (!_seated)
+        return u"席を離れています。"_s;
+    Json message{{"type", type}, {"elapsed", std::max(0, elapsedSec)}};
+    if (x >= 0 || y >= 0) {
+        message["x"] = x;
+        message["y"] = y;
+    }
+    return _side.actFor(_gameId, _colour, message);
+}
