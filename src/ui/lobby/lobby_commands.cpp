@@ -8,6 +8,7 @@
 #include "ui/frame/kv_navigator.h"
 #include "ui/lobby/lobby_account.h"
 #include "ui/lobby/lobby_leave.h"
+#include "ui/lobby/lobby_matches.h"
 #include "ui/lobby/lobby_tool_bar.h"
 #include "ui/lobby/room_lobby_screen.h"
 #include "ui/lobby/room_lobby_state.h"
@@ -103,7 +104,7 @@ bool LobbyCommands::_personalMatchOk() const
 
 qsizetype LobbyCommands::_slotsInUse() const
 {
-    return 0;
+    return _s._st->_slots.size();
 }
 
 qsizetype LobbyCommands::_watched() const
@@ -143,8 +144,8 @@ void LobbyCommands::_playCommand()
         _s._clearDesignation();
         return;
     }
-    if (selected.size() == 1 && _personalMatchOk() && challengeDialog) {
-        challengeDialog(selected.first());
+    if (selected.size() == 1 && _personalMatchOk()) {
+        _s.matches().challengeDialog(selected.first());
         _s._clearDesignation();
         return;
     }
@@ -185,8 +186,7 @@ void LobbyCommands::_playRequestDialog()
 void LobbyCommands::_startChallengeSimul(const QList<LobbyPlayer>& members)
 {
     if (_s.roomId() == 6 && !members.isEmpty()) {
-        if (challengeDialog)
-            challengeDialog(members.first());
+        _s.matches().challengeDialog(members.first());
         return;
     }
     qint64 free = kCommandsBoardsMax - _slotsInUse();
@@ -205,7 +205,12 @@ void LobbyCommands::_startChallengeSimul(const QList<LobbyPlayer>& members)
 
 void LobbyCommands::_startChallengeChain(const QList<LobbyPlayer>& members)
 {
-    Q_UNUSED(members);
+    RoomLobbyState& st = *_s._st;
+    st._chainMode = members.size() > 1;
+    st._challengeQueue.clear();
+    for (const LobbyPlayer& member : members)
+        st._challengeQueue.append(member.uid);
+    _s.matches().challengeNext();
 }
 
 void LobbyCommands::_showMyConds()

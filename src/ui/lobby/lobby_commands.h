@@ -41,9 +41,6 @@ public:
     // The lobby's watching launcher: the games to add, and whether the board opens for a
     // study. "観戦" and "検討" stay closed without it.
     std::function<void(const QList<qint64>& games, bool study)> observeMulti;
-    // The personal challenge of one member and the next challenge of a chain.
-    std::function<void(const LobbyPlayer& member)> challengeDialog;
-    std::function<void()> challengeNext;
 
 private:
     bool _canPlayHere() const;

@@ -14,6 +14,7 @@
 #include "ui/frame/kv_snack_bar.h"
 #include "ui/lobby/lobby_account.h"
 #include "ui/lobby/lobby_app_bar.h"
+#include "ui/lobby/lobby_banners.h"
 #include "ui/lobby/lobby_basic_info_card.h"
 #include "ui/lobby/lobby_commands.h"
 #include "ui/lobby/lobby_info_bar.h"
@@ -159,6 +160,8 @@ RoomLobbyScreen::RoomLobbyScreen(RoomLobbyArgs args)
     _leave = new LobbyLeave(*this);
     _commands = new LobbyCommands(*this);
     _buildParts();
+    // The banners follow the playing boards.
+    connect(_st->_slotsRev, &KvRevision::changed, this, [this] { _showBanners(); });
     _applyRoom();
 }
 
@@ -521,6 +524,12 @@ void RoomLobbyScreen::_buildParts()
     _stats = new LobbyStatsCard(_bodyHost);
     _reconnectBanner = lobby_kit::banner(kLobbyReconnecting, kLobbyReconnectRed);
     _reconnectBanner->setParent(_bodyHost);
+    _banners = new LobbyBanners([this] { _boardSlots->openBoard(); },
+                                [this] {
+                                    if (_commands->observeMulti)
+                                        _commands->observeMulti({}, false);
+                                },
+                                _bodyHost);
     _roster = new LobbyListPanel(_bodyHost);
     _subRow = new LobbySubRow([this] { _flipSub(); }, _bodyHost);
     _subRow->setActions({[this] { _moves->_showGuide(); }, [this] { _moves->_flipAway(); },
@@ -561,8 +570,8 @@ void RoomLobbyScreen::_arrange()
     _arranged = std::make_pair(vertical, pro);
 
     // The panels outlive the body that holds them.
-    const QList<QWidget*> parts{_basicInfo, _stats,      _reconnectBanner, _roster,  _subRow, _subScreen,
-                                _gamesPanel, _telop,     _toolBar,         _chat,    _infoBar};
+    const QList<QWidget*> parts{_basicInfo,  _stats, _reconnectBanner, _banners, _roster,  _subRow,
+                                _subScreen,  _gamesPanel, _telop,          _toolBar, _chat,    _infoBar};
     for (QWidget* part : parts) {
         part->hide();
         part->setParent(_bodyHost);
@@ -604,6 +613,7 @@ void RoomLobbyScreen::_arrange()
         cards->addWidget(_stats, 6);
         column->addWidget(top);
         column->addWidget(_reconnectBanner);
+        column->addWidget(_banners);
 
         auto* middle = lobbyTight(new QHBoxLayout);
         auto* left = lobbyTight(new QVBoxLayout);
@@ -782,8 +792,15 @@ void RoomLobbyScreen::_showTelop()
 
 void RoomLobbyScreen::_showBanners()
 {
-    if (_arranged)
-        _reconnectBanner->setVisible(_st->_reconnecting);
+    if (!_arranged)
+        return;
+    _reconnectBanner->setVisible(_st->_reconnecting);
+    LobbyBannersView view;
+    view.playing = _st->_slots.size();
+    view.watchingOpen = _st->_observeOpen;
+    if (!_st->_pendingSeats.isEmpty())
+        view.seatRoom = _st->_pendingSeats.first().room;
+    _banners->setView(view);
 }
 
 void RoomLobbyScreen::_flipChat()

@@ -12,6 +12,7 @@
 class ApiClient;
 class LobbyAccount;
 class LobbyAppBar;
+class LobbyBanners;
 class LobbyBasicInfoCard;
 class LobbyCommands;
 class LobbyInfoBar;
@@ -94,6 +95,7 @@ public:
     LobbyBasicInfoCard* basicInfoCard() const { return _basicInfo; }
     LobbyStatsCard* statsCard() const { return _stats; }
     QWidget* reconnectBanner() const { return _reconnectBanner; }
+    LobbyBanners* banners() const { return _banners; }
     LobbyListPanel* rosterPanel() const { return _roster; }
     LobbySubRow* subRow() const { return _subRow; }
     LobbySubScreen* subScreen() const { return _subScreen; }
@@ -182,6 +184,7 @@ private:
     LobbyBasicInfoCard* _basicInfo = nullptr;
     LobbyStatsCard* _stats = nullptr;
     QWidget* _reconnectBanner = nullptr;
+    LobbyBanners* _banners = nullptr;
     LobbyListPanel* _roster = nullptr;
     LobbySubRow* _subRow = nullptr;
     LobbySubScreen* _subScreen = nullptr;

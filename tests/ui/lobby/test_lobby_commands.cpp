@@ -201,6 +201,28 @@ private slots:
                  QStringLiteral("r2"));
         QVERIFY(rig.screen->state()._selUids.isEmpty());
     }
+
+    // In a room of one game at a time the selected members are challenged one after another.
+    void twoMembersInTurn()
+    {
+        LobbyRig rig;
+        QVERIFY(rig.listen() && rig.signIn());
+        for (const QString& uid : {QStringLiteral("r1"), QStringLiteral("r2")})
+            rig.service.lobby().residents().addMember(1, commandsMember(uid));
+        rig.open(QStringLiteral("自由対局室"));
+        QVERIFY(rig.started());
+        for (const QString& uid : {QStringLiteral("r2"), QStringLiteral("r1")})
+            QVERIFY(commandsPick(rig, uid));
+        commandsPress(rig, QStringLiteral("対局"));
+        QVERIFY(rig.receives(QStringLiteral("challenge"), 1));
+        QCOMPARE(kvjson::stringOr(rig.service.faults().last(QStringLiteral("/lobby/challenge"))->json(), "to"),
+                 QStringLiteral("r2"));
+        QVERIFY(rig.screen->state()._chainMode);
+        QCOMPARE(rig.screen->state()._challengeQueue, QList<QString>{QStringLiteral("r1")});
+        QVERIFY(rig.screen->state()._selUids.isEmpty());
+        QTest::qWait(100);
+        QCOMPARE(rig.received(QStringLiteral("challenge")), 1);
+    }
 };
 
 KORVANE_TEST(TestLobbyCommands)
