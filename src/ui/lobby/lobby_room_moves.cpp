@@ -173,7 +173,7 @@ void LobbyRoomMoves::_showGuide()
     connect(practice, &QPushButton::clicked, dialog, [this, dialog] {
         dialog->finish(true);
         if (KvNavigator* navigator = _s.isShown() ? _s.navigator() : nullptr)
-            navigator->push(new GameScreen(GameMode::realtime, 9, _s._args.memberType == QLatin1String("kids")));
+            navigator->push(new GameScreen(GameMode::realtime, 9, _s.isKids()));
     });
     const QString loginName = _s._args.loginName;
     if (notice_store_stub::loadHidePlayRequest(loginName)) {
@@ -257,7 +257,7 @@ void LobbyRoomMoves::_enterMailRoom(const std::optional<QString>& room)
             args.displayName = member && !member->nickname.isEmpty() ? member->nickname : _s.myName();
             args.room = room.value_or(QString());
             args.kinds = kinds.value();
-            args.kids = _s._args.memberType == QLatin1String("kids");
+            args.kids = _s.isKids();
             args.memberTypeLabel = _s._st->_member;
             args.apiBase = _s.apiBase();
             args.wsToken = _s._args.wsToken;

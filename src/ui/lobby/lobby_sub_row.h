@@ -17,6 +17,7 @@ struct LobbySubRowView {
     qint64 officeUnread = 0;    // "お知らせ" and the count when above 0
     qint64 mailUnread = 0;      // shown after "〒対局" when above 0
     bool subShown = true;       // the toggle's face: "↓" while the sub screen shows
+    bool lessonRoom = false;    // room 6 shows the lesson button
 
     friend bool operator==(const LobbySubRowView&, const LobbySubRowView&) = default;
 };

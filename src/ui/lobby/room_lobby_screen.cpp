@@ -177,6 +177,11 @@ std::optional<int> RoomLobbyScreen::roomId() const
     return korvane_rooms::kvRoomIdOfName(_st->_room);
 }
 
+bool RoomLobbyScreen::isKids() const
+{
+    return _args.memberType == u"kids" || _args.memberType == u"porume_member";
+}
+
 QString RoomLobbyScreen::myName() const
 {
     return _args.nickname.isEmpty() ? _args.user.name : _args.nickname;
@@ -782,6 +787,7 @@ void RoomLobbyScreen::_showSubRow()
     view.officeUnread = _st->_officeUnread;
     view.mailUnread = _st->_mailUnread;
     view.subShown = _st->_subShown;
+    view.lessonRoom = id == 6;
     _subRow->setView(view);
 }
 

@@ -73,6 +73,8 @@ public:
     QString myUid() const;
     // The current room's id in the catalogue; none for a name it lacks.
     std::optional<int> roomId() const;
+    // A member of the children's kinds: "kids" or "porume_member".
+    bool isKids() const;
     // The nickname when there is one, else the login's name.
     QString myName() const;
     // The password of the correspondence login and of the next change: the one changed

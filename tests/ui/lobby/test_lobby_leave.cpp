@@ -1,3 +1,5 @@
+#include "localservice/game_side.h"
+#include "localservice/member_book.h"
 #include "net/lobby/lobby_client.h"
 #include "support/dialog_probe.h"
 #include "support/test_registry.h"
@@ -94,6 +96,35 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(leaveTraffic(rig), traffic);
         QCOMPARE(rig.service.lobby().connectionCount(), 0);
+    }
+
+    // The boards of the old lobby close with it: their game links end and they hold the
+    // window no more.
+    void aForcedLogoutClosesThePlayedBoards()
+    {
+        LobbyRig rig;
+        QVERIFY(rig.enter(QStringLiteral("交遊対局室")));
+        const MemberBook::Member other = rig.service.members().enter(QStringLiteral("花子"));
+        GameSetup setup;
+        setup.size = 9;
+        setup.blackId = rig.user.id;
+        setup.blackName = rig.user.name;
+        setup.whiteId = other.id;
+        setup.whiteName = other.name;
+        const QString game = rig.service.games().createGame(setup);
+        rig.screen->boardSlots().adoptSession(game, 1, other.name);
+        QTRY_COMPARE(rig.service.games().lines(game), 1);
+        QTRY_VERIFY(CloseGuard::reasons().contains(CloseReason::playing));
+        QTRY_COMPARE(rig.navigator->pages().size(), 2);
+
+        QVERIFY(rig.service.lobby().forceLogout(rig.uid(), QString()));
+        QTRY_VERIFY(openDialog(rig.navigator.get()));
+        QVERIFY(pressDialogButton(rig.navigator.get(), QStringLiteral("ログイン画面へ")));
+        spinEvents();
+        QVERIFY(leaveLoginAlone(rig));
+        QVERIFY(CloseGuard::reasons().isEmpty());
+        QTRY_COMPARE(rig.service.games().lines(game), 0);
+        QTRY_COMPARE(rig.service.lobby().connectionCount(), 0);
     }
 
     void aRefusedLoginAboveTheMailRoom()

@@ -136,6 +136,20 @@ private slots:
         QCOMPARE(open.join(u' '), buttons);
     }
 
+    // The screens that are still to come show their buttons closed.
+    void buttonsOfLaterScreensWait()
+    {
+        LobbyRig rig;
+        QVERIFY(rig.listen() && rig.signIn());
+        rig.open(QStringLiteral("指導対局室"));
+        QPushButton* lesson = rig.screen->subRow()->button(QStringLiteral("指導対局の設定"));
+        QVERIFY(lesson && !lesson->isEnabled());
+        QPushButton* search = rig.screen->toolBar()->button(QStringLiteral("棋譜"));
+        QVERIFY(search && !search->isEnabled());
+        rig.screen->roomMoves()->_switchNetRoom(QStringLiteral("公式対局室"));
+        QVERIFY(!rig.screen->subRow()->button(QStringLiteral("指導対局の設定")));
+    }
+
     void restAndBack()
     {
         LobbyRig rig;
