@@ -21,20 +21,7 @@ std::optional<Pt> PracticeBoard::ghost() const
 
 std::optional<int> PracticeBoard::ghostOpacity() const
 {
-    if (!_attempt)
-        return std::nullopt;
-    switch (_attempt->state()) {
-    case MoveState::pressing:
-        return 90;
-    case MoveState::armed:
-        return 50;
-    case MoveState::decided:
-        return 0;
-    case MoveState::idle:
-    case MoveState::cancelled:
-        break;
-    }
-    return std::nullopt;
+    return _attempt ? _attempt->ghostOpacity() : std::nullopt;
 }
 
 bool PracticeBoard::pressLive() const

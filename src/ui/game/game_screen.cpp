@@ -56,26 +56,6 @@ QPushButton* practiceChip(const QString& text)
     return chip;
 }
 
-// The outlined white "戻る" of the title bar, with a back arrow.
-QPushButton* practiceBackButton()
-{
-    QPixmap arrow(32, 32);
-    arrow.fill(Qt::transparent);
-    {
-        QPainter painter(&arrow);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.drawLine(QPointF(8, 16), QPointF(26, 16));
-        const QPointF head[] = {{16, 8}, {8, 16}, {16, 24}};
-        painter.drawPolyline(head, 3);
-    }
-    auto* button = new QPushButton(QIcon(arrow), QStringLiteral("戻る"));
-    button->setIconSize(QSize(16, 16));
-    button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent; border: 1px solid white;"
-                                         " border-radius: 4px; padding: 4px 10px; }"));
-    return button;
-}
-
 // The square board: paints the practice board and hands every pointer to the page.
 class PracticeBoardView : public QWidget {
 public:
@@ -184,7 +164,7 @@ GameScreen::GameScreen(GameMode mode, int, bool kids, QWidget* parent)
     auto* bar = new KvAppBar(QStringLiteral("着手練習（練習碁盤）") + QStringLiteral("・") + QString::number(PracticeBoard::kSize)
                                  + QStringLiteral("路"),
                              this);
-    _back = practiceBackButton();
+    _back = KvAppBar::outlinedBackButton(QStringLiteral("戻る"));
     bar->addTrailing(_back);
     connect(_back, &QPushButton::clicked, this, [this] {
         if (isCurrent())

@@ -1,9 +1,9 @@
 #include "ui/lobby/lobby_banners.h"
 
 #include "messages/lobby_msg.h"
+#include "ui/frame/kv_app_bar.h"
 #include "ui/lobby/lobby_kit.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -18,6 +18,7 @@ constexpr quint32 kBannerPurple = 0xFF6A1B9A;
 
 enum class BannerIcon { game, eye, seat };
 
+// A white icon of the banner's kind on a transparent ground.
 QPixmap bannerIcon(BannerIcon kind)
 {
     QPixmap mark(20, 20);
@@ -43,61 +44,19 @@ QPixmap bannerIcon(BannerIcon kind)
         break;
     }
     case BannerIcon::seat:
+        // A chair from the side.
         painter.drawLine(QPointF(5, 2), QPointF(5, 18));
         painter.drawLine(QPointF(5, 11), QPointF(15, 11));
         painter.drawLine(QPointF(15, 11), QPointF(15, 18));
         break;
     }
+    painter.end();
     return mark;
-}
-
-QIcon bannerBackArrow()
-{
-    QPixmap arrow(16, 16);
-    arrow.fill(Qt::transparent);
-    QPainter painter(&arrow);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawLine(QPointF(3, 8), QPointF(13, 8));
-    const QPointF head[] = {{8, 3}, {3, 8}, {8, 13}};
-    painter.drawPolyline(head, 3);
-    return QIcon(arrow);
-}
-
-struct BannerParts {
-    QWidget* strip;
-    QLabel* text;
-};
-
-BannerParts bannerStrip(quint32 fill, BannerIcon kind, QPushButton* button)
-{
-    auto* strip = new QWidget;
-    lobby_kit::fill(strip, fill);
-    auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(10, 6, 10, 6);
-    row->setSpacing(8);
-    auto* icon = new QLabel;
-    icon->setPixmap(bannerIcon(kind));
-    auto* label = new QLabel;
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(palette);
-    row->addWidget(icon, 0, Qt::AlignTop);
-    row->addWidget(label, 1);
-    if (button)
-        row->addWidget(button, 0, Qt::AlignVCenter);
-    strip->hide();
-    return {strip, label};
 }
 
 QPushButton* bannerBack(std::function<void()> action)
 {
-    auto* button = new QPushButton(bannerBackArrow(), QStringLiteral("盤へ戻る"));
-    button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent; border: 1px solid white;"
-                                         " border-radius: 4px; padding: 3px 10px; }"
-                                         "QPushButton:disabled { color: #DDDDDD; border-color: #DDDDDD; }"));
+    QPushButton* button = KvAppBar::outlinedBackButton(QStringLiteral("盤へ戻る"));
     button->setEnabled(bool(action));
     if (action)
         QObject::connect(button, &QPushButton::clicked, button, [action = std::move(action)] { action(); });
@@ -114,9 +73,9 @@ LobbyBanners::LobbyBanners(std::function<void()> openBoard, std::function<void()
     column->setSpacing(4);
     _playingBack = bannerBack(std::move(openBoard));
     _watchingBack = bannerBack(std::move(openWatching));
-    const BannerParts playing = bannerStrip(kBannerOrange, BannerIcon::game, _playingBack);
-    const BannerParts watching = bannerStrip(kBannerBlue, BannerIcon::eye, _watchingBack);
-    const BannerParts seat = bannerStrip(kBannerPurple, BannerIcon::seat, nullptr);
+    const lobby_kit::BannerStrip playing = lobby_kit::bannerStrip(bannerIcon(BannerIcon::game), kBannerOrange, _playingBack);
+    const lobby_kit::BannerStrip watching = lobby_kit::bannerStrip(bannerIcon(BannerIcon::eye), kBannerBlue, _watchingBack);
+    const lobby_kit::BannerStrip seat = lobby_kit::bannerStrip(bannerIcon(BannerIcon::seat), kBannerPurple);
     _playing = playing.strip;
     _playingLabel = playing.text;
     _watching = watching.strip;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "localservice/game_side.h"
 #include "localservice/local_service.h"
+#include "localservice/member_book.h"
 #include "net/api/api_client.h"
 #include "net/api/kv_relogin.h"
 #include "support/await_outcome.h"
@@ -86,6 +88,19 @@ public:
         navigator->push(screen);
         navigator->show();
         return screen;
+    }
+
+    // A 9-line game of the member in black against `other`, under way on the game server;
+    // answers its id.
+    QString gameAgainst(const MemberBook::Member& other)
+    {
+        GameSetup setup;
+        setup.size = 9;
+        setup.blackId = user.id;
+        setup.blackName = user.name;
+        setup.whiteId = other.id;
+        setup.whiteName = other.name;
+        return service.games().createGame(setup);
     }
 
     // How many messages of that type the service received.

@@ -34,13 +34,7 @@ private:
     void match(LobbyRig& rig)
     {
         const MemberBook::Member other = rig.service.members().enter(QStringLiteral("花子"));
-        GameSetup setup;
-        setup.size = 9;
-        setup.blackId = rig.user.id;
-        setup.blackName = rig.user.name;
-        setup.whiteId = other.id;
-        setup.whiteName = other.name;
-        const QString id = rig.service.games().createGame(setup);
+        const QString id = rig.gameAgainst(other);
         _seats.push_back(std::make_unique<ScriptedSeat>(rig.service.games(), id, 2));
         rig.service.lobby().sendTo(rig.uid(), Json{{"type", "matched"},
                                                    {"game", kvjson::fromQString(id)},

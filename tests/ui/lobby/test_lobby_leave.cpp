@@ -1,5 +1,3 @@
-#include "localservice/game_side.h"
-#include "localservice/member_book.h"
 #include "net/lobby/lobby_client.h"
 #include "support/dialog_probe.h"
 #include "support/test_registry.h"
@@ -105,13 +103,7 @@ private slots:
         LobbyRig rig;
         QVERIFY(rig.enter(QStringLiteral("交遊対局室")));
         const MemberBook::Member other = rig.service.members().enter(QStringLiteral("花子"));
-        GameSetup setup;
-        setup.size = 9;
-        setup.blackId = rig.user.id;
-        setup.blackName = rig.user.name;
-        setup.whiteId = other.id;
-        setup.whiteName = other.name;
-        const QString game = rig.service.games().createGame(setup);
+        const QString game = rig.gameAgainst(other);
         rig.screen->boardSlots().adoptSession(game, 1, other.name);
         QTRY_COMPARE(rig.service.games().lines(game), 1);
         QTRY_VERIFY(CloseGuard::reasons().contains(CloseReason::playing));
