@@ -3,6 +3,7 @@
 #include "support/test_registry.h"
 #include "ui/lobby/lobby_info_bar.h"
 #include "ui/lobby/lobby_rig.h"
+#include "ui/lobby/lobby_slots.h"
 #include "ui/lobby/lobby_tool_bar.h"
 #include "ui/login/login_screen.h"
 #include "ui/login/room_stand_in.h"
