@@ -109,22 +109,6 @@ QWidget* card()
     return frame;
 }
 
-QLabel* telopStrip()
-{
-    auto* strip = new QLabel;
-    strip->setObjectName(QStringLiteral("lobbyTelop"));
-    strip->setTextFormat(Qt::PlainText);
-    strip->setFixedHeight(26);
-    strip->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    strip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    QFont font = strip->font();
-    font.setPointSizeF(11);
-    strip->setFont(font);
-    strip->setStyleSheet(QStringLiteral("QLabel#lobbyTelop { background: white; border: 1px solid #BDBDBD;"
-                                        " padding: 0 6px; color: #212121; }"));
-    return strip;
-}
-
 QFrame* chatFrame()
 {
     auto* frame = new QFrame;
@@ -140,13 +124,30 @@ void frameIn(QFrame* frame, quint32 argb)
                              .arg(kitCss(argb)));
 }
 
-QWidget* banner(const QString& text, quint32 fillColour)
+BannerStrip bannerStrip(const QPixmap& icon, quint32 fillColour, QWidget* trailing)
 {
     auto* strip = new QWidget;
     fill(strip, fillColour);
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(10, 6, 10, 6);
     row->setSpacing(8);
+    auto* mark = new QLabel;
+    mark->setPixmap(icon);
+    auto* label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(palette);
+    row->addWidget(mark, 0, Qt::AlignTop);
+    row->addWidget(label, 1);
+    if (trailing)
+        row->addWidget(trailing, 0, Qt::AlignVCenter);
+    return {strip, label};
+}
+
+QWidget* banner(const QString& text, quint32 fillColour)
+{
     QPixmap mark(20, 20);
     mark.fill(Qt::transparent);
     {
@@ -157,17 +158,9 @@ QWidget* banner(const QString& text, quint32 fillColour)
         painter.drawLine(QPointF(6, 6), QPointF(14, 14));
         painter.drawLine(QPointF(14, 6), QPointF(6, 14));
     }
-    auto* icon = new QLabel;
-    icon->setPixmap(mark);
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(palette);
-    row->addWidget(icon, 0, Qt::AlignTop);
-    row->addWidget(label, 1);
-    return strip;
+    const BannerStrip made = bannerStrip(mark, fillColour);
+    made.text->setText(text);
+    return made.strip;
 }
 
 void fill(QWidget* widget, quint32 argb)

@@ -8,6 +8,7 @@
 
 class QFrame;
 class QLabel;
+class QPixmap;
 class QPushButton;
 class QVBoxLayout;
 class QWidget;
@@ -46,13 +47,17 @@ HeadedCard headedCard(QWidget* host, const QString& title);
 QLabel* elided(const QString& text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, qreal points = 0,
                bool bold = false);
 
-// The scrolling notice's strip: 26 high, white with a thin grey border, its one line of
-// text at size 11 resting at the left.
-QLabel* telopStrip();
 // The place of the chat: a white area framed in the colour (see frameIn).
 QFrame* chatFrame();
 void frameIn(QFrame* frame, quint32 argb);
-// A full-width strip of a banner: a warning mark and the text, white on the colour.
+// A full-width strip of a banner on the colour: the icon, the text in white (wrapping) and,
+// when given, a trailing widget at the right.
+struct BannerStrip {
+    QWidget* strip;
+    QLabel* text;
+};
+BannerStrip bannerStrip(const QPixmap& icon, quint32 fill, QWidget* trailing = nullptr);
+// A banner of a warning mark and the text.
 QWidget* banner(const QString& text, quint32 fill);
 
 // Fills the widget's background with the colour.

@@ -6,17 +6,24 @@
 #include "net/api/api_client.h"
 #include "net/api/apptext_330.h"
 #include "net/lobby/lobby_client.h"
+#include "net/lobby/signal_service.h"
 #include "net/room_lobby/lobby_rows.h"
 #include "net/room_lobby/lobby_selection.h"
+#include "net/api/server_addresses.h"
 #include "net/sound/announce_service.h"
 #include "ui/frame/kv_snack_bar.h"
+#include "ui/lobby/lobby_account.h"
 #include "ui/lobby/lobby_app_bar.h"
+#include "ui/lobby/lobby_banners.h"
 #include "ui/lobby/lobby_basic_info_card.h"
+#include "ui/lobby/lobby_commands.h"
 #include "ui/lobby/lobby_info_bar.h"
 #include "ui/lobby/lobby_kit.h"
+#include "ui/lobby/lobby_leave.h"
 #include "ui/lobby/lobby_list_panel.h"
 #include "ui/lobby/lobby_matches.h"
 #include "ui/lobby/lobby_offers.h"
+#include "ui/lobby/lobby_room_moves.h"
 #include "ui/lobby/lobby_slots.h"
 #include "ui/lobby/lobby_stats_card.h"
 #include "ui/lobby/lobby_sub_row.h"
@@ -25,6 +32,8 @@
 #include "ui/lobby/lobby_table_model.h"
 #include "ui/lobby/lobby_tool_bar.h"
 #include "ui/lobby/room_lobby_state.h"
+#include "ui/lobby/telop_bar.h"
+#include "util/app/page_base.h"
 #include "util/async/kv_revision.h"
 #include "util/game/game_view_rules.h"
 #include "util/lobby/lobby_rules.h"
@@ -145,7 +154,14 @@ RoomLobbyScreen::RoomLobbyScreen(RoomLobbyArgs args)
     _offers = new LobbyOffers(*this, *_st);
     _boardSlots = new LobbySlots(*this, *_st);
     _matches = new LobbyMatches(*this, *_st, *_boardSlots, *_offers);
+    _st->_signal = new SignalService(this);
+    _moves = new LobbyRoomMoves(*this);
+    _account = new LobbyAccount(*this);
+    _leave = new LobbyLeave(*this);
+    _commands = new LobbyCommands(*this);
     _buildParts();
+    // The banners follow the playing boards.
+    connect(_st->_slotsRev, &KvRevision::changed, this, [this] { _showBanners(); });
     _applyRoom();
 }
 
@@ -161,9 +177,29 @@ std::optional<int> RoomLobbyScreen::roomId() const
     return korvane_rooms::kvRoomIdOfName(_st->_room);
 }
 
+bool RoomLobbyScreen::isKids() const
+{
+    return _args.memberType == u"kids" || _args.memberType == u"porume_member";
+}
+
 QString RoomLobbyScreen::myName() const
 {
     return _args.nickname.isEmpty() ? _args.user.name : _args.nickname;
+}
+
+QString RoomLobbyScreen::loginPwNow() const
+{
+    return _st->_pwNow ? *_st->_pwNow : _args.password;
+}
+
+QString RoomLobbyScreen::apiBase() const
+{
+    return _args.api ? _args.api->baseUrl() : server_addresses::defaultApiUrl(kvPageBase());
+}
+
+QString RoomLobbyScreen::mailBase() const
+{
+    return _args.mailUrl.isEmpty() ? server_addresses::defaultMailUrl(kvPageBase()) : _args.mailUrl;
 }
 
 void RoomLobbyScreen::setBoardsOpen(bool open)
@@ -177,7 +213,17 @@ void RoomLobbyScreen::onStart()
 {
     _st->_lobby = new LobbyClient(_args.lobbyUrl, this);
     _subscribe();
+    _st->_signal->attach();
     _connect();
+    if (_args.mustChangePassword)
+        // After the first frame, on the lobby as it is then.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (isShown())
+                    _account->_askChangeTempPassword();
+            },
+            Qt::QueuedConnection);
 }
 
 void RoomLobbyScreen::_subscribe()
@@ -202,6 +248,8 @@ void RoomLobbyScreen::_subscribe()
     listen(link, &LobbyClient::cancelled, [this](const QString& reason) { _matches->onCancelled(reason); });
     listen(link, &LobbyClient::lessonNotice, [this](const QString& text) { _onLessonNotice(text); });
     listen(link, &LobbyClient::errors, [this](const QString& text) { _onError(text); });
+    listen(link, &LobbyClient::forcedLogout, [this](const QString& reason) { _leave->_onForcedLogout(reason); });
+    listen(link, &LobbyClient::loginRejected, [this](const QString& text) { _leave->_onLoginRejected(text); });
     listen(link, &LobbyClient::connection, [this](const QString& state) { _onConnection(state); });
 }
 
@@ -219,12 +267,15 @@ void RoomLobbyScreen::_connect()
             _requestRoom();
             _st->_pollTimer = Clock::current().periodic(kLobbyPollMs, this, [this] { _poll(); });
             _loadRecord();
+            _moves->start();
         });
 }
 
 void RoomLobbyScreen::onClose()
 {
     _st->_pollTimer.cancel();
+    _st->_mailTimer.cancel();
+    _st->_signal->detach();
     _boardSlots->dispose();
     _offers->dispose();
     // The link ends with its closing handshake, after the page has gone.
@@ -326,7 +377,7 @@ void RoomLobbyScreen::_onRoomMessage(const RoomMessage& message)
     _st->_roomMsgLines = message.lines;
     _st->_roomMsgRed = message.redPhrases;
     _st->_roomMsgRedLines = message.redPhrasesByLine;
-    _subScreen->setMessage(message.title, message.lines);
+    _subScreen->setMessage(message.title, message.lines, message.redPhrases, message.redPhrasesByLine);
 }
 
 void RoomLobbyScreen::_onPlayers(const QList<LobbyPlayer>& players)
@@ -429,6 +480,7 @@ void RoomLobbyScreen::_toggleGameSel(qint64 id)
         return;
     _st->_selGames = next.selected;
     _showGames();
+    _showToolBar();
 }
 
 void RoomLobbyScreen::_toggleMember(const QString& uid)
@@ -473,16 +525,26 @@ void RoomLobbyScreen::_buildParts()
     });
 
     _basicInfo = new LobbyBasicInfoCard(_bodyHost);
+    _basicInfo->setOnRoomMove([this] { _moves->_roomMove(); });
     _stats = new LobbyStatsCard(_bodyHost);
     _reconnectBanner = lobby_kit::banner(kLobbyReconnecting, kLobbyReconnectRed);
     _reconnectBanner->setParent(_bodyHost);
+    _banners = new LobbyBanners([this] { _boardSlots->openBoard(); },
+                                [this] {
+                                    if (_commands->observeMulti)
+                                        _commands->observeMulti({}, false);
+                                },
+                                _bodyHost);
     _roster = new LobbyListPanel(_bodyHost);
     _subRow = new LobbySubRow([this] { _flipSub(); }, _bodyHost);
+    _subRow->setActions({[this] { _moves->_showGuide(); }, [this] { _moves->_flipAway(); },
+                         [this](const QString& room) { _moves->_switchNetRoom(room); },
+                         [this] { _moves->_moveToMailRoom(std::nullopt); }});
     _subScreen = new LobbySubScreen(_bodyHost);
     _gamesPanel = new LobbyListPanel(_bodyHost);
-    _telop = lobby_kit::telopStrip();
-    _telop->setParent(_bodyHost);
+    _telop = new TelopBar(_bodyHost);
     _toolBar = new LobbyToolBar([this] { _flipChat(); }, _bodyHost);
+    _toolBar->setActions(_commands->actions());
     _chat = lobby_kit::chatFrame();
     _chat->setParent(_bodyHost);
     _infoBar = new LobbyInfoBar(_bodyHost);
@@ -513,8 +575,8 @@ void RoomLobbyScreen::_arrange()
     _arranged = std::make_pair(vertical, pro);
 
     // The panels outlive the body that holds them.
-    const QList<QWidget*> parts{_basicInfo, _stats,      _reconnectBanner, _roster,  _subRow, _subScreen,
-                                _gamesPanel, _telop,     _toolBar,         _chat,    _infoBar};
+    const QList<QWidget*> parts{_basicInfo,  _stats, _reconnectBanner, _banners, _roster,  _subRow,
+                                _subScreen,  _gamesPanel, _telop,          _toolBar, _chat,    _infoBar};
     for (QWidget* part : parts) {
         part->hide();
         part->setParent(_bodyHost);
@@ -556,6 +618,7 @@ void RoomLobbyScreen::_arrange()
         cards->addWidget(_stats, 6);
         column->addWidget(top);
         column->addWidget(_reconnectBanner);
+        column->addWidget(_banners);
 
         auto* middle = lobbyTight(new QHBoxLayout);
         auto* left = lobbyTight(new QVBoxLayout);
@@ -710,6 +773,7 @@ void RoomLobbyScreen::_showToolBar()
     view.recordPresent = std::any_of(_st->_games.cbegin(), _st->_games.cend(),
                                      [](const OngoingGame& game) { return game.youRecord && !game.finished; });
     view.chatShown = _st->_chatShown;
+    _commands->fillView(view);
     _toolBar->setView(view);
 }
 
@@ -723,6 +787,7 @@ void RoomLobbyScreen::_showSubRow()
     view.officeUnread = _st->_officeUnread;
     view.mailUnread = _st->_mailUnread;
     view.subShown = _st->_subShown;
+    view.lessonRoom = id == 6;
     _subRow->setView(view);
 }
 
@@ -733,8 +798,15 @@ void RoomLobbyScreen::_showTelop()
 
 void RoomLobbyScreen::_showBanners()
 {
-    if (_arranged)
-        _reconnectBanner->setVisible(_st->_reconnecting);
+    if (!_arranged)
+        return;
+    _reconnectBanner->setVisible(_st->_reconnecting);
+    LobbyBannersView view;
+    view.playing = _st->_slots.size();
+    view.watchingOpen = _st->_observeOpen;
+    if (!_st->_pendingSeats.isEmpty())
+        view.seatRoom = _st->_pendingSeats.first().room;
+    _banners->setView(view);
 }
 
 void RoomLobbyScreen::_flipChat()
