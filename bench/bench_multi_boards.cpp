@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -45,8 +46,10 @@ template <class Done>
 bool multiBenchWait(Done done, int capMs)
 {
     QDeadlineTimer deadline(capMs);
+    QTimer wake;  // so the blocking wait below looks at the deadline every 20 ms
+    wake.start(20);
     while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return done();
 }
 

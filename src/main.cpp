@@ -3,9 +3,11 @@
 #include "platform/browser_launcher.h"
 #include "platform/keychain_vault.h"
 #include "platform/mci_interpreter.h"
+#include "platform/system_attention.h"
 #include "platform/window_shell.h"
 #include "ui/frame/korvane_app.h"
 #include "ui/frame/kv_touch_layout.h"
+#include "util/app/app_lifecycle.h"
 #include "util/app/url_opener.h"
 #include "util/close/close_channel_346.h"
 #include "util/close/method_channel.h"
@@ -20,6 +22,10 @@ int main(int argc, char** argv)
     setBrowserLauncher(&browser_launcher::open);
     KeychainVault vault;
     credential_vault::install(&vault);
+    SystemAttention attention;
+    attention_output::install(&attention);
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &AppLifecycle::instance(),
+                     &AppLifecycle::publish);
 
     // The clips are copied and opened in the background while the first screen comes up.
     MciInterpreter mci;
@@ -33,5 +39,6 @@ int main(int argc, char** argv)
     const int code = app.exec();
     sound_out_io::setMciSend({});
     credential_vault::install(nullptr);
+    attention_output::install(nullptr);
     return code;
 }

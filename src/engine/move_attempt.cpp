@@ -101,3 +101,19 @@ void MoveAttempt::_cancel(const char* reason)
     _state = MoveState::cancelled;
     _result = MoveResult{std::nullopt, QString::fromUtf8(reason)};
 }
+
+std::optional<int> MoveAttempt::ghostOpacity() const
+{
+    switch (_state) {
+    case MoveState::pressing:
+        return 90;
+    case MoveState::armed:
+        return 50;
+    case MoveState::decided:
+        return 0;
+    case MoveState::idle:
+    case MoveState::cancelled:
+        break;
+    }
+    return std::nullopt;
+}

@@ -50,6 +50,9 @@ public:
     int lagMs() const { return _lagMs; }
     int confirmMs() const { return _confirmMs; }
     MoveState state() const { return _state; }
+    // The transparency in percent of the stone shown under the press: 90 while pressing,
+    // 50 once armed, 0 when decided; none otherwise.
+    std::optional<int> ghostOpacity() const;
     Pt startPt() const { return _startPt; }
     Pt currentPt() const { return _currentPt; }
     std::optional<Pt> armedPt() const { return _armedPt; }

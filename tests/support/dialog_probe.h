@@ -2,7 +2,9 @@
 
 #include "ui/frame/kv_dialog.h"
 
+#include <QLabel>
 #include <QPushButton>
+#include <QStringList>
 #include <QTest>
 
 // The dialog open among the widgets under `root`, or null.
@@ -31,4 +33,15 @@ inline bool pressDialogButton(const QWidget* root, const QString& text)
     if (button)
         QTest::mouseClick(button, Qt::LeftButton);
     return button != nullptr;
+}
+
+// The texts of the labels shown under `root`, in widget order.
+inline QStringList shownTexts(const QWidget* root)
+{
+    QStringList texts;
+    if (root)
+        for (const QLabel* label : root->findChildren<QLabel*>())
+            if (label->isVisibleTo(root))
+                texts << label->text();
+    return texts;
 }

@@ -32,6 +32,8 @@ LocalService::LocalService(QObject* parent)
       _mobile(_general, _members),
       _community(_general, _members),
       _mailApi(_mail, _members),
+      _mailInbox(_mail, _members),
+      _lessons(_general, _members),
       _appTexts(_mail),
       _lobby(_faults, _members),
       _game(_members),

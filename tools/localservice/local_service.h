@@ -5,8 +5,10 @@
 #include "localservice/fault_script.h"
 #include "localservice/game_side.h"
 #include "localservice/http_side.h"
+#include "localservice/lesson_api.h"
 #include "localservice/lobby_side.h"
 #include "localservice/mail_api.h"
+#include "localservice/mail_inbox.h"
 #include "localservice/member_book.h"
 #include "localservice/mobile_api.h"
 #include "localservice/seat_desk.h"
@@ -45,6 +47,8 @@ public:
     GameSide& games() { return _game; }
     const CommunityApi& community() const { return _community; }
     LobbySide& lobby() { return _lobby; }
+    MailInbox& mailInbox() { return _mailInbox; }
+    LessonApi& lessons() { return _lessons; }
     // A member who seeks alone meets the service's own player, who takes white.
     void offerScriptedOpponent(bool on);
     SeatDesk& seats() { return _seats; }
@@ -57,6 +61,8 @@ private:
     MobileApi _mobile;
     CommunityApi _community;
     MailApi _mailApi;
+    MailInbox _mailInbox;
+    LessonApi _lessons;
     AppTextsApi _appTexts;
     LobbySide _lobby;
     GameSide _game;

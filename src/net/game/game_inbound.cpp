@@ -7,7 +7,6 @@
 
 #include <string>
 #include <utility>
-#include <vector>
 
 namespace {
 
@@ -17,6 +16,8 @@ namespace {
 constexpr int kFrameStateDepth = 2;
 constexpr int kFrameListDepth = 3;
 constexpr int kFrameEntryDepth = 4;
+// Room for the points of the largest board played, so that reading one grows no list.
+constexpr qsizetype kFrameBoardPoints = 19 * 19;
 
 // What a list or object value of a state member becomes.
 enum class FrameMemberMode {
@@ -35,18 +36,52 @@ class GameFrameReader final : public nlohmann::json_sax<Json> {
 public:
     explicit GameFrameReader(int maxDepth) : _maxDepth(maxDepth) {}
 
-    bool null() override { return scalar(Json()); }
-    bool boolean(bool v) override { return scalar(Json(v)); }
+    bool null() override
+    {
+        if (!inFlatMove())
+            return scalar(Json());
+        _reading.archivedMoves().addNull();
+        return true;
+    }
+    bool boolean(bool v) override
+    {
+        if (!inFlatMove())
+            return scalar(Json(v));
+        _reading.archivedMoves().addBool(v);
+        return true;
+    }
     bool number_integer(number_integer_t v) override
     {
-        return inBoard() ? boardEntry(StateFields::clampToInt(qint64(v))) : scalar(Json(v));
+        if (inBoard())
+            return boardEntry(StateFields::clampToInt(qint64(v)));
+        if (!inFlatMove())
+            return scalar(Json(v));
+        _reading.archivedMoves().addInteger(v);
+        return true;
     }
     bool number_unsigned(number_unsigned_t v) override
     {
-        return inBoard() ? boardEntry(StateFields::clampToInt(quint64(v))) : scalar(Json(v));
+        if (inBoard())
+            return boardEntry(StateFields::clampToInt(quint64(v)));
+        if (!inFlatMove())
+            return scalar(Json(v));
+        _reading.archivedMoves().addUnsigned(v);
+        return true;
     }
-    bool number_float(number_float_t v, const string_t&) override { return scalar(Json(v)); }
-    bool string(string_t& v) override { return scalar(Json(std::move(v))); }
+    bool number_float(number_float_t v, const string_t&) override
+    {
+        if (!inFlatMove())
+            return scalar(Json(v));
+        _reading.archivedMoves().addReal(v);
+        return true;
+    }
+    bool string(string_t& v) override
+    {
+        if (!inFlatMove())
+            return scalar(Json(std::move(v)));
+        _reading.archivedMoves().addText(v);
+        return true;
+    }
     bool binary(binary_t&) override { return false; }
 
     bool start_object(std::size_t) override { return open(true); }
@@ -167,6 +202,7 @@ private:
             if (!object && _stateKey == "board") {
                 _mode = FrameMemberMode::board;
                 _board.clear();
+                _board.reserve(kFrameBoardPoints);
                 _boardBroken = false;
             } else if (!object && _stateKey == "archive_moves") {
                 _mode = FrameMemberMode::archive;
@@ -247,17 +283,22 @@ private:
         return true;
     }
 
-    // Archived moves: a flat [colour, x, y] is gathered and made a list of its exact size;
-    // an entry holding lists or objects is built as a tree from where they start.
+    // Archived moves: the scalars of an entry go straight into the archive as they come;
+    // once a list or an object shows up in it, the entry so far becomes the root of a tree
+    // built from there on.
+
+    bool inFlatMove() const
+    {
+        return _inState && _mode == FrameMemberMode::archive && _depth == kFrameEntryDepth && _entryOpen
+            && !_entryNested;
+    }
 
     bool archiveScalar(Json&& v)
     {
+        // Only an entry that is not a list, or a value inside a nested one, comes here.
         if (_depth == kFrameListDepth || !_entryOpen)
-            return true;  // an entry that is not a list is skipped
-        if (_entryNested)
-            _member.value(std::move(v));
-        else
-            _entryValues.push_back(std::move(v));
+            return true;
+        _member.value(std::move(v));
         return true;
     }
 
@@ -266,14 +307,15 @@ private:
         if (_depth == kFrameEntryDepth) {
             _entryOpen = !object;
             _entryNested = false;
-            _entryValues.clear();
+            if (_entryOpen)
+                _reading.archivedMoves().openEntry();
             return true;
         }
         if (!_entryOpen)
             return true;
         if (!_entryNested) {
             _entryNested = true;
-            _member.open(gatheredEntry());
+            _member.open(_reading.archivedMoves().takeOpenEntry());
         }
         _member.open(container(object));
         return true;
@@ -289,23 +331,12 @@ private:
         }
         if (_entryNested) {
             _member.close();
-            _reading.archivedMove(_member.take());
+            _reading.archivedMoves().append(_member.take());
         } else {
-            _reading.archivedMove(gatheredEntry());
+            _reading.archivedMoves().closeEntry();
         }
         _entryOpen = false;
         return true;
-    }
-
-    Json gatheredEntry()
-    {
-        Json entry(Json::value_t::array);
-        auto& values = entry.get_ref<Json::array_t&>();
-        values.reserve(_entryValues.size());
-        for (Json& v : _entryValues)
-            values.push_back(std::move(v));
-        _entryValues.clear();
-        return entry;
     }
 
     // Observers: each object entry's members straight into a PlayerInfo; a member that is
@@ -368,7 +399,6 @@ private:
 
     bool _entryOpen = false;  // inside an archived move that is a list
     bool _entryNested = false;
-    std::vector<Json> _entryValues;
 
     bool _observerOpen = false;  // inside an observer that is an object
     PlayerInfo _observer;

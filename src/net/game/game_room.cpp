@@ -311,18 +311,7 @@ std::optional<Pt> GameRoom::ghost() const
 
 std::optional<int> GameRoom::ghostOpacity() const
 {
-    if (!_attempt)
-        return std::nullopt;
-    switch (_attempt->state()) {
-    case MoveState::pressing:
-        return 90;
-    case MoveState::armed:
-        return 50;
-    case MoveState::decided:
-        return 0;
-    default:
-        return std::nullopt;
-    }
+    return _attempt ? _attempt->ghostOpacity() : std::nullopt;
 }
 
 bool GameRoom::holdingNow() const

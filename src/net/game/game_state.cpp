@@ -279,10 +279,8 @@ void GameStateReading::value(Json&& value)
     }
     case kStateArchiveKey:
         if (value.is_array()) {
-            _state.archiveMoves.reserve(qsizetype(value.size()));
-            for (Json& entry : value)
-                if (entry.is_array())
-                    _state.archiveMoves.append(std::move(entry));
+            for (const Json& entry : value)
+                _state.archiveMoves.append(entry);
         }
         return;
     default: {
@@ -301,11 +299,6 @@ void GameStateReading::board(std::optional<QList<int>> entries)
         _state.board = std::move(*entries);
     else
         _readable = false;
-}
-
-void GameStateReading::archivedMove(Json&& entry)
-{
-    _state.archiveMoves.append(std::move(entry));
 }
 
 void GameStateReading::observer(PlayerInfo&& observer)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/game/archived_moves.h"
 #include "net/game/endgame_snapshot.h"
 #include "net/game/player_info.h"
 #include "net/game/presence_info.h"
@@ -55,7 +56,7 @@ struct GameState {
     std::optional<QString> startWhy;
     std::optional<int> startGraceRemain;
     std::optional<QString> eventTitle;
-    QList<Json> archiveMoves;  // [colour, x, y] lists as sent
+    ArchivedMoves archiveMoves;
     bool isRelay = false;
     bool relayPaused = false;
     std::optional<int> relayTurnElapsed;
@@ -107,8 +108,8 @@ public:
     void value(Json&& value);
     // Or, after key("board"), its entries: none when one is not an integer.
     void board(std::optional<QList<int>> entries);
-    // After key("archive_moves"), each entry that is a list.
-    void archivedMove(Json&& entry);
+    // After key("archive_moves"), where each entry that is a list goes.
+    ArchivedMoves& archivedMoves() { return _state.archiveMoves; }
     // After key("observers"), each entry that is an object, read as PlayerInfo.
     void observer(PlayerInfo&& observer);
     // None when the state is unreadable.

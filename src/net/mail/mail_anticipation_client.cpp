@@ -5,6 +5,8 @@
 #include "util/json/json.h"
 #include "util/text/net_error_text_322.h"
 
+#include <QUrl>
+
 namespace {
 
 const QLatin1String kLoginPath("/api/mail/auth/login");
@@ -217,4 +219,14 @@ Pending<std::monostate> MailAnticipationClient::beatUser(const QString& user)
     Json body = Json::object();
     body["user"] = kvjson::fromQString(user);
     return _post(QStringLiteral("/api/mail/beat"), body).map(this, [](const Json&) { return std::monostate{}; });
+}
+
+Pending<MailBoxData> MailAnticipationClient::inboxData(const QString& user)
+{
+    const QString query = QString::fromLatin1(QUrl::toPercentEncoding(user));
+    return _getJson(QStringLiteral("/api/mail/inbox?user=") + query).flatMap(this, [](const Json& reply) {
+        const std::optional<MailBoxData> box = MailBoxData::fromJson(reply);
+        return box ? Pending<MailBoxData>::resolved(*box)
+                   : Pending<MailBoxData>::failed(Failure::decode(QStringLiteral("messages are not a list")));
+    });
 }

@@ -2,6 +2,7 @@
 
 #include "net/api/http_call.h"
 #include "net/api/kv_relogin_gate.h"
+#include "net/mail/mail_box_data.h"
 #include "net/mail/mail_member.h"
 #include "util/async/failure.h"
 #include "util/async/pending.h"
@@ -42,6 +43,8 @@ public:
     // Heartbeats; the reply is ignored.
     Pending<std::monostate> beat(qint64 gameId, qint64 colour);
     Pending<std::monostate> beatUser(const QString& user);
+    // The member's inbox; `user` is the member's name in the correspondence service.
+    Pending<MailBoxData> inboxData(const QString& user);
 
     // The transport of every operation: baseUrl + path (a path under "/api/mail/", with
     // its query already encoded), renewed once on 401.

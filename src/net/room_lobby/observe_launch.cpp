@@ -1,6 +1,5 @@
 #include "net/room_lobby/observe_launch.h"
 
-#include "net/game_room/game_room_tools.h"
 
 #include <algorithm>
 
@@ -66,24 +65,6 @@ ObservePlan observePlan(const QList<qint64>& given, const QList<WatchedGame>& wa
     else
         plan.first = current;
     return plan;
-}
-
-bool canObserveHere(const std::optional<QSet<QString>>& observeTypes, const QString& memberType)
-{
-    if (!observeTypes)
-        return true;
-    return !memberType.isEmpty() && observeTypes->contains(memberType);
-}
-
-bool observeButtonOn(bool canObserve, qsizetype selected, qsizetype watched)
-{
-    return canObserve && (selected >= 1 || watched >= 1);
-}
-
-bool studyButtonOn(bool canObserve, qsizetype selected, bool away, const QString& memberType,
-                   std::optional<int> roomId)
-{
-    return selected == 1 && !away && canObserve && realtime_game_screen::observerToolsEnabled(memberType, roomId);
 }
 
 }  // namespace room_lobby_screen

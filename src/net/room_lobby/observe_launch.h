@@ -3,7 +3,6 @@
 #include "net/lobby/ongoing_game.h"
 
 #include <QList>
-#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -38,15 +37,5 @@ bool isFinishedGid(const QList<OngoingGame>& games, qint64 id);
 ObservePlan observePlan(const QList<qint64>& given, const QList<WatchedGame>& watched,
                         const QList<OngoingGame>& games, const QString& memberType,
                         const std::optional<QString>& current);
-
-// Whether the member may watch games in the room: every member type where the room names
-// none, else only the types it names.
-bool canObserveHere(const std::optional<QSet<QString>>& observeTypes, const QString& memberType);
-// The tool bar's "観戦": watching is allowed here, and a game is selected or one is watched.
-bool observeButtonOn(bool canObserve, qsizetype selected, qsizetype watched);
-// The tool bar's "検討": exactly one game selected, the member not away, watching allowed
-// here, and the observer's tools open to the member type in the room.
-bool studyButtonOn(bool canObserve, qsizetype selected, bool away, const QString& memberType,
-                   std::optional<int> roomId);
 
 }  // namespace room_lobby_screen

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace {
@@ -82,4 +83,14 @@ void KvAppBar::addTrailing(QWidget* widget)
 {
     widget->setParent(this);
     _row->addWidget(widget);
+}
+
+QPushButton* KvAppBar::outlinedBackButton(const QString& label)
+{
+    auto* button = new QPushButton(backArrowIcon(), label);
+    button->setIconSize(QSize(16, 16));
+    button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent; border: 1px solid white;"
+                                         " border-radius: 4px; padding: 4px 10px; }"
+                                         "QPushButton:disabled { color: #DDDDDD; border-color: #DDDDDD; }"));
+    return button;
 }

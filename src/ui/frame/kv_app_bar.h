@@ -4,6 +4,7 @@
 
 class QHBoxLayout;
 class QLabel;
+class QPushButton;
 class QToolButton;
 
 // The bar at the top of a page: black, with the page's title in white, an optional back
@@ -22,6 +23,10 @@ public:
     QToolButton* addTextAction(const QString& text);
     // Any widget at the right, after the ones added before.
     void addTrailing(QWidget* widget);
+
+    // An outlined white button with the back arrow before `label`, for dark bars and
+    // coloured strips; dimmed while disabled.
+    static QPushButton* outlinedBackButton(const QString& label);
 
 private:
     QHBoxLayout* _row;

@@ -70,7 +70,6 @@ LobbyBasicInfoCard::LobbyBasicInfoCard(QWidget* parent) : QWidget(parent)
     names->addWidget(_name);
     row->addLayout(names, 1);
 
-    // Moving between rooms opens its dialog once that part of the lobby is in.
     _move = lobby_kit::btn(QStringLiteral("別室移動"), 0xFF2B2B2B);
     row->addWidget(_move);
 
@@ -98,6 +97,14 @@ void LobbyBasicInfoCard::setColours(quint32 card, quint32 button)
 {
     lobby_kit::fill(this, card);
     lobby_kit::recolour(_move, button);
+}
+
+void LobbyBasicInfoCard::setOnRoomMove(std::function<void()> onRoomMove)
+{
+    _move->disconnect(this);
+    _move->setEnabled(bool(onRoomMove));
+    if (onRoomMove)
+        connect(_move, &QPushButton::clicked, this, [onRoomMove = std::move(onRoomMove)] { onRoomMove(); });
 }
 
 QString LobbyBasicInfoCard::roomText() const

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class QPushButton;
 
@@ -16,6 +18,8 @@ public:
 
     void setTexts(const QString& room, const QString& name, const QString& member, const QString& feeDays);
     void setColours(quint32 card, quint32 button);
+    // What "別室移動" does; the button is disabled without it.
+    void setOnRoomMove(std::function<void()> onRoomMove);
     QPushButton* roomMoveButton() const { return _move; }
     QString roomText() const;
     QString feeText() const;

@@ -4,10 +4,8 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -111,95 +109,43 @@ QWidget* card()
     return frame;
 }
 
-QLabel* telopStrip()
-{
-    auto* strip = new QLabel;
-    strip->setObjectName(QStringLiteral("lobbyTelop"));
-    strip->setTextFormat(Qt::PlainText);
-    strip->setFixedHeight(26);
-    strip->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    strip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    QFont font = strip->font();
-    font.setPointSizeF(11);
-    strip->setFont(font);
-    strip->setStyleSheet(QStringLiteral("QLabel#lobbyTelop { background: white; border: 1px solid #BDBDBD;"
-                                        " padding: 0 6px; color: #212121; }"));
-    return strip;
-}
-
-namespace {
-
-// A banner's strip with a mark of 20 × 20 drawn in white by `mark`.
-QWidget* kitBanner(const QString& text, quint32 fillColour, const std::function<void(QPainter&)>& mark)
+BannerStrip bannerStrip(const QPixmap& icon, quint32 fillColour, QWidget* trailing)
 {
     auto* strip = new QWidget;
     fill(strip, fillColour);
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(10, 6, 10, 6);
     row->setSpacing(8);
-    QPixmap pixmap(20, 20);
-    pixmap.fill(Qt::transparent);
-    {
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(Qt::white, 2));
-        mark(painter);
-    }
-    auto* icon = new QLabel;
-    icon->setPixmap(pixmap);
-    auto* label = new QLabel(text);
-    label->setObjectName(QStringLiteral("bannerText"));
+    auto* mark = new QLabel;
+    mark->setPixmap(icon);
+    auto* label = new QLabel;
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Qt::white);
     label->setPalette(palette);
-    row->addWidget(icon, 0, Qt::AlignTop);
+    row->addWidget(mark, 0, Qt::AlignTop);
     row->addWidget(label, 1);
-    return strip;
+    if (trailing)
+        row->addWidget(trailing, 0, Qt::AlignVCenter);
+    return {strip, label};
 }
-
-}  // namespace
 
 QWidget* banner(const QString& text, quint32 fillColour)
 {
-    return kitBanner(text, fillColour, [](QPainter& painter) {
+    QPixmap mark(20, 20);
+    mark.fill(Qt::transparent);
+    {
+        QPainter painter(&mark);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Qt::white, 2));
         painter.drawEllipse(QRectF(2, 2, 16, 16));
         painter.drawLine(QPointF(6, 6), QPointF(14, 14));
         painter.drawLine(QPointF(14, 6), QPointF(6, 14));
-    });
-}
-
-QWidget* actionBanner(const QString& text, quint32 fillColour, const QString& actionLabel,
-                      std::function<void()> action)
-{
-    // An eye: the games are still watched.
-    QWidget* strip = kitBanner(text, fillColour, [](QPainter& painter) {
-        QPainterPath lid;
-        lid.moveTo(1, 10);
-        lid.quadTo(10, 1, 19, 10);
-        lid.quadTo(10, 19, 1, 10);
-        painter.drawPath(lid);
-        painter.setBrush(Qt::white);
-        painter.drawEllipse(QRectF(7, 7, 6, 6));
-    });
-    QPushButton* button = btn(actionLabel, fillColour, std::move(action));
-    QPixmap arrow(16, 16);
-    arrow.fill(Qt::transparent);
-    {
-        QPainter painter(&arrow);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(colour(fillColour), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.drawLine(QPointF(3, 8), QPointF(13, 8));
-        painter.drawPolyline(QList<QPointF>{{8, 3}, {3, 8}, {8, 13}});
     }
-    button->setIcon(QIcon(arrow));
-    button->setMinimumWidth(button->sizeHint().width() + 20);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: none; border-radius: 3px;"
-                                         " padding: 0 10px; }")
-                              .arg(kitCss(fillColour)));
-    static_cast<QHBoxLayout*>(strip->layout())->addWidget(button, 0, Qt::AlignVCenter);
-    return strip;
+    const BannerStrip made = bannerStrip(mark, fillColour);
+    made.text->setText(text);
+    return made.strip;
 }
 
 void fill(QWidget* widget, quint32 argb)

@@ -8,6 +8,7 @@
 
 class QFrame;
 class QLabel;
+class QPixmap;
 class QPushButton;
 class QVBoxLayout;
 class QWidget;
@@ -46,14 +47,15 @@ HeadedCard headedCard(QWidget* host, const QString& title);
 QLabel* elided(const QString& text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, qreal points = 0,
                bool bold = false);
 
-// The scrolling notice's strip: 26 high, white with a thin grey border, its one line of
-// text at size 11 resting at the left.
-QLabel* telopStrip();
-// A full-width strip of a banner: a warning mark and the text, white on the colour.
+// A full-width strip of a banner on the colour: the icon, the text in white (wrapping) and,
+// when given, a trailing widget at the right.
+struct BannerStrip {
+    QWidget* strip;
+    QLabel* text;
+};
+BannerStrip bannerStrip(const QPixmap& icon, quint32 fill, QWidget* trailing = nullptr);
+// A banner of a warning mark and the text.
 QWidget* banner(const QString& text, quint32 fill);
-// The same strip with a button at its right end (white with text in the strip's colour)
-// that runs `action`; its text label is named "bannerText", so that the text can change.
-QWidget* actionBanner(const QString& text, quint32 fill, const QString& actionLabel, std::function<void()> action);
 
 // Fills the widget's background with the colour.
 void fill(QWidget* widget, quint32 argb);

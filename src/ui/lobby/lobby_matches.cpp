@@ -62,6 +62,7 @@ void LobbyMatches::keepSeat(const MatchInfo& info)
     if (kept)
         return;
     _st._pendingSeats.append(info);
+    _screen._showBanners();
     _screen._snack(room_lobby_screen::seatKeptText(info.room));
     QMetaObject::invokeMethod(&_slots, [this] { _slots.openPendingSeat(); }, Qt::QueuedConnection);
 }

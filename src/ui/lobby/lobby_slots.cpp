@@ -49,8 +49,7 @@ bool LobbySlots::_multiRoom() const
 
 bool LobbySlots::_kids() const
 {
-    const QString& type = _screen.args().memberType;
-    return type == u"kids" || type == u"porume_member";
+    return _screen.isKids();
 }
 
 void LobbySlots::_later(std::function<void()> fn)

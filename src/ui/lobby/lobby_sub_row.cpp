@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -127,6 +128,12 @@ void LobbySubRow::setView(const LobbySubRowView& view)
     rebuild();
 }
 
+void LobbySubRow::setActions(LobbySubRowActions actions)
+{
+    _actions = std::move(actions);
+    rebuild();
+}
+
 void LobbySubRow::setColours(quint32 bar, quint32 button)
 {
     lobby_kit::fill(this, bar);
@@ -162,19 +169,28 @@ void LobbySubRow::rebuild()
     }
     _items = new QWidget(this);
     auto* buttons = new SubRowFillFlow(_items);
-    const auto add = [&](const QString& label) { buttons->addWidget(lobby_kit::btn(label, _button)); };
-    add(QStringLiteral("案内"));
-    add(_view.away ? QStringLiteral("解除") : QStringLiteral("休憩"));
+    const auto add = [&](const QString& label, std::function<void()> action) {
+        buttons->addWidget(lobby_kit::btn(label, _button, std::move(action)));
+    };
+    add(QStringLiteral("案内"), _actions.guide);
+    add(_view.away ? QStringLiteral("解除") : QStringLiteral("休憩"), _actions.away);
     if (_view.proRoom) {
-        add(QStringLiteral("イベント対局"));
-        add(QStringLiteral("タイトル棋戦"));
+        for (const QString& room : {QStringLiteral("イベント対局"), QStringLiteral("タイトル棋戦")}) {
+            std::function<void()> move;
+            if (_actions.proRoom && _view.room != room)
+                move = [proRoom = _actions.proRoom, room] { proRoom(room); };
+            add(room, std::move(move));
+        }
     }
     if (_view.officeUnread > 0)
         buttons->addWidget(
             subRowCount(QStringLiteral("お知らせ ") + QString::number(_view.officeUnread), kSubRowOrange));
-    add(QStringLiteral("〒対局"));
+    add(QStringLiteral("〒対局"), _actions.mailRoom);
     if (_view.mailUnread > 0)
         buttons->addWidget(subRowCount(QString::number(_view.mailUnread), kSubRowRed));
+    // The lesson screen has not come yet: its button waits, closed.
+    if (_view.lessonRoom)
+        add(QStringLiteral("指導対局の設定"), {});
     row->addWidget(_items, 1);
     _toggle = lobby_kit::btn(_view.subShown ? QStringLiteral("↓") : QStringLiteral("↑"), _button, _onToggle);
     row->addWidget(_toggle, 0, Qt::AlignTop);

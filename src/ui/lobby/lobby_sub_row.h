@@ -17,18 +17,30 @@ struct LobbySubRowView {
     qint64 officeUnread = 0;    // "お知らせ" and the count when above 0
     qint64 mailUnread = 0;      // shown after "〒対局" when above 0
     bool subShown = true;       // the toggle's face: "↓" while the sub screen shows
+    bool lessonRoom = false;    // room 6 shows the lesson button
 
     friend bool operator==(const LobbySubRowView&, const LobbySubRowView&) = default;
 };
 
+// What the row's buttons do: the guide, the rest switch, the move to a professional room
+// (by its name) and the move to the correspondence room.
+struct LobbySubRowActions {
+    std::function<void()> guide;
+    std::function<void()> away;
+    std::function<void(const QString& room)> proRoom;
+    std::function<void()> mailRoom;
+};
+
 // The lobby's row of small buttons on the room's tool-bar colour, ending in the toggle of
-// the sub screen. Buttons whose action the lobby does not offer yet are disabled.
+// the sub screen. A button without an action is disabled, as is the button of the
+// professional room the member is in.
 class LobbySubRow : public QWidget {
     Q_OBJECT
 public:
     LobbySubRow(std::function<void()> onToggle, QWidget* parent = nullptr);
 
     void setView(const LobbySubRowView& view);
+    void setActions(LobbySubRowActions actions);
     void setColours(quint32 bar, quint32 button);
     // In the professional rooms' wide forms the row stands in a box 72 high.
     void setBoxed(bool boxed);
@@ -41,6 +53,7 @@ private:
 
     std::function<void()> _onToggle;
     LobbySubRowView _view;
+    LobbySubRowActions _actions;
     quint32 _button = 0xFF2B2B2B;
     QWidget* _items = nullptr;
     QPushButton* _toggle = nullptr;

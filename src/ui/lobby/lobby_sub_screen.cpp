@@ -1,6 +1,7 @@
 #include "ui/lobby/lobby_sub_screen.h"
 
 #include "ui/lobby/lobby_kit.h"
+#include "util/lobby/room_message_spans.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -9,6 +10,19 @@
 namespace {
 
 constexpr quint32 kSubScreenCream = 0xFFFFFBEA;
+
+// One line of the message as rich text: its red parts bold, the line 1.45 high.
+QString subScreenLine(const QString& line, qsizetype index, const QList<QStringList>& redLines, const QStringList& red)
+{
+    QString html = QStringLiteral("<p style=\"line-height:145%\">");
+    for (const room_lobby_screen::RoomMsgPart& part : room_lobby_screen::roomMsgParts(line, index, redLines, red)) {
+        const QString text = part.text.toHtmlEscaped();
+        html += part.red ? QStringLiteral("<span style=\"color:%1; font-weight:bold\">%2</span>")
+                               .arg(QColor::fromRgba(room_lobby_screen::kRoomMsgRed).name(), text)
+                         : text;
+    }
+    return html + QStringLiteral("</p>");
+}
 
 }  // namespace
 
@@ -29,12 +43,16 @@ LobbySubScreen::LobbySubScreen(QWidget* parent) : QWidget(parent)
     setMinimumHeight(60);
 }
 
-void LobbySubScreen::setMessage(const QString& title, const QStringList& lines)
+void LobbySubScreen::setMessage(const QString& title, const QStringList& lines, const QStringList& red,
+                                const QList<QStringList>& redLines)
 {
-    if (title == _title && lines == _lines)
+    if (title == _title && lines == _lines && red == _red && redLines == _redLines)
         return;
     _title = title;
     _lines = lines;
+    _red = red;
+    _redLines = redLines;
+    _lineLabels.clear();
     if (lines.isEmpty())
         _header->setText(QStringLiteral("サブ画面"));
     else
@@ -54,10 +72,17 @@ void LobbySubScreen::setMessage(const QString& title, const QStringList& lines)
         // A line that opens with "【" starts a section.
         if (i > 0 && lines.at(i).startsWith(u'【'))
             column->addSpacing(8);
-        auto* line = new QLabel(lines.at(i));
-        line->setTextFormat(Qt::PlainText);
+        auto* line = new QLabel(subScreenLine(lines.at(i), i, redLines, red));
+        line->setTextFormat(Qt::RichText);
         line->setWordWrap(true);
+        QFont font = line->font();
+        font.setPointSizeF(11.5);
+        line->setFont(font);
+        QPalette ink = line->palette();
+        ink.setColor(QPalette::WindowText, Qt::black);
+        line->setPalette(ink);
         column->addWidget(line);
+        _lineLabels.append(line);
     }
     column->addStretch(1);
     _scroll->setWidget(_body);
@@ -66,6 +91,11 @@ void LobbySubScreen::setMessage(const QString& title, const QStringList& lines)
 void LobbySubScreen::setHeaderColour(quint32 argb)
 {
     lobby_kit::fill(_header, argb);
+}
+
+QString LobbySubScreen::lineText(qsizetype index) const
+{
+    return index >= 0 && index < _lineLabels.size() ? _lineLabels.at(index)->text() : QString();
 }
 
 QString LobbySubScreen::headerText() const

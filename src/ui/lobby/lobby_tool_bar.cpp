@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 constexpr quint32 kToolOtherRoom = 0xFFD32F2F;
@@ -44,10 +46,9 @@ void LobbyToolBar::setView(const LobbyToolBarView& view)
     rebuild();
 }
 
-void LobbyToolBar::setObserveActions(std::function<void()> observe, std::function<void()> study)
+void LobbyToolBar::setActions(LobbyToolBarActions actions)
 {
-    _onObserve = std::move(observe);
-    _onStudy = std::move(study);
+    _actions = std::move(actions);
     rebuild();
 }
 
@@ -79,22 +80,22 @@ void LobbyToolBar::rebuild()
     }
     _items = new QWidget(this);
     auto* flow = new KvFlowLayout(_items, 6);
-    const auto add = [&](const QString& label, std::function<void()> action = {}) {
-        flow->addWidget(lobby_kit::btn(label, _button, std::move(action)));
+    const auto add = [&](const QString& label, const std::function<void()>& action, bool open = true) {
+        flow->addWidget(lobby_kit::btn(label, _button, open ? action : std::function<void()>()));
     };
-    add(QStringLiteral("設定"));
-    add(QStringLiteral("条件"));
-    add(QStringLiteral("表示"));
+    add(QStringLiteral("設定"), _actions.settings);
+    add(QStringLiteral("条件"), _actions.setup, _view.setupEnabled);
+    add(QStringLiteral("表示"), _actions.showConds);
     for (const auto& [name, otherRoom] : _view.seekRooms)
         flow->addWidget(toolSeekLabel(name, otherRoom));
-    add(_view.seeking ? QStringLiteral("取消") : QStringLiteral("対局"));
-    add(QStringLiteral("観戦"), _view.observeOn ? _onObserve : std::function<void()>());
+    add(_view.seeking ? QStringLiteral("取消") : QStringLiteral("対局"), _actions.play, _view.playEnabled);
+    add(QStringLiteral("観戦"), _actions.observe, _view.observeEnabled);
     if (_view.recordPresent)
-        add(QStringLiteral("記録"));
-    add(QStringLiteral("検討"), _view.studyOn ? _onStudy : std::function<void()>());
-    add(QStringLiteral("棋譜"));
+        add(QStringLiteral("記録"), _actions.record);
+    add(QStringLiteral("検討"), _actions.study, _view.studyEnabled);
+    add(QStringLiteral("棋譜"), _actions.kifuSearch, _view.kifuEnabled);
     add(_view.chatShown ? QStringLiteral("↓") : QStringLiteral("↑"), _onChatSwitch);
-    add(QStringLiteral("退室"));
+    add(QStringLiteral("退室"), _actions.leave);
     layout()->addWidget(_items);
     _items->show();
 }

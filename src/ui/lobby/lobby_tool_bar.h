@@ -11,20 +11,36 @@ class QPushButton;
 
 // What the lobby's tool bar shows: the rooms where the member seeks (name, and whether it
 // is another room than the current one), the play button's face, whether the record
-// button is there, and the chat switch's face.
+// button is there, the chat switch's face, and which commands are open now.
 struct LobbyToolBarView {
     QList<std::pair<QString, bool>> seekRooms;
     bool seeking = false;
     bool recordPresent = false;
     bool chatShown = true;
-    bool observeOn = false;  // "観戦" may be pressed
-    bool studyOn = false;    // "検討" may be pressed
+    bool setupEnabled = true;
+    bool playEnabled = true;
+    bool observeEnabled = true;
+    bool studyEnabled = true;
+    bool kifuEnabled = true;
 
     friend bool operator==(const LobbyToolBarView&, const LobbyToolBarView&) = default;
 };
 
+// What the tool bar's commands do; the chat switch is the bar's own.
+struct LobbyToolBarActions {
+    std::function<void()> settings;    // 設定
+    std::function<void()> setup;       // 条件
+    std::function<void()> showConds;   // 表示
+    std::function<void()> play;        // 対局 and 取消
+    std::function<void()> observe;     // 観戦
+    std::function<void()> record;      // 記録
+    std::function<void()> study;       // 検討
+    std::function<void()> kifuSearch;  // 棋譜
+    std::function<void()> leave;       // 退室
+};
+
 // The lobby's row of commands on the room's tool-bar colour, wrapping when the width runs
-// out. A command whose action the lobby does not offer yet is shown disabled; the chat
+// out. A command without an action, or closed by the view, is shown disabled; the chat
 // switch shows or hides the chat area.
 class LobbyToolBar : public QWidget {
     Q_OBJECT
@@ -32,8 +48,7 @@ public:
     LobbyToolBar(std::function<void()> onChatSwitch, QWidget* parent = nullptr);
 
     void setView(const LobbyToolBarView& view);
-    // What "観戦" and "検討" do while the view lets them be pressed.
-    void setObserveActions(std::function<void()> observe, std::function<void()> study);
+    void setActions(LobbyToolBarActions actions);
     void setColours(quint32 bar, quint32 button);
     // The tight form of the professional rooms' middle area.
     void setTight(bool tight);
@@ -45,9 +60,8 @@ private:
     void rebuild();
 
     std::function<void()> _onChatSwitch;
-    std::function<void()> _onObserve;
-    std::function<void()> _onStudy;
     LobbyToolBarView _view;
+    LobbyToolBarActions _actions;
     quint32 _button = 0xFF2B2B2B;
     bool _tight = false;
     QWidget* _items = nullptr;

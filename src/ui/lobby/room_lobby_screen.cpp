@@ -7,22 +7,28 @@
 #include "net/api/apptext_330.h"
 #include "net/lobby/lobby_client.h"
 #include "net/lobby/lobby_client_helpers.h"
+#include "net/lobby/signal_service.h"
 #include "net/room_lobby/lobby_rows.h"
 #include "net/room_lobby/lobby_selection.h"
-#include "net/room_lobby/observe_launch.h"
+#include "net/api/server_addresses.h"
 #include "net/sound/announce_service.h"
 #include "ui/chat/chat_panel.h"
 #include "ui/dialogs/report_dialog_314.h"
 #include "ui/frame/kv_dialog.h"
 #include "ui/frame/kv_snack_bar.h"
+#include "ui/lobby/lobby_account.h"
 #include "ui/lobby/lobby_app_bar.h"
+#include "ui/lobby/lobby_banners.h"
 #include "ui/lobby/lobby_basic_info_card.h"
+#include "ui/lobby/lobby_commands.h"
 #include "ui/lobby/lobby_info_bar.h"
 #include "ui/lobby/lobby_kit.h"
+#include "ui/lobby/lobby_leave.h"
 #include "ui/lobby/lobby_list_panel.h"
 #include "ui/lobby/lobby_matches.h"
 #include "ui/lobby/lobby_observe.h"
 #include "ui/lobby/lobby_offers.h"
+#include "ui/lobby/lobby_room_moves.h"
 #include "ui/lobby/lobby_slots.h"
 #include "ui/lobby/lobby_stats_card.h"
 #include "ui/lobby/lobby_sub_row.h"
@@ -31,6 +37,8 @@
 #include "ui/lobby/lobby_table_model.h"
 #include "ui/lobby/lobby_tool_bar.h"
 #include "ui/lobby/room_lobby_state.h"
+#include "ui/lobby/telop_bar.h"
+#include "util/app/page_base.h"
 #include "util/async/kv_revision.h"
 #include "util/game/game_view_rules.h"
 #include "util/lobby/lobby_rules.h"
@@ -43,6 +51,7 @@
 #include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -58,7 +67,6 @@ constexpr qint64 kLobbySnackMs = 2000;
 constexpr int kLobbyWideMax = 960;
 constexpr int kLobbyVerticalPanel = 240;
 constexpr quint32 kLobbyReconnectRed = 0xFFC62828;
-constexpr quint32 kLobbyWatchingBlue = 0xFF1565C0;
 
 const QString kLobbySeatReady = QStringLiteral("着座は、対局開始の定刻５分前です。");
 const QString kLobbyLessonSeatReady = QStringLiteral("指導対局の座席ができました。着座は、指導開始の５分前です。");
@@ -153,8 +161,16 @@ RoomLobbyScreen::RoomLobbyScreen(RoomLobbyArgs args)
     _offers = new LobbyOffers(*this, *_st);
     _boardSlots = new LobbySlots(*this, *_st);
     _matches = new LobbyMatches(*this, *_st, *_boardSlots, *_offers);
+    _st->_signal = new SignalService(this);
+    _moves = new LobbyRoomMoves(*this);
+    _account = new LobbyAccount(*this);
+    _leave = new LobbyLeave(*this);
+    _commands = new LobbyCommands(*this);
     _observe = new LobbyObserve(*this, *_st);
+    _commands->observeMulti = [this](const QList<qint64>& games, bool study) { _observe->observeMulti(games, study); };
     _buildParts();
+    // The banners follow the playing boards.
+    connect(_st->_slotsRev, &KvRevision::changed, this, [this] { _showBanners(); });
     _applyRoom();
 }
 
@@ -170,9 +186,29 @@ std::optional<int> RoomLobbyScreen::roomId() const
     return korvane_rooms::kvRoomIdOfName(_st->_room);
 }
 
+bool RoomLobbyScreen::isKids() const
+{
+    return _args.memberType == u"kids" || _args.memberType == u"porume_member";
+}
+
 QString RoomLobbyScreen::myName() const
 {
     return _args.nickname.isEmpty() ? _args.user.name : _args.nickname;
+}
+
+QString RoomLobbyScreen::loginPwNow() const
+{
+    return _st->_pwNow ? *_st->_pwNow : _args.password;
+}
+
+QString RoomLobbyScreen::apiBase() const
+{
+    return _args.api ? _args.api->baseUrl() : server_addresses::defaultApiUrl(kvPageBase());
+}
+
+QString RoomLobbyScreen::mailBase() const
+{
+    return _args.mailUrl.isEmpty() ? server_addresses::defaultMailUrl(kvPageBase()) : _args.mailUrl;
 }
 
 void RoomLobbyScreen::setBoardsOpen(bool open)
@@ -186,7 +222,17 @@ void RoomLobbyScreen::onStart()
 {
     _st->_lobby = new LobbyClient(_args.lobbyUrl, this);
     _subscribe();
+    _st->_signal->attach();
     _connect();
+    if (_args.mustChangePassword)
+        // After the first frame, on the lobby as it is then.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (isShown())
+                    _account->_askChangeTempPassword();
+            },
+            Qt::QueuedConnection);
 }
 
 void RoomLobbyScreen::_subscribe()
@@ -217,6 +263,8 @@ void RoomLobbyScreen::_subscribe()
     listen(link, &LobbyClient::cancelled, [this](const QString& reason) { _matches->onCancelled(reason); });
     listen(link, &LobbyClient::lessonNotice, [this](const QString& text) { _onLessonNotice(text); });
     listen(link, &LobbyClient::errors, [this](const QString& text) { _onError(text); });
+    listen(link, &LobbyClient::forcedLogout, [this](const QString& reason) { _leave->_onForcedLogout(reason); });
+    listen(link, &LobbyClient::loginRejected, [this](const QString& text) { _leave->_onLoginRejected(text); });
     listen(link, &LobbyClient::connection, [this](const QString& state) { _onConnection(state); });
 }
 
@@ -234,12 +282,15 @@ void RoomLobbyScreen::_connect()
             _requestRoom();
             _st->_pollTimer = Clock::current().periodic(kLobbyPollMs, this, [this] { _poll(); });
             _loadRecord();
+            _moves->start();
         });
 }
 
 void RoomLobbyScreen::onClose()
 {
     _st->_pollTimer.cancel();
+    _st->_mailTimer.cancel();
+    _st->_signal->detach();
     _boardSlots->dispose();
     _observe->dispose();
     _offers->dispose();
@@ -342,7 +393,7 @@ void RoomLobbyScreen::_onRoomMessage(const RoomMessage& message)
     _st->_roomMsgLines = message.lines;
     _st->_roomMsgRed = message.redPhrases;
     _st->_roomMsgRedLines = message.redPhrasesByLine;
-    _subScreen->setMessage(message.title, message.lines);
+    _subScreen->setMessage(message.title, message.lines, message.redPhrases, message.redPhrasesByLine);
 }
 
 void RoomLobbyScreen::_onPlayers(const QList<LobbyPlayer>& players)
@@ -490,21 +541,26 @@ void RoomLobbyScreen::_buildParts()
     });
 
     _basicInfo = new LobbyBasicInfoCard(_bodyHost);
+    _basicInfo->setOnRoomMove([this] { _moves->_roomMove(); });
     _stats = new LobbyStatsCard(_bodyHost);
     _reconnectBanner = lobby_kit::banner(kLobbyReconnecting, kLobbyReconnectRed);
     _reconnectBanner->setParent(_bodyHost);
-    _observeBanner = lobby_kit::actionBanner(LobbyMsg::observeAwayBanner349(1), kLobbyWatchingBlue,
-                                             QStringLiteral("盤へ戻る"), [this] { _observe->observeMulti({}); });
-    _observeBanner->setParent(_bodyHost);
+    _banners = new LobbyBanners([this] { _boardSlots->openBoard(); },
+                                [this] {
+                                    if (_commands->observeMulti)
+                                        _commands->observeMulti({}, false);
+                                },
+                                _bodyHost);
     _roster = new LobbyListPanel(_bodyHost);
     _subRow = new LobbySubRow([this] { _flipSub(); }, _bodyHost);
+    _subRow->setActions({[this] { _moves->_showGuide(); }, [this] { _moves->_flipAway(); },
+                         [this](const QString& room) { _moves->_switchNetRoom(room); },
+                         [this] { _moves->_moveToMailRoom(std::nullopt); }});
     _subScreen = new LobbySubScreen(_bodyHost);
     _gamesPanel = new LobbyListPanel(_bodyHost);
-    _telop = lobby_kit::telopStrip();
-    _telop->setParent(_bodyHost);
+    _telop = new TelopBar(_bodyHost);
     _toolBar = new LobbyToolBar([this] { _flipChat(); }, _bodyHost);
-    _toolBar->setObserveActions([this] { _observe->observeMulti(_st->_selGames); },
-                                [this] { _observe->observeMulti(_st->_selGames, true); });
+    _toolBar->setActions(_commands->actions());
     _chat = new ChatPanel(_bodyHost);
     _infoBar = new LobbyInfoBar(_bodyHost);
 
@@ -534,8 +590,8 @@ void RoomLobbyScreen::_arrange()
     _arranged = std::make_pair(vertical, pro);
 
     // The panels outlive the body that holds them.
-    const QList<QWidget*> parts{_basicInfo,  _stats,    _reconnectBanner, _observeBanner, _roster, _subRow,
-                                _subScreen,  _gamesPanel, _telop,         _toolBar,       _chat,   _infoBar};
+    const QList<QWidget*> parts{_basicInfo,  _stats, _reconnectBanner, _banners, _roster,  _subRow,
+                                _subScreen,  _gamesPanel, _telop,          _toolBar, _chat,    _infoBar};
     for (QWidget* part : parts) {
         part->hide();
         part->setParent(_bodyHost);
@@ -577,7 +633,7 @@ void RoomLobbyScreen::_arrange()
         cards->addWidget(_stats, 6);
         column->addWidget(top);
         column->addWidget(_reconnectBanner);
-        column->addWidget(_observeBanner);
+        column->addWidget(_banners);
 
         auto* middle = lobbyTight(new QHBoxLayout);
         auto* left = lobbyTight(new QVBoxLayout);
@@ -695,6 +751,10 @@ void RoomLobbyScreen::_showChat()
         if (player != _st->_players.cend() && player->canChat)
             chat.designated.append({player->uid, player->name});
     }
+    chat.onDesignatedLine = [signal = QPointer<SignalService>(_st->_signal)] {
+        if (signal)
+            signal->designatedChat();
+    };
     chat.chatEnabled = _st->_chatAllowed;
     chat.reportEnabled = _st->_chatAllowed;
     chat.onClearDesignation = [this] { _clearDesignation(); };
@@ -774,12 +834,7 @@ void RoomLobbyScreen::_showToolBar()
     view.recordPresent = std::any_of(_st->_games.cbegin(), _st->_games.cend(),
                                      [](const OngoingGame& game) { return game.youRecord && !game.finished; });
     view.chatShown = _st->_chatShown;
-    const KvRoomSpec* room = id ? korvane_rooms::kvRoomById(*id) : nullptr;
-    const bool canObserve = room_lobby_screen::canObserveHere(room ? room->observeTypes : std::nullopt,
-                                                              _args.memberType);
-    view.observeOn = room_lobby_screen::observeButtonOn(canObserve, _st->_selGames.size(), _st->_observed.size());
-    view.studyOn = room_lobby_screen::studyButtonOn(canObserve, _st->_selGames.size(), _st->_away,
-                                                    _args.memberType, id);
+    _commands->fillView(view);
     _toolBar->setView(view);
 }
 
@@ -793,6 +848,7 @@ void RoomLobbyScreen::_showSubRow()
     view.officeUnread = _st->_officeUnread;
     view.mailUnread = _st->_mailUnread;
     view.subShown = _st->_subShown;
+    view.lessonRoom = id == 6;
     _subRow->setView(view);
 }
 
@@ -806,11 +862,13 @@ void RoomLobbyScreen::_showBanners()
     if (!_arranged)
         return;
     _reconnectBanner->setVisible(_st->_reconnecting);
-    const bool watching = !_st->_observed.isEmpty() && !_st->_observeOpen;
-    if (watching)
-        _observeBanner->findChild<QLabel*>(QStringLiteral("bannerText"))
-            ->setText(LobbyMsg::observeAwayBanner349(_st->_observed.size()));
-    _observeBanner->setVisible(watching);
+    LobbyBannersView view;
+    view.playing = _st->_slots.size();
+    view.watched = _st->_observed.size();
+    view.watchingOpen = _st->_observeOpen;
+    if (!_st->_pendingSeats.isEmpty())
+        view.seatRoom = _st->_pendingSeats.first().room;
+    _banners->setView(view);
 }
 
 void RoomLobbyScreen::_flipChat()

@@ -11,20 +11,25 @@
 
 class ApiClient;
 class ChatPanel;
+class LobbyAccount;
 class LobbyAppBar;
+class LobbyBanners;
 class LobbyBasicInfoCard;
+class LobbyCommands;
 class LobbyInfoBar;
+class LobbyLeave;
 class LobbyListPanel;
 class LobbyMatches;
 class LobbyObserve;
 class LobbyOffers;
+class LobbyRoomMoves;
 class LobbySlots;
 class LobbyStatsCard;
 class LobbySubRow;
 class LobbySubScreen;
 class LobbyToolBar;
+class TelopBar;
 class QFrame;
-class QLabel;
 class QResizeEvent;
 struct ChatEvent;
 struct LobbyPlayer;
@@ -46,6 +51,7 @@ struct RoomLobbyArgs {
     QString loginName;  // as typed
     QString password;   // as typed; in memory only
     bool mustChangePassword = false;
+    QString mailUrl;  // the correspondence API's base; the build's when empty
 };
 
 // The room lobby: the page that takes the login page's place when the member enters a
@@ -69,8 +75,16 @@ public:
     QString myUid() const;
     // The current room's id in the catalogue; none for a name it lacks.
     std::optional<int> roomId() const;
+    // A member of the children's kinds: "kids" or "porume_member".
+    bool isKids() const;
     // The nickname when there is one, else the login's name.
     QString myName() const;
+    // The password of the correspondence login and of the next change: the one changed
+    // in this lobby, else the login's.
+    QString loginPwNow() const;
+    // The general API's and the correspondence API's bases.
+    QString apiBase() const;
+    QString mailBase() const;
 
     // The playing host opened or closed; both polls idle while it is open.
     void setBoardsOpen(bool open);
@@ -86,17 +100,23 @@ public:
     LobbyBasicInfoCard* basicInfoCard() const { return _basicInfo; }
     LobbyStatsCard* statsCard() const { return _stats; }
     QWidget* reconnectBanner() const { return _reconnectBanner; }
-    QWidget* observeBanner() const { return _observeBanner; }
+    LobbyBanners* banners() const { return _banners; }
     LobbyListPanel* rosterPanel() const { return _roster; }
     LobbySubRow* subRow() const { return _subRow; }
     LobbySubScreen* subScreen() const { return _subScreen; }
     LobbyListPanel* gamesPanel() const { return _gamesPanel; }
-    QLabel* telop() const { return _telop; }
+    TelopBar* telop() const { return _telop; }
     LobbyToolBar* toolBar() const { return _toolBar; }
     ChatPanel* chatArea() const { return _chat; }
     LobbyInfoBar* infoBar() const { return _infoBar; }
     // The body as laid out now (wide or vertical).
     QWidget* body() const { return _body; }
+
+    // The commands of the lobby's edges.
+    LobbyRoomMoves* roomMoves() const { return _moves; }
+    LobbyAccount* account() const { return _account; }
+    LobbyLeave* leave() const { return _leave; }
+    LobbyCommands* commands() const { return _commands; }
 
 protected:
     void onStart() override;
@@ -104,9 +124,13 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    friend class LobbyAccount;
+    friend class LobbyCommands;
+    friend class LobbyLeave;
     friend class LobbyMatches;
     friend class LobbyObserve;
     friend class LobbyOffers;
+    friend class LobbyRoomMoves;
     friend class LobbySlots;
 
     void _subscribe();
@@ -169,12 +193,12 @@ private:
     LobbyBasicInfoCard* _basicInfo = nullptr;
     LobbyStatsCard* _stats = nullptr;
     QWidget* _reconnectBanner = nullptr;
-    QWidget* _observeBanner = nullptr;
+    LobbyBanners* _banners = nullptr;
     LobbyListPanel* _roster = nullptr;
     LobbySubRow* _subRow = nullptr;
     LobbySubScreen* _subScreen = nullptr;
     LobbyListPanel* _gamesPanel = nullptr;
-    QLabel* _telop = nullptr;
+    TelopBar* _telop = nullptr;
     LobbyToolBar* _toolBar = nullptr;
     ChatPanel* _chat = nullptr;
     LobbyInfoBar* _infoBar = nullptr;
@@ -183,4 +207,8 @@ private:
     LobbySlots* _boardSlots = nullptr;
     LobbyMatches* _matches = nullptr;
     LobbyObserve* _observe = nullptr;
+    LobbyRoomMoves* _moves = nullptr;
+    LobbyAccount* _account = nullptr;
+    LobbyLeave* _leave = nullptr;
+    LobbyCommands* _commands = nullptr;
 };

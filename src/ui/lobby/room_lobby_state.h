@@ -24,7 +24,9 @@ class AnnounceService;
 class GameSession;
 class KvRevision;
 class LobbyClient;
+class MailAnticipationClient;
 class SeatWindowOnce;
+class SignalService;
 
 // How an open offer dialog ends: the match was made or called off (nothing to send), the
 // member declined or the time ran out, or the member takes a rest.
@@ -82,5 +84,14 @@ struct RoomLobbyState {
     std::optional<Json> _lessonHome;  // the lesson room's home record
     std::optional<QString> _telop;    // the scrolling notice
     std::optional<qint64> _lessonSeatSnackAt;  // monotonic ms of the last lesson-seat notice
+    // The member's stay: the password after a change made here, the inbox poll with its
+    // client (made by the first poll, a child of the screen), the office notice shown
+    // once, the return to the login page under way, and the attention signal.
+    std::optional<QString> _pwNow;
+    Timer _mailTimer;                 // the 30 s correspondence inbox poll
+    MailAnticipationClient* _mailClient = nullptr;
+    bool _noticeShown = false;
+    bool _returning = false;
+    SignalService* _signal = nullptr;
     bool _vertical = false;           // the vertical layout is in use
 };

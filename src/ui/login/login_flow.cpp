@@ -242,6 +242,7 @@ void LoginFlow::openRoomLobby(const QString& room, QString memberType, std::opti
     // A temporary password replaced in the mail room is the member's password now.
     args.password = _screen->tempPasswordChanged() ? _screen->password() : _password;
     args.mustChangePassword = mustChange && !_screen->tempPasswordChanged();
+    args.mailUrl = _screen->addresses().mailBase();
     _api = nullptr;
     room_entry::replaceWithRoomLobby(_screen, std::move(args));
     finish();

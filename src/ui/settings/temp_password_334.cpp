@@ -76,27 +76,20 @@ private:
     QPushButton* _change = nullptr;
 };
 
-// One call: the line from the call until the dialog has closed.
-class TempPasswordFlow : public QObject {
+// One dialog: its presses go to the change until the service takes one.
+class TempPasswordAsk : public QObject {
 public:
-    TempPasswordFlow(QWidget* context, const QString& current, const std::optional<QString>& token,
-                     const QString& address)
-        : _context(context), _current(current), _token(token), _line(new LobbyClient(address, this))
+    TempPasswordAsk(QWidget* context, temp_password_334::ChangeTo change)
+        : _context(context), _change(std::move(change))
     {
     }
 
     Pending<std::optional<QString>> start()
     {
-        const Pending<std::monostate> opened = _line->openForMember();
-        if (const Outcome<std::monostate>* o = opened.outcome(); o && !o->ok()) {
-            end(o->failure());
-            return _answer.pending();
-        }
         auto* dialog = new TempPasswordDialog([this](TempPasswordDialog* d) { press(d); });
         dialog->open(_context).onDone(this, [this](const Outcome<std::optional<QString>>& closed) {
-            if (closed.ok())
-                _result = closed.value();
-            end(std::nullopt);
+            _answer.resolve(closed.ok() ? closed.value() : std::nullopt);
+            deleteLater();
         });
         return _answer.pending();
     }
@@ -115,33 +108,65 @@ private:
         }
         dialog->setBusy(true);
         dialog->setError(QString());
-        // A line whose socket dropped is opened again.
-        _line->openForMember();
-        QPointer<LobbyClient> line(_line);
-        const QString current = _current;
         QPointer<TempPasswordDialog> shown(dialog);
-        relogin_322::kvWithRelogin(this, _token,
-                                   [line, current, next](const std::optional<QString>& t) {
-                                       return line ? line->changePassword(t, current, next)
-                                                   : Pending<std::optional<Json>>::resolved(std::nullopt);
-                                   })
-            .onDone(this, [this, shown, next](const Outcome<std::optional<Json>>& changed) {
-                const std::optional<Json> answer = changed.ok() ? changed.value() : std::nullopt;
-                if (my_page_answers::answerOk(answer)) {
-                    if (shown && shown->isOpen())
-                        shown->finish(next);
-                    if (_context)
-                        kvShowSnack(_context, QStringLiteral("パスワードを変更しました。ありがとうございました。"), 4000);
-                    return;
-                }
-                if (!shown)
-                    return;
-                shown->setBusy(false);
-                const std::optional<QString> error = answer ? kvjson::textOrNone(*answer, "error") : std::nullopt;
-                shown->setError(error && !error->isEmpty() ? *error : kTempNotNow);
-            });
+        _change(next).onDone(this, [shown, next](const Outcome<std::optional<Json>>& changed) {
+            const std::optional<Json> answer = changed.ok() ? changed.value() : std::nullopt;
+            if (!shown)
+                return;
+            if (my_page_answers::answerOk(answer)) {
+                if (shown->isOpen())
+                    shown->finish(next);
+                return;
+            }
+            shown->setBusy(false);
+            const std::optional<QString> error = answer ? kvjson::textOrNone(*answer, "error") : std::nullopt;
+            shown->setError(error && !error->isEmpty() ? *error : kTempNotNow);
+        });
     }
 
+    QPointer<QWidget> _context;
+    temp_password_334::ChangeTo _change;
+    Promise<std::optional<QString>> _answer;
+};
+
+// One call over a lobby line: the line from the call until the dialog has closed.
+class TempPasswordFlow : public QObject {
+public:
+    TempPasswordFlow(QWidget* context, const QString& current, const std::optional<QString>& token,
+                     const QString& address)
+        : _context(context), _current(current), _token(token), _line(new LobbyClient(address, this))
+    {
+    }
+
+    Pending<std::optional<QString>> start()
+    {
+        const Pending<std::monostate> opened = _line->openForMember();
+        if (const Outcome<std::monostate>* o = opened.outcome(); o && !o->ok()) {
+            end(o->failure());
+            return _answer.pending();
+        }
+        QPointer<LobbyClient> line(_line);
+        const QString current = _current;
+        const std::optional<QString> token = _token;
+        temp_password_334::askChangeTempPassword(_context, [this, line, current, token](const QString& next) {
+            // A line whose socket dropped is opened again.
+            if (line)
+                line->openForMember();
+            return relogin_322::kvWithRelogin(this, token, [line, current, next](const std::optional<QString>& t) {
+                return line ? line->changePassword(t, current, next) : Pending<std::optional<Json>>::resolved(std::nullopt);
+            });
+        }).onDone(this, [this](const Outcome<std::optional<QString>>& changed) {
+            if (changed.ok() && changed.value()) {
+                _result = changed.value();
+                if (_context)
+                    kvShowSnack(_context, QStringLiteral("パスワードを変更しました。ありがとうございました。"), 4000);
+            }
+            end(std::nullopt);
+        });
+        return _answer.pending();
+    }
+
+private:
     void end(const std::optional<Failure>& failure)
     {
         _line->close().onDone(this, [this](const Outcome<std::monostate>&) { deleteLater(); });
@@ -162,6 +187,11 @@ private:
 }  // namespace
 
 namespace temp_password_334 {
+
+Pending<std::optional<QString>> askChangeTempPassword(QWidget* context, ChangeTo change)
+{
+    return (new TempPasswordAsk(context, std::move(change)))->start();
+}
 
 Pending<std::optional<QString>> askChangeTempPasswordViaLobby(QWidget* context, const QString& currentPassword,
                                                               const std::optional<QString>& token,

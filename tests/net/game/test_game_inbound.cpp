@@ -117,7 +117,7 @@ QByteArray describedState(const std::optional<GameState>& state)
     for (const PlayerInfo& p : g.observers)
         observers.push_back(inboundPlayer(p));
     Json archive = Json::array();
-    for (const Json& move : g.archiveMoves)
+    for (const Json& move : g.archiveMoves.toList())
         archive.push_back(move);
     const Json fields = Json::array({inboundInts(g.board),
                                      g.size,
@@ -566,6 +566,8 @@ private slots:
             true);
         row("archived moves nested", R"({"type":"update","state":{"board":[],"archive_moves":[["B",[1,{"a":[2]}],3],{"b":[1]},[]]}})",
             true);
+        row("archived moves of every kind", R"({"type":"update","state":{"board":[],"archive_moves":[["W","B",[1]],["B",1,2],[null,true,false,1.5,-3,18446744073709551615,"\u00e9"]]}})",
+            true);
         row("observers", R"({"type":"update","state":{"board":[],"observers":[{"name":"a","name":{"x":[1]},"rank":"3"},[{"name":"b"}],5,{}]}})",
             true);
         row("chat", R"({"type":"chat","state":{"board":[]}})", false);
@@ -584,6 +586,42 @@ private slots:
         bool wasStreamed = false;
         QCOMPARE(onePassView(text, &wasStreamed), wholeTreeView(text));
         QCOMPARE(wasStreamed, streamed);
+    }
+
+    // The archived moves read back as sent, the entries that are no lists left out, both
+    // on the way and from the whole state.
+    void archiveAsSent_data()
+    {
+        QTest::addColumn<QByteArray>("archive");
+        QTest::newRow("moves and passes") << QByteArray(R"([["B",3,3],["W",15,15],["B"],["W",0,18]])");
+        QTest::newRow("scalars of every kind")
+            << QByteArray(R"([[null,true,false,1.5,-3,18446744073709551615,"\u00e9",""]])");
+        QTest::newRow("nested after texts") << QByteArray(R"([["B","x",[1,{"a":"y"}],"z"],["W",1,2],"skip",{"o":1},[]])");
+        QTest::newRow("none") << QByteArray("[]");
+    }
+    void archiveAsSent()
+    {
+        QFETCH(QByteArray, archive);
+        // Compared as texts: the library's equality takes -1 and 2^64 - 1 as one number.
+        const auto text = [](const QList<Json>& entries) {
+            Json list = Json::array();
+            for (const Json& entry : entries)
+                list.push_back(entry);
+            return QByteArray::fromStdString(list.dump());
+        };
+        Json expected = Json::array();
+        for (const Json& entry : Json::parse(archive.toStdString()))
+            if (entry.is_array())
+                expected.push_back(entry);
+        const QByteArray state = R"({"board":[],"archive_moves":)" + archive + "}";
+        GameInbound inbound = GameInbound::read(QByteArrayView(R"({"type":"update","state":)" + state + "}"),
+                                                kInboundDepth);
+        QVERIFY(inbound.stateStreamed());
+        const std::optional<GameState> streamed = inbound.takeState();
+        const std::optional<GameState> whole = GameState::fromJson(Json::parse(state.toStdString()));
+        QVERIFY(streamed && whole);
+        QCOMPARE(text(streamed->archiveMoves.toList()), QByteArray::fromStdString(expected.dump()));
+        QCOMPARE(text(whole->archiveMoves.toList()), QByteArray::fromStdString(expected.dump()));
     }
 
     // A board of a hundred thousand points and an archive of ten thousand moves read alike,

@@ -15,6 +15,7 @@ namespace {
 
 const QString kRoom = QStringLiteral("/api/mail/room");
 const QString kBeat = QStringLiteral("/api/mail/beat");
+const QString kInboxPath = QStringLiteral("/api/mail/inbox");
 const QByteArray k401 = R"({"ok":false,"reason":"認証が必要です"})";
 
 }  // namespace
@@ -308,6 +309,78 @@ private slots:
         QTRY_VERIFY(outcome);
         QCOMPARE(outcome->failure().kind, Failure::Kind::timeout);
         QCOMPARE(net_error_text_322::netErrorText(outcome->failure()), kUnreachable);
+    }
+
+    void theMembersInbox()
+    {
+        QVERIFY(loggedIn());
+        MailInbox& inbox = _service->mailInbox();
+        inbox.deliver(QStringLiteral("太郎 花"), QStringLiteral("事務局"), QStringLiteral("お知らせ"), true, true);
+        inbox.deliver(QStringLiteral("太郎 花"), QStringLiteral("次郎"), QStringLiteral("対局#3"), false, false);
+        inbox.deliver(QStringLiteral("次郎"), QStringLiteral("事務局"), QStringLiteral("よそ"), true, true);
+
+        AWAIT_VALUE(box, _mail->inboxData(QStringLiteral("太郎 花")));
+        QCOMPARE(box.unread, 1);
+        QCOMPARE(box.messages.size(), 2);
+        QCOMPARE(box.messages.at(0).from, QStringLiteral("次郎"));
+        QVERIFY(!box.messages.at(0).unread && !box.messages.at(0).personal);
+        QCOMPARE(box.messages.at(1).from, QStringLiteral("事務局"));
+        QVERIFY(box.messages.at(1).unread && box.messages.at(1).personal);
+
+        // The name travels encoded as one query component, with the bearer token.
+        const std::optional<LocalRequest> sent = _service->faults().last(kInboxPath);
+        QCOMPARE(sent->method, QByteArray("GET"));
+        QCOMPARE(sent->query, QStringLiteral("user=%E5%A4%AA%E9%83%8E%20%E8%8A%B1"));
+        QCOMPARE(sent->header("Authorization"), "Bearer " + _mail->token().value_or(QString()).toUtf8());
+    }
+
+    void readsLeniently_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("messages");
+        QTest::addColumn<qint64>("unread");
+        QTest::addColumn<int>("office");
+        QTest::newRow("empty object") << QByteArray("{}") << 0 << qint64(0) << 0;
+        QTest::newRow("unread as text") << QByteArray(R"({"unread":" 4 "})") << 0 << qint64(4) << 0;
+        QTest::newRow("unread unreadable") << QByteArray(R"({"unread":"多い"})") << 0 << qint64(0) << 0;
+        QTest::newRow("entries that are no objects")
+            << QByteArray(R"({"messages":[1,"a",{"from":"事務局","unread":true,"personal":true}],"unread":1})") << 1
+            << qint64(1) << 1;
+        QTest::newRow("flags that are no truth values")
+            << QByteArray(R"({"messages":[{"from":"事務局","unread":1,"personal":"true"}]})") << 1 << qint64(0) << 0;
+        QTest::newRow("sender as a map") << QByteArray(R"({"messages":[{"from":{"n":1},"unread":true,"personal":true}]})")
+                                         << 1 << qint64(0) << 0;
+    }
+    void readsLeniently()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(int, messages);
+        QFETCH(qint64, unread);
+        QFETCH(int, office);
+        QVERIFY(loggedIn());
+        _service->faults().script(kInboxPath, Fault::answerWith(200, reply));
+        AWAIT_VALUE(box, _mail->inboxData(QStringLiteral("taro")));
+        QCOMPARE(box.messages.size(), messages);
+        QCOMPARE(box.unread, unread);
+        int fromOffice = 0;
+        for (const MailMessage& m : box.messages)
+            fromOffice += m.unread && m.personal && m.from == QStringLiteral("事務局");
+        QCOMPARE(fromOffice, office);
+    }
+
+    void messagesThatAreNoList()
+    {
+        QVERIFY(loggedIn());
+        _service->faults().script(kInboxPath, Fault::answerWith(200, R"({"messages":{"from":"事務局"}})"));
+        AWAIT_FAILURE(failure, _mail->inboxData(QStringLiteral("taro")));
+        QCOMPARE(failure.kind, Failure::Kind::decode);
+    }
+
+    void withoutLoginTheServiceRefuses()
+    {
+        AWAIT_FAILURE(failure, _mail->inboxData(QStringLiteral("taro")));
+        QCOMPARE(failure.kind, Failure::Kind::mailApi);
+        QCOMPARE(failure.status, 401);
     }
 };
 

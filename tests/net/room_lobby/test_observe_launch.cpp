@@ -105,53 +105,6 @@ private slots:
         QCOMPARE(plan.first.value_or(QString()), first);
     }
 
-    void toolBarButtons_data()
-    {
-        QTest::addColumn<QString>("observeTypes");  // "*": the room names none
-        QTest::addColumn<QString>("memberType");
-        QTest::addColumn<int>("roomId");
-        QTest::addColumn<int>("selected");
-        QTest::addColumn<int>("watched");
-        QTest::addColumn<bool>("away");
-        QTest::addColumn<bool>("observe");
-        QTest::addColumn<bool>("study");
-
-        QTest::newRow("nothing selected or watched") << "*" << "regular" << 0 << 0 << 0 << false << false << false;
-        QTest::newRow("one selected") << "*" << "regular" << 0 << 1 << 0 << false << true << true;
-        QTest::newRow("only watched: back to the boards") << "*" << "regular" << 0 << 0 << 2 << false << true
-                                                          << false;
-        QTest::newRow("two selected: no study") << "*" << "regular" << 0 << 2 << 0 << false << true << false;
-        QTest::newRow("away: no study") << "*" << "regular" << 0 << 1 << 0 << true << true << false;
-        QTest::newRow("free member outside the free room") << "*" << "free" << 0 << 1 << 0 << false << true << false;
-        QTest::newRow("free member in the free room") << "*" << "free" << 1 << 1 << 0 << false << true << true;
-        QTest::newRow("a type the room lets watch") << "regular,kids" << "kids" << 0 << 1 << 0 << false << true
-                                                    << true;
-        QTest::newRow("a type the room does not let watch")
-            << "regular" << "kids" << 0 << 1 << 1 << false << false << false;
-        QTest::newRow("nobody may watch") << "" << "regular" << 0 << 1 << 0 << false << false << false;
-        QTest::newRow("no member type where the room names some")
-            << "regular" << "" << 0 << 1 << 0 << false << false << false;
-    }
-    void toolBarButtons()
-    {
-        QFETCH(QString, observeTypes);
-        QFETCH(QString, memberType);
-        QFETCH(int, roomId);
-        QFETCH(int, selected);
-        QFETCH(int, watched);
-        QFETCH(bool, away);
-        QFETCH(bool, observe);
-        QFETCH(bool, study);
-        std::optional<QSet<QString>> types;
-        if (observeTypes != u"*") {
-            const QStringList names = observeTypes.split(u',', Qt::SkipEmptyParts);
-            types = QSet<QString>(names.cbegin(), names.cend());
-        }
-        const bool can = room_lobby_screen::canObserveHere(types, memberType);
-        QCOMPARE(room_lobby_screen::observeButtonOn(can, selected, watched), observe);
-        QCOMPARE(room_lobby_screen::studyButtonOn(can, selected, away, memberType, roomId), study);
-    }
-
     void nothingToWatch()
     {
         QVERIFY(room_lobby_screen::observePlan({}, {}, launchGames(), QStringLiteral("regular"), std::nullopt).nothing);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "localservice/game_side.h"
 #include "localservice/local_service.h"
+#include "localservice/member_book.h"
 #include "net/api/api_client.h"
 #include "net/api/kv_relogin.h"
 #include "support/await_outcome.h"
@@ -8,10 +10,14 @@
 #include "ui/frame/kv_navigator.h"
 #include "ui/lobby/room_lobby_screen.h"
 #include "ui/lobby/room_lobby_state.h"
+#include "ui/lobby/lobby_table.h"
+#include "ui/lobby/lobby_table_model.h"
 
 #include <QPointer>
+#include <QListView>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 // A member's room lobby on a navigator, talking to a local service on free ports.
@@ -21,6 +27,9 @@ public:
     std::unique_ptr<KvNavigator> navigator;
     QPointer<RoomLobbyScreen> screen;
     ApiUser user;
+
+    // Changes the lobby's arguments before the lobby opens.
+    std::function<void(RoomLobbyArgs&)> beforeOpen;
 
     LobbyRig() { KvRelogin::end(); }
     ~LobbyRig()
@@ -70,12 +79,28 @@ public:
         args.nickname = user.name;
         args.loginName = user.name;
         args.password = QStringLiteral("x");
+        args.mailUrl = service.mailBase();
+        if (beforeOpen)
+            beforeOpen(args);
         navigator = std::make_unique<KvNavigator>();
         navigator->resize(width, height);
         screen = new RoomLobbyScreen(args);
         navigator->push(screen);
         navigator->show();
         return screen;
+    }
+
+    // A 9-line game of the member in black against `other`, under way on the game server;
+    // answers its id.
+    QString gameAgainst(const MemberBook::Member& other)
+    {
+        GameSetup setup;
+        setup.size = 9;
+        setup.blackId = user.id;
+        setup.blackName = user.name;
+        setup.whiteId = other.id;
+        setup.whiteName = other.name;
+        return service.games().createGame(setup);
     }
 
     // How many messages of that type the service received.
@@ -101,6 +126,21 @@ public:
     [[nodiscard]] bool receives(const QString& type, int count)
     {
         return QTest::qWaitFor([&] { return received(type) >= count; }, 5000);
+    }
+
+    // Taps the row with that key in a list (scrolled into sight first).
+    static bool tap(LobbyTable* table, const QString& key)
+    {
+        const int row = table->model()->indexOf(key);
+        if (row < 0)
+            return false;
+        table->view()->scrollTo(table->model()->index(row));
+        const QRect rect = table->rowRect(key);
+        if (!rect.isValid())
+            return false;
+        QTest::mouseClick(table->view()->viewport(), Qt::LeftButton, {}, rect.center());
+        spinEvents();
+        return true;
     }
 
 private:

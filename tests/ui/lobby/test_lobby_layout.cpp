@@ -12,6 +12,7 @@
 #include "ui/lobby/lobby_sub_screen.h"
 #include "ui/lobby/lobby_table.h"
 #include "ui/lobby/lobby_tool_bar.h"
+#include "ui/lobby/telop_bar.h"
 #include "util/json/json.h"
 #include "util/rooms/korvane_rooms.h"
 
@@ -209,9 +210,12 @@ private slots:
         LobbyToolBar* tools = rig.screen->toolBar();
         QCOMPARE(layoutButtonTexts(tools->buttons()),
                  (QStringList{"設定", "条件", "表示", "対局", "観戦", "検討", "棋譜", "↓", "退室"}));
-        // Until their commands are in, the tools are disabled; the chat switch works.
+        // Watching waits for a selected game; the record search for its screen.
+        QStringList open;
         for (QPushButton* button : tools->buttons())
-            QCOMPARE(button->isEnabled(), button->text() == QStringLiteral("↓"));
+            if (button->isEnabled())
+                open << button->text();
+        QCOMPARE(open, (QStringList{"設定", "条件", "表示", "対局", "↓", "退室"}));
         const int gamesHeight = rig.screen->gamesPanel()->height();
         QTest::mouseClick(tools->button(QStringLiteral("↓")), Qt::LeftButton);
         spinEvents();
@@ -226,9 +230,9 @@ private slots:
         LobbySubRow* sub = rig.screen->subRow();
         QCOMPARE(sub->toggle()->text(), QStringLiteral("↓"));
         QVERIFY(sub->toggle()->isEnabled());
-        QVERIFY(!sub->button(QStringLiteral("案内"))->isEnabled());
-        QVERIFY(!sub->button(QStringLiteral("休憩"))->isEnabled());
-        QVERIFY(!sub->button(QStringLiteral("〒対局"))->isEnabled());
+        QVERIFY(sub->button(QStringLiteral("案内"))->isEnabled());
+        QVERIFY(sub->button(QStringLiteral("休憩"))->isEnabled());
+        QVERIFY(sub->button(QStringLiteral("〒対局"))->isEnabled());
         const int rosterHeight = rig.screen->rosterPanel()->height();
         QTest::mouseClick(sub->toggle(), Qt::LeftButton);
         spinEvents();

@@ -3,6 +3,7 @@
 #include "ui/frame/kv_snack_bar.h"
 #include "ui/game/multi_board_screen.h"
 #include "ui/game/realtime_game_screen.h"
+#include "ui/lobby/lobby_banners.h"
 #include "ui/lobby/lobby_list_panel.h"
 #include "ui/lobby/lobby_observe.h"
 #include "ui/lobby/lobby_rig.h"
@@ -172,7 +173,7 @@ private slots:
         QVERIFY(rig.receives(QStringLiteral("review_span"), spans + 1));
         QVERIFY(rig.receives(QStringLiteral("list"), lists + 1));
         QVERIFY(rig.screen->state()._selGames.isEmpty());
-        QVERIFY(!rig.screen->observeBanner()->isVisible());
+        QVERIFY(!rig.screen->banners()->watchingBanner()->isVisible());
     }
 
     // A finished game is watched over the game link only, yet leaving it still tells the
@@ -211,20 +212,20 @@ private slots:
 
         QVERIFY(backInTheLobby(rig));
         QCOMPARE(rig.screen->state()._observed.size(), 2);
-        QTRY_VERIFY(rig.screen->observeBanner()->isVisible());
-        QCOMPARE(rig.screen->observeBanner()->findChild<QLabel*>(QStringLiteral("bannerText"))->text(),
+        QTRY_VERIFY(rig.screen->banners()->watchingBanner()->isVisible());
+        QCOMPARE(rig.screen->banners()->watchingText(),
                  QStringLiteral("観戦中：2局の盤を開いたままです（観戦は続いています）。［観戦］で盤を足せます（最大4局）。"));
         // Nothing selected: "観戦" is there for the games watched.
         QVERIFY(rig.screen->state()._selGames.isEmpty());
         QVERIFY(rig.screen->toolBar()->button(QStringLiteral("観戦"))->isEnabled());
 
-        QPushButton* back = watchButton(rig.screen->observeBanner(), QStringLiteral("盤へ戻る"));
+        QPushButton* back = rig.screen->banners()->watchingButton();
         QVERIFY(back);
         back->click();
         QTRY_VERIFY(watchHost(rig) && watchShown(rig));
         QCOMPARE(watchHost(rig)->shownKeys(), QStringList{QStringLiteral("multi-4302")});
         QCOMPARE(watchSent(rig, QStringLiteral("observe")), 2);
-        QVERIFY(!rig.screen->observeBanner()->isVisible());
+        QVERIFY(!rig.screen->banners()->watchingBanner()->isVisible());
         // While the host is open the launcher does nothing.
         rig.screen->observe().observeMulti({4303});
         QCOMPARE(rig.screen->state()._observed.size(), 2);
@@ -271,7 +272,7 @@ private slots:
         QCOMPARE(watchLastGame(rig, QStringLiteral("unobserve")), 4501);
         QVERIFY(rig.screen->state()._observed.isEmpty());
         QVERIFY(waitedBack(rig));
-        QVERIFY(!rig.screen->observeBanner()->isVisible());
+        QVERIFY(!rig.screen->banners()->watchingBanner()->isVisible());
     }
 
     // Closing the lobby ends the watched games without a word to the lobby server.

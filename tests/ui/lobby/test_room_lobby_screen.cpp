@@ -62,16 +62,7 @@ Json screenGame(qint64 id, qint64 moves = 10, bool finished = false)
 // Taps the row with that key in a list (scrolled into sight first).
 bool screenTap(LobbyTable* table, const QString& key)
 {
-    const int row = table->model()->indexOf(key);
-    if (row < 0)
-        return false;
-    table->view()->scrollTo(table->model()->index(row));
-    const QRect rect = table->rowRect(key);
-    if (!rect.isValid())
-        return false;
-    QTest::mouseClick(table->view()->viewport(), Qt::LeftButton, {}, rect.center());
-    spinEvents();
-    return true;
+    return LobbyRig::tap(table, key);
 }
 
 }  // namespace
