@@ -1,4 +1,5 @@
 #include "net/lobby/lobby_client.h"
+#include "support/attention_recorder.h"
 #include "support/settle.h"
 #include "support/test_registry.h"
 #include "ui/chat/chat_panel.h"
@@ -6,6 +7,7 @@
 #include "ui/lobby/lobby_rig.h"
 #include "ui/lobby/lobby_table.h"
 #include "ui/lobby/lobby_table_model.h"
+#include "util/app/app_lifecycle.h"
 #include "util/json/json.h"
 
 #include <QLabel>
@@ -201,6 +203,28 @@ private slots:
         first.client.sendChat(QStringLiteral("こんばんは"), {});
         QTRY_COMPARE(panel->entries().size(), 3);
         QCOMPARE(panel->rowsOf(false).size(), 1);
+    }
+
+    // With the window in the background a designated line rings the signal service three
+    // times; a room line rings nothing.
+    void aDesignatedLineRingsInTheBackground()
+    {
+        Namesakes room;
+        QVERIFY(room.enter(true));
+        LobbyRig& rig = room.rig;
+        ChatPanel* panel = rig.screen->chatArea();
+        AttentionRecorder rings;
+        AppLifecycle::instance().publish(Qt::ApplicationInactive);
+        spinEvents();
+        room.first->client.sendChat(QStringLiteral("みなさん"), {});
+        QTRY_COMPARE(panel->entries().size(), 1);
+        QTest::qWait(50);
+        QCOMPARE(rings.alerts(), 0);
+        room.second->client.sendChat(QStringLiteral("太郎さんだけに"), {rig.uid()});
+        QTRY_COMPARE(panel->entries().size(), 2);
+        QTRY_COMPARE(rings.alerts(), 3);
+        AppLifecycle::instance().publish(Qt::ApplicationActive);
+        spinEvents();
     }
 
     void aFreeMemberReadsOnly()
