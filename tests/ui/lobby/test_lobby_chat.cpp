@@ -81,20 +81,6 @@ using lobby_chat_test::OtherMember;
 
 namespace {
 
-bool lobbyChatTap(LobbyTable* table, const QString& key)
-{
-    const int row = table->model()->indexOf(key);
-    if (row < 0)
-        return false;
-    table->view()->scrollTo(table->model()->index(row));
-    const QRect rect = table->rowRect(key);
-    if (!rect.isValid())
-        return false;
-    QTest::mouseClick(table->view()->viewport(), Qt::LeftButton, {}, rect.center());
-    spinEvents();
-    return true;
-}
-
 void lobbyChatSay(ChatPanel* panel, const QString& text)
 {
     panel->input()->setText(text);
@@ -151,7 +137,7 @@ private slots:
         QVERIFY(lobbyChatLastTo(rig).isEmpty());
 
         // The second 花子 chosen: the line goes to that uid, whichever 花子 the roster lists first.
-        QVERIFY(lobbyChatTap(roster, QStringLiteral("roster-") + second.uid));
+        QVERIFY(LobbyRig::tap(roster, QStringLiteral("roster-") + second.uid));
         QVERIFY(panel->designateMode());
         QCOMPARE(panel->designatedLine()->text(), QStringLiteral("指定チャット：花子"));
         lobbyChatSay(panel, QStringLiteral("二番目の花子さんへ"));
@@ -161,8 +147,8 @@ private slots:
         QCOMPARE(lobbyChatLastTo(rig), QStringList{second.uid});
 
         // Then the first one alone.
-        QVERIFY(lobbyChatTap(roster, QStringLiteral("roster-") + second.uid));
-        QVERIFY(lobbyChatTap(roster, QStringLiteral("roster-") + first.uid));
+        QVERIFY(LobbyRig::tap(roster, QStringLiteral("roster-") + second.uid));
+        QVERIFY(LobbyRig::tap(roster, QStringLiteral("roster-") + first.uid));
         lobbyChatSay(panel, QStringLiteral("一番目の花子さんへ"));
         QTRY_COMPARE(first.lines().size(), 2);
         QCOMPARE(first.lines().last(), QStringLiteral("一番目の花子さんへ"));
