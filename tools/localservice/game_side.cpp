@@ -246,7 +246,7 @@ void GameSide::_onAction(QWebSocket* socket, const Line& line, const QString& ty
         const Json chat{{"type", "chat"},
                         {"name", kvjson::fromQString(line.name)},
                         {"text", kvjson::fromQString(kvjson::stringOr(message, "text"))},
-                        {"scope", to.isEmpty() ? "all" : "private"},
+                        {"scope", to.isEmpty() ? "all" : "designate"},
                         {"by", line.colour}};
         for (auto it = _lines.cbegin(); it != _lines.cend(); ++it)
             if (it->joined && it->game == line.game

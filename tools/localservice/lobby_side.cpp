@@ -262,7 +262,7 @@ bool LobbySide::_handleSession(quint64 peer, const QString& type, const Json& me
         QStringLiteral("decline"),     QStringLiteral("confirm"),    QStringLiteral("extend"),
         QStringLiteral("adjust"),      QStringLiteral("away"),       QStringLiteral("activity"),
         QStringLiteral("chat"),        QStringLiteral("leave_game"), QStringLiteral("unobserve"),
-        QStringLiteral("review_span"),
+        QStringLiteral("review_span"), QStringLiteral("observe"),
     };
     if (!sessionTypes.contains(type))
         return false;
@@ -304,7 +304,7 @@ bool LobbySide::_handleSession(quint64 peer, const QString& type, const Json& me
         const Json* game = kvjson::member(message, "game");
         _rooms.leaveGame(peer, game ? kvjson::textForm(*game) : QString());
     }
-    return true;  // "unobserve" and "review_span" need no answer
+    return true;  // "observe", "unobserve" and "review_span" need no answer
 }
 
 void LobbySide::_send(quint64 peer, const Json& message)

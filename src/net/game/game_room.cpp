@@ -139,6 +139,7 @@ void GameRoom::_onState(const GameState& state)
     const QString noResultNotice = _handleNoResult(state);
     if (applyState(state, Clock::current().monotonicMs(), noResultNotice))
         emit notice(kReopenSnack, 15'000);
+    _designation.keepObservers(state.observers);
     _syncCountdown(state);
     emit changed(allParts);
     if (_args.autoOpenReview && !_autoReviewDone)
@@ -162,7 +163,22 @@ void GameRoom::_onChat(const Json& line)
     _chatMsgs.append(line);
     while (_chatMsgs.size() > kChatKept)
         _chatMsgs.removeFirst();
+    // A designated line turns designated chat on where the member may designate.
+    if (kvjson::stringOr(line, "scope", u"all"_s) == u"designate"_s && canDesignate())
+        _designation.setModeOn();
     emit changed(chatPart);
+}
+
+void GameRoom::clearChat()
+{
+    _chatMsgs.clear();
+    _session.clearChatLog();
+    emit changed(chatPart);
+}
+
+bool GameRoom::canDesignate() const
+{
+    return isObserver() || (_state && _state->status == u"finished"_s);
 }
 
 void GameRoom::_onInfo(const QString& text)
@@ -311,7 +327,7 @@ QString GameRoom::progressTimer() const
 
 GameRoomState::SideInfo GameRoom::sideInfoOf(int colour) const
 {
-    return sideInfo(colour, _session.displayClock(colour));
+    return sideInfo(colour, _session.displayClock(colour), Clock::current().monotonicMs());
 }
 
 // Board input.

@@ -8,6 +8,7 @@
 #include "net/game/game_room_endgame.h"
 #include "net/game/game_room_rules.h"
 #include "net/game/game_room_state.h"
+#include "net/game_room/game_panel_rows.h"
 #include "util/async/clock.h"
 #include "util/game/game_view_rules.h"
 #include "util/json/json_fwd.h"
@@ -106,6 +107,14 @@ public:
     QString clockKey() const { return _clockKey; }
     QString egWindowKeyShown() const { return _egWindowKey; }
     const QList<Json>& chatMessages() const { return _chatMsgs; }
+    // Empties the chat here and in the session, so that a room opened later for this game
+    // starts empty too.
+    void clearChat();
+    // The observers picked for designated chat, and whether designated chat is chosen.
+    GameChatDesignation& designation() { return _designation; }
+    const GameChatDesignation& designation() const { return _designation; }
+    // An observer may always pick partners; a player once the game is finished.
+    bool canDesignate() const;
     const std::optional<KvCommunityForm>& communityForm() const { return _cmForm; }
 
     // The confirmed actions (resign, pass, arbitration, the no-result offer, the lesson
@@ -179,6 +188,7 @@ private:
     std::vector<QMetaObject::Connection> _subscriptions;
 
     QList<Json> _chatMsgs;
+    GameChatDesignation _designation;
     std::optional<KvCommunityForm> _cmForm;
     KvCommunityClient* _community = nullptr;
     bool _autoReviewDone = false;

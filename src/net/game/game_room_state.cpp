@@ -3,7 +3,9 @@
 #include "messages/endgame_msg.h"
 #include "messages/play_msg.h"
 #include "net/game/game_room_rules.h"
+#include "net/game/game_session.h"
 #include "net/game/net_info_314.h"
+#include "net/game_room/game_info_rows.h"
 #include "util/json/json.h"
 #include "util/text/num_read.h"
 
@@ -199,26 +201,69 @@ QString GameRoomState::progressTimer(qint64 now, std::optional<qint64> turnStart
     return u"00:00"_s;
 }
 
-GameRoomState::SideInfo GameRoomState::sideInfo(int colour, const ClockView& view) const
+GameRoomState::SideInfo GameRoomState::sideInfo(int colour, const ClockView& view, qint64 now) const
 {
+    using realtime_game_screen::mmss;
     SideInfo info;
     info.periodsText = QString::number(view.periodsLeft) + u" 回"_s;
     if (!_state) {
-        info.mainText = realtime_game_screen::mmss(view.mainLeft) + u" 分"_s;
+        info.mainText = mmss(view.mainLeft) + u" 分"_s;
         info.byoText = net_info_314::netByoText(view, false, 0);
+        info.thinkText = net_info_314::netThinkText(view, false, std::nullopt);
+        info.discText = realtime_game_screen::discCellValue(std::nullopt, 0, false);
         info.capsText = u"0 子"_s;
         return info;
     }
     const GameState& s = *_state;
+    const bool nhk = s.isNhk();
+    const bool finished = s.status == u"finished"_s;
+    const std::optional<PresenceInfo>& presence = colour == 1 ? s.blackPresence : s.whitePresence;
     info.running = s.status == u"playing"_s && s.turn == colour;
     info.warn = info.running && view.inByoyomi && (view.expired || view.byoyomiLeft.value_or(99) <= 10);
     info.capsText = QString::number(colour == 1 ? s.capBlack : s.capWhite) + u" 子"_s;
+    if (finished && presence && presence->disconnected) {
+        info.seatText = u"退席中"_s;
+        info.seatColor = kSideBlue;
+    } else if (!finished && presence && presence->notArrived) {
+        info.seatText = u"未着席"_s;
+        info.seatColor = kSideGrey;
+    }
+
+    bool away = colour == _color && _offline;
+    if (presence && presence->disconnected)
+        away = true;
+    else if (finished)
+        away = false;
+    info.offline = away && !finished;
+    const bool notSeated = presence && presence->notArrived && !finished;
+
+    if (s.isRelay) {
+        info.warn = false;
+        info.offline = false;
+        info.mainText = GameSession::relayMainText(view, s.relayPaused && info.running);
+        info.byoText = QString::number(s.periodSec) + u" 秒"_s;
+        info.discText = u"－"_s;
+        info.thinkText = u"— 秒"_s;
+        return info;
+    }
     if (colour == 1 ? s.blackUnlimited : s.whiteUnlimited)
         info.mainText = u"無制限"_s;
+    else if (notSeated && presence->lateMain)
+        info.mainText = mmss(realtime_game_screen::lateProjectedMain(*presence->lateMain, elapsedSinceState(now),
+                                                                     presence->lateMult, presence->lateWait))
+            + u" 分"_s;
     else if (view.inByoyomi)
         info.mainText = u"00:00 分"_s;
     else
-        info.mainText = realtime_game_screen::mmss(view.mainLeft) + u" 分"_s;
-    info.byoText = net_info_314::netByoText(view, s.isNhk(), s.periodSec);
+        info.mainText = mmss(view.mainLeft) + u" 分"_s;
+    info.byoText = net_info_314::netByoText(view, nhk, s.periodSec);
+    info.thinkText = net_info_314::netThinkText(view, nhk, realtime_game_screen::thinkUnitOf(s));
+    info.discText = realtime_game_screen::discCellValue(presence ? std::optional<qint64>(presence->discRemaining)
+                                                                 : std::nullopt,
+                                                        discElapsedFor(colour, now), info.offline);
+    if (notSeated)
+        info.nameColor = kSideGrey;
+    else if (away)
+        info.nameColor = finished ? kSideBlue : kSideRed;
     return info;
 }

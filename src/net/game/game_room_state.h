@@ -69,14 +69,26 @@ public:
     struct SideInfo {
         bool running = false;  // playing, and this side's turn
         bool warn = false;     // running in byo-yomi with 10 seconds or less left
+        bool offline = false;  // away from the game (never in a finished game)
         QString mainText;
         QString byoText;
         QString periodsText;
+        QString discText;      // the disconnection allowance
         QString capsText;
+        QString thinkText;     // the thinking-time unit (NHK method)
+        std::optional<quint32> nameColor;  // ARGB; none for the default
+        // Under the name: "退席中" after the game for a side that left, "未着席" before a
+        // side has taken its seat; empty otherwise.
+        QString seatText;
+        std::optional<quint32> seatColor;
 
         friend bool operator==(const SideInfo&, const SideInfo&) = default;
     };
-    SideInfo sideInfo(int colour, const ClockView& view) const;
+    static constexpr quint32 kSideGrey = 0xFF9E9E9E;
+    static constexpr quint32 kSideBlue = 0xFF2196F3;
+    static constexpr quint32 kSideRed = 0xFFF44336;
+    // `now` on the scale of the state's arrival, for the cells that count down from it.
+    SideInfo sideInfo(int colour, const ClockView& view, qint64 now = 0) const;
 
     // The state.
     std::optional<GameState> _state;

@@ -86,6 +86,8 @@ public:
     static bool gameSessionPlaying346(bool closed, bool gone, bool isPlayer, const std::optional<QString>& status);
 
     void keepChat349(const Json& message);
+    // "チャット削除" of a room: a room opened later for this game starts empty.
+    void clearChatLog() { _chatLog.clear(); }
     void handleState(const GameState& state);
     void handleMoveEvent(const Json& event);
     void handleConnection(const QString& status);

@@ -442,6 +442,13 @@ void LobbyClient::leaveGame(const QString& gameId, bool byUser)
     _send(m);
 }
 
+void LobbyClient::observeGame(qint64 gameId)
+{
+    Json m = lobbyMessage("observe");
+    m["game"] = gameId;
+    _send(m);
+}
+
 void LobbyClient::unobserveGame(qint64 gameId)
 {
     Json m = lobbyMessage("unobserve");

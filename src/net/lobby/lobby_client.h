@@ -100,6 +100,8 @@ public:
     // `to`: the members a designated line goes to; empty for the whole room.
     void sendChat(const QString& text, const QStringList& to);
     void leaveGame(const QString& gameId, bool byUser = true);
+    // The server counts the member as an observer of the game from now on.
+    void observeGame(qint64 gameId);
     void unobserveGame(qint64 gameId);
     // Also puts the span into the remembered online message, for the next reconnect.
     void setReviewSpan(qint64 span);

@@ -36,6 +36,8 @@ QFont gvFont(const QWidget* widget, qreal points, bool bold)
     return font;
 }
 
+}  // namespace
+
 QWidget* gvStrip(QLayout* layout)
 {
     auto* strip = new QWidget;
@@ -51,8 +53,6 @@ QWidget* gvStrip(QLayout* layout)
     strip->setLayout(layout);
     return strip;
 }
-
-}  // namespace
 
 QPushButton* gvBtn(const QString& label, quint32 colour, std::function<void()> onPress)
 {

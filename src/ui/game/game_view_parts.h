@@ -10,6 +10,7 @@
 #include <optional>
 
 class QLabel;
+class QLayout;
 class QPushButton;
 class QWidget;
 
@@ -22,6 +23,9 @@ namespace game_view_parts {
 // white and bold; disabled and grey without a callback.
 QPushButton* gvBtn(const QString& label, quint32 colour, std::function<void()> onPress = {});
 
+// A grey strip holding `layout` with margins of 4, as high as its rows at the width it
+// gets.
+QWidget* gvStrip(QLayout* layout);
 // A grey strip: the buttons in a wrapping group that takes the free width, then the
 // trailing controls, all at the top.
 QWidget* gvToolStripRow(const QList<QWidget*>& buttons, const QList<QWidget*>& trailing = {});

@@ -12,6 +12,14 @@
 #include "ui/game/game_info_panel.h"
 #include "ui/game/game_room_board.h"
 #include "ui/game/game_view_parts.h"
+#include "ui/game_room/game_conds_panel.h"
+#include "ui/game_room/game_room_chat.h"
+#include "ui/game_room/observer_list_panel.h"
+#include "ui/game_room/strip_pair_layout.h"
+#include "net/api/server_addresses.h"
+#include "net/game_room/game_info_rows.h"
+#include "net/game_room/game_room_tools.h"
+#include "util/app/url_opener.h"
 #include "ui/game/negotiation_tools.h"
 #include "ui/settings/open_settings_with_my_page.h"
 #include "util/game/confirm_actions.h"
@@ -28,6 +36,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
+#include <QUrl>
+#include <QUrlQuery>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -48,7 +58,7 @@ constexpr quint32 kRoomMailRed = 0xFF8B1A1A;
 constexpr int kRoomGap = 4;
 constexpr int kRoomCompactBar = 38;
 constexpr int kRoomPanelHeight = 190;
-constexpr int kRoomChatLogHeight = 120;
+constexpr qreal kRoomChatListMin = 120;
 
 // A loudspeaker, with sound waves when on and a cross when off, in the bar's white.
 QIcon roomSoundIcon(bool on)
@@ -194,18 +204,16 @@ RealtimeGameScreen::RealtimeGameScreen(RealtimeGameArgs args, QWidget* parent) :
     _toolSlot->setObjectName(u"roomToolSlot"_s);
     _negSlot = roomSlot();
     _negSlot->hide();  // the endgame's negotiation tools stand here
-    _chatArea = new QWidget;
-    _chatArea->setObjectName(u"roomChatArea"_s);
-    auto* chatColumn = new QVBoxLayout(_chatArea);
-    chatColumn->setContentsMargins(0, 0, 0, 0);
-    chatColumn->setSpacing(0);
-    _chatLog = new QWidget;
-    _chatLog->setObjectName(u"roomChatLog"_s);
-    _chatLog->setAttribute(Qt::WA_StyledBackground);
-    _chatLog->setStyleSheet(u"#roomChatLog { background: #FFFFFF; border: 1px solid #9E9E9E; }"_s);
-    chatColumn->addWidget(_chatLog, 1);
+    _chat = new GameRoomChat(*_room, {_args.color, _args.roomName, _args.memberType, _args.myName, _args.token,
+                                       _args.apiBase, _args.gameId});
+    _chat->setObjectName(u"roomChatArea"_s);
+    connect(_chat, &GameRoomChat::listHeightGiven, this, [this](qreal h) { _noteChatRoom3492(h); });
+    connect(_chat, &GameRoomChat::designationChanged, this, [this] { _onDesignationChanged(); });
 
     _info = new GameInfoPanel;
+    _conds = new GameCondsPanel;
+    _observers = new ObserverListPanel(_room->designation());
+    connect(_observers, &ObserverListPanel::designationChanged, this, [this] { _onDesignationChanged(); });
 
     connect(_room.get(), &GameRoom::changed, this, [this](int parts) { _redraw(parts); });
     connect(_room.get(), &GameRoom::notice, this, [this](const QString& text, qint64 ms) {
@@ -224,9 +232,10 @@ RealtimeGameScreen::RealtimeGameScreen(RealtimeGameArgs args, QWidget* parent) :
 RealtimeGameScreen::~RealtimeGameScreen()
 {
     dispose();
-    // The info panel may be out of the panel frame at this moment.
-    if (_info && !_info->parent())
-        delete _info;
+    // The tabs' panels may be out of the panel frame at this moment.
+    for (QWidget* panel : {static_cast<QWidget*>(_info), static_cast<QWidget*>(_conds), static_cast<QWidget*>(_observers)})
+        if (panel && !panel->parent())
+            delete panel;
 }
 
 void RealtimeGameScreen::dispose()
@@ -273,6 +282,29 @@ void RealtimeGameScreen::setChatNeedHeight(qreal need)
     _arrange();
 }
 
+// The chat's list got `height` in the filling column: the body height at which it would
+// get 120 pixels is noted, and the column changes form when that crosses the threshold.
+void RealtimeGameScreen::_noteChatRoom3492(qreal height)
+{
+    if (!std::isfinite(height) || !(_bodyHeight > 0) || _args.compact)
+        return;
+    const qreal need = _bodyHeight + kRoomChatListMin - height;
+    if (std::abs(need - _chatNeedHeight) < 1)
+        return;
+    using game_view_parts::gvChatNeedsScroll3492;
+    if (gvChatNeedsScroll3492(_bodyHeight, _chatNeedHeight) == gvChatNeedsScroll3492(_bodyHeight, need)) {
+        _chatNeedHeight = need;
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this, need] {
+            if (shown() && std::abs(need - _chatNeedHeight) >= 1)
+                setChatNeedHeight(need);
+        },
+        Qt::QueuedConnection);
+}
+
 // Repainting by parts.
 
 void RealtimeGameScreen::_redraw(int parts)
@@ -285,6 +317,8 @@ void RealtimeGameScreen::_redraw(int parts)
         _refreshFrame();
     if (parts & (GameRoom::clockPart | GameRoom::framePart))
         _refreshClocks();
+    if (parts & (GameRoom::chatPart | GameRoom::framePart))
+        _chat->refresh();
 }
 
 void RealtimeGameScreen::_refreshBoard()
@@ -306,10 +340,14 @@ void RealtimeGameScreen::_refreshBoard()
 void RealtimeGameScreen::_refreshClocks()
 {
     const GameRoom& room = *_room;
-    GameInfoPanel::Side black{room.nameFor(1), room.sideInfoOf(1)};
-    GameInfoPanel::Side white{room.nameFor(2), room.sideInfoOf(2)};
-    _info->showGame(realtime_game_screen::roomTitle(room._state ? &*room._state : nullptr, _args.roomName), black,
-                    white);
+    const GameState* state = room._state ? &*room._state : nullptr;
+    GameInfoPanel::View view;
+    view.title = realtime_game_screen::roomTitle(state, _args.roomName);
+    view.status = state ? state->status : QString();
+    view.nhk = state && state->isNhk();
+    view.black = {room.nameFor(1), state ? realtime_game_screen::rankFor(*state, 1) : u"—"_s, room.sideInfoOf(1)};
+    view.white = {room.nameFor(2), state ? realtime_game_screen::rankFor(*state, 2) : u"—"_s, room.sideInfoOf(2)};
+    _info->showGame(view);
     if (_timerBox) {
         const QString text = room.progressTimer();
         if (_timerBox->text() != text)
@@ -326,10 +364,12 @@ void RealtimeGameScreen::_refreshFrame()
     _rebuildMessageBox();
     _reconnectBar->setVisible(_room->_gaveUp);
     _rebuildToolStrip();
+    _refreshPanels();
     _rebuildNegotiationTools();
     _lessonWarn->setVisible(
-        confirm_actions::lessonWarnOn(_lessonExtendOn(), _args.session->displayClock(_args.color).mainLeft));
-    _chatLog->setVisible(_chatOpen);
+        confirm_actions::lessonWarnOn(realtime_game_screen::lessonExtendOn(_toolInputs()),
+                                      _args.session->displayClock(_args.color).mainLeft));
+    _chat->setOpen(_chatOpen);
     _arrange();
 }
 
@@ -340,33 +380,50 @@ void RealtimeGameScreen::_rebuildTopPanel()
         return;
     _topHadState = hasState;
     _topBuiltTab = hasState ? _topTab : -1;
-    // The info panel lives on across the frames built around it.
-    if (_info->parent())
-        _info->setParent(nullptr);
+    // The tabs' panels live on across the frames built around them.
+    for (QWidget* panel : {static_cast<QWidget*>(_info), static_cast<QWidget*>(_conds), static_cast<QWidget*>(_observers)})
+        if (panel->parent())
+            panel->setParent(nullptr);
     if (!hasState) {
         putInSlot(_topSlot, roomPlaceholderBox());
         return;
     }
-    QWidget* body = nullptr;
-    if (_topTab == 0) {
-        body = _info;
-    } else {
-        auto* waiting = new QLabel(u"—"_s);
-        waiting->setAlignment(Qt::AlignCenter);
-        waiting->setMinimumHeight(_topTab == 2 ? 0 : 60);
-        body = waiting;
-    }
+    QWidget* body = _topTab == 0 ? static_cast<QWidget*>(_info)
+        : _topTab == 1           ? static_cast<QWidget*>(_conds)
+                                 : static_cast<QWidget*>(_observers);
     const std::optional<int> height = _topTab == 2 ? std::optional<int>(kRoomPanelHeight) : std::nullopt;
     putInSlot(_topSlot, game_view_parts::gvTopPanelFrame(
                             _topTab, body, height,
-                            [this](int tab) {
-                                if (!shown() || tab == _topTab)
-                                    return;
-                                _topTab = tab;
-                                _redraw(GameRoom::framePart);
-                            },
+                            [this](int tab) { selectTopTab(tab); },
                             {u"情報"_s, u"条件"_s, u"一覧"_s}, _topTab != 2));
     _info->setVisible(_topTab == 0);
+    _conds->setVisible(_topTab == 1);
+    _observers->setVisible(_topTab == 2);
+}
+
+void RealtimeGameScreen::selectTopTab(int tab)
+{
+    if (!shown() || tab == _topTab || tab < 0 || tab > 2)
+        return;
+    _topTab = tab;
+    _redraw(GameRoom::framePart);
+}
+
+void RealtimeGameScreen::_refreshPanels()
+{
+    const std::optional<GameState>& state = _room->_state;
+    if (!state)
+        return;
+    _conds->showState(*state);
+    _observers->showObservers(state->observers, _room->canDesignate());
+}
+
+void RealtimeGameScreen::_onDesignationChanged()
+{
+    if (!shown())
+        return;
+    _observers->showDesignation();
+    _chat->refresh();
 }
 
 void RealtimeGameScreen::_rebuildProgressStrip()
@@ -380,7 +437,7 @@ void RealtimeGameScreen::_rebuildProgressStrip()
     _progressKey = fullKey;
     using namespace game_view_parts;
     _timerBox = gvTimerBox(_room->progressTimer());
-    QList<QWidget*> lead{_timerBox, gvBtn(u"〒"_s, kRoomMailRed)};
+    QList<QWidget*> lead{_timerBox, gvBtn(u"〒"_s, kRoomMailRed, [this] { _mailSupport(); })};
     lead.append(gvMoveNoBadge(state ? state->moveNo : 0, !state || state->turn == 1));
     QList<QWidget*> trailing;
     if (!control) {
@@ -398,7 +455,7 @@ void RealtimeGameScreen::_rebuildProgressStrip()
                  << gvBtn(u"↑"_s, kRoomGreyBlue, control->onPrev) << gvBtn(u"↓"_s, kRoomGreyBlue, control->onNext);
     }
     trailing << gvBtn(u"設定"_s, kRoomNearBlack, [this] { _openSettings(); });
-    putInSlot(_progressSlot, gvToolStripRow(lead, trailing));
+    putInSlot(_progressSlot, stripPairRow(lead, trailing));
 }
 
 void RealtimeGameScreen::_rebuildMessageBox()
@@ -412,85 +469,64 @@ void RealtimeGameScreen::_rebuildMessageBox()
     putInSlot(_messageSlot, game_view_parts::gvMessageBox(lines, height));
 }
 
-std::optional<int> RealtimeGameScreen::_roomType() const
+// What a tool does here; empty where the room has no such action yet.
+std::function<void()> RealtimeGameScreen::_toolAction(int action)
 {
-    const std::optional<GameState>& state = _room->_state;
-    if (state && state->room)
-        return state->room;
-    return korvane_rooms::kvRoomIdOfName(_args.roomName);
-}
-
-bool RealtimeGameScreen::_lessonExtendOn() const
-{
-    const std::optional<GameState>& state = _room->_state;
-    if (!_args.onLessonExtend || _roomType() != 6 || !state || _room->isObserver() || !_room->playing())
-        return false;
-    const std::optional<QString> teacher = state->lessonPro();
-    if (!teacher)
-        return false;
-    return !(*teacher == u"black"_s && _args.color == 1) && !(*teacher == u"white"_s && _args.color == 2);
-}
-
-// The buttons of the tool strip in order with whether each is enabled; `actions` gets
-// each button's action (empty for those whose action is not there).
-QList<QPair<QString, bool>> RealtimeGameScreen::_toolPlan(QList<std::function<void()>>& actions) const
-{
-    const GameRoom& room = *_room;
-    const std::optional<GameState>& state = room._state;
-    QList<QPair<QString, bool>> plan;
-    const auto add = [&](const QString& label, bool when, std::function<void()> action = {}) {
-        const bool enabled = when && bool(action);
-        plan.append({label, enabled});
-        actions.append(enabled ? std::move(action) : std::function<void()>());
-    };
-    const std::function<void()> lobby = _args.onLobby;
-    const std::function<void()> leave = _args.onLeave;
-    RealtimeClient& client = room.client();
-    if (room.isObserver()) {
-        add(u"検討"_s, false);
-        add(u"再生"_s, false);
-        add(u"転送"_s, false);
-        add(u"保存"_s, false);
-        add(u"ロビー"_s, true, lobby);
-        add(u"退席"_s, true, leave);
-    } else if (state && state->status == u"pregame"_s) {
-        const bool pressed = state->startPressed.contains(_args.color);
-        add(u"開始"_s, !pressed && state->startEnabled.value_or(true), [&client] { client.sendStartGame(); });
-        add(u"ロビー"_s, true, lobby);
-        add(u"退席"_s, false, leave);
-    } else if (state && state->status == u"setup"_s) {
-        if (_args.color == 1)
-            add(u"定型"_s, true, [&client] { client.sendPlaceFixed(); });
-        add(u"ロビー"_s, true, lobby);
-        add(u"退席"_s, false, leave);
-    } else if (state && state->status == u"playing"_s) {
-        GameConfirmations& confirms = room.confirmations();
-        const bool myTurn = room.myTurn();
-        const std::optional<int> roomType = _roomType();
-        add(u"パス"_s, myTurn, [&confirms] { confirms.doPass(); });
-        add(u"裁定"_s, korvane_rooms::kvJudgeEnabled(roomType) && myTurn, [&confirms] { confirms.doArbitration(); });
-        add(u"無勝負"_s, roomType == 6 && !state->noResultOffer, [&confirms] { confirms.doNoResultOffer(); });
-        add(u"投了"_s, myTurn, [&confirms] { confirms.doResign(); });
-        if (_lessonExtendOn())
-            add(u"＋10分"_s, !confirms.extending(), [&confirms] { confirms.doLessonExtend(); });
-        add(u"検討"_s, false);
-        add(u"ロビー"_s, true, lobby);
-        add(u"退席"_s, false, leave);
-    } else if (state && state->status == u"finished"_s) {
-        add(u"検討"_s, false);
-        add(u"投稿"_s, false);
-        add(u"ロビー"_s, true, lobby);
-        add(u"退席"_s, true, leave);
-    } else {
-        add(u"退席"_s, false, leave);
+    using realtime_game_screen::ToolAction;
+    RealtimeClient& client = _room->client();
+    GameConfirmations& confirms = _room->confirmations();
+    switch (ToolAction(action)) {
+    case ToolAction::lobby:
+        return _args.onLobby;
+    case ToolAction::leave:
+        return _args.onLeave;
+    case ToolAction::startGame:
+        return [&client] { client.sendStartGame(); };
+    case ToolAction::placeFixed:
+        return [&client] { client.sendPlaceFixed(); };
+    case ToolAction::pass:
+        return [&confirms] { confirms.doPass(); };
+    case ToolAction::arbitration:
+        return [&confirms] { confirms.doArbitration(); };
+    case ToolAction::noResultOffer:
+        return [&confirms] { confirms.doNoResultOffer(); };
+    case ToolAction::resign:
+        return [&confirms] { confirms.doResign(); };
+    case ToolAction::lessonExtend:
+        return [&confirms] { confirms.doLessonExtend(); };
+    default:
+        return {};
     }
-    return plan;
+}
+
+// What the tool strip is decided from now; it points into the room's last state.
+realtime_game_screen::ToolStripInputs RealtimeGameScreen::_toolInputs() const
+{
+    const std::optional<GameState>& state = _room->_state;
+    realtime_game_screen::ToolStripInputs in;
+    in.color = _args.color;
+    in.state = state ? &*state : nullptr;
+    in.memberType = _args.memberType;
+    in.roomName = _args.roomName;
+    in.lobbyGiven = bool(_args.onLobby);
+    in.lessonExtendGiven = bool(_args.onLessonExtend);
+    in.extending = _room->confirmations().extending();
+    const std::optional<KvCommunityForm>& form = _room->communityForm();
+    in.communityCanPost = form ? std::optional<bool>(form->canPost) : std::nullopt;
+    return in;
 }
 
 void RealtimeGameScreen::_rebuildToolStrip()
 {
+    const QList<realtime_game_screen::ToolButton> tools = realtime_game_screen::toolStrip(_toolInputs());
+
+    QList<QPair<QString, bool>> plan;
     QList<std::function<void()>> actions;
-    QList<QPair<QString, bool>> plan = _toolPlan(actions);
+    for (const realtime_game_screen::ToolButton& tool : tools) {
+        std::function<void()> action = tool.enabled ? _toolAction(int(tool.action)) : std::function<void()>();
+        plan.append({tool.label, bool(action)});
+        actions.append(std::move(action));
+    }
     plan.append({u"↑"_s, !_chatOpen});
     plan.append({u"↓"_s, _chatOpen});
     if (_toolsBuilt && plan == _shownTools)
@@ -498,18 +534,9 @@ void RealtimeGameScreen::_rebuildToolStrip()
     _toolsBuilt = true;
     _shownTools = plan;
     using namespace game_view_parts;
-    const auto colourOf = [](const QString& label) {
-        if (label == u"ロビー"_s || label == u"＋10分"_s)
-            return kRoomGreyBlue;
-        if (label == u"退席"_s || label == u"裁定"_s || label == u"無勝負"_s)
-            return kRoomNearBlack;
-        if (label == u"投了"_s)
-            return kRoomResignRed;
-        return kRoomSlate;
-    };
     QList<QWidget*> buttons;
-    for (qsizetype i = 0; i + 2 < plan.size(); ++i)
-        buttons.append(gvBtn(plan[i].first, colourOf(plan[i].first), actions.value(i)));
+    for (qsizetype i = 0; i < tools.size(); ++i)
+        buttons.append(gvBtn(tools[i].label, tools[i].colour, actions.value(i)));
     const auto chat = [this](bool open) {
         return [this, open] {
             if (!shown())
@@ -523,6 +550,21 @@ void RealtimeGameScreen::_rebuildToolStrip()
     QList<QWidget*> trailing{gvBtn(u"↑"_s, kRoomGreyBlue, _chatOpen ? std::function<void()>() : chat(true)),
                              gvBtn(u"↓"_s, kRoomGreyBlue, _chatOpen ? chat(false) : std::function<void()>())};
     putInSlot(_toolSlot, gvToolStripRow(buttons, trailing));
+}
+
+void RealtimeGameScreen::_mailSupport()
+{
+    const QString address = server_addresses::supportMail();
+    QUrl mail;
+    mail.setScheme(u"mailto"_s);
+    mail.setPath(address);
+    QUrlQuery query;
+    query.addQueryItem(u"subject"_s, u"コルヴァンサポートへのお問い合わせ"_s);
+    mail.setQuery(query);
+    gOpenUrl(mail).then(this, [this, address](const bool& opened) {
+        if (!opened && shown())
+            kvShowSnack(this, u"メールソフトを起動できませんでした。宛先："_s + address, 2000);
+    });
 }
 
 void RealtimeGameScreen::_rebuildNegotiationTools()
@@ -577,24 +619,19 @@ void RealtimeGameScreen::_orderColumn()
     while (QLayoutItem* item = _columnLayout->takeAt(0))
         delete item;
     const QList<QWidget*> wide{_topSlot,     _progressSlot, _aiSlot,  _messageSlot, _reconnectBar,
-                               _lessonWarn, _toolSlot,     _negSlot, _chatArea};
+                               _lessonWarn, _toolSlot,     _negSlot, _chat};
     const QList<QWidget*> vertical{_toolSlot,     _negSlot, _messageSlot, _reconnectBar, _lessonWarn,
-                                   _progressSlot, _aiSlot,  _topSlot,     _chatArea};
+                                   _progressSlot, _aiSlot,  _topSlot,     _chat};
     for (QWidget* part : _vertical ? vertical : wide)
-        _columnLayout->addWidget(part, part == _chatArea && !_scroll ? 1 : 0);
+        _columnLayout->addWidget(part, part == _chat && !_scroll ? 1 : 0);
 }
 
 void RealtimeGameScreen::_applyScroll()
 {
     _column->setSizePolicy(QSizePolicy::Preferred, _scroll ? QSizePolicy::Minimum : QSizePolicy::Ignored);
     _sideScroll->setVerticalScrollBarPolicy(_scroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    if (_scroll) {
-        _chatLog->setFixedHeight(kRoomChatLogHeight);
-    } else {
-        _chatLog->setMinimumHeight(0);
-        _chatLog->setMaximumHeight(QWIDGETSIZE_MAX);
-    }
-    _columnLayout->setStretchFactor(_chatArea, _scroll ? 0 : 1);
+    _chat->setScrolling(_scroll);
+    _columnLayout->setStretchFactor(_chat, _scroll ? 0 : 1);
 }
 
 void RealtimeGameScreen::_arrange()

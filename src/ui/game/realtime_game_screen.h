@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/game/game_room_endgame.h"
+#include "net/game_room/game_room_tools.h"
 #include "ui/game/multi_board_control.h"
 #include "util/async/pending.h"
 #include "util/game/game_view_rules.h"
@@ -16,8 +17,11 @@
 #include <memory>
 #include <optional>
 
+class GameCondsPanel;
 class GameInfoPanel;
 class GameRoom;
+class GameRoomChat;
+class ObserverListPanel;
 class GameRoomBoard;
 class GameSession;
 class KvAppBar;
@@ -74,6 +78,9 @@ public:
     GameRoom& room() const { return *_room; }
     GameRoomBoard* boardArea() const { return _board; }
     GameInfoPanel* infoPanel() const { return _info; }
+    GameCondsPanel* condsPanel() const { return _conds; }
+    ObserverListPanel* observerPanel() const { return _observers; }
+    GameRoomChat* chatArea() const { return _chat; }
 
     QString titleText() const;
     bool soundOn() const;
@@ -95,6 +102,9 @@ public:
     // The chat area notes the body height below which its log would get less than 120
     // pixels (0 for none); the side column scrolls for its sake below that height.
     void setChatNeedHeight(qreal need);
+    qreal chatNeedHeight() const { return _chatNeedHeight; }
+    // Selects a tab of the top panel (0 情報, 1 条件, 2 一覧).
+    void selectTopTab(int tab);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -108,7 +118,7 @@ private:
     void _orderColumn();
     void _applyScroll();
 
-    QList<QPair<QString, bool>> _toolPlan(QList<std::function<void()>>& actions) const;
+    realtime_game_screen::ToolStripInputs _toolInputs() const;
     void _rebuildTopPanel();
     void _rebuildProgressStrip();
     void _rebuildToolStrip();
@@ -116,10 +126,13 @@ private:
     void _rebuildNegotiationTools();
     void _setSoundIcon();
     void _openSettings();
+    void _mailSupport();
+    std::function<void()> _toolAction(int action);
+    void _noteChatRoom3492(qreal height);
+    void _onDesignationChanged();
+    void _refreshPanels();
     void _onReviewAsked(const QString& launch, const QString& phase, bool asInvitee);
     void _onAutoReview();
-    std::optional<int> _roomType() const;
-    bool _lessonExtendOn() const;
 
     RealtimeGameArgs _args;
     std::unique_ptr<GameRoom> _room;
@@ -142,10 +155,11 @@ private:
     QLabel* _lessonWarn = nullptr;
     QWidget* _toolSlot = nullptr;
     QWidget* _negSlot = nullptr;
-    QWidget* _chatArea = nullptr;
-    QWidget* _chatLog = nullptr;
+    GameRoomChat* _chat = nullptr;
 
     GameInfoPanel* _info = nullptr;
+    GameCondsPanel* _conds = nullptr;
+    ObserverListPanel* _observers = nullptr;
     QLabel* _timerBox = nullptr;
 
     int _topTab = 0;

@@ -109,7 +109,7 @@ qsizetype LobbyCommands::_slotsInUse() const
 
 qsizetype LobbyCommands::_watched() const
 {
-    return 0;
+    return _s._st->_observed.size();
 }
 
 QList<LobbyPlayer> LobbyCommands::_selPlayers() const

@@ -109,21 +109,6 @@ QWidget* card()
     return frame;
 }
 
-QFrame* chatFrame()
-{
-    auto* frame = new QFrame;
-    frame->setObjectName(QStringLiteral("lobbyChat"));
-    frame->setMinimumHeight(60);
-    frameIn(frame, 0xFF111111);
-    return frame;
-}
-
-void frameIn(QFrame* frame, quint32 argb)
-{
-    frame->setStyleSheet(QStringLiteral("QFrame#lobbyChat { background: white; border: 2px solid %1; }")
-                             .arg(kitCss(argb)));
-}
-
 BannerStrip bannerStrip(const QPixmap& icon, quint32 fillColour, QWidget* trailing)
 {
     auto* strip = new QWidget;

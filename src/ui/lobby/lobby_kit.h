@@ -47,9 +47,6 @@ HeadedCard headedCard(QWidget* host, const QString& title);
 QLabel* elided(const QString& text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, qreal points = 0,
                bool bold = false);
 
-// The place of the chat: a white area framed in the colour (see frameIn).
-QFrame* chatFrame();
-void frameIn(QFrame* frame, quint32 argb);
 // A full-width strip of a banner on the colour: the icon, the text in white (wrapping) and,
 // when given, a trailing widget at the right.
 struct BannerStrip {

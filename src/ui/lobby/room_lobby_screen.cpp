@@ -6,11 +6,15 @@
 #include "net/api/api_client.h"
 #include "net/api/apptext_330.h"
 #include "net/lobby/lobby_client.h"
+#include "net/lobby/lobby_client_helpers.h"
 #include "net/lobby/signal_service.h"
 #include "net/room_lobby/lobby_rows.h"
 #include "net/room_lobby/lobby_selection.h"
 #include "net/api/server_addresses.h"
 #include "net/sound/announce_service.h"
+#include "ui/chat/chat_panel.h"
+#include "ui/dialogs/report_dialog_314.h"
+#include "ui/frame/kv_dialog.h"
 #include "ui/frame/kv_snack_bar.h"
 #include "ui/lobby/lobby_account.h"
 #include "ui/lobby/lobby_app_bar.h"
@@ -22,6 +26,7 @@
 #include "ui/lobby/lobby_leave.h"
 #include "ui/lobby/lobby_list_panel.h"
 #include "ui/lobby/lobby_matches.h"
+#include "ui/lobby/lobby_observe.h"
 #include "ui/lobby/lobby_offers.h"
 #include "ui/lobby/lobby_room_moves.h"
 #include "ui/lobby/lobby_slots.h"
@@ -46,6 +51,7 @@
 #include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -150,6 +156,7 @@ RoomLobbyScreen::RoomLobbyScreen(RoomLobbyArgs args)
     _st->_member = korvane_messages::memberTypeLabel(_args.memberType);
     _st->_announce = new AnnounceService(this);
     _st->_slotsRev = new KvRevision(this);
+    _st->_observedRev = new KvRevision(this);
     _st->_seatWindow = new SeatWindowOnce(this);
     _offers = new LobbyOffers(*this, *_st);
     _boardSlots = new LobbySlots(*this, *_st);
@@ -159,6 +166,8 @@ RoomLobbyScreen::RoomLobbyScreen(RoomLobbyArgs args)
     _account = new LobbyAccount(*this);
     _leave = new LobbyLeave(*this);
     _commands = new LobbyCommands(*this);
+    _observe = new LobbyObserve(*this, *_st);
+    _commands->observeMulti = [this](const QList<qint64>& games, bool study) { _observe->observeMulti(games, study); };
     _buildParts();
     // The banners follow the playing boards.
     connect(_st->_slotsRev, &KvRevision::changed, this, [this] { _showBanners(); });
@@ -240,8 +249,14 @@ void RoomLobbyScreen::_subscribe()
     listen(link, &LobbyClient::roomMessages, [this](const RoomMessage& message) { _onRoomMessage(message); });
     listen(link, &LobbyClient::players, [this](const QList<LobbyPlayer>& players) { _onPlayers(players); });
     listen(link, &LobbyClient::games, [this](const QList<OngoingGame>& games) { _onGames(games); });
-    listen(link, &LobbyClient::chat, [this](const ChatEvent& event) { _onChat(event); });
-    listen(link, &LobbyClient::chatAllowed, [this](bool allowed) { _st->_chatAllowed = allowed; });
+    listen(link, &LobbyClient::chat, [this](const ChatEvent& event) {
+        _onChat(event);
+        _chatIncoming(event);
+    });
+    listen(link, &LobbyClient::chatAllowed, [this](bool allowed) {
+        _st->_chatAllowed = allowed;
+        _showChat();
+    });
     listen(link, &LobbyClient::offer, [this](const MatchOffer& offer) { _offers->onOffer(offer); });
     listen(link, &LobbyClient::matched, [this](const MatchInfo& info) { _matches->onMatched(info); });
     listen(link, &LobbyClient::rejoin, [this](const RejoinInfo& info) { _matches->onRejoin(info); });
@@ -277,6 +292,7 @@ void RoomLobbyScreen::onClose()
     _st->_mailTimer.cancel();
     _st->_signal->detach();
     _boardSlots->dispose();
+    _observe->dispose();
     _offers->dispose();
     // The link ends with its closing handshake, after the page has gone.
     if (LobbyClient* link = std::exchange(_st->_lobby, nullptr)) {
@@ -545,8 +561,7 @@ void RoomLobbyScreen::_buildParts()
     _telop = new TelopBar(_bodyHost);
     _toolBar = new LobbyToolBar([this] { _flipChat(); }, _bodyHost);
     _toolBar->setActions(_commands->actions());
-    _chat = lobby_kit::chatFrame();
-    _chat->setParent(_bodyHost);
+    _chat = new ChatPanel(_bodyHost);
     _infoBar = new LobbyInfoBar(_bodyHost);
 
     connect(_gamesPanel->table(), &LobbyTable::tapped, this, [this](const QString& key) {
@@ -677,7 +692,6 @@ void RoomLobbyScreen::_applyRoom()
     _subScreen->setHeaderColour(c.header);
     _toolBar->setColours(c.buttonBar, c.header);
     _subRow->setColours(c.buttonBar, c.header);
-    lobby_kit::frameIn(_chat, c.titleBar);
 
     const std::optional<int> id = roomId();
     _roster->table()->setColumns(room_lobby_screen::rosterColumns(id));
@@ -714,6 +728,53 @@ void RoomLobbyScreen::_showRoster()
     _shown->roster.done();
     _roster->table()->model()->apply(std::move(rows));
     _roster->setTitle(QStringLiteral("入室一覧（") + QString::number(_st->_players.size()) + u'）');
+    _showChat();
+}
+
+void RoomLobbyScreen::_showChat()
+{
+    ChatPanelArgs chat;
+    chat.myName = myName();
+    chat.myUid = myUid();
+    // Lines go to the chosen members' uids: two members may share a name.
+    chat.onSend = [this](const QString& text, const QList<chat_panel::ChatPartner>& to) {
+        if (!_st->_lobby)
+            return;
+        QStringList uids;
+        for (const chat_panel::ChatPartner& partner : to)
+            uids << partner.uid;
+        _st->_lobby->sendChat(text, uids);
+    };
+    for (const QString& uid : std::as_const(_st->_selUids)) {
+        const auto player = std::find_if(_st->_players.cbegin(), _st->_players.cend(),
+                                         [&uid](const LobbyPlayer& p) { return p.uid == uid; });
+        if (player != _st->_players.cend() && player->canChat)
+            chat.designated.append({player->uid, player->name});
+    }
+    chat.onDesignatedLine = [signal = QPointer<SignalService>(_st->_signal)] {
+        if (signal)
+            signal->designatedChat();
+    };
+    chat.chatEnabled = _st->_chatAllowed;
+    chat.reportEnabled = _st->_chatAllowed;
+    chat.onClearDesignation = [this] { _clearDesignation(); };
+    chat.frame = korvane_rooms::kvRoomColorsOfName(_st->_room).titleBar;
+    chat.onReport = [this](const KvReportPick& pick) {
+        return report_dialog_314::showKvReportDialog(
+            this, _args.api ? std::optional<QString>(_args.api->baseUrl()) : std::nullopt, pick,
+            QStringLiteral("lobby"), _st->_room, _args.wsToken);
+    };
+    chat.room = _st->_room;
+    if (_args.memberType == u"free")
+        chat.readOnlyText = QStringLiteral("自由会員の方は、チャットの閲覧だけでございます。");
+    _chat->setArgs(std::move(chat));
+}
+
+void RoomLobbyScreen::_chatIncoming(const ChatEvent& event)
+{
+    const std::optional<int> id = roomId();
+    if (lobby_client::kvChatInRoom(event, id ? std::optional<qint64>(*id) : std::nullopt))
+        _chat->incoming(event);
 }
 
 void RoomLobbyScreen::_showGames()
@@ -803,6 +864,7 @@ void RoomLobbyScreen::_showBanners()
     _reconnectBanner->setVisible(_st->_reconnecting);
     LobbyBannersView view;
     view.playing = _st->_slots.size();
+    view.watched = _st->_observed.size();
     view.watchingOpen = _st->_observeOpen;
     if (!_st->_pendingSeats.isEmpty())
         view.seatRoom = _st->_pendingSeats.first().room;

@@ -10,6 +10,7 @@
 #include <optional>
 
 class ApiClient;
+class ChatPanel;
 class LobbyAccount;
 class LobbyAppBar;
 class LobbyBanners;
@@ -19,6 +20,7 @@ class LobbyInfoBar;
 class LobbyLeave;
 class LobbyListPanel;
 class LobbyMatches;
+class LobbyObserve;
 class LobbyOffers;
 class LobbyRoomMoves;
 class LobbySlots;
@@ -91,6 +93,7 @@ public:
     LobbyOffers& offers() const { return *_offers; }
     LobbySlots& boardSlots() const { return *_boardSlots; }
     LobbyMatches& matches() const { return *_matches; }
+    LobbyObserve& observe() const { return *_observe; }
 
     // The screen's parts.
     LobbyAppBar* appBar() const { return _appBar; }
@@ -104,7 +107,7 @@ public:
     LobbyListPanel* gamesPanel() const { return _gamesPanel; }
     TelopBar* telop() const { return _telop; }
     LobbyToolBar* toolBar() const { return _toolBar; }
-    QFrame* chatArea() const { return _chat; }
+    ChatPanel* chatArea() const { return _chat; }
     LobbyInfoBar* infoBar() const { return _infoBar; }
     // The body as laid out now (wide or vertical).
     QWidget* body() const { return _body; }
@@ -125,6 +128,7 @@ private:
     friend class LobbyCommands;
     friend class LobbyLeave;
     friend class LobbyMatches;
+    friend class LobbyObserve;
     friend class LobbyOffers;
     friend class LobbyRoomMoves;
     friend class LobbySlots;
@@ -155,6 +159,9 @@ private:
     void _toggleGameSel(qint64 id);
     void _toggleMember(const QString& uid);
     void _clearDesignation();
+    // The chat panel's arguments of this update, and the chat events of this room.
+    void _showChat();
+    void _chatIncoming(const ChatEvent& event);
 
     void _buildParts();
     void _arrange();
@@ -193,12 +200,13 @@ private:
     LobbyListPanel* _gamesPanel = nullptr;
     TelopBar* _telop = nullptr;
     LobbyToolBar* _toolBar = nullptr;
-    QFrame* _chat = nullptr;
+    ChatPanel* _chat = nullptr;
     LobbyInfoBar* _infoBar = nullptr;
 
     LobbyOffers* _offers = nullptr;
     LobbySlots* _boardSlots = nullptr;
     LobbyMatches* _matches = nullptr;
+    LobbyObserve* _observe = nullptr;
     LobbyRoomMoves* _moves = nullptr;
     LobbyAccount* _account = nullptr;
     LobbyLeave* _leave = nullptr;

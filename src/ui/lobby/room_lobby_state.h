@@ -9,7 +9,9 @@
 #include "util/async/clock.h"
 #include "util/json/json.h"
 
+#include <QHash>
 #include <QList>
+#include <QMetaObject>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -19,6 +21,7 @@
 #include <optional>
 
 class AnnounceService;
+class GameSession;
 class KvRevision;
 class LobbyClient;
 class MailAnticipationClient;
@@ -49,6 +52,10 @@ struct RoomLobbyState {
     bool _lineOk = true;              // the line dot of the information bar
     QList<qint64> _seekRooms;         // rooms in which the member seeks, as a set in order
     bool _observeOpen = false;        // the watching host is open
+    QList<GameSession*> _observed;    // the watched games, in the order they were added; at most 4
+    QHash<GameSession*, QMetaObject::Connection> _observeSubs;  // each watched game's line status
+    KvRevision* _observedRev = nullptr;  // raised after every change of _observed; the watching host watches it
+    std::optional<QString> _observeCurrent;  // the game id of the board the watching host showed last
     bool _boardsOpen = false;         // the playing host is open: both polls idle
     bool _reconnecting = false;       // the link reported "reconnecting"
     QList<std::shared_ptr<GameSlot>> _slots;  // the member's playing boards, at most 4, oldest first

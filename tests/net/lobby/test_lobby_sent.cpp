@@ -71,6 +71,7 @@ const std::vector<SentCase>& sentCases()
         {"leave_game with blanks", [](LobbyClient& c) { c.leaveGame(" 12"); }, R"({"type":"leave_game","game":" 12"})"},
         {"leave_game not by the member", [](LobbyClient& c) { c.leaveGame("-7", false); },
          R"({"type":"leave_game","game":-7,"by_user":false})"},
+        {"observe", [](LobbyClient& c) { c.observeGame(44); }, R"({"type":"observe","game":44})"},
         {"unobserve", [](LobbyClient& c) { c.unobserveGame(44); }, R"({"type":"unobserve","game":44})"},
         {"review_span", [](LobbyClient& c) { c.setReviewSpan(9); }, R"({"type":"review_span","value":9})"},
         {"kifu_search",

@@ -172,6 +172,11 @@ private slots:
         QFETCH(bool, scrolls);
         QVERIFY(open(1, body, compact));
         QCOMPARE(_screen->verticalBody(), vertical);
+        // The body's own rule, without a need of the chat: the chat is folded.
+        if (_screen->chatOpen()) {
+            button(u"↓"_s)->click();
+            settle();
+        }
         QCOMPARE(_screen->sideScrolls(), scrolls);
         const QRectF square = board().boardRect();
         QCOMPARE(qRound(square.width()), qRound(square.height()));
@@ -180,9 +185,9 @@ private slots:
 
     void chatNeedScrollsTheColumnUntilFolded()
     {
-        QVERIFY(open(1, QSize(1000, 600)));
+        QVERIFY(open(1, QSize(1000, 800)));
         QVERIFY(!_screen->sideScrolls());
-        _screen->setChatNeedHeight(650);
+        _screen->setChatNeedHeight(850);
         QVERIFY(_screen->sideScrolls());
         QPushButton* fold = button(u"↓"_s);
         QVERIFY(fold && fold->isEnabled());
@@ -248,11 +253,11 @@ private slots:
         GameInfoPanel& info = *_screen->infoPanel();
         QCOMPARE(info.nameText(1), _rig->link.black.name);
         QCOMPARE(info.nameText(2), _rig->link.white.name);
-        QCOMPARE(info.valueText(0, 1), u"10:00 分"_s);
+        QCOMPARE(info.valueText(u"持時間"_s, 1), u"10:00 分"_s);
         QCOMPARE(realtime_screen_test::lineTexts(*_screen), QStringList{u"黒の考慮中です。"_s});
         _rig->advance(3000);
         settle();
-        QCOMPARE(info.valueText(0, 1), u"09:57 分"_s);
+        QCOMPARE(info.valueText(u"持時間"_s, 1), u"09:57 分"_s);
         QCOMPARE(_screen->progressText(), u"00:03"_s);
 
         _rig->whiteSeat->queue(ScriptedSeat::Step::play(6, 6, 2000));
@@ -272,13 +277,13 @@ private slots:
         QCOMPARE(kvjson::dump(_rig->lastFrame(u"move"_s)), R"({"type":"move","x":2,"y":2,"elapsed":3})");
         QCOMPARE(board().scene().view.board[2 + 9 * 2], 1);
         QCOMPARE(realtime_screen_test::lineTexts(*_screen), QStringList{u"白の考慮中です。"_s});
-        QCOMPARE(info.valueText(0, 2), u"10:00 分"_s);
+        QCOMPARE(info.valueText(u"持時間"_s, 2), u"10:00 分"_s);
 
         // The clock cells follow on the 100 ms tick after white's first second.
         _rig->advance(1100);
         settle();
-        QCOMPARE(info.valueText(0, 2), u"09:59 分"_s);
-        QCOMPARE(info.valueText(0, 1), u"09:57 分"_s);
+        QCOMPARE(info.valueText(u"持時間"_s, 2), u"09:59 分"_s);
+        QCOMPARE(info.valueText(u"持時間"_s, 1), u"09:57 分"_s);
         _rig->advance(900);
         QVERIFY(_rig->at(2));
         settle();
@@ -359,14 +364,14 @@ private slots:
         QVERIFY(open(1));
         const int paints = board().paints();
         QVERIFY(paints > 0);
-        const QString before = _screen->infoPanel()->valueText(0, 1);
+        const QString before = _screen->infoPanel()->valueText(u"持時間"_s, 1);
         const int builds = _screen->infoPanel()->builds();
         for (int s = 0; s < 5; ++s) {
             _rig->advance(1000);
             settle();
         }
         QCOMPARE(board().paints(), paints);
-        QVERIFY(_screen->infoPanel()->valueText(0, 1) != before);
+        QVERIFY(_screen->infoPanel()->valueText(u"持時間"_s, 1) != before);
         QCOMPARE(_screen->infoPanel()->builds(), builds);
         QVERIFY(!_rig->link.games().actFor(_rig->game, 1, Json{{"type", "move"}, {"x", 3}, {"y", 3}}));
         QVERIFY(_rig->at(1));

@@ -1,6 +1,7 @@
 #include "localservice/lobby_residents.h"
 #include "net/sound/announce_service.h"
 #include "support/test_registry.h"
+#include "ui/chat/chat_panel.h"
 #include "ui/lobby/lobby_app_bar.h"
 #include "ui/lobby/lobby_basic_info_card.h"
 #include "ui/lobby/lobby_info_bar.h"
@@ -104,7 +105,7 @@ private slots:
         QCOMPARE(layoutFill(rig.screen->gamesPanel()->header()), QColor::fromRgba(c.header));
         QCOMPARE(layoutFill(rig.screen->toolBar()), QColor::fromRgba(c.buttonBar));
         QCOMPARE(layoutFill(rig.screen->subRow()), QColor::fromRgba(c.buttonBar));
-        QVERIFY(rig.screen->chatArea()->styleSheet().contains(QColor::fromRgba(c.titleBar).name(QColor::HexArgb)));
+        QVERIFY(rig.screen->chatArea()->frame()->styleSheet().contains(QColor::fromRgba(c.titleBar).name(QColor::HexArgb)));
 
         // The accent line crosses the bar 40 below its top, in the two professional rooms only.
         const QImage bar = rig.screen->appBar()->grab().toImage();

@@ -1,0 +1,41 @@
+#include "ui/chat/chat_kit.h"
+
+#include <QClipboard>
+#include <QColor>
+#include <QGuiApplication>
+#include <QPushButton>
+
+namespace chat_kit {
+
+QPushButton* tab(const QString& label)
+{
+    auto* button = new QPushButton(label);
+    button->setFlat(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setFixedHeight(26);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return button;
+}
+
+void styleTab(QPushButton* tab, bool active, const TabLook& look)
+{
+    QFont font = tab->font();
+    font.setPointSizeF(12);
+    font.setBold(active);
+    tab->setFont(font);
+    tab->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 0;"
+                                      " border-bottom: 2px solid %3; }")
+                           .arg(css(look.fill), css(look.text), css(look.line)));
+}
+
+void copyLines(const QStringList& lines)
+{
+    QGuiApplication::clipboard()->setText(lines.join(u'\n'));
+}
+
+QString css(quint32 argb)
+{
+    return QColor::fromRgba(argb).name(QColor::HexArgb);
+}
+
+}  // namespace chat_kit
