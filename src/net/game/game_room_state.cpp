@@ -2,10 +2,10 @@
 
 #include "messages/endgame_msg.h"
 #include "messages/play_msg.h"
+#include "net/game/game_info_rows.h"
 #include "net/game/game_room_rules.h"
 #include "net/game/game_session.h"
 #include "net/game/net_info_314.h"
-#include "net/game_room/game_info_rows.h"
 #include "util/json/json.h"
 #include "util/text/num_read.h"
 

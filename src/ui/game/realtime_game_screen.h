@@ -1,7 +1,7 @@
 #pragma once
 
 #include "net/game/game_room_endgame.h"
-#include "net/game_room/game_room_tools.h"
+#include "net/game/game_room_tools.h"
 #include "ui/game/multi_board_control.h"
 #include "util/async/pending.h"
 #include "util/game/game_view_rules.h"

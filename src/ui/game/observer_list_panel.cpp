@@ -1,7 +1,7 @@
-#include "ui/game_room/observer_list_panel.h"
+#include "ui/game/observer_list_panel.h"
 
 #include "messages/game_view_msg.h"
-#include "net/game_room/game_panel_rows.h"
+#include "net/game/game_panel_rows.h"
 #include "ui/frame/kv_elided_label.h"
 
 #include <QHBoxLayout>

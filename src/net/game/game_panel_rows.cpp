@@ -1,4 +1,4 @@
-#include "net/game_room/game_panel_rows.h"
+#include "net/game/game_panel_rows.h"
 
 #include "net/game/game_state.h"
 #include "util/json/json.h"

@@ -1,4 +1,4 @@
-#include "ui/game_room/game_conds_panel.h"
+#include "ui/game/game_conds_panel.h"
 
 #include "net/game/game_state.h"
 

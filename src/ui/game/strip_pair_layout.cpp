@@ -1,4 +1,4 @@
-#include "ui/game_room/strip_pair_layout.h"
+#include "ui/game/strip_pair_layout.h"
 
 #include "ui/game/game_view_parts.h"
 

@@ -1,4 +1,4 @@
-#include "net/game_room/game_info_rows.h"
+#include "net/game/game_info_rows.h"
 
 #include "net/game/game_state.h"
 #include "util/json/json.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/game_room/game_panel_rows.h"
+#include "net/game/game_panel_rows.h"
 
 #include <QList>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "net/game_room/game_room_tools.h"
+#include "net/game/game_room_tools.h"
 
 #include "net/game/game_state.h"
 #include "util/rooms/korvane_rooms.h"

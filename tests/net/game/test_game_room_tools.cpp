@@ -1,5 +1,5 @@
+#include "net/game/game_room_tools.h"
 #include "net/game/game_state.h"
-#include "net/game_room/game_room_tools.h"
 #include "support/game_state_json.h"
 #include "support/test_registry.h"
 #include "util/json/json.h"

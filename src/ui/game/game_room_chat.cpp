@@ -1,9 +1,9 @@
-#include "ui/game_room/game_room_chat.h"
+#include "ui/game/game_room_chat.h"
 
 #include "net/game/game_room.h"
+#include "net/game/game_room_tools.h"
 #include "net/game/game_session.h"
 #include "net/game/realtime_client.h"
-#include "net/game_room/game_room_tools.h"
 #include "ui/chat/chat_kit.h"
 #include "ui/chat/chat_line_view.h"
 #include "ui/chat/chat_menu_button.h"

@@ -1,7 +1,7 @@
+#include "net/game/game_info_rows.h"
 #include "net/game/game_room_state.h"
 #include "net/game/game_state.h"
 #include "net/game/net_info_314.h"
-#include "net/game_room/game_info_rows.h"
 #include "support/game_state_json.h"
 #include "support/test_registry.h"
 #include "util/json/json.h"
