@@ -161,8 +161,10 @@ void GameRoom::_onError(const QString& text)
 void GameRoom::_onChat(const Json& line)
 {
     _chatMsgs.append(line);
-    while (_chatMsgs.size() > kChatKept)
+    while (_chatMsgs.size() > kChatKept) {
         _chatMsgs.removeFirst();
+        ++_chatDropped;
+    }
     // A designated line turns designated chat on where the member may designate.
     if (kvjson::stringOr(line, "scope", u"all"_s) == u"designate"_s && canDesignate())
         _designation.setModeOn();
@@ -171,6 +173,7 @@ void GameRoom::_onChat(const Json& line)
 
 void GameRoom::clearChat()
 {
+    _chatDropped += _chatMsgs.size();
     _chatMsgs.clear();
     _session.clearChatLog();
     emit changed(chatPart);

@@ -107,6 +107,9 @@ public:
     QString clockKey() const { return _clockKey; }
     QString egWindowKeyShown() const { return _egWindowKey; }
     const QList<Json>& chatMessages() const { return _chatMsgs; }
+    // How many lines have left the front of that list since the room started: a line's
+    // number, which stays with it while it is kept, is this plus its index.
+    qint64 chatDropped() const { return _chatDropped; }
     // Empties the chat here and in the session, so that a room opened later for this game
     // starts empty too.
     void clearChat();
@@ -188,6 +191,7 @@ private:
     std::vector<QMetaObject::Connection> _subscriptions;
 
     QList<Json> _chatMsgs;
+    qint64 _chatDropped = 0;
     GameChatDesignation _designation;
     std::optional<KvCommunityForm> _cmForm;
     KvCommunityClient* _community = nullptr;

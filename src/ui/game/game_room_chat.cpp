@@ -57,9 +57,12 @@ QString roomChatLineOf(const Json& message)
 
 }  // namespace
 
+// The pick is held by the line's number, not its contents, so that of two lines alike
+// only the one tapped is picked.
 struct GameRoomChat::Shown {
-    std::optional<Json> picked;
+    std::optional<qint64> picked;  // the picked line's number in the room's list
     QList<Json> messages;
+    QList<qint64> numbers;  // of the lines shown, by row
 };
 
 GameRoomChat::GameRoomChat(GameRoom& room, GameRoomChatArgs args, QWidget* parent)
@@ -181,21 +184,26 @@ void GameRoomChat::_showLines()
 {
     const QList<Json>& messages = _room.chatMessages();
     const bool designate = designateOn();
-    std::optional<Json>& picked = _shown->picked;
-    if (picked && !messages.contains(*picked))
+    std::optional<qint64>& picked = _shown->picked;
+    if (picked && !_pickedMessage())
         picked.reset();
     QList<Json> shown;
-    for (const Json& message : messages)
-        if (roomChatDesignated(message) == designate)
-            shown << message;
+    QList<qint64> numbers;
+    for (qsizetype i = 0; i < messages.size(); ++i) {
+        if (roomChatDesignated(messages[i]) == designate) {
+            shown << messages[i];
+            numbers << _room.chatDropped() + i;
+        }
+    }
     const bool grew = shown.size() > _shown->messages.size();
     QList<ChatLineItem> items;
     items.reserve(shown.size());
-    for (const Json& message : std::as_const(shown)) {
+    for (qsizetype row = 0; row < shown.size(); ++row) {
+        const Json& message = shown[row];
         ChatLineItem item;
         item.text = roomChatLineOf(message);
         item.look.text = QColor::fromRgba(roomChatDesignated(message) ? kRoomChatDesignated : kRoomChatNearBlack);
-        if (const std::optional<KvReportDeco> deco = report_dialog_314::kvReportPickDeco(picked == message)) {
+        if (const std::optional<KvReportDeco> deco = report_dialog_314::kvReportPickDeco(picked == numbers[row])) {
             item.look.border = deco->border;
             item.look.borderWidth = deco->width;
             item.look.radius = deco->radius;
@@ -205,6 +213,7 @@ void GameRoomChat::_showLines()
     }
     const bool sameRows = shown == _shown->messages && designate == _shownDesignate;
     _shown->messages = std::move(shown);
+    _shown->numbers = std::move(numbers);
     _shownDesignate = designate;
     if (sameRows) {
         for (int row = 0; row < items.size(); ++row)
@@ -367,33 +376,45 @@ void GameRoomChat::togglePick(int row)
 {
     if (readOnly() || row < 0 || row >= _shown->messages.size())
         return;
-    const Json message = _shown->messages.at(row);
+    const Json& message = _shown->messages.at(row);
     if (!report_client_314::kvReportPickable(_args.myName, roomChatText(message, "name")))
         return;
-    if (_shown->picked == message)
+    const qint64 number = _shown->numbers.at(row);
+    if (_shown->picked == number)
         _shown->picked.reset();
     else
-        _shown->picked = message;
+        _shown->picked = number;
     _showLines();
 }
 
 void GameRoomChat::report()
 {
-    if (!_shown->picked || !_room.chatMessages().contains(*_shown->picked)) {
+    const Json* picked = _pickedMessage();
+    if (!picked) {
         report_dialog_314::kvReportPickFirst(this);
         return;
     }
-    const Json message = *_shown->picked;
+    const Json message = *picked;
+    const qint64 number = *_shown->picked;
     const bool observer = _args.color != 1 && _args.color != 2;
     const KvReportPick pick{roomChatText(message, "name"), roomChatText(message, "text")};
     report_dialog_314::showKvReportDialog(this, _args.apiBase.isEmpty() ? std::nullopt : std::optional(_args.apiBase),
                                           pick, observer ? u"watch"_s : u"game"_s, _args.gameId, _args.token)
-        .then(this, [this, message](const bool& sent) {
-            if (sent && _room.shown() && _shown->picked == message) {
+        .then(this, [this, number](const bool& sent) {
+            if (sent && _room.shown() && _shown->picked == number) {
                 _shown->picked.reset();
                 _showLines();
             }
         });
+}
+
+const Json* GameRoomChat::_pickedMessage() const
+{
+    if (!_shown->picked)
+        return nullptr;
+    const qint64 index = *_shown->picked - _room.chatDropped();
+    const QList<Json>& messages = _room.chatMessages();
+    return index >= 0 && index < messages.size() ? &messages[index] : nullptr;
 }
 
 void GameRoomChat::_scrollDown()

@@ -91,6 +91,8 @@ private:
     void _showPermission();
     void _snack(const QString& text);
     void _onChatFont349(qreal points);
+    // The picked line while the room still keeps it, else none.
+    const Json* _pickedMessage() const;
     void _scrollDown();
 
     GameRoom& _room;

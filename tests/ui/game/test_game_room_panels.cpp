@@ -426,6 +426,15 @@ private slots:
         QCOMPARE(chat().list()->lines()->item(0).look.fill, QColor(0xFFFFEBEE));
         chat().togglePick(0);
         QVERIFY(!chat().hasPick());
+        // Of two lines alike, only the one tapped is picked.
+        b.session->client().sendChat(u"ひどい"_s);
+        QVERIFY(waitUntil([&] { return chat().shownLines().size() == 3; }));
+        chat().togglePick(2);
+        QVERIFY(chat().hasPick());
+        QCOMPARE(chat().list()->lines()->item(2).look.border, QColor(0xFFC62828));
+        QVERIFY(chat().list()->lines()->item(0).look.border != QColor(0xFFC62828));
+        chat().togglePick(2);
+        QVERIFY(!chat().hasPick());
         QTest::mouseClick(chat().reportButton(), Qt::LeftButton);
         QCOMPARE(_navigator->snackBar()->currentText(), u"通報する書き込みを、先に押して選んでください。"_s);
     }
