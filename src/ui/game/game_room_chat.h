@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/json/json_fwd.h"
+
 #include <QList>
 #include <QString>
 #include <QWidget>
