@@ -71,9 +71,14 @@ GameTable* GameSide::table(const QString& gameId)
 
 void GameSide::dropLines(const QString& gameId)
 {
+    // Gathered first: an abort tells of the loss at once, which takes the line out of
+    // _lines while it would still be walked.
+    QList<QWebSocket*> dropped;
     for (auto it = _lines.cbegin(); it != _lines.cend(); ++it)
         if (it->joined && it->game == gameId)
-            it.key()->abort();
+            dropped.append(it.key());
+    for (QWebSocket* socket : std::as_const(dropped))
+        socket->abort();
 }
 
 bool GameSide::loseByLine(const QString& gameId, int colour)
