@@ -4,6 +4,7 @@
 // show how often the board and the clock cells were painted. With file names as
 // arguments it also saves pictures of the room: wide, narrow and as a spread-view cell.
 
+#include "bench_wait.h"
 #include "localservice/local_service.h"
 #include "localservice/scripted_seat.h"
 #include "net/game/game_room.h"
@@ -16,7 +17,6 @@
 #include "util/json/json.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPixmap>
@@ -29,14 +29,7 @@
 
 namespace {
 
-template <class Done>
-bool benchWait(Done done, int capMs = 5000)
-{
-    QDeadlineTimer deadline(capMs);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
+constexpr int kRoomBenchCapMs = 5000;
 
 void benchSettle()
 {
@@ -71,7 +64,7 @@ int main(int argc, char** argv)
     ScriptedSeat seat(service.games(), game, 2);
     GameSession session(game, false, 1, black.name, service.members().issue(black, MemberBook::TokenKind::ws),
                         service.gameUrl());
-    if (!benchWait([&] { return session.state().has_value(); })) {
+    if (!benchWait([&] { return session.state().has_value(); }, kRoomBenchCapMs)) {
         std::fprintf(stderr, "bench_game_room: no state\n");
         return 1;
     }
@@ -103,7 +96,7 @@ int main(int argc, char** argv)
             if (!service.games().actFor(game, colour, Json{{"type", "move"}, {"x", x}, {"y", y}, {"elapsed", 1}}))
                 break;
         }
-        if (!benchWait([&] { return session.state()->moveNo == before + 1; })) {
+        if (!benchWait([&] { return session.state()->moveNo == before + 1; }, kRoomBenchCapMs)) {
             std::fprintf(stderr, "bench_game_room: move %d never arrived\n", k + 1);
             return 1;
         }

@@ -6,6 +6,7 @@
 // as the first argument) it prints the moves each board received and the process's
 // resident memory now and at its peak (the local service's own share included).
 
+#include "bench_wait.h"
 #include "localservice/local_service.h"
 #include "localservice/scripted_seat.h"
 #include "net/game/game_session.h"
@@ -16,9 +17,7 @@
 #include "util/async/kv_revision.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QFile>
-#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -40,17 +39,6 @@ double multiBenchMegabytes(const char* key)
         if (line.startsWith(wanted))
             return line.mid(wanted.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return -1;
-}
-
-template <class Done>
-bool multiBenchWait(Done done, int capMs)
-{
-    QDeadlineTimer deadline(capMs);
-    QTimer wake;  // so the blocking wait below looks at the deadline every 20 ms
-    wake.start(20);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return done();
 }
 
 }  // namespace
@@ -138,7 +126,7 @@ int main(int argc, char** argv)
                 static_cast<long long>(playingHost->shownBoards().size()),
                 static_cast<long long>(watchingHost->shownBoards().size()), multiBenchMegabytes("VmRSS"));
 
-    multiBenchWait([] { return false; }, seconds * 1000);
+    benchWait([] { return false; }, seconds * 1000);
 
     int least = 1 << 30;
     for (std::size_t i = 0; i < sessions.size(); ++i) {

@@ -7,6 +7,7 @@
 // processor time of the program's thread (which other programs on a busy machine do not
 // inflate).
 
+#include "bench_wait.h"
 #include "localservice/local_service.h"
 #include "net/api/api_client.h"
 #include "net/lobby/lobby_client.h"
@@ -72,16 +73,7 @@ Json benchGame(int n, int moves, bool finished)
     return g;
 }
 
-// Waits, with the loop running, until `done` holds (or the cap passes).
-template <class Done>
-bool benchWait(Done done, int capMs = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < capMs)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    return done();
-}
+constexpr int kLobbyBenchCapMs = 10000;
 
 // Counts the paints of a widget.
 class PaintCounter : public QObject {
@@ -136,7 +128,7 @@ int main(int argc, char** argv)
         if (answer.ok())
             user = answer.value();
     });
-    if (!benchWait([&user] { return user.has_value(); })) {
+    if (!benchWait([&user] { return user.has_value(); }, kLobbyBenchCapMs)) {
         std::fprintf(stderr, "bench_room_lobby: no login\n");
         return 1;
     }
@@ -157,7 +149,7 @@ int main(int argc, char** argv)
     navigator.show();
     LobbyTable* roster = screen->rosterPanel()->table();
     LobbyTable* games = screen->gamesPanel()->table();
-    if (!benchWait([&] { return roster->model()->rowCount() == kMembers && games->model()->rowCount() == kGames; })) {
+    if (!benchWait([&] { return roster->model()->rowCount() == kMembers && games->model()->rowCount() == kGames; }, kLobbyBenchCapMs)) {
         std::fprintf(stderr, "bench_room_lobby: the lobby did not fill\n");
         return 1;
     }
