@@ -5,7 +5,9 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QIcon>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -93,4 +95,32 @@ QPushButton* KvAppBar::outlinedBackButton(const QString& label)
                                          " border-radius: 4px; padding: 4px 10px; }"
                                          "QPushButton:disabled { color: #DDDDDD; border-color: #DDDDDD; }"));
     return button;
+}
+
+QIcon KvAppBar::speakerIcon(bool on)
+{
+    QPixmap pixmap(48, 48);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor white = Qt::white;
+    QPainterPath speaker;
+    speaker.moveTo(8, 19);
+    speaker.lineTo(16, 19);
+    speaker.lineTo(26, 10);
+    speaker.lineTo(26, 38);
+    speaker.lineTo(16, 29);
+    speaker.lineTo(8, 29);
+    speaker.closeSubpath();
+    painter.fillPath(speaker, white);
+    painter.setPen(QPen(white, 3.5, Qt::SolidLine, Qt::RoundCap));
+    painter.setBrush(Qt::NoBrush);
+    if (on) {
+        painter.drawArc(QRectF(22, 16, 12, 16), -50 * 16, 100 * 16);
+        painter.drawArc(QRectF(22, 10, 20, 28), -50 * 16, 100 * 16);
+    } else {
+        painter.drawLine(QPointF(31, 18), QPointF(42, 30));
+        painter.drawLine(QPointF(42, 18), QPointF(31, 30));
+    }
+    return QIcon(pixmap);
 }

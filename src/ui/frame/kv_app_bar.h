@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QWidget>
 
 class QHBoxLayout;
@@ -27,6 +28,9 @@ public:
     // An outlined white button with the back arrow before `label`, for dark bars and
     // coloured strips; dimmed while disabled.
     static QPushButton* outlinedBackButton(const QString& label);
+    // The bars' sound switch: a white loudspeaker, with sound waves when on and a
+    // cross when off.
+    static QIcon speakerIcon(bool on);
 
 private:
     QHBoxLayout* _row;

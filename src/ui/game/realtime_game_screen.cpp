@@ -31,8 +31,6 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLayoutItem>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -59,35 +57,6 @@ constexpr int kRoomGap = 4;
 constexpr int kRoomCompactBar = 38;
 constexpr int kRoomPanelHeight = 190;
 constexpr qreal kRoomChatListMin = 120;
-
-// A loudspeaker, with sound waves when on and a cross when off, in the bar's white.
-QIcon roomSoundIcon(bool on)
-{
-    QPixmap pixmap(48, 48);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor white = Qt::white;
-    QPainterPath speaker;
-    speaker.moveTo(8, 19);
-    speaker.lineTo(16, 19);
-    speaker.lineTo(26, 10);
-    speaker.lineTo(26, 38);
-    speaker.lineTo(16, 29);
-    speaker.lineTo(8, 29);
-    speaker.closeSubpath();
-    painter.fillPath(speaker, white);
-    painter.setPen(QPen(white, 3.5, Qt::SolidLine, Qt::RoundCap));
-    painter.setBrush(Qt::NoBrush);
-    if (on) {
-        painter.drawArc(QRectF(22, 16, 12, 16), -50 * 16, 100 * 16);
-        painter.drawArc(QRectF(22, 10, 20, 28), -50 * 16, 100 * 16);
-    } else {
-        painter.drawLine(QPointF(31, 18), QPointF(42, 30));
-        painter.drawLine(QPointF(42, 18), QPointF(31, 30));
-    }
-    return QIcon(pixmap);
-}
 
 // A place in the side column that holds one part at a time.
 QWidget* roomSlot()
@@ -273,7 +242,7 @@ bool RealtimeGameScreen::reconnectBarShown() const
 
 void RealtimeGameScreen::_setSoundIcon()
 {
-    _sound->setIcon(roomSoundIcon(soundOn()));
+    _sound->setIcon(KvAppBar::speakerIcon(soundOn()));
 }
 
 void RealtimeGameScreen::setChatNeedHeight(qreal need)

@@ -1,44 +1,14 @@
 #include "ui/lobby/lobby_app_bar.h"
 
+#include "ui/frame/kv_app_bar.h"
 #include "ui/lobby/lobby_kit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QToolButton>
 
 namespace {
-
-// A loudspeaker in white; crossed out when the sound is off.
-QIcon barSpeakerIcon(bool on)
-{
-    QPixmap pixmap(48, 48);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
-    QPainterPath body;
-    body.moveTo(8, 18);
-    body.lineTo(16, 18);
-    body.lineTo(26, 9);
-    body.lineTo(26, 39);
-    body.lineTo(16, 30);
-    body.lineTo(8, 30);
-    body.closeSubpath();
-    painter.drawPath(body);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap));
-    if (on) {
-        painter.drawArc(QRectF(22, 16, 12, 16), -60 * 16, 120 * 16);
-        painter.drawArc(QRectF(20, 10, 20, 28), -60 * 16, 120 * 16);
-    } else {
-        painter.drawLine(QPointF(31, 18), QPointF(42, 30));
-        painter.drawLine(QPointF(42, 18), QPointF(31, 30));
-    }
-    return QIcon(pixmap);
-}
 
 // A circular arrow in white.
 QIcon barRefreshIcon()
@@ -88,7 +58,7 @@ LobbyAppBar::LobbyAppBar(QWidget* parent) : QWidget(parent)
     row->addWidget(_title, 1);
 
     _sound = barAction(QStringLiteral("音声"));
-    _sound->setIcon(barSpeakerIcon(true));
+    _sound->setIcon(KvAppBar::speakerIcon(true));
     _refresh = barAction(QStringLiteral("更新"));
     _refresh->setIcon(barRefreshIcon());
     row->addWidget(_sound);
@@ -119,7 +89,7 @@ void LobbyAppBar::setSoundOn(bool on)
     if (on == _soundOn)
         return;
     _soundOn = on;
-    _sound->setIcon(barSpeakerIcon(on));
+    _sound->setIcon(KvAppBar::speakerIcon(on));
 }
 
 void LobbyAppBar::paintEvent(QPaintEvent*)
