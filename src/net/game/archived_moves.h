@@ -37,7 +37,6 @@ public:
     // The entry still open, taken out as a list (to go on as a tree).
     Json takeOpenEntry();
 
-    friend bool operator==(const ArchivedMoves& a, const ArchivedMoves& b) { return a.toList() == b.toList(); }
 
 private:
     struct Scalar {
