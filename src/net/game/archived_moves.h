@@ -37,7 +37,6 @@ public:
     // The entry still open, taken out as a list (to go on as a tree).
     Json takeOpenEntry();
 
-
 private:
     struct Scalar {
         enum class Kind : quint8 { null, boolean, integer, unsignedInteger, real, text };
