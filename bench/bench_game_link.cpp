@@ -6,7 +6,8 @@
 // and streamed (up to 256 in flight) for messages per second. The server sleeps between
 // its sends (it sends when the client has taken some), and the figure against the goal is
 // the processor time of the client's thread, so a server sharing the core does not count.
-// With --without-archive the updates leave the archived moves out.
+// With --without-archive the updates leave the archived moves out; numbers given as
+// arguments choose the games' lengths.
 
 #include "game_update_frame.h"
 #include "net/game/realtime_client.h"
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <sys/resource.h>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -38,6 +40,14 @@ qint64 linkThreadNs()
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// The processor time of the calling thread spent in the system (socket reads, wake-ups).
+qint64 linkSystemNs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return qint64(usage.ru_stime.tv_sec) * 1'000'000'000 + qint64(usage.ru_stime.tv_usec) * 1000;
 }
 
 // The game server of one game: answers the join, then sends the updates of a run, never
@@ -105,12 +115,13 @@ double linkMedian(std::vector<qint64> values)
 struct LinkFigures {
     double latencyUs = 0;     // paced: frame to state signal, median
     double cpuUsEach = 0;     // streamed: processor time of the client's thread a message
+    double systemUsEach = 0;  // the part of it in the system
     double wallPerSecond = 0;  // streamed: messages a second of elapsed time
 };
 
 LinkFigures runGame(QCoreApplication& app, int moves, bool withArchive)
 {
-    const BenchGameUpdates updates(moves, 20, withArchive);
+    const BenchGameUpdates updates(moves, 100, withArchive);
     QThread serverThread;
     LinkBenchServer server(updates);
     server.moveToThread(&serverThread);
@@ -126,6 +137,7 @@ LinkFigures runGame(QCoreApplication& app, int moves, bool withArchive)
     int frames = 0;  // of the present round
     qint64 streamStartNs = 0;
     qint64 streamCpuStart = 0;
+    qint64 streamSystemStart = 0;
     LinkFigures figures;
 
     auto client = std::make_unique<RealtimeClient>(u"ws://127.0.0.1:%1/game"_s.arg(server.port.load()));
@@ -138,6 +150,7 @@ LinkFigures runGame(QCoreApplication& app, int moves, bool withArchive)
         if (next == 1) {
             streamStartNs = clock.nsecsElapsed();
             streamCpuStart = linkThreadNs();
+            streamSystemStart = linkSystemNs();
         }
         QMetaObject::invokeMethod(&server, [&server, first, window] { server.run(first, window); });
     };
@@ -157,6 +170,7 @@ LinkFigures runGame(QCoreApplication& app, int moves, bool withArchive)
                     startRound(1);
                 } else {
                     figures.cpuUsEach = double(linkThreadNs() - streamCpuStart) / kLinkUpdates / 1000;
+                    figures.systemUsEach = double(linkSystemNs() - streamSystemStart) / kLinkUpdates / 1000;
                     figures.wallPerSecond = kLinkUpdates / (double(clock.nsecsElapsed() - streamStartNs) / 1e9);
                     app.quit();
                 }
@@ -187,17 +201,24 @@ LinkFigures runGame(QCoreApplication& app, int moves, bool withArchive)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const bool withArchive = !QCoreApplication::arguments().contains(u"--without-archive"_s);
+    QStringList args = QCoreApplication::arguments().mid(1);
+    const bool withArchive = !args.removeAll(u"--without-archive"_s);
+    // Numbers given choose the games' lengths.
+    std::vector<int> games;
+    for (const QString& arg : args)
+        games.push_back(arg.toInt());
+    if (games.empty())
+        games = {120, 300, 3000};
     std::printf("game link, %d updates a run, %s the archived moves; goal: %.0f updates/s of the client's "
                 "processor time, the same at every length\n",
                 kLinkUpdates, withArchive ? "with" : "without", kLinkGoalPerSecond);
-    std::printf("%8s %9s | %14s | %16s %14s | %12s\n", "moves", "bytes", "frame→state µs", "client µs/update",
-                "client upd/s", "elapsed/s");
-    for (const int moves : {120, 300, 3000}) {
+    std::printf("%8s %9s | %14s | %16s %10s %14s | %12s\n", "moves", "bytes", "frame→state µs", "client µs/update",
+                "of it sys", "client upd/s", "elapsed/s");
+    for (const int moves : games) {
         const LinkFigures f = runGame(app, moves, withArchive);
-        std::printf("%8d %9lld | %14.1f | %16.2f %14.0f | %12.0f\n", moves,
+        std::printf("%8d %9lld | %14.1f | %16.2f %10.2f %14.0f | %12.0f\n", moves,
                     qlonglong(BenchGameUpdates(moves, 1, withArchive).frame(1).toUtf8().size()), f.latencyUs,
-                    f.cpuUsEach, 1e6 / f.cpuUsEach, f.wallPerSecond);
+                    f.cpuUsEach, f.systemUsEach, 1e6 / f.cpuUsEach, f.wallPerSecond);
     }
     return 0;
 }

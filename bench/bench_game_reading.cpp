@@ -22,7 +22,7 @@ constexpr int kReadingRuns = 7;
 constexpr int kReadingMessages = 2'000;
 
 // Takes every event of the parser and does nothing with it.
-class IdleHandler final : public nlohmann::json_sax<Json> {
+class IdleHandler final : public kvjson::ScanHandler {
 public:
     bool null() override { return true; }
     bool boolean(bool) override { return true; }
@@ -63,7 +63,7 @@ void measure(bool withArchive)
                 "link's read");
     const std::vector<int> games = withArchive ? std::vector<int>{120, 300, 3000} : std::vector<int>{120};
     for (const int moves : games) {
-        const BenchGameUpdates updates(moves, 20, withArchive);
+        const BenchGameUpdates updates(moves, 100, withArchive);
         std::vector<QString> frames;
         for (int i = 1; i <= kReadingMessages; ++i)
             frames.push_back(updates.frame(i));
@@ -74,15 +74,15 @@ void measure(bool withArchive)
         });
         const double scanned = microsecondsEach([&](int) {
             IdleHandler idle;
-            gReadingSink += std::size_t(kvjson::scan(QByteArrayView(first), idle));
+            gReadingSink += std::size_t(kvjson::scan(frames.front(), idle));
         });
         const double tree = microsecondsEach([&](int) {
             Json message = kvjson::parse(QByteArrayView(first));
             gReadingSink += std::size_t(GameState::fromJson(std::move(message["state"]))->board.size());
         });
+        SeenUpdate seen;
         const double link = microsecondsEach([&](int i) {
-            const QByteArray utf8 = frames[std::size_t(i - 1)].toUtf8();
-            GameInbound inbound = GameInbound::read(QByteArrayView(utf8), 64);
+            GameInbound inbound = GameInbound::read(frames[std::size_t(i - 1)], 64, &seen);
             gReadingSink += std::size_t(inbound.takeState()->archiveMoves.size());
         });
         std::printf("%8d %9lld | %12.1f %12.1f | %12.1f %12.1f\n", moves, qlonglong(first.size()), library, scanned,

@@ -8,17 +8,19 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
-// The updates of a game from move `moves` on: update n (from 1) archives moves + (n − 1) %
-// span moves, so a run goes `span` moves on and then back, as after a takeback. Each names
-// move n in "move_no", so a listener knows which it got. `withArchive` false leaves the
-// archived moves out, to show what they cost.
+// The updates of a game in the middle of its play, around move `moves`: update n (from 1)
+// archives moves − span / 2 + (n − 1) % span moves, so a run goes `span` moves on and
+// then back, as after a takeback. Each names move n in "move_no", so a listener knows
+// which it got. `withArchive` false leaves the archived moves out, to show what they cost.
 class BenchGameUpdates {
 public:
-    explicit BenchGameUpdates(int moves, int span = 20, bool withArchive = true)
+    explicit BenchGameUpdates(int moves, int span = 100, bool withArchive = true)
     {
+        const int from = std::max(0, moves - span / 2);
         Json board = Json::array();
         for (int i = 0; i < 361; ++i)
             board.push_back((i * 7) % 3);
@@ -53,14 +55,14 @@ public:
         // The entries of every move the run reaches, and where each ends.
         std::string entries;
         std::vector<std::size_t> ends;
-        for (int i = 0; i < moves + span; ++i) {
+        for (int i = 0; i < from + span; ++i) {
             if (i > 0)
                 entries += ',';
             entries += kvjson::dump(Json::array({i % 2 == 0 ? "B" : "W", (i * 5) % 19, (i * 11) % 19}));
             ends.push_back(entries.size());
         }
         for (int k = 0; k < span; ++k) {
-            const int archived = moves + k;
+            const int archived = from + k;
             std::string tail = rest;
             if (withArchive)
                 tail += ",\"archive_moves\":[" + entries.substr(0, archived > 0 ? ends[std::size_t(archived - 1)] : 0)

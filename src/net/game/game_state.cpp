@@ -203,17 +203,12 @@ int stateKeyIndex(std::string_view key)
 
 std::optional<GameState> GameState::fromJson(const Json& state)
 {
-    return fromJson(Json(state));
-}
-
-std::optional<GameState> GameState::fromJson(Json&& state)
-{
     if (!state.is_object())
         return std::nullopt;
     GameStateReading reading;
     for (auto it = state.begin(); it != state.end(); ++it) {
         reading.key(it.key());
-        reading.value(std::move(it.value()));
+        reading.value(it.value());
     }
     return reading.finish();
 }
@@ -266,7 +261,7 @@ bool GameStateReading::key(std::string_view key)
     return first;
 }
 
-void GameStateReading::value(Json&& value)
+void GameStateReading::value(const Json& value)
 {
     switch (_index) {
     case kStateOtherKey:
@@ -301,9 +296,9 @@ void GameStateReading::board(std::optional<QList<int>> entries)
         _readable = false;
 }
 
-void GameStateReading::observer(PlayerInfo&& observer)
+void GameStateReading::observers(const QList<PlayerInfo>& observers)
 {
-    _state.observers.append(std::move(observer));
+    _state.observers = observers;
 }
 
 std::optional<GameState> GameStateReading::finish()

@@ -296,8 +296,7 @@ void RealtimeClient::_onMessage(const QString& frame)
 {
     if (_closed)
         return;
-    const QByteArray utf8 = frame.toUtf8();
-    GameInbound inbound = GameInbound::read(QByteArrayView(utf8), kLinkMaxNesting);
+    GameInbound inbound = GameInbound::read(frame, kLinkMaxNesting, &_seen);
     const Json& message = inbound.message;
     if (message.is_discarded() || !message.is_object())
         return;
