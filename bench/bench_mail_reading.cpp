@@ -2,13 +2,11 @@
 // best of seven runs): a 19 × 19 snapshot in the middle of its endgame, and a game view
 // whose history holds 400 moves, each parsed and read into its record.
 
+#include "bench_best.h"
 #include "net/mail/mail_game_view.h"
 #include "net/mail/mail_snapshot.h"
 #include "util/json/json.h"
 
-#include <QElapsedTimer>
-
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -63,15 +61,7 @@ Json snapshotJson(int historyMoves)
 template <class Body>
 double microsecondsEach(Body body)
 {
-    double best = 1e300;
-    for (int run = 0; run < kRuns; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        for (int i = 0; i < kReplies; ++i)
-            body();
-        best = std::min(best, double(timer.nsecsElapsed()) / kReplies / 1000);
-    }
-    return best;
+    return benchBestMicroseconds(kRuns, kReplies, body);
 }
 
 }  // namespace
