@@ -3,6 +3,7 @@
 #include "net/game/state_fields.h"
 #include "net/mail/mail_bounds.h"
 #include "net/mail/mail_fields.h"
+#include "util/json/json.h"
 
 MailMove MailMove::fromJson(const Json& object)
 {
