@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Set-up, build and run for a Debian 12 machine (as root, or with sudo at hand).
-#   ./dev.sh run     install what is missing, build, start the local test service and the client
+#   ./dev.sh run     install what is missing, build the client and the local test service, start both
 #   ./dev.sh test    install what is missing, build, run every test
 #   ./dev.sh bench   install what is missing, build the benchmarks and run them
 #   ./dev.sh sanitize  install what is missing, build every test with the address, undefined-behaviour
@@ -25,15 +25,20 @@ install_missing() {
   fi
 }
 
-build() {
+configure() {
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
-  cmake --build build --parallel "$(nproc)"
+}
+
+build() {
+  cmake --build build --parallel "$(nproc)" "$@"
 }
 
 case "${1:-}" in
   run)
     install_missing "${packages[@]}"
-    build
+    configure
+    # Only what runs: the tests are built by "test".
+    build --target korvane korvane-localservice
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
       install_missing xvfb xauth
       Xvfb :99 -screen 0 1280x800x24 -nolisten tcp &
@@ -50,6 +55,7 @@ case "${1:-}" in
     ;;
   test)
     install_missing "${packages[@]}"
+    configure
     build
     # No session bus and a private runtime folder: nothing can wait on a keyring prompt.
     export DBUS_SESSION_BUS_ADDRESS=disabled: QT_QPA_PLATFORM=offscreen
@@ -70,7 +76,8 @@ case "${1:-}" in
     ;;
   bench)
     install_missing "${packages[@]}"
-    build -DKORVANE_BUILD_BENCH=ON
+    configure -DKORVANE_BUILD_BENCH=ON
+    build
     for b in build/bench/bench_*; do
       if [ -x "$b" ]; then QT_QPA_PLATFORM=offscreen "$b"; fi
     done
