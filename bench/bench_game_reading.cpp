@@ -4,14 +4,12 @@
 // GameStates, against the whole-tree reading of one frame, and the JSON scanning under
 // each; then the same without the archived moves.
 
+#include "bench_best.h"
 #include "game_update_frame.h"
 #include "net/game/game_inbound.h"
 #include "util/json/json.h"
 #include "util/json/json_scan.h"
 
-#include <QElapsedTimer>
-
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -45,15 +43,9 @@ std::size_t gReadingSink = 0;
 template <class Body>
 double microsecondsEach(Body body)
 {
-    double best = 1e300;
-    for (int run = 0; run < kReadingRuns; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        for (int i = 1; i <= kReadingMessages; ++i)
-            body(i);
-        best = std::min(best, double(timer.nsecsElapsed()) / kReadingMessages / 1000);
-    }
-    return best;
+    // Message i of the run, from 1.
+    int i = 0;
+    return benchBestMicroseconds(kReadingRuns, kReadingMessages, [&] { body(i++ % kReadingMessages + 1); });
 }
 
 void measure(bool withArchive)
