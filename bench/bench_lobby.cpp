@@ -206,8 +206,12 @@ int main(int argc, char** argv)
     std::printf("lobby link, frame sent to the records at a listener; ms (goal: roster of 500 under 2 ms)\n");
     std::printf("%8s %9s %6s %9s | %8s %8s %8s | %8s %8s\n", "members", "bytes", "games", "bytes", "roster", "p90",
                 "cpu", "games", "cpu");
+    // A number given as an argument runs only the rows of that many members.
+    const int only = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 0;
     std::vector<LinkRow> got;
     for (const Row& row : rows) {
+        if (only && row.members != only)
+            continue;
         const LinkRow r = runRow(row.members, row.games, row.rounds);
         got.push_back(r);
         std::printf("%8d %9lld %6d %9lld | %8.3f %8.3f %8.3f | %8.3f %8.3f\n", row.members, qlonglong(r.rosterBytes),
@@ -215,6 +219,8 @@ int main(int argc, char** argv)
                     r.gamesCpuMs);
         std::fflush(stdout);
     }
+    if (only)
+        return 0;
     std::printf("growth order (processor time): roster 500→5,000 %.2f, 5,000→20,000 %.2f; games 200→2,000 %.2f\n",
                 benchOrder(got[0].rosterCpuMs, 500, got[1].rosterCpuMs, 5'000),
                 benchOrder(got[1].rosterCpuMs, 5'000, got[2].rosterCpuMs, 20'000),

@@ -388,8 +388,12 @@ int main(int argc, char** argv)
     std::printf("room lobby, frame to painted list, 10 %% of the members or games replaced an update; medians in ms\n");
     std::printf("%8s %7s %8s | %10s %10s | %10s %10s | %s\n", "members", "games", "chat", "roster", "cpu", "games",
                 "cpu", "goal");
+    // A number given as an argument runs only the rows of that many members.
+    const int only = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 0;
     std::vector<LobbyRowFigures> got;
     for (const Row& row : rows) {
+        if (only && row.members != only)
+            continue;
         const std::optional<LobbyRowFigures> f = runRow(bench, row.members, row.games, row.chat, row.updates);
         if (!f)
             return 1;
@@ -402,6 +406,8 @@ int main(int argc, char** argv)
                     f->rosterCpuMs, f->gamesMs, f->gamesCpuMs, goal);
         std::fflush(stdout);
     }
+    if (only)
+        return 0;
     std::printf("growth order (processor time): roster 500→5,000 %.2f, 5,000→20,000 %.2f; games 200→2,000 %.2f; "
                 "chat 0→100,000 lines: the roster takes %.2f× as long\n",
                 benchOrder(got[0].rosterCpuMs, 500, got[1].rosterCpuMs, 5'000),
