@@ -48,8 +48,10 @@ void LobbyTableModel::apply(QList<LobbyRow> rows)
     qsizetype last = -1;
     qsizetype kept = 0;
     for (qsizetype i = 0; i < rows.size(); ++i) {
+        // Most rows come where the last one held left off; the others are looked up.
         const QString& key = rows.at(i).key;
-        const qsizetype at = _index.value(key, -1);
+        const qsizetype next = last + 1;
+        const qsizetype at = next < held && _rows.at(next).key == key ? next : _index.value(key, -1);
         if (at >= 0) {
             if (stays[std::size_t(at)])
                 continue;
