@@ -132,6 +132,10 @@ int GameSide::lines(const QString& gameId) const
 void GameSide::_accept()
 {
     while (QWebSocket* socket = _server.nextPendingConnection()) {
+        if (const auto take = _handOffs.constFind(socket->requestUrl().path()); take != _handOffs.constEnd()) {
+            (*take)(socket);
+            continue;
+        }
         socket->setParent(this);
         socket->setMaxAllowedIncomingFrameSize(kMaxMessageBytes);
         socket->setMaxAllowedIncomingMessageSize(kMaxMessageBytes);
