@@ -335,6 +335,27 @@ private slots:
         QCOMPARE(studies().received(game).size(), 1);
     }
 
+    // A lost line is not joined again: later requests go nowhere, and the streams only
+    // tell of the loss.
+    void lostLineStaysLost()
+    {
+        KentouClient client(studyUrl(*_rig));
+        StudyProbe probe(client);
+        QString game;
+        QVERIFY(joinedClient(client, probe, game));
+        const qsizetype seen = probe.log.size();
+        studies().dropLines(game);
+        QVERIFY(waitUntil([&] { return studies().lines(game) == 0; }));
+        _rig->clock->advance(60000);
+        studySettle();
+        client.acquire();
+        client.kaiwa(u"誰もいない"_s);
+        studySettle();
+        QCOMPARE(studies().joins(game), 1);
+        QCOMPARE(studies().received(game).size(), 1);
+        QCOMPARE(probe.log.mid(seen), QStringList({u"error:"_s + kUnreachable}));
+    }
+
     // A room that cannot be reached is said once.
     void unreachableRoom()
     {
