@@ -30,15 +30,7 @@ public:
     }
 
     // The entries of one stream ("signal", "event", "error", "denied").
-    QStringList of(const char* stream) const
-    {
-        QStringList out;
-        const QString prefix = QString::fromLatin1(stream) + u':';
-        for (const QString& entry : log)
-            if (entry.startsWith(prefix))
-                out << entry.mid(prefix.size());
-        return out;
-    }
+    QStringList of(const char* stream) const { return streamEntries(log, stream); }
 
     // The events of one type, as compact JSON.
     QStringList events(const char* type) const

@@ -1,6 +1,7 @@
 #include "localservice/study_side.h"
 
 #include "localservice/game_side.h"
+#include "localservice/side_sockets.h"
 #include "util/async/clock.h"
 #include "util/json/json.h"
 
@@ -11,8 +12,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr int kStudyKeptFrames = 500;
 
 Json studyDenial(const char* reason, const QString& message)
 {
@@ -34,26 +33,17 @@ StudySide::~StudySide()
     // The lines go before the rooms they deliver from.
     const QList<QWebSocket*> sockets = _lines.keys();
     _lines.clear();
-    for (QWebSocket* socket : sockets) {
-        socket->disconnect(this);
-        socket->abort();
-        delete socket;
-    }
+    side_sockets::endAll(this, sockets);
 }
 
 quint16 StudySide::listen(const QHostAddress& address, quint16 port)
 {
-    if (!_server.listen(address, port))
-        return 0;
-    _url = u"ws://%1:%2/kentou"_s.arg(address.toString()).arg(_server.serverPort());
-    return _server.serverPort();
+    return side_sockets::listen(_server, address, port, u"/kentou"_s, _url);
 }
 
 void StudySide::adopt(QWebSocket* socket)
 {
-    socket->setParent(this);
-    socket->setMaxAllowedIncomingFrameSize(kMaxMessageBytes);
-    socket->setMaxAllowedIncomingMessageSize(kMaxMessageBytes);
+    side_sockets::take(this, socket, kMaxMessageBytes);
     _lines.insert(socket, Line());
     QObject::connect(socket, &QWebSocket::textMessageReceived, this,
                      [this, socket](const QString& text) { _onFrame(socket, text); });
@@ -90,14 +80,11 @@ void StudySide::sendRaw(const QString& gameId, const QString& text)
 
 void StudySide::dropLines(const QString& gameId)
 {
-    // Gathered first: an abort tells of the loss at once, which takes the line out of
-    // _lines while it would still be walked.
     QList<QWebSocket*> dropped;
     for (auto it = _lines.cbegin(); it != _lines.cend(); ++it)
         if (it->member != 0 && it->game == gameId)
             dropped.append(it.key());
-    for (QWebSocket* socket : std::as_const(dropped))
-        socket->abort();
+    side_sockets::abortAll(dropped);
 }
 
 int StudySide::enter(const QString& gameId, const QString& name, std::function<void(const Json&)> receive)
@@ -237,10 +224,7 @@ void StudySide::_onGameUpdated(const QString& gameId)
 
 void StudySide::_note(const QString& gameId, const QString& text)
 {
-    QStringList& frames = _received[gameId];
-    frames.append(text);
-    if (frames.size() > kStudyKeptFrames)
-        frames.removeFirst();
+    side_sockets::keep(_received[gameId], text);
 }
 
 void StudySide::_send(QWebSocket* socket, const Json& message)

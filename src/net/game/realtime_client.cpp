@@ -3,6 +3,7 @@
 #include "net/api/kv_relogin.h"
 #include "net/api/relogin_322.h"
 #include "net/game/game_inbound.h"
+#include "net/game/held_frames.h"
 #include "net/game/line_socket.h"
 #include "net/game/state_fields.h"
 #include "util/text/net_error_text_322.h"
@@ -185,28 +186,13 @@ void RealtimeClient::_send(const Json& message)
 {
     if (_closed || !_channel)
         return;
-    const QString text = kvjson::toQString(kvjson::dump(message));
-    switch (_channel->state()) {
-    case QAbstractSocket::ConnectedState:
-        _channel->sendTextMessage(text);
-        break;
-    case QAbstractSocket::HostLookupState:
-    case QAbstractSocket::ConnectingState:
-        // The socket would drop it now; it goes out when the socket opens.
-        if (_waiting.size() < kMaxWaiting)
-            _waiting.append(text);
-        break;
-    default:
-        break;  // the line is down: lost, as every message sent meanwhile
-    }
+    _waiting.write(_channel, kvjson::toQString(kvjson::dump(message)));
 }
 
 void RealtimeClient::_flushWaiting()
 {
-    const QList<QString> waiting = std::exchange(_waiting, {});
-    for (const QString& text : waiting)
-        if (!_closed && _channel)
-            _channel->sendTextMessage(text);
+    if (!_closed && _channel)
+        _waiting.flush(_channel);
 }
 
 void RealtimeClient::_onChannelDone()

@@ -2,6 +2,7 @@
 
 #include "net/api/kv_relogin.h"
 #include "net/api/relogin_322.h"
+#include "net/game/held_frames.h"
 #include "net/game/line_socket.h"
 #include "net/study/study_bounds.h"
 #include "util/json/json_bounded.h"
@@ -194,22 +195,8 @@ Pending<Json> KentouClient::aiPro(const QString& type, const std::optional<Json>
 
 void KentouClient::_send(const Json& message)
 {
-    if (_closed || !_channel)
-        return;
-    const QString text = kvjson::toQString(kvjson::dump(message));
-    switch (_channel->state()) {
-    case QAbstractSocket::ConnectedState:
-        _channel->sendTextMessage(text);
-        break;
-    case QAbstractSocket::HostLookupState:
-    case QAbstractSocket::ConnectingState:
-        // The socket would drop it now; it goes out when the socket opens.
-        if (_waiting.size() < kMaxWaiting)
-            _waiting.append(text);
-        break;
-    default:
-        break;  // the socket has ended: the link does not reconnect
-    }
+    if (!_closed && _channel)
+        _waiting.write(_channel, kvjson::toQString(kvjson::dump(message)));
 }
 
 void KentouClient::_sendJoin()
@@ -224,10 +211,8 @@ void KentouClient::_sendJoin()
 
 void KentouClient::_flushWaiting()
 {
-    const QList<QString> waiting = std::exchange(_waiting, {});
-    for (const QString& text : waiting)
-        if (!_closed && _channel)
-            _channel->sendTextMessage(text);
+    if (!_closed && _channel)
+        _waiting.flush(_channel);
 }
 
 void KentouClient::_dropLine()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/game/held_frames.h"
 #include "net/game/kv_line_slot_322.h"
 #include "util/async/clock.h"
 #include "util/async/pending.h"
@@ -109,7 +110,7 @@ private:
     QString _url;
     QPointer<QWebSocket> _channel;
     KvLineSlot322 _lineSlot;
-    QList<QString> _waiting;  // written while the socket connects
+    HeldFrames _waiting{kMaxWaiting};  // written while the socket connects
     Timer _joinTimer;
     QString _role;
     std::map<qint64, Waiting> _pending;

@@ -48,15 +48,7 @@ private:
 
     StudySide& studies() { return _rig->service->studies(); }
 
-    void loginForRenewal(const QString& name)
-    {
-        ApiClient* api = _api.get();
-        KvRelogin::begin(
-            [api](const QString& n, const QString& p) {
-                return api->login(n, p).map(api, [](const ApiUser& user) { return user.wsToken; });
-            },
-            name, u"x"_s);
-    }
+    void loginForRenewal(const QString& name) { beginRenewalThrough(_api.get(), name); }
 
     int logins() { return _rig->service->faults().count(kLogin); }
 
