@@ -3,6 +3,7 @@
 #include "util/json/json_fwd.h"
 
 #include <QByteArrayView>
+#include <QStringView>
 #include <QtGlobal>
 
 // Reading a text from a peer within fixed limits, so that what one message costs is held
@@ -18,6 +19,8 @@ struct JsonLimits {
     qsizetype maxTextBytes = 1 << 16;  // UTF-8 bytes of one text or key
 };
 
+// `text` as a WebSocket link receives it; `utf8` as a file or an HTTP body holds it.
+Json parseBounded(QStringView text, const JsonLimits& limits);
 Json parseBounded(QByteArrayView utf8, const JsonLimits& limits);
 
 }  // namespace kvjson

@@ -36,6 +36,7 @@ private slots:
         QTest::newRow("not JSON") << QByteArray("[1,") << false;
         QTest::newRow("real beyond the double range") << QByteArray("[1e400]") << false;
         QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("not UTF-8") << QByteArray("[\"a\xff\"]") << false;
     }
     void limits()
     {
