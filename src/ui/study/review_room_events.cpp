@@ -349,10 +349,12 @@ void ReviewScreenState::_applyOp(const Json& op)
     const QString act = kvjson::stringOr(op, "act");
     const QString sub = kvjson::stringOr(op, "sub");
     const bool byMe = kvjson::textOrNone(op, "by") == _args.uid;
-    const auto layer = [&]() -> Layer& {
-        const Json* pos = eventMember(op, "pos");
-        return _layerOf(pos ? kvjson::textForm(*pos) : _posKey());
-    };
+    const Json* pos = eventMember(op, "pos");
+    const QString key = pos ? kvjson::textForm(*pos) : _posKey();
+    // A new layer only under a key a position can have, and only as many as positions.
+    const bool layerAllowed = _layers.contains(key)
+        || (key.size() <= study_bounds::kMaxIdChars && _layers.size() < study_bounds::kMaxPositions);
+    const auto layer = [&]() -> Layer& { return _layerOf(key); };
     const auto points = [&]() {
         QList<int> found;
         const Json* list = eventMember(op, "points");
@@ -366,7 +368,7 @@ void ReviewScreenState::_applyOp(const Json& op)
         const Json* t = eventMember(op, "t");
         const QString kind = t ? kvjson::textForm(*t) : fallback;
         const QList<int> found = points();
-        if (found.isEmpty())
+        if (found.isEmpty() || !layerAllowed)
             return;
         Layer& marks = layer();
         for (const int idx : found)
@@ -374,13 +376,13 @@ void ReviewScreenState::_applyOp(const Json& op)
     };
     const auto remove = [&]() {
         const QList<int> found = points();
-        if (found.isEmpty())
+        for (const int idx : found)
+            _markSel.remove(idx);
+        if (!_layers.contains(key))
             return;
         Layer& marks = layer();
-        for (const int idx : found) {
+        for (const int idx : found)
             marks.remove(idx);
-            _markSel.remove(idx);
-        }
     };
 
     if (act == u"mark") {
@@ -388,7 +390,7 @@ void ReviewScreenState::_applyOp(const Json& op)
     } else if (act == u"label") {
         const Json* point = eventMember(op, "point");
         const std::optional<int> idx = point ? _ptIdx(*point) : std::nullopt;
-        if (idx) {
+        if (idx && layerAllowed) {
             const QString label = eventText(op, "label");
             layer().insert(*idx, KtMark{u"LB"_s, label});
             if (!label.isEmpty() && _insKind && _insKind->startsWith(u"lb-") && !_insLetters.contains(label))

@@ -172,6 +172,9 @@ private slots:
         row("marks on the board only", {},
             uR"([{"type":"op","op":{"act":"mark","pos":"R:3","points":[[1,1],[9,9],[1],"x",[2.0,3],[-1,0]]}}])"_s,
             {u"layers=R:3:1,1=CR/ 2,3=CR/"_s});
+        row("marks under a key no position has", {},
+            uR"([{"type":"op","op":{"act":"mark","pos":")"_s + QString(80, u'x') + uR"(","points":[[1,1]]}}])"_s,
+            {u"layers="_s});
         row("a label without text", {}, uR"([{"type":"op","op":{"act":"label","point":[4,4]}}])"_s,
             {u"layers=R:40:4,4=LB/"_s, u"insLetters="_s});
         row("a label joins the insertion", u"lb"_s,

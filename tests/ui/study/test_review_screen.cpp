@@ -151,6 +151,25 @@ private slots:
         QCOMPARE(state()._tab, 5);
     }
 
+    // The own view goes to the room only while the member holds the edit right.
+    void broadcastView()
+    {
+        open(roomArgs(ReviewLaunch::postgameObserve));
+        QVERIFY(waitUntil([&] { return state()._client->role() == u"join"; }));
+        state()._cursor = 7;
+        state()._sel.nums = {3, 1};
+        state()._broadcastView();
+        state()._client->acquire();
+        QVERIFY(waitUntil([&] { return state()._held(); }));
+        state()._broadcastView();
+        QVERIFY(waitUntil([&] { return studies().received(_game).last().contains(u"kt96"_s); }));
+        QStringList sent;
+        for (const QString& frame : studies().received(_game))
+            if (frame.contains(u"\"op\""_s))
+                sent << frame;
+        QCOMPARE(sent, QStringList{uR"({"type":"op","op":{"act":"kt96","sub":"view","by":"観戦者","theme":"R","cursor":7,"trialActive":false,"trialParent":"R","trial":[],"selNums":[1,2,3]}})"_s});
+    }
+
     void invitation_data()
     {
         QTest::addColumn<int>("launch");
