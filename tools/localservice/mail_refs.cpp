@@ -26,8 +26,10 @@ QString refsRefusal(const Json* nodes)
         const Json* id = kvjson::member(node, "id");
         const Json* moves = kvjson::member(node, "moves");
         if (!id || !id->is_string() || !mail_refs_346::kRefsIdRe().match(kvjson::textForm(*id)).hasMatch()
-            || (moves && (!moves->is_array() || moves->size() > kMostMoves)))
+            || (moves && !moves->is_array()))
             return u"参考図の形が正しくありません"_s;
+        if (moves && moves->size() > kMostMoves)
+            return u"参考図は1図100手までです"_s;
     }
     return {};
 }

@@ -5,12 +5,15 @@
 #include "net/mail/mail_refs_link.h"
 #include "support/await_outcome.h"
 #include "support/test_registry.h"
+#include "support/texts.h"
 #include "util/async/manual_clock.h"
 
 #include <QStringList>
 #include <QTest>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -36,6 +39,101 @@ QString opsText(const QList<RefsLoadOp>& ops)
         out.append(text);
     }
     return out.join(u" / "_s);
+}
+
+// What the study hands over besides its tree.
+struct PayloadInputs {
+    int colour = 1;
+    qint64 now = 5;
+    QSet<QString> loaded;
+    QHash<QString, QList<MailRefMark>> marks;
+    QHash<QString, QString> sent;
+    QHash<QString, QString> texts;
+};
+
+struct PayloadCase {
+    const char* name;
+    std::function<void(RefTree&, PayloadInputs&)> setup;
+    int count;
+    QString error;      // empty: none
+    QByteArray nodes;   // the node objects; empty: not compared
+};
+
+QList<Json> movesOf(int count)
+{
+    QList<Json> moves;
+    for (int i = 0; i < count; ++i)
+        moves.append(Json::array({i % 2 ? "W" : "B", i % 19, i / 19}));
+    return moves;
+}
+
+const QString kNoDiagrams =
+    u"お送りする参考図がありません（まだ送っていない、ご自分の参考図が無いか、中身がありません）"_s;
+
+const std::vector<PayloadCase>& payloadCases()
+{
+    using T = RefTree;
+    using I = PayloadInputs;
+    static const std::vector<PayloadCase> cases{
+        {"the root alone", [](T&, I&) {}, 0, kNoDiagrams, "[]"},
+        {"empty diagrams only", [](T& t, I&) { t.addVariation(u"R"_s, {}, 3); }, 0, kNoDiagrams, "[]"},
+        {"a diagram under an unsent empty one",
+         [](T& t, I&) {
+             t.addVariation(u"R"_s, {}, 3);
+             t.addVariation(u"v1"_s, {Json::array({"B", 3, 3, "extra"})}, std::nullopt);
+         },
+         1, {},
+         R"([{"id":"c1_5_v1","parent":"R","from_move":3,"moves":[],"text":"","marks":[]},)"
+         R"({"id":"c1_5_v2","parent":"c1_5_v1","from_move":null,"moves":[["B",3,3]],"text":"","marks":[]}])"},
+        {"a parent sent before and a loaded one",
+         [](T& t, I& in) {
+             t.addVariation(u"R"_s, {Json::array({"B", 1, 1})}, std::nullopt);
+             t.addNodeWithId(u"c2_9_v4"_s, u"R"_s, {}, u"相手の図"_s, std::nullopt);
+             t.addVariation(u"v1"_s, {}, std::nullopt, u"続き"_s);
+             t.addVariation(u"c2_9_v4"_s, {}, std::nullopt, u"返し"_s);
+             in.sent.insert(u"v1"_s, u"c1_3_v1"_s);
+             in.loaded.insert(u"c2_9_v4"_s);
+             in.colour = 2;
+             in.now = 1735689600000;
+         },
+         2, {},
+         R"([{"id":"c2_1735689600000_v2","parent":"c1_3_v1","from_move":null,"moves":[],"text":"続き","marks":[]},)"
+         R"({"id":"c2_1735689600000_v3","parent":"c2_9_v4","from_move":null,"moves":[],"text":"返し","marks":[]}])"},
+        {"texts, labels and kinds",
+         [](T& t, I& in) {
+             t.addVariation(u"R"_s, {}, std::nullopt, u"コメント"_s);
+             t.addVariation(u"R"_s, {}, std::nullopt, u"使われない"_s);
+             t.addVariation(u"R"_s, {}, std::nullopt);
+             in.texts.insert(u"v2"_s, u"　 画面の文 \n"_s);
+             in.texts.insert(u"v3"_s, u" "_s);
+             in.marks.insert(u"v3"_s, {{40, u"LB"_s, u"ABCD"_s}, {41, u"XX"_s, {}}, {42, u"SH"_s, {}},
+                                     {43, u"LB"_s, kFace + kFace + kFace + u"A"_s}});
+         },
+         3, {},
+         R"([{"id":"c1_5_v1","parent":"R","from_move":null,"moves":[],"text":"コメント","marks":[]},)"
+         R"({"id":"c1_5_v2","parent":"R","from_move":null,"moves":[],"text":"画面の文","marks":[]},)"
+         R"({"id":"c1_5_v3","parent":"R","from_move":null,"moves":[],"text":"","marks":[[40,"LB","ABC"],[42,"SH",""],)"
+         R"([43,"LB","😀😀😀"]]}])"},
+        {"21 diagrams, one with content",
+         [](T& t, I&) {
+             QString parent = u"R"_s;
+             for (int i = 0; i < 21; ++i)
+                 parent = t.addVariation(parent, i == 20 ? movesOf(1) : QList<Json>{}, std::nullopt).id;
+         },
+         1, u"参考図は1回に20図までです（いくつかに分けてお送りください）"_s, {}},
+        {"100 moves", [](T& t, I&) { t.addVariation(u"R"_s, movesOf(100), std::nullopt); }, 1, {}, {}},
+        {"101 moves", [](T& t, I&) { t.addVariation(u"R"_s, movesOf(101), std::nullopt); }, 1,
+         u"参考図は1図100手までです"_s, {}},
+        {"a wire id beyond 40 characters",
+         [](T& t, I& in) {
+             t.addNodeWithId(u"line_of_the_famous_ladder_study"_s, u"R"_s, {}, u"長い名"_s, std::nullopt);
+             in.now = 1735689600000;
+         },
+         1, u"参考図の形が正しくありません"_s,
+         R"([{"id":"c1_1735689600000_line_of_the_famous_ladder_study","parent":"R","from_move":null,"moves":[],)"
+         R"("text":"長い名","marks":[]}])"},
+    };
+    return cases;
 }
 
 }  // namespace
@@ -135,6 +233,44 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(bool, readable);
         QCOMPARE(MailRefSend::listOf(kvjson::parse(QByteArrayView(reply))).has_value(), readable);
+    }
+
+    // Which diagrams go, under which wire ids and parents, and the refusals in order.
+    void payloads_data()
+    {
+        QTest::addColumn<int>("index");
+        for (std::size_t i = 0; i < payloadCases().size(); ++i)
+            QTest::newRow(payloadCases()[i].name) << int(i);
+    }
+    void payloads()
+    {
+        QFETCH(int, index);
+        const PayloadCase& c = payloadCases()[std::size_t(index)];
+        RefTree tree;
+        PayloadInputs in;
+        c.setup(tree, in);
+        const RefsPayload payload =
+            mail_refs_346::buildRefsPayload(in.colour, in.loaded, in.marks, in.sent, in.now, in.texts, tree);
+        QCOMPARE(payload.count, c.count);
+        QCOMPARE(payload.error.value_or(QString()), c.error);
+        QCOMPARE(payload.idMap.size(), payload.nodes.size());
+        for (const Json& node : payload.nodes)
+            QCOMPARE(payload.idMap.key(kvjson::stringOr(node, "id")).isEmpty(), false);
+        if (!c.nodes.isEmpty()) {
+            Json nodes = Json::array();
+            for (const Json& node : payload.nodes)
+                nodes.push_back(node);
+            QCOMPARE(kvjson::dumpBytes(nodes), c.nodes);
+        }
+    }
+
+    void longTextsAreCutByCodePoints()
+    {
+        RefTree tree;
+        tree.addVariation(u"R"_s, {}, std::nullopt, u"  "_s + kFace + QString(999, u'あ') + u"い  "_s);
+        const RefsPayload payload = mail_refs_346::buildRefsPayload(1, {}, {}, {}, 5, {}, tree);
+        const QString text = kvjson::stringOr(payload.nodes.at(0), "text");
+        QCOMPARE(text, kFace + QString(999, u'あ'));  // 1001 code points, blanks trimmed first
     }
 
     // A sending from the game's end to the opponent's inbox, and loaded back by both.
