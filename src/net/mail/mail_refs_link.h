@@ -1,6 +1,5 @@
 #pragma once
 
-#include "net/mail/mail_ref_send.h"
 #include "util/async/pending.h"
 #include "util/json/json_fwd.h"
 
@@ -10,11 +9,12 @@
 #include <functional>
 
 class MailAnticipationClient;
+struct MailRefSend;
 
-// What the mail room hands the study of a finished correspondence game: the member's
-// colour in it (1 or 2), the loading of every sending of reference diagrams of the game,
-// and the sending of diagrams (the nodes and a covering text), which answers how many the
-// server took.
+// What the mail room hands the review screen of a finished correspondence game so that
+// the member can load the game's reference diagrams and send new ones: the member's
+// colour in the game (1 or 2), the loading of every sending of the game, and the sending
+// of diagram nodes with a covering text, which answers how many diagrams the server took.
 struct MailRefsLink {
     int color = 0;
     std::function<Pending<QList<MailRefSend>>()> refsOf;
