@@ -3,6 +3,7 @@
 #include "util/json/json.h"
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -40,6 +41,13 @@ Json residentMember(qint64 room, int n)
     return p;
 }
 
+// The id of a game entry in text form.
+QString residentGameId(const Json& entry)
+{
+    const Json* id = kvjson::member(entry, "game");
+    return id ? kvjson::textForm(*id) : QString();
+}
+
 Json residentGame(qint64 id, int n)
 {
     Json g = Json::object();
@@ -49,14 +57,16 @@ Json residentGame(qint64 id, int n)
     g["white_rank"] = kResidentRanks[std::size_t(n + 3) % kResidentRanks.size()];
     g["black_rank"] = kResidentRanks[std::size_t(n + 2) % kResidentRanks.size()];
     const int sizes[] = {19, 13, 9};
-    g["size"] = sizes[n % 3];
+    const int size = sizes[n % 3];
+    g["size"] = size;
     g["handicap"] = n % 4 == 1 ? 2 : 0;
     if (n % 2 == 0)
         g["komi"] = 6.5;
     else
         g["komi"] = 7;
     g["time_method"] = n % 3 == 2 ? "nhk" : "mochi";
-    g["moves"] = 20 + (n * 17) % 200;
+    // As many moves as the board holds with room to spare.
+    g["moves"] = 20 + (n * 17) % (size * size / 2);
     g["observers"] = n % 5;
     g["kentou"] = n % 3;
     g["finished"] = n % 6 == 5;
@@ -110,28 +120,63 @@ void LobbyResidents::addGame(qint64 room, const Json& game)
     const Json* id = kvjson::member(game, "game");
     if (!id)
         return;
+    bool replaced = false;
     for (Json& held : _games[room]) {
         if (residentId(held, "game") == *id) {
             held = game;
-            return;
+            replaced = true;
+            break;
         }
     }
-    _games[room].append(game);
+    if (!replaced)
+        _games[room].append(game);
+    if (_listed)
+        _listed(room, game, false);
 }
 
 void LobbyResidents::fillGames(qint64 room, int count)
 {
-    QList<Json>& list = _games[room];
-    for (int n = 0; n < count; ++n)
-        list.append(residentGame(_nextGame++, int(list.size())));
+    for (int n = 0; n < count; ++n) {
+        QList<Json>& list = _games[room];
+        const Json game = residentGame(_nextGame++, int(list.size()));
+        list.append(game);
+        if (_listed)
+            _listed(room, game, true);
+    }
+}
+
+bool LobbyResidents::removeGame(const QString& id)
+{
+    for (QList<Json>& list : _games) {
+        if (list.removeIf([&id](const Json& held) { return residentGameId(held) == id; }) > 0) {
+            if (_unlisted)
+                _unlisted(id);
+            return true;
+        }
+    }
+    return false;
 }
 
 void LobbyResidents::clear()
 {
+    const QHash<qint64, QList<Json>> games = std::exchange(_games, {});
     _members.clear();
-    _games.clear();
     _memberFields.clear();
     _telop.reset();
+    if (_unlisted)
+        for (const QList<Json>& list : games)
+            for (const Json& game : list)
+                _unlisted(residentGameId(game));
+}
+
+void LobbyResidents::setGameHost(GameListed listed, GameUnlisted unlisted)
+{
+    _listed = std::move(listed);
+    _unlisted = std::move(unlisted);
+    if (_listed)
+        for (auto it = _games.cbegin(); it != _games.cend(); ++it)
+            for (const Json& game : it.value())
+                _listed(it.key(), game, false);
 }
 
 QHash<qint64, qint64> LobbyResidents::counts() const

@@ -11,6 +11,7 @@
 #include "localservice/mail_inbox.h"
 #include "localservice/member_book.h"
 #include "localservice/mobile_api.h"
+#include "localservice/resident_games.h"
 #include "localservice/seat_desk.h"
 
 #include <QHostAddress>
@@ -52,6 +53,8 @@ public:
     // A member who seeks alone meets the service's own player, who takes white.
     void offerScriptedOpponent(bool on);
     SeatDesk& seats() { return _seats; }
+    // The residents' games as the game side serves and plays them.
+    ResidentGames& residentGames() { return _residentGames; }
 
 private:
     FaultScript _faults;
@@ -67,4 +70,5 @@ private:
     LobbySide _lobby;
     GameSide _game;
     SeatDesk _seats;
+    ResidentGames _residentGames;
 };
