@@ -246,8 +246,9 @@ std::optional<Json> LobbyRooms::_listed(Json row, const QString& gameId) const
         return row;
     if (facts->endedAtMs && Clock::current().monotonicMs() - *facts->endedAtMs >= kEndedListedMs)
         return std::nullopt;
-    for (auto it = facts->figures.begin(); it != facts->figures.end(); ++it)
-        row[it.key()] = it.value();
+    if (facts->figures && facts->figures->is_object())
+        for (auto it = facts->figures->begin(); it != facts->figures->end(); ++it)
+            row[it.key()] = it.value();
     return row;
 }
 

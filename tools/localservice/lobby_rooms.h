@@ -42,7 +42,7 @@ public:
     // (`GameTable::listed`) and when it ended (program clock), if it did; none for a
     // game it does not serve.
     struct GameFacts {
-        Json figures;
+        std::shared_ptr<const Json> figures;  // an object
         std::optional<qint64> endedAtMs;
     };
     using GameLookup = std::function<std::optional<GameFacts>(const QString& gameId)>;

@@ -3,6 +3,8 @@
 #include "localservice/match_terms.h"
 #include "util/json/json.h"
 
+#include <memory>
+
 LocalService::LocalService(QObject* parent)
     : QObject(parent),
       _general(_faults, MobileApi::needLogin()),
@@ -30,7 +32,7 @@ LocalService::LocalService(QObject* parent)
         const GameTable* table = _game.table(gameId);
         if (!table)
             return std::nullopt;
-        return LobbyRooms::GameFacts{table->listed(), table->endedAtMs()};
+        return LobbyRooms::GameFacts{std::make_shared<const Json>(table->listed()), table->endedAtMs()};
     });
 }
 

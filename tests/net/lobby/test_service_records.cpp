@@ -1,6 +1,7 @@
 #include "engine/conds/setup_conds.h"
 #include "localservice/local_service.h"
 #include "localservice/lobby_rooms.h"
+#include "localservice/match_terms.h"
 #include "localservice/scripted_seat.h"
 #include "net/api/api_client.h"
 #include "net/api/kv_relogin.h"
@@ -273,10 +274,7 @@ private slots:
         const MemberBook::Member watcher = _service->members().enter(u"観戦者"_s);
         GameSetup setup;
         setup.size = 9;
-        setup.blackId = taro.id;
-        setup.blackName = taro.name;
-        setup.whiteId = hanako.id;
-        setup.whiteName = hanako.name;
+        match_terms::seat(setup, _service->members(), taro.id, hanako.id);
         const QString id = _service->games().createGame(setup);
         _service->lobby().adoptGame(id, taro, hanako);
         ScriptedSeat black(_service->games(), id, 1);
