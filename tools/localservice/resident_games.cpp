@@ -186,15 +186,18 @@ void ResidentGames::_ended(const QString& id, Hosted& hosted)
         if (seat)
             seat->setAutoStep(std::nullopt);
     // Out of the list when the lobby stops listing it; the game server keeps the ended
-    // game for those still watching it.
+    // game while someone still watches it.
     hosted.unlist = Clock::current().singleShot(LobbyRooms::kEndedListedMs, this, [this, id] {
         const auto it = _hosted.find(id);
         if (it == _hosted.end())
             return;
         const qint64 room = it->second.room;
         const bool filled = it->second.filled;
+        const bool forget = it->second.made && _games.lines(id) == 0;
         _hosted.erase(it);
         _residents.removeGame(id);
+        if (forget)
+            _games.removeGame(id);
         if (filled)
             _residents.fillGames(room, 1);
     });

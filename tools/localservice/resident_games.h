@@ -21,8 +21,9 @@ class LobbyResidents;
 // seats play it on, a move every kPaceMs on the program's clock, until one resigns some
 // thirty to ninety moves later. A player the entry shows as away is away on the game server too and loses
 // by the lost line after kAwayLossMs. An entry marked finished is a game that has just
-// ended. An ended game leaves the list once the lobby stops listing it; the room gets a
-// fresh game in place of one that fillGames made. A game the game server already held
+// ended. An ended game leaves the list once the lobby stops listing it (and the game
+// server, unless someone still watches it); the room gets a fresh game in place of one
+// that fillGames made. A game the game server already held
 // under the entry's id is listed as it stands.
 class ResidentGames : public QObject {
     Q_OBJECT

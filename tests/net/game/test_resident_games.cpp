@@ -193,23 +193,28 @@ private slots:
         QCOMPARE(rowOf(listed(), row->game)->moves, std::optional<qint64>(before.moveNo + 1));
     }
 
-    // A resident game comes to its end: listed as finished, then gone from the list; a
-    // game the room was filled with makes way for a fresh one.
+    // A resident game comes to its end: listed as finished, then gone from the list (and
+    // from the game server unless it is watched); a game the room was filled with makes
+    // way for a fresh one.
     void anEndedGameLeavesTheList_data()
     {
         QTest::addColumn<QByteArray>("entry");
         QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("watched");
         QTest::newRow("a player resigns some moves on")
-            << QByteArray(R"({"game":9201,"black":"b","white":"w","size":9,"moves":10})") << "resign";
+            << QByteArray(R"({"game":9201,"black":"b","white":"w","size":9,"moves":10})") << "resign" << false;
         QTest::newRow("the player away loses by the line")
             << QByteArray(R"({"game":9202,"black":"b","white":"w","size":19,"moves":10,"white_conn":false})")
-            << "disconnect";
-        QTest::newRow("a filled game") << QByteArray() << "resign";
+            << "disconnect" << false;
+        QTest::newRow("watched to its end")
+            << QByteArray(R"({"game":9203,"black":"b","white":"w","size":13,"moves":30})") << "resign" << true;
+        QTest::newRow("a filled game") << QByteArray() << "resign" << false;
     }
     void anEndedGameLeavesTheList()
     {
         QFETCH(QByteArray, entry);
         QFETCH(QString, reason);
+        QFETCH(bool, watched);
         if (entry.isEmpty())
             residents().fillGames(0, 1);
         else
@@ -218,6 +223,11 @@ private slots:
         QCOMPARE(first.size(), 1);
         const QString id = QString::number(first.first().game);
         QVERIFY(!first.first().finished);
+        std::unique_ptr<Watcher> watcher;
+        if (watched) {
+            watcher = std::make_unique<Watcher>(*_rig, id);
+            QVERIFY(watcher->at(int(*first.first().moves)));
+        }
 
         for (int step = 0; step < 200 && !ended(id); ++step)
             _rig->clock->advance(ResidentGames::kPaceMs);
@@ -231,8 +241,12 @@ private slots:
         const QList<OngoingGame> after = listed();
         QVERIFY(!rowOf(after, id.toLongLong()));
         QCOMPARE(after.size(), entry.isEmpty() ? 1 : 0);
-        // The game server keeps the ended game for those still watching it.
-        QVERIFY(ended(id));
+        QCOMPARE(ended(id), watched);
+        if (watcher) {
+            QVERIFY(watcher->at(_rig->games().table(id)->moveCount()));
+            QCOMPARE(watcher->probe.states.last().status, u"finished"_s);
+            QVERIFY(!watcher->probe.statuses.contains(u"no_game"_s));
+        }
     }
 
     // The room a newcomer of the local run enters: every game it lists can be watched.
