@@ -16,9 +16,8 @@ const QString kDanNames = QStringLiteral("初二三四五六七八九");
 
 MemberBook::Member MemberBook::enter(const QString& name)
 {
-    for (const Member& m : _members)
-        if (m.name == name)
-            return m;
+    if (const Member* known = named(name))
+        return *known;
     Member made;
     made.id = _members.size() + 1;
     made.name = name;
@@ -35,6 +34,14 @@ const MemberBook::Member* MemberBook::member(qint64 id) const
 {
     for (const Member& m : _members)
         if (m.id == id)
+            return &m;
+    return nullptr;
+}
+
+const MemberBook::Member* MemberBook::named(const QString& name) const
+{
+    for (const Member& m : _members)
+        if (m.name == name)
             return &m;
     return nullptr;
 }

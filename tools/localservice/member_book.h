@@ -32,8 +32,9 @@ public:
     // The member of that name, made at its first login (ids count from 1), its fee paid
     // ahead from the day on the program's clock.
     Member enter(const QString& name);
-    // The member of that id as the book holds it now, or nullptr.
+    // The member of that id, or of that name, as the book holds it now; nullptr for none.
     const Member* member(qint64 id) const;
+    const Member* named(const QString& name) const;
     // A fresh random token for the member, of one of the kinds below.
     enum class TokenKind { api, ws, mail };
     QString issue(const Member& member, TokenKind kind);

@@ -94,7 +94,8 @@ private slots:
     }
 
     // 階級, 段級位, the days of the fee and the results are one record, whoever shows them:
-    // My Page, the lobby's roster and own figures, the correspondence room, the standings.
+    // My Page, the lobby's roster and own figures, the correspondence room and its games,
+    // the standings.
     void oneRecordOfTheMember_data()
     {
         QTest::addColumn<qint64>("declared");  // 0: none
@@ -130,6 +131,7 @@ private slots:
         QVERIFY(own);
         MailAnticipationClient mail(_service->mailBase());
         AWAIT_VALUE(mailMember, mail.login(u"taro"_s, u"x"_s));
+        AWAIT_VALUE(mailGame, mail.gameView(_service->mailGames().create(u"taro"_s, u"花子"_s)));
         AWAIT_VALUE(standings, _api->standings());
         std::optional<StandingRow> standing;
         for (const StandingRow& row : standings)
@@ -143,6 +145,7 @@ private slots:
         QCOMPARE(myPage->rankLabel, label);
         QCOMPARE(own->rankLabel, label);
         QCOMPARE(mailMember.rankLabel, label);
+        QCOMPARE(mailGame.blackLabel, label);
 
         QVERIFY(myPage->feeDays && !myPage->feeLapsed);
         QCOMPARE(events.self->feeDays, myPage->feeDays);
