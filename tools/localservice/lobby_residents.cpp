@@ -1,5 +1,6 @@
 #include "localservice/lobby_residents.h"
 
+#include "localservice/member_book.h"
 #include "util/json/json.h"
 
 #include <array>
@@ -14,7 +15,6 @@ const std::array<const char*, 8> kResidentRanks = {"5級", "3級", "1級", "初�
 const std::array<const char*, 6> kResidentStates = {"online", "seeking", "in_game", "observing", "kentou", "away"};
 const std::array<const char*, 4> kResidentRegions = {"東京", "大阪", "北海道", "福岡"};
 
-
 // The entry's id under `key`, null when it has none.
 Json residentId(const Json& entry, const char* key)
 {
@@ -27,10 +27,12 @@ Json residentMember(qint64 room, int n)
     Json p = Json::object();
     p["uid"] = "r" + std::to_string(room) + "-" + std::to_string(n);
     p["name"] = std::string(kResidentNames[std::size_t(n) % kResidentNames.size()]) + std::to_string(n);
-    const std::size_t rank = std::size_t(n * 7) % kResidentRanks.size();
-    p["rank_label"] = kResidentRanks[rank];
-    p["klass"] = 20 + int(rank) * 3;
-    p["kaikyu"] = 30 + (n * 13) % 100;
+    // The rank number and its label agree, as they do for a member of the book.
+    const char* label = kResidentRanks[std::size_t(n * 7) % kResidentRanks.size()];
+    const qint64 rank = MemberBook::rankOf(QString::fromUtf8(label));
+    p["rank_label"] = label;
+    p["klass"] = rank - 1;
+    p["kaikyu"] = rank;
     const char* status = kResidentStates[std::size_t(n * 5) % kResidentStates.size()];
     p["status"] = status;
     p["seeking"] = std::string(status) == "seeking";
