@@ -50,9 +50,25 @@ QString GameSide::createGame(const GameSetup& setup, const QString& id)
 {
     if (!id.isEmpty() && _tables.count(id))
         return {};
-    const QString made = id.isEmpty() ? QString::number(1000 + ++_gamesMade) : id;
+    QString made = id;
+    while (made.isEmpty() || _tables.count(made))
+        made = QString::number(1000 + ++_gamesMade);
     _tables[made] = std::make_unique<GameTable>(made, setup);
     return made;
+}
+
+void GameSide::removeGame(const QString& gameId)
+{
+    const auto it = _tables.find(gameId);
+    if (it == _tables.end())
+        return;
+    _tables.erase(it);
+    _windows.erase(gameId);
+    _counted.remove(gameId);
+    const Json gone{{"type", "no_game"}, {"error", "この対局は見つかりません。"}};
+    for (auto line = _lines.cbegin(); line != _lines.cend(); ++line)
+        if (line->joined && line->game == gameId)
+            _answer(line.key(), gameId, gone);
 }
 
 GameTable* GameSide::table(const QString& gameId)
@@ -363,7 +379,21 @@ void GameSide::_update(const QString& gameId, int by, const GameTable::Act& act)
     update["state"] = game->state();
     _broadcast(gameId, update);
     _armWindow(gameId);
+    if (game->status() == u"finished"_s && !_counted.contains(gameId)) {
+        _counted.insert(gameId);
+        _countResult(*game);
+    }
     emit updated(gameId);
+}
+
+void GameSide::_countResult(const GameTable& game)
+{
+    const QString winner = game.result() ? kvjson::stringOr(*game.result(), "winner") : QString();
+    const int black = winner == u"black"_s ? 1 : winner == u"white"_s ? -1 : 0;
+    if (black == 0 && winner != u"draw"_s)
+        return;  // no result, a ruling or both lost: nobody's record changes
+    _members.addResult(game.setup().blackId, black);
+    _members.addResult(game.setup().whiteId, -black);
 }
 
 void GameSide::_armWindow(const QString& gameId)

@@ -60,6 +60,8 @@ public:
     // free), else a fresh one; answers its id, empty when `id` is taken.
     QString createGame(const GameSetup& setup, const QString& id = {});
     GameTable* table(const QString& gameId);
+    // The server forgets a game: every line that joined it hears "no_game".
+    void removeGame(const QString& gameId);
     GameFaults& faults(const QString& gameId) { return _faults[gameId]; }
 
     // Joins with this token answer the need-login error from now on.
@@ -112,6 +114,8 @@ private:
     void _update(const QString& gameId, int by, const GameTable::Act& act);
     void _refreshObservers(const QString& gameId);
     void _armWindow(const QString& gameId);
+    // A game that has just ended counts in its players' results.
+    void _countResult(const GameTable& game);
 
     MemberBook& _members;
     QWebSocketServer _server;
@@ -123,6 +127,7 @@ private:
     QHash<QString, QStringList> _received;
     QHash<QString, int> _joins;
     QSet<QString> _expired;
+    QSet<QString> _counted;  // ended games already in their players' results
     std::map<QString, std::pair<int, Timer>> _windows;  // the endgame window armed per game
     qint64 _epoch = 1;
     int _gamesMade = 0;

@@ -1,6 +1,7 @@
 #include "localservice/game_table.h"
 
 #include "engine/go_rules.h"
+#include "util/async/clock.h"
 #include "util/text/num_read.h"
 
 #include <algorithm>
@@ -240,6 +241,7 @@ GameTable::Act GameTable::_finish(const QString& event, int by, const Json& resu
 {
     _status = u"finished"_s;
     _result = result;
+    _endedAtMs = Clock::current().monotonicMs();
     _endgameTable.settle();
     return {std::nullopt, event, Json(), false, by};
 }
@@ -285,10 +287,17 @@ GameTable::Act GameTable::_endgameOutcome(const QString& event, int colour, cons
 
 void GameTable::_spend(int colour, int elapsed)
 {
+    // Main time first; then the periods as the client's clock counts them: none used
+    // within the first period, one more for each period (NHK: thinking unit) begun after it.
     const int fromMain = std::min(_main[colour], elapsed);
     _main[colour] -= fromMain;
-    if (elapsed - fromMain > _setup.periodSec && _periods[colour] > 0)
-        --_periods[colour];
+    const int over = elapsed - fromMain;
+    const int period = _setup.periodSec;
+    const int unit = _setup.timeMethod == u"nhk"_s && _setup.extraSec > 0 ? _setup.extraSec : period;
+    if (period <= 0 || over < period || unit <= 0)
+        return;
+    const int used = (over - period) / unit + 1;
+    _periods[colour] = std::max(0, _periods[colour] - used);
 }
 
 void GameTable::_replay()
@@ -315,14 +324,56 @@ void GameTable::_replay()
     }
 }
 
+Json GameTable::_conds() const
+{
+    Json conds = _setup.conds.is_object() ? _setup.conds : Json::object();
+    const bool nhk = _setup.timeMethod == u"nhk"_s;
+    conds["size"] = _setup.size;
+    conds["komi"] = _number(_setup.komi);
+    conds["handicap"] = _setup.handicap;
+    conds["time_method"] = kvjson::fromQString(_setup.timeMethod);
+    conds["main_time"] = _setup.mainSec;
+    conds["byoyomi"] = _setup.periodSec;
+    if (nhk) {
+        conds["think_time"] = _setup.extraSec;
+        conds["think_number"] = _setup.periods;
+    } else {
+        conds["byoyomi_periods"] = _setup.periods;
+    }
+    return conds;
+}
+
+Json GameTable::listed() const
+{
+    Json row = Json::object();
+    row["size"] = _setup.size;
+    row["handicap"] = _setup.handicap;
+    row["komi"] = _number(_setup.komi);
+    row["time_method"] = kvjson::fromQString(_setup.timeMethod);
+    row["moves"] = moveCount();
+    row["observers"] = observerCount();
+    row["finished"] = _status == u"finished"_s;
+    for (const int c : {1, 2}) {
+        const std::string side = _side(c);
+        row[side + "_conn"] = _present[c] || !_arrived[c];  // one not yet come has no line to lose
+        row[side + "_not_arrived"] = !_arrived[c];
+    }
+    return row;
+}
+
 Json GameTable::state() const
 {
-    Json players{{"black", {{"name", kvjson::fromQString(_setup.blackName)}, {"rank", 0}, {"rank_label", ""}}},
-                 {"white", {{"name", kvjson::fromQString(_setup.whiteName)}, {"rank", 0}, {"rank_label", ""}}}};
+    const auto player = [](const QString& name, qint64 rank, const QString& label) {
+        return Json{{"name", kvjson::fromQString(name)}, {"rank", rank}, {"rank_label", kvjson::fromQString(label)}};
+    };
+    Json players{{"black", player(_setup.blackName, _setup.blackRank, _setup.blackRankLabel)},
+                 {"white", player(_setup.whiteName, _setup.whiteRank, _setup.whiteRankLabel)}};
     const auto presence = [this](int c) {
         return Json{{"disconnected", _arrived[c] && !_present[c]}, {"disc_remaining", 300}, {"not_arrived", !_arrived[c]}};
     };
     Json observers = Json::array();
+    for (const Json& standing : _standingObservers)
+        observers.push_back(standing);
     for (const QString& name : _observers)
         observers.push_back(Json{{"name", kvjson::fromQString(name)}, {"rank", 0}, {"rank_label", ""}});
     Json archive = honpu()["moves"];
@@ -341,7 +392,7 @@ Json GameTable::state() const
     s["clock"] = Json{{"black", {{"main", _main[1]}, {"periods", _periods[1]}}},
                       {"white", {{"main", _main[2]}, {"periods", _periods[2]}}},
                       {"period_sec", _setup.periodSec},
-                      {"extra_sec", 0},
+                      {"extra_sec", _setup.extraSec},
                       {"unlimited", {{"black", false}, {"white", false}}}};
     s["move_no"] = int(_moves.size());
     s["komi"] = _number(_setup.komi);
@@ -349,7 +400,7 @@ Json GameTable::state() const
     s["time_method"] = kvjson::fromQString(_setup.timeMethod);
     if (_setup.room)
         s["room"] = *_setup.room;
-    s["conds"] = Json{{"time_method", kvjson::fromQString(_setup.timeMethod)}};
+    s["conds"] = _conds();
     s["players"] = players;
     s["presence"] = Json{{"black", presence(1)}, {"white", presence(2)}};
     s["observers"] = observers;

@@ -11,19 +11,26 @@
 #include <utility>
 
 // What a game of the local service is made with: the two seated members and the
-// conditions of the match.
+// conditions of the match. The game's conditions map is `conds` with the figures below
+// written over it, so what the game shows of its terms is what it runs.
 struct GameSetup {
     qint64 blackId = 0;
     QString blackName;
+    qint64 blackRank = 0;  // the rank number and label the state shows of each player
+    QString blackRankLabel;
     qint64 whiteId = 0;
     QString whiteName;
+    qint64 whiteRank = 0;
+    QString whiteRankLabel;
     int size = 19;       // held within 2 and 25
     double komi = 6.5;
     int handicap = 0;    // 2 to 9 places that many stones and white moves first
     int mainSec = 600;
-    int periods = 3;
+    int periods = 3;     // byo-yomi periods; thinking units under "nhk"
     int periodSec = 30;
+    int extraSec = 0;    // seconds of one thinking unit under "nhk"
     QString timeMethod = QStringLiteral("mochi");
+    Json conds = Json::object();
     std::optional<int> room;
     bool holdRelay = true;  // players' clock holds are relayed to the other lines
     bool movesSync = true;  // updates carry "moves_since"; "moves_sync" is answered
@@ -52,6 +59,8 @@ public:
     int seatOf(qint64 memberId) const;
     int moveCount() const { return int(_moves.size()); }
     QString status() const { return _status; }
+    // The result of an ended game.
+    const std::optional<Json>& result() const { return _result; }
     int turn() const { return _turn; }
     const QList<int>& board() const { return _board; }
     int koPoint() const { return _koPoint; }
@@ -73,7 +82,16 @@ public:
     std::optional<std::pair<int, int>> endgameWindow() const;
 
     void setPresent(int colour, bool present);
+    // The observers on the game's lines, after those who watch without a line (the
+    // service's own residents: {"name", "rank", "rank_label"} each).
     void setObservers(const QStringList& names) { _observers = names; }
+    void setStandingObservers(const QList<Json>& observers) { _standingObservers = observers; }
+    int observerCount() const { return int(_standingObservers.size() + _observers.size()); }
+    // When the game ended, on the program's monotonic clock; none while it runs.
+    std::optional<qint64> endedAtMs() const { return _endedAtMs; }
+    // The game as a row of the lobby's games list shows it: its board, terms, moves,
+    // watchers, end and the players' presence.
+    Json listed() const;
 
     Json state() const;
     // The main line: {"moves", "size", "setup_black", "setup_white"}.
@@ -95,6 +113,7 @@ private:
     Act _endgameOutcome(const QString& event, int colour, const EndgameTable::Outcome& outcome);
     void _spend(int colour, int elapsed);
     void _replay();
+    Json _conds() const;
     static Act _refuse(const QString& text);
     static Json _number(double value);
     static const char* _side(int colour) { return colour == 1 ? "black" : "white"; }
@@ -116,6 +135,8 @@ private:
     bool _present[3] = {false, false, false};
     bool _arrived[3] = {false, false, false};
     QStringList _observers;
+    QList<Json> _standingObservers;
+    std::optional<qint64> _endedAtMs;
     std::optional<int> _noResultOffer;
     bool _paused = false;
 

@@ -46,8 +46,8 @@ QString lobbyMemberUid(const MemberBook::Member& member)
 }  // namespace
 
 LobbySide::LobbySide(FaultScript& faults, MemberBook& members, QObject* parent)
-    : QObject(parent), _faults(faults), _members(members),
-      _rooms([this](quint64 peer, const Json& message) { _send(peer, message); }),
+    : QObject(parent), _faults(faults), _members(members), _accounts(members),
+      _rooms([this](quint64 peer, const Json& message) { _send(peer, message); }, members),
       _server(QStringLiteral("korvane-localservice lobby"), QWebSocketServer::NonSecureMode)
 {
     QObject::connect(&_server, &QWebSocketServer::newConnection, this, &LobbySide::_accept);

@@ -48,8 +48,9 @@ public:
 
     // How a confirmed pairing becomes a game the game side serves.
     void setGameMaker(LobbyRooms::GameMaker maker) { _rooms.setGameMaker(std::move(maker)); }
-    // How the lobby learns that a game has ended ("online_ok" lists it without a colour).
-    void setGameOver(LobbyRooms::GameOver over) { _rooms.setGameOver(std::move(over)); }
+    // How the lobby learns what the game server holds of a game: the figures it lists
+    // and whether it has ended ("online_ok" then lists it without a colour).
+    void setGameLookup(LobbyRooms::GameLookup lookup) { _rooms.setGameLookup(std::move(lookup)); }
     // Pairs a member who seeks while nobody else in the room does with the service's own
     // player "練習相手"; `matched` learns of every game made so (its id and that player's
     // colour). Off until turned on.

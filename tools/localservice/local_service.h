@@ -15,6 +15,7 @@
 #include "localservice/mail_refs.h"
 #include "localservice/member_book.h"
 #include "localservice/mobile_api.h"
+#include "localservice/resident_games.h"
 #include "localservice/seat_desk.h"
 #include "localservice/study_side.h"
 
@@ -67,6 +68,8 @@ public:
     void offerScriptedOpponent(bool on);
     SeatDesk& seats() { return _seats; }
     StudySide& studies() { return _study; }
+    // The residents' games as the game side serves and plays them.
+    ResidentGames& residentGames() { return _residentGames; }
 
 private:
     FaultScript _faults;
@@ -87,4 +90,5 @@ private:
     GameSide _game;
     SeatDesk _seats;
     StudySide _study;
+    ResidentGames _residentGames;
 };

@@ -69,7 +69,7 @@ private slots:
         QCOMPARE(member.nickname, QStringLiteral("taro"));
         QCOMPARE(member.category, 1);
         QCOMPARE(member.rankLabel, QStringLiteral("初段"));
-        QCOMPARE(member.feeDays, 30);
+        QCOMPARE(member.feeDays, 120);
         QVERIFY(_mail->token() && !_mail->token()->isEmpty());
         QCOMPARE(_mail->member()->userid, 1);
 
