@@ -1,0 +1,146 @@
+#include "util/lesson/lesson_slot_rules.h"
+
+#include "util/json/json.h"
+#include "util/lesson/lesson_bounds.h"
+#include "util/lesson/lesson_logic_227.h"
+#include "util/lesson/lesson_sums.h"
+
+#include <QDate>
+#include <QTime>
+
+#include <algorithm>
+
+namespace lesson_logic_227 {
+namespace {
+
+constexpr qint64 kSlotSpanSecs = 4 * 3600;
+constexpr qint64 kReserveCloseSecs = 30 * 60;
+// An hour or minute this far out is a broken text, not a time; bounded so that the
+// seconds after midnight never overflow.
+constexpr qint64 kSlotClockBound = 1'000'000;
+
+// The hour or the minute of a start time text: 0 unless a decimal integer.
+qint64 slotClockPart(QStringView text)
+{
+    return std::clamp(lessonDecimal(text).value_or(0), -kSlotClockBound, kSlotClockBound);
+}
+
+}  // namespace
+
+std::optional<QDateTime> slotStartOf(const Json& slot)
+{
+    const qint64 date = slotDateOf(slot);
+    if (date < 10000101 || date / 10000 > 9999)
+        return std::nullopt;
+    const QDate day(int(date / 10000), int(date / 100 % 100), int(date % 100));
+    if (!day.isValid())
+        return std::nullopt;
+    const QString time = slotTimeOf(slot);
+    const qsizetype colon = time.indexOf(u':');
+    qint64 minutes = 0;
+    if (colon >= 1)
+        minutes = slotClockPart(QStringView(time).left(colon)) * 60 + slotClockPart(QStringView(time).mid(colon + 1));
+    return QDateTime(day, QTime(0, 0)).addSecs(minutes * 60);
+}
+
+bool slotSpanOver(const Json& slot, const QDateTime& now)
+{
+    const std::optional<QDateTime> start = slotStartOf(slot);
+    return start && now >= start->addSecs(kSlotSpanSecs);
+}
+
+bool reserveClosed(const Json& slot, const QDateTime& now)
+{
+    const std::optional<QDateTime> start = slotStartOf(slot);
+    return start && now > start->addSecs(-kReserveCloseSecs);
+}
+
+qint64 slotRemaining(const Json& slot)
+{
+    return std::max<qint64>(0, lesson_sums::minus(_num(slot, "capacity"), _num(slot, "used")));
+}
+
+qint64 slotDoneCount(const Json& slot)
+{
+    return _num(slot, "done");
+}
+
+bool slotIsDone(const Json& slot)
+{
+    const qint64 capacity = _num(slot, "capacity");
+    return capacity >= 1 && slotDoneCount(slot) >= capacity;
+}
+
+qint64 lessonSlotWaiting(const Json& slot)
+{
+    return std::max<qint64>(0, lesson_sums::minus(_num(slot, "used"), slotDoneCount(slot)));
+}
+
+QString slotStatusText(const Json& slot, const QDateTime& now)
+{
+    switch (_num(slot, "status")) {
+    case 1: {
+        // The start is worked out once for both time rules.
+        const std::optional<QDateTime> start = slotStartOf(slot);
+        if (start && now >= start->addSecs(kSlotSpanSecs))
+            return QStringLiteral("終了");
+        if (slotRemaining(slot) < 1)
+            return slotIsDone(slot) ? QStringLiteral("完了") : QStringLiteral("満席");
+        if (start && now > start->addSecs(-kReserveCloseSecs))
+            return QStringLiteral("締切");
+        return QStringLiteral("受付中");
+    }
+    case 2:
+        return QStringLiteral("終了");
+    case 3:
+        return QStringLiteral("取消");
+    default:
+        return QStringLiteral("－");
+    }
+}
+
+QList<qint64> lessonTensUpTo(qint64 bound)
+{
+    QList<qint64> choices;
+    const qint64 last = std::min(bound, lesson_bounds::kMaxMinutes);
+    for (qint64 m = 10; m <= last; m += 10)
+        choices.append(m);
+    return choices;
+}
+
+QList<qint64> slotMinuteChoices(const Json& slot)
+{
+    return lessonTensUpTo(_numOrNull(slot, "minutes").value_or(0));
+}
+
+QList<qint64> condMemberMinutesChoices(qint64 bound)
+{
+    const QList<qint64> choices = lessonTensUpTo(bound > 0 ? bound : 60);
+    return choices.isEmpty() ? QList<qint64>{10} : choices;
+}
+
+QString slotRemainText(const Json& slot)
+{
+    return QString::number(slotRemaining(slot)) + QStringLiteral(" / ") + QString::number(_num(slot, "capacity"));
+}
+
+QString slotMinutesText(const Json& slot)
+{
+    const std::optional<qint64> minutes = _numOrNull(slot, "minutes");
+    return minutes ? QString::number(*minutes) + QStringLiteral("分") : QStringLiteral("－");
+}
+
+QString slotPer10Text(const Json& slot)
+{
+    return moneyText(_numOrNull(slot, "fee_per_10min"));
+}
+
+QString lessonSlotLine(const Json& slot)
+{
+    const Json* date = kvjson::member(slot, "date");
+    const QString day = date && date->is_number_integer() ? lessonDayText(_numOrNull(slot, "date")) : QStringLiteral("－");
+    return day + u' ' + lessonTextOf(slot, "time") + QStringLiteral("　") + lessonTextOf(slot, "pro_name")
+        + QStringLiteral("　残り ") + slotRemainText(slot) + QStringLiteral("　最大") + slotMinutesText(slot);
+}
+
+}  // namespace lesson_logic_227
