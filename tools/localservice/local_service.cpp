@@ -43,6 +43,10 @@ LocalService::LocalService(QObject* parent)
     _lobby.setGameMaker([this](const LobbySeat& black, const LobbySeat& white, const Json& conds, const QString& id) {
         return _game.createGame(gameSetupOf(black, white, conds), id);
     });
+    // The lesson service knows a member's card from the lobby's account, and its
+    // teachers stand in the lobby's lesson room.
+    _lessons.setCardCheck([this](qint64 memberId) { return _lobby.cardRegistered(memberId); });
+    _lessons.standIn(_lobby.residents());
     _lobby.setGameOver([this](const QString& gameId) {
         const GameTable* table = _game.table(gameId);
         return table && table->status() == u"finished";
