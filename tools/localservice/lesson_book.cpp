@@ -298,7 +298,7 @@ void LessonBook::populateDemo()
         // Every other slot offers no commented game; the flag comes in each of its forms.
         if (day.day() % 2 == 0)
             s.feeComment = 550;
-        s.handiDownForm = Slot::Form(day.day() % 3);
+        s.handiDownForm = Slot::Form(day.day() / 3 % 3);
         if (day < now) {
             s.status = 2;
             s.used = 1;
