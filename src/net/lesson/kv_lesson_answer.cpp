@@ -5,10 +5,10 @@
 #include "util/lesson/lesson_logic_227.h"
 #include "util/text/code_points.h"
 
-KvLessonAnswer::KvLessonAnswer(bool ok, QString error, const Json& body)
+KvLessonAnswer::KvLessonAnswer(bool ok, QString error, Json body)
     : _ok(ok),
       _error(code_points::cut(error, lesson_bounds::kMaxTextChars)),
-      _body(std::make_shared<const Json>(body.is_object() ? body : Json::object()))
+      _body(std::make_shared<const Json>(body.is_object() ? std::move(body) : Json::object()))
 {
 }
 

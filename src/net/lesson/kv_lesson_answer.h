@@ -14,7 +14,7 @@
 // object could be read. Its readers are lenient and bounded (lesson_bounds).
 class KvLessonAnswer {
 public:
-    KvLessonAnswer(bool ok, QString error, const Json& body);
+    KvLessonAnswer(bool ok, QString error, Json body);
 
     // The answer of a request that failed or got no answer in time.
     static KvLessonAnswer failure();

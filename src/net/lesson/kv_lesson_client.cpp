@@ -26,15 +26,15 @@ constexpr int kLessonPayByCard = 3;
 KvLessonAnswer lessonAnswerOf(const http_call::Reply& reply)
 {
     // The HTTP status does not count: an error status with an object reads like any reply.
-    const Json answer = kvjson::parse(QByteArrayView(http_call::utf8Body(reply)));
+    Json answer = kvjson::parse(QByteArrayView(http_call::utf8Body(reply)));
     if (!answer.is_object())
         return KvLessonAnswer::failure();
     const Json* ok = kvjson::member(answer, "ok");
     if (ok && ok->is_boolean() && ok->get<bool>())
-        return KvLessonAnswer(true, QString(), answer);
+        return KvLessonAnswer(true, QString(), std::move(answer));
     const Json* error = kvjson::member(answer, "error");
     const QString text = error && !error->is_null() ? kvjson::textForm(*error) : KvLessonAnswer::failureText();
-    return KvLessonAnswer(false, text, answer);
+    return KvLessonAnswer(false, text, std::move(answer));
 }
 
 // A form component: unreserved characters kept, a blank as "+", everything else

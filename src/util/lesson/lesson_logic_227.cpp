@@ -122,26 +122,32 @@ QString ymdText(std::optional<qint64> date)
     return digits.left(4) + u'-' + digits.mid(4, 2) + u'-' + digits.mid(6, 2);
 }
 
-QString lessonDayText(std::optional<qint64> date)
+std::optional<qint64> lessonDayNumber(qint64 date)
 {
-    if (!date || *date <= 0)
-        return kLessonNone;
-    const qint64 year = *date / 10000;
-    const qint64 month = *date / 100 % 100;
-    const qint64 day = *date % 100;
-    if (month < 1 || month > 12 || day < 1)
-        return kLessonNone;
+    const qint64 year = date / 10000;
+    const qint64 month = date / 100 % 100;
+    const qint64 day = date % 100;
+    if (date < 0 || month < 1 || month > 12 || day < 1)
+        return std::nullopt;
     static constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (day > kDays[month - 1] + (month == 2 && leapYear(year) ? 1 : 0))
+        return std::nullopt;
+    return daysFromCivil(year, month, day);
+}
+
+QString lessonDayText(std::optional<qint64> date)
+{
+    const std::optional<qint64> days = date && *date > 0 ? lessonDayNumber(*date) : std::nullopt;
+    if (!days)
         return kLessonNone;
     // 1970-01-01 was a Thursday; the table starts on Monday.
     static const std::array<QString, 7> kWeekdays = {
         QStringLiteral("月"), QStringLiteral("火"), QStringLiteral("水"), QStringLiteral("木"),
         QStringLiteral("金"), QStringLiteral("土"), QStringLiteral("日"),
     };
-    const qint64 fromMonday = ((daysFromCivil(year, month, day) + 3) % 7 + 7) % 7;
-    return QString::number(month) + QStringLiteral("月") + QString::number(day) + QStringLiteral("日(")
-        + kWeekdays[std::size_t(fromMonday)] + u')';
+    const qint64 fromMonday = ((*days + 3) % 7 + 7) % 7;
+    return QString::number(*date / 100 % 100) + QStringLiteral("月") + QString::number(*date % 100)
+        + QStringLiteral("日(") + kWeekdays[std::size_t(fromMonday)] + u')';
 }
 
 QString lessonWhenText(const Json& row)

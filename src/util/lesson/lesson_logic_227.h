@@ -33,13 +33,18 @@ qint64 slotDateOf(const Json& row);
 // Its start time: "slot_time" when present and not null, else "time", else empty.
 QString slotTimeOf(const Json& row);
 
+// The days from 1970-01-01 to the day yyyymmdd of the proleptic Gregorian calendar (any
+// year a 64-bit date holds); none for a negative date, a month outside 1 to 12 or a day
+// its month lacks.
+std::optional<qint64> lessonDayNumber(qint64 date);
+
 // "1,500,000円", "-500円", "0円"; "－" for null. Every 64-bit amount is worded.
 QString moneyText(std::optional<qint64> amount);
 // yyyymmdd as "yyyy-mm-dd" (padded to eight digits, digits beyond the eighth dropped);
 // "－" for null or below 1.
 QString ymdText(std::optional<qint64> date);
-// "1月5日(日)"; "－" for null, 0 or below, a month outside 1 to 12, or a day that its
-// month lacks (2月30日 included), so no weekday is ever taken of a day that is not.
+// "1月5日(日)"; "－" for null, 0 or below, or a day that `lessonDayNumber` does not know
+// (2月30日 included), so no weekday is ever taken of a day that is not.
 QString lessonDayText(std::optional<qint64> date);
 // The day of "date" (an integer or a text of one) as `ymdText`, a space, the "time".
 QString lessonWhenText(const Json& row);

@@ -5,9 +5,6 @@
 #include "util/lesson/lesson_logic_227.h"
 #include "util/lesson/lesson_sums.h"
 
-#include <QDate>
-#include <QTime>
-
 #include <algorithm>
 
 namespace lesson_logic_227 {
@@ -25,34 +22,40 @@ qint64 slotClockPart(QStringView text)
     return std::clamp(lessonDecimal(text).value_or(0), -kSlotClockBound, kSlotClockBound);
 }
 
-}  // namespace
+// Local wall-clock seconds since 1970-01-01 0:00. Both sides of every comparison are on
+// this scale, so no time zone is looked up for each of a month's slots.
+qint64 slotLocalSecs(const QDateTime& now)
+{
+    return *lessonDayNumber(qint64(now.date().year()) * 10000 + now.date().month() * 100 + now.date().day()) * 86400
+        + now.time().msecsSinceStartOfDay() / 1000;
+}
 
-std::optional<QDateTime> slotStartOf(const Json& slot)
+std::optional<qint64> slotStartSecs(const Json& slot)
 {
     const qint64 date = slotDateOf(slot);
-    if (date < 10000101 || date / 10000 > 9999)
-        return std::nullopt;
-    const QDate day(int(date / 10000), int(date / 100 % 100), int(date % 100));
-    if (!day.isValid())
+    const std::optional<qint64> day = date >= 10000101 && date / 10000 <= 9999 ? lessonDayNumber(date) : std::nullopt;
+    if (!day)
         return std::nullopt;
     const QString time = slotTimeOf(slot);
     const qsizetype colon = time.indexOf(u':');
     qint64 minutes = 0;
     if (colon >= 1)
         minutes = slotClockPart(QStringView(time).left(colon)) * 60 + slotClockPart(QStringView(time).mid(colon + 1));
-    return QDateTime(day, QTime(0, 0)).addSecs(minutes * 60);
+    return *day * 86400 + minutes * 60;
 }
+
+}  // namespace
 
 bool slotSpanOver(const Json& slot, const QDateTime& now)
 {
-    const std::optional<QDateTime> start = slotStartOf(slot);
-    return start && now >= start->addSecs(kSlotSpanSecs);
+    const std::optional<qint64> start = slotStartSecs(slot);
+    return start && slotLocalSecs(now) >= *start + kSlotSpanSecs;
 }
 
 bool reserveClosed(const Json& slot, const QDateTime& now)
 {
-    const std::optional<QDateTime> start = slotStartOf(slot);
-    return start && now > start->addSecs(-kReserveCloseSecs);
+    const std::optional<qint64> start = slotStartSecs(slot);
+    return start && slotLocalSecs(now) > *start - kReserveCloseSecs;
 }
 
 qint64 slotRemaining(const Json& slot)
@@ -81,12 +84,13 @@ QString slotStatusText(const Json& slot, const QDateTime& now)
     switch (_num(slot, "status")) {
     case 1: {
         // The start is worked out once for both time rules.
-        const std::optional<QDateTime> start = slotStartOf(slot);
-        if (start && now >= start->addSecs(kSlotSpanSecs))
+        const std::optional<qint64> start = slotStartSecs(slot);
+        const qint64 at = slotLocalSecs(now);
+        if (start && at >= *start + kSlotSpanSecs)
             return QStringLiteral("終了");
         if (slotRemaining(slot) < 1)
             return slotIsDone(slot) ? QStringLiteral("完了") : QStringLiteral("満席");
-        if (start && now > start->addSecs(-kReserveCloseSecs))
+        if (start && at > *start - kReserveCloseSecs)
             return QStringLiteral("締切");
         return QStringLiteral("受付中");
     }

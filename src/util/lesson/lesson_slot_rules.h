@@ -13,12 +13,11 @@
 // time; screens pass the clock facility's wall time.
 namespace lesson_logic_227 {
 
-// The local start of a slot: the day of `slotDateOf` and the "HH:MM" of `slotTimeOf`
-// (0:00 without a ":" after the first character, 0 for an hour or minute that is not
-// a decimal integer). An hour or minute out of range counts on from midnight (25:70 is
-// 2:10 the next day). None for a day below 10000101, beyond the year 9999 or that its
-// month lacks: such a slot never ends or closes by time.
-std::optional<QDateTime> slotStartOf(const Json& slot);
+// The start of a slot is the local wall-clock time of the day of `slotDateOf` and the
+// "HH:MM" of `slotTimeOf` (0:00 without a ":" after the first character, 0 for an hour or
+// minute that is not a decimal integer). An hour or minute out of range counts on from
+// midnight (25:70 is 2:10 the next day). A day below 10000101, beyond the year 9999 or
+// that its month lacks has no start: such a slot never ends or closes by time.
 
 // Four hours have passed since the start.
 bool slotSpanOver(const Json& slot, const QDateTime& now);

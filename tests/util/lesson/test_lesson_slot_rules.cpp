@@ -107,9 +107,10 @@ private slots:
         QVERIFY(reserveClosed(slot, slotAt(11, 30).addSecs(1)));
         QVERIFY(!slotSpanOver(slot, slotAt(15, 59)));
         QVERIFY(slotSpanOver(slot, slotAt(16, 0)));
-        QCOMPARE(slotStartOf(slot), std::optional(slotAt(12, 0)));
-        QCOMPARE(slotStartOf(slotRow(R"({"date":20250105,"time":"9:5"})")), std::optional(slotAt(9, 5)));
-        QVERIFY(!slotStartOf(slotRow(R"({"date":20250105.0,"time":"12:00"})")));
+        const Json short9 = slotRow(R"({"date":20250105,"time":"9:5"})");
+        QVERIFY(!reserveClosed(short9, slotAt(8, 35)));
+        QVERIFY(reserveClosed(short9, slotAt(8, 36)));
+        QVERIFY(!reserveClosed(slotRow(R"({"date":20250105.0,"time":"12:00"})"), slotAt(23, 0)));
     }
 
     void places_data()
