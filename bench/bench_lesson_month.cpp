@@ -4,6 +4,7 @@
 // milliseconds, the best of seven runs: alone in memory, and through the client and the
 // local service on the loopback. The goal is under 10 ms.
 
+#include "bench_best.h"
 #include "bench_wait.h"
 #include "localservice/local_service.h"
 #include "net/api/api_client.h"
@@ -16,9 +17,7 @@
 #include "util/lesson/lesson_slot_rules.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
-#include <algorithm>
 #include <cstdio>
 
 using namespace lesson_logic_227;
@@ -87,17 +86,11 @@ void decide(const KvLessonAnswer& slotAnswer, const KvLessonAnswer& reserves, co
     }
 }
 
+// Milliseconds of one run of `body`, the best of seven.
 template <class Body>
 double bestMs(Body body)
 {
-    double best = 1e300;
-    for (int run = 0; run < kRuns; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        body();
-        best = std::min(best, double(timer.nsecsElapsed()) / 1e6);
-    }
-    return best;
+    return benchBestMicroseconds(kRuns, 1, body) / 1000;
 }
 
 KvLessonAnswer answerOf(const Pending<KvLessonAnswer>& pending)
