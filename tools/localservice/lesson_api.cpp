@@ -79,6 +79,22 @@ std::optional<bool> lessonFlag(const Json& body, const char* key)
     return v && v->is_boolean() ? std::optional<bool>(v->get<bool>()) : std::nullopt;
 }
 
+// A teacher's terms as the conditions and a new slot send them: 1 to 4 boards, 10 minutes
+// to a day, fees of 0 or more, a comment fee or null, and the flag.
+std::optional<LessonBook::Terms> lessonTermsOf(const Json& body)
+{
+    const std::optional<qint64> capacity = lessonInt(body, "capacity");
+    const std::optional<qint64> minutes = lessonInt(body, "minutes");
+    const std::optional<qint64> base = lessonInt(body, "fee_base");
+    const std::optional<qint64> per10 = lessonInt(body, "fee_per_10min");
+    const std::optional<std::optional<qint64>> comment = lessonFeeOrNull(body, "fee_comment");
+    const std::optional<bool> handiDown = lessonFlag(body, "handi_down_ok");
+    if (!capacity || *capacity < 1 || *capacity > 4 || !minutes || *minutes < 10 || *minutes > 24 * 60 || !base
+        || *base < 0 || !per10 || *per10 < 0 || !comment || !handiDown)
+        return std::nullopt;
+    return LessonBook::Terms{*capacity, *minutes, *base, *per10, *comment, *handiDown};
+}
+
 Json lessonFeeComment(const std::optional<qint64>& fee)
 {
     return fee ? Json(*fee) : Json(nullptr);
@@ -113,8 +129,13 @@ struct LessonApi::Caller {
 LessonApi::LessonApi(HttpSide& side, MemberBook& members) : _members(members)
 {
     using Method = QHttpServerRequest::Method;
-    const auto on = [this, &side](const char* path, Method method, LocalAnswer (LessonApi::*handler)(const LocalRequest&)) {
-        side.route(QLatin1String(path), method, [this, handler](const LocalRequest& r) { return (this->*handler)(r); });
+    // Every path knows its caller by the WebSocket token, and refuses a request without one.
+    const auto on = [this, &side](const char* path, Method method, Handler handler) {
+        side.route(QLatin1String(path), method, [this, handler](const LocalRequest& r) {
+            const std::optional<Caller> caller = _caller(r);
+            return caller ? (this->*handler)(r, *caller)
+                          : lessonRefused(QStringLiteral("ログインの有効期限が切れました。"));
+        });
     };
     on("/api/lesson/home", Method::Get, &LessonApi::_home);
     on("/api/lesson/slots", Method::Get, &LessonApi::_slots);
@@ -259,12 +280,9 @@ Json lessonList(const QList<qint64>& values)
 
 }  // namespace
 
-LocalAnswer LessonApi::_home(const LocalRequest& request)
+LocalAnswer LessonApi::_home(const LocalRequest& request, const Caller& caller)
 {
-    const std::optional<Caller> caller = _caller(request);
-    if (!caller)
-        return lessonRefused(QStringLiteral("ログインの有効期限が切れました。"));
-    const User& u = *caller->user;
+    const User& u = *caller.user;
     qint64 todayCount = 0;
     for (const auto& [id, s] : _book.allSlots())
         if (s.pro == u.id && s.date == LessonBook::today())
@@ -294,14 +312,11 @@ LocalAnswer LessonApi::_home(const LocalRequest& request)
     return LocalAnswer::json(200, reply);
 }
 
-LocalAnswer LessonApi::_slots(const LocalRequest& request)
+LocalAnswer LessonApi::_slots(const LocalRequest& request, const Caller& caller)
 {
-    const std::optional<Caller> caller = _caller(request);
-    if (!caller)
-        return lessonRefused(QStringLiteral("ログインの有効期限が切れました。"));
     const QUrlQuery query(request.query);
     if (query.hasQueryItem(QStringLiteral("move_for")))
-        return _moveTargets(caller->id, query.queryItemValue(QStringLiteral("move_for")).toLongLong());
+        return _moveTargets(caller.id, query.queryItemValue(QStringLiteral("move_for")).toLongLong());
     qint64 month = query.queryItemValue(QStringLiteral("ym")).toLongLong();
     if (month % 100 < 1 || month % 100 > 12 || month / 100 < 2000 || month / 100 > 2999)
         month = LessonBook::thisMonth();
@@ -314,8 +329,8 @@ LocalAnswer LessonApi::_slots(const LocalRequest& request)
     });
     Json rows = Json::array();
     for (const Slot* s : shown)
-        rows.push_back(lessonSlotRow(*s, _book, caller->id));
-    const qint64 carry = caller->user->carry;
+        rows.push_back(lessonSlotRow(*s, _book, caller.id));
+    const qint64 carry = caller.user->carry;
     Json reply = lessonOk();
     reply["slots"] = rows;
     reply["carry"] = carry;
@@ -355,17 +370,14 @@ LocalAnswer LessonApi::_moveTargets(qint64 member, qint64 reserveId)
     return LocalAnswer::json(200, reply);
 }
 
-LocalAnswer LessonApi::_reserves(const LocalRequest& request)
+LocalAnswer LessonApi::_reserves(const LocalRequest& request, const Caller& caller)
 {
-    const std::optional<Caller> caller = _caller(request);
-    if (!caller)
-        return lessonRefused(QStringLiteral("ログインの有効期限が切れました。"));
     // A member sees its own reservations, a teacher those in its slots.
     Json rows = Json::array();
     for (const auto& [id, r] : _book.allReserves()) {
         const auto slotIt = _book.allSlots().find(r.slot);
-        const bool teachersOwn = slotIt != _book.allSlots().end() && slotIt->second.pro == caller->id;
-        if (caller->user->teacher ? teachersOwn : r.member == caller->id)
+        const bool teachersOwn = slotIt != _book.allSlots().end() && slotIt->second.pro == caller.id;
+        if (caller.user->teacher ? teachersOwn : r.member == caller.id)
             rows.push_back(lessonReserveRow(r, _book));
     }
     Json reply = lessonOk();
@@ -374,12 +386,9 @@ LocalAnswer LessonApi::_reserves(const LocalRequest& request)
     return LocalAnswer::json(200, reply);
 }
 
-LocalAnswer LessonApi::_conditions(const LocalRequest& request)
+LocalAnswer LessonApi::_conditions(const LocalRequest& request, const Caller& caller)
 {
-    const std::optional<Caller> caller = _caller(request);
-    if (!caller)
-        return lessonRefused(QStringLiteral("ログインの有効期限が切れました。"));
-    const User& u = *caller->user;
+    const User& u = *caller.user;
     Json reply = lessonOk();
     if (u.teacher && u.termsSaved) {
         Json cond = Json::object();
@@ -401,25 +410,16 @@ LocalAnswer LessonApi::_conditions(const LocalRequest& request)
     return LocalAnswer::json(200, reply);
 }
 
-LocalAnswer LessonApi::_setConditions(const LocalRequest& request)
+LocalAnswer LessonApi::_setConditions(const LocalRequest& request, const Caller& caller)
 {
-    const std::optional<Caller> caller = _caller(request);
-    if (!caller)
-        return lessonRefused(QStringLiteral("ログインの有効期限が切れました。"));
     const Json body = request.json();
-    User& u = *caller->user;
+    User& u = *caller.user;
     const QString wrong = QStringLiteral("条件の内容をお確かめください。");
     if (u.teacher) {
-        const std::optional<qint64> capacity = lessonInt(body, "capacity");
-        const std::optional<qint64> minutes = lessonInt(body, "minutes");
-        const std::optional<qint64> base = lessonInt(body, "fee_base");
-        const std::optional<qint64> per10 = lessonInt(body, "fee_per_10min");
-        const std::optional<std::optional<qint64>> comment = lessonFeeOrNull(body, "fee_comment");
-        const std::optional<bool> handiDown = lessonFlag(body, "handi_down_ok");
-        if (!capacity || *capacity < 1 || *capacity > 4 || !minutes || *minutes < 10 || !base || *base < 0 || !per10
-            || *per10 < 0 || !comment || !handiDown)
+        const std::optional<LessonBook::Terms> terms = lessonTermsOf(body);
+        if (!terms)
             return lessonRefused(wrong);
-        u.terms = {*capacity, *minutes, *base, *per10, *comment, *handiDown};
+        u.terms = *terms;
         u.termsSaved = true;
     } else {
         const std::optional<qint64> minutes = lessonInt(body, "minutes");
@@ -438,16 +438,13 @@ LocalAnswer LessonApi::_setConditions(const LocalRequest& request)
     return lessonDone(QStringLiteral("条件を保存しました。"));
 }
 
-LocalAnswer LessonApi::_fees(const LocalRequest& request)
+LocalAnswer LessonApi::_fees(const LocalRequest& request, const Caller& caller)
 {
-    const std::optional<Caller> caller = _caller(request);
-    if (!caller)
-        return lessonRefused(QStringLiteral("ログインの有効期限が切れました。"));
     Json rows = Json::array();
     for (const User* t : _book.teachers()) {
         Json row = Json::object();
         row["pro_userid"] = t->id;
-        row["mine"] = t->id == caller->id;
+        row["mine"] = t->id == caller.id;
         row["name"] = kvjson::fromQString(t->name);
         row["rank_text"] = kvjson::fromQString(t->rank);
         row["fee_base"] = t->terms.feeBase;
@@ -465,11 +462,8 @@ LocalAnswer LessonApi::_fees(const LocalRequest& request)
     return LocalAnswer::json(200, reply);
 }
 
-LocalAnswer LessonApi::_reserve(const LocalRequest& request)
+LocalAnswer LessonApi::_reserve(const LocalRequest& request, const Caller& caller)
 {
-    const std::optional<Caller> caller = _caller(request);
-    if (!caller)
-        return lessonRefused(QStringLiteral("ログインの有効期限が切れました。"));
     const Json body = request.json();
     const std::optional<qint64> slotId = lessonInt(body, "slot_id");
     const std::optional<qint64> minutes = lessonInt(body, "minutes");
@@ -477,10 +471,10 @@ LocalAnswer LessonApi::_reserve(const LocalRequest& request)
     const std::optional<qint64> pay = lessonInt(body, "pay_method");
     if (!slotId || !minutes || !comment || !pay || *pay < 1 || *pay > 5)
         return lessonRefused(QStringLiteral("お申し込みの内容をお確かめください。"));
-    const bool paid = *pay != 3 || (_cardOf && _cardOf(caller->id));
+    const bool paid = *pay != 3 || (_cardOf && _cardOf(caller.id));
     qint64 made = 0;
     if (const std::optional<QString> refused =
-            _book.reserveSlot(caller->id, *slotId, *minutes, *comment, paid, &made))
+            _book.reserveSlot(caller.id, *slotId, *minutes, *comment, paid, &made))
         return lessonRefused(*refused);
     const Reserve& r = *_book.reserve(made);
     const Slot& s = *_book.slot(r.slot);
@@ -492,28 +486,22 @@ LocalAnswer LessonApi::_reserve(const LocalRequest& request)
                       {yen});
 }
 
-LocalAnswer LessonApi::_refund(const LocalRequest& request)
+LocalAnswer LessonApi::_refund(const LocalRequest& request, const Caller& caller)
 {
-    const std::optional<Caller> caller = _caller(request);
-    if (!caller)
-        return lessonRefused(QStringLiteral("ログインの有効期限が切れました。"));
     const qint64 reserveId = lessonInt(request.json(), "reserve_id").value_or(0);
-    if (const std::optional<QString> refused = _book.refund(caller->id, reserveId))
+    if (const std::optional<QString> refused = _book.refund(caller.id, reserveId))
         return lessonRefused(*refused);
     const QString yen = lessonYen(_book.reserve(reserveId)->amount);
     return lessonDone(QStringLiteral("%1をお返しいたしました。").arg(yen), {yen});
 }
 
-LocalAnswer LessonApi::_move(const LocalRequest& request)
+LocalAnswer LessonApi::_move(const LocalRequest& request, const Caller& caller)
 {
-    const std::optional<Caller> caller = _caller(request);
-    if (!caller)
-        return lessonRefused(QStringLiteral("ログインの有効期限が切れました。"));
     const Json body = request.json();
     qint64 made = 0;
     qint64 extra = 0;
     if (const std::optional<QString> refused =
-            _book.move(caller->id, lessonInt(body, "reserve_id").value_or(0), lessonInt(body, "new_slot_id").value_or(0),
+            _book.move(caller.id, lessonInt(body, "reserve_id").value_or(0), lessonInt(body, "new_slot_id").value_or(0),
                        &made, &extra))
         return lessonRefused(*refused);
     const Slot& s = *_book.slot(_book.reserve(made)->slot);
@@ -524,63 +512,48 @@ LocalAnswer LessonApi::_move(const LocalRequest& request)
     return lessonDone(QStringLiteral("%1に振り替えました。差額 %2 をお引き落としいたします。").arg(when, yen), {yen});
 }
 
-LocalAnswer LessonApi::_cancel(const LocalRequest& request)
+LocalAnswer LessonApi::_cancel(const LocalRequest& request, const Caller& caller)
 {
-    const std::optional<Caller> caller = _caller(request);
-    if (!caller)
-        return lessonRefused(QStringLiteral("ログインの有効期限が切れました。"));
     if (const std::optional<QString> refused =
-            _book.cancel(caller->id, lessonInt(request.json(), "reserve_id").value_or(0)))
+            _book.cancel(caller.id, lessonInt(request.json(), "reserve_id").value_or(0)))
         return lessonRefused(*refused);
     return lessonDone(QStringLiteral("ご予約を取り消しました。"));
 }
 
-LocalAnswer LessonApi::_slotAdd(const LocalRequest& request)
+LocalAnswer LessonApi::_slotAdd(const LocalRequest& request, const Caller& caller)
 {
-    const std::optional<Caller> caller = _caller(request);
-    if (!caller)
-        return lessonRefused(QStringLiteral("ログインの有効期限が切れました。"));
-    if (!caller->user->teacher)
+    if (!caller.user->teacher)
         return lessonRefused(QStringLiteral("指導棋士の方だけが指導枠をお作りになれます。"));
     const Json body = request.json();
     const std::optional<qint64> date = lessonInt(body, "date");
     const QString time = kvjson::stringOr(body, "time");
-    const std::optional<qint64> capacity = lessonInt(body, "capacity");
-    const std::optional<qint64> minutes = lessonInt(body, "minutes");
-    const std::optional<qint64> base = lessonInt(body, "fee_base");
-    const std::optional<qint64> per10 = lessonInt(body, "fee_per_10min");
-    const std::optional<std::optional<qint64>> comment = lessonFeeOrNull(body, "fee_comment");
-    const std::optional<bool> handiDown = lessonFlag(body, "handi_down_ok");
     const QTime clock = QTime::fromString(time, QStringLiteral("HH:mm"));
     if (!date || !LessonBook::dayOf(*date).isValid() || *date < LessonBook::today() || !clock.isValid())
         return lessonRefused(QStringLiteral("日時をお確かめください。"));
-    if (!capacity || *capacity < 1 || *capacity > 4 || !minutes || *minutes < 10 || *minutes > 24 * 60 || !base
-        || *base < 0 || !per10 || *per10 < 0 || !comment || !handiDown)
+    const std::optional<LessonBook::Terms> terms = lessonTermsOf(body);
+    if (!terms)
         return lessonRefused(QStringLiteral("指導枠の内容をお確かめください。"));
     Slot s;
-    s.pro = caller->id;
+    s.pro = caller.id;
     s.date = *date;
     s.time = time;
-    s.capacity = *capacity;
-    s.minutes = *minutes;
-    s.feeBase = *base;
-    s.feePer10 = *per10;
-    s.feeComment = *comment;
-    s.handiDownOk = *handiDown;
+    s.capacity = terms->capacity;
+    s.minutes = terms->minutes;
+    s.feeBase = terms->feeBase;
+    s.feePer10 = terms->feePer10;
+    s.feeComment = terms->feeComment;
+    s.handiDownOk = terms->handiDownOk;
     _book.addSlot(s);
     const QString when = lessonDayTime(*date, time);
     return lessonDone(QStringLiteral("%1の指導枠を作りました。").arg(when), {when});
 }
 
-LocalAnswer LessonApi::_slotCancel(const LocalRequest& request)
+LocalAnswer LessonApi::_slotCancel(const LocalRequest& request, const Caller& caller)
 {
-    const std::optional<Caller> caller = _caller(request);
-    if (!caller)
-        return lessonRefused(QStringLiteral("ログインの有効期限が切れました。"));
     const Json body = request.json();
     const qint64 slotId = lessonInt(body, "slot_id").value_or(0);
     const QString reason = kvjson::stringOr(body, "reason");
-    if (const std::optional<QString> refused = _book.cancelSlot(caller->id, slotId, reason))
+    if (const std::optional<QString> refused = _book.cancelSlot(caller.id, slotId, reason))
         return lessonRefused(*refused);
     const qint64 entries = _book.slot(slotId)->used;
     if (entries < 1)
@@ -590,32 +563,29 @@ LocalAnswer LessonApi::_slotCancel(const LocalRequest& request)
                       {count});
 }
 
-LocalAnswer LessonApi::_slotClose(const LocalRequest& request)
+LocalAnswer LessonApi::_slotClose(const LocalRequest& request, const Caller& caller)
 {
-    const std::optional<Caller> caller = _caller(request);
-    if (!caller)
-        return lessonRefused(QStringLiteral("ログインの有効期限が切れました。"));
     const Json body = request.json();
     if (kvjson::stringOr(body, "scope") == QLatin1String("logout")) {
         const Json* probe = kvjson::member(body, "probe");
         if (probe && *probe == 1) {
-            const QList<Slot*> open = _book.openToday(caller->id);
+            const QList<Slot*> open = _book.openToday(caller.id);
             qint64 waiting = 0;
             for (const Slot* s : open)
                 waiting += std::max<qint64>(0, s->used - s->done);
             Json reply = lessonOk();
             reply["count"] = open.size();
-            reply["advice"] = caller->user->logoutAdvice && !open.isEmpty() ? 1 : 0;
+            reply["advice"] = caller.user->logoutAdvice && !open.isEmpty() ? 1 : 0;
             reply["waiting"] = waiting;
             return LocalAnswer::json(200, reply);
         }
-        const int closed = _book.closeToday(caller->id);
+        const int closed = _book.closeToday(caller.id);
         return lessonDone(QStringLiteral("本日の指導枠%1件の受付を終えました。").arg(closed));
     }
     const std::optional<qint64> slotId = lessonInt(body, "slot_id");
     if (!slotId)
         return lessonRefused(QStringLiteral("指導枠が見つかりません。"));
-    if (const std::optional<QString> refused = _book.closeSlot(caller->id, *slotId))
+    if (const std::optional<QString> refused = _book.closeSlot(caller.id, *slotId))
         return lessonRefused(*refused);
     return lessonDone(QStringLiteral("この指導枠の受付を終えました。"));
 }

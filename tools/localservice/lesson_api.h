@@ -37,21 +37,22 @@ public:
 
 private:
     struct Caller;
+    using Handler = LocalAnswer (LessonApi::*)(const LocalRequest&, const Caller&);
     std::optional<Caller> _caller(const LocalRequest& request);
 
-    LocalAnswer _home(const LocalRequest& request);
-    LocalAnswer _slots(const LocalRequest& request);
-    LocalAnswer _reserves(const LocalRequest& request);
-    LocalAnswer _conditions(const LocalRequest& request);
-    LocalAnswer _setConditions(const LocalRequest& request);
-    LocalAnswer _fees(const LocalRequest& request);
-    LocalAnswer _reserve(const LocalRequest& request);
-    LocalAnswer _refund(const LocalRequest& request);
-    LocalAnswer _move(const LocalRequest& request);
-    LocalAnswer _cancel(const LocalRequest& request);
-    LocalAnswer _slotAdd(const LocalRequest& request);
-    LocalAnswer _slotCancel(const LocalRequest& request);
-    LocalAnswer _slotClose(const LocalRequest& request);
+    LocalAnswer _home(const LocalRequest& request, const Caller& caller);
+    LocalAnswer _slots(const LocalRequest& request, const Caller& caller);
+    LocalAnswer _reserves(const LocalRequest& request, const Caller& caller);
+    LocalAnswer _conditions(const LocalRequest& request, const Caller& caller);
+    LocalAnswer _setConditions(const LocalRequest& request, const Caller& caller);
+    LocalAnswer _fees(const LocalRequest& request, const Caller& caller);
+    LocalAnswer _reserve(const LocalRequest& request, const Caller& caller);
+    LocalAnswer _refund(const LocalRequest& request, const Caller& caller);
+    LocalAnswer _move(const LocalRequest& request, const Caller& caller);
+    LocalAnswer _cancel(const LocalRequest& request, const Caller& caller);
+    LocalAnswer _slotAdd(const LocalRequest& request, const Caller& caller);
+    LocalAnswer _slotCancel(const LocalRequest& request, const Caller& caller);
+    LocalAnswer _slotClose(const LocalRequest& request, const Caller& caller);
     LocalAnswer _moveTargets(qint64 member, qint64 reserveId);
     void _publish();
 

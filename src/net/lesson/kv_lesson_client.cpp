@@ -44,9 +44,16 @@ QString lessonQueryPart(const QString& text)
     return QString::fromLatin1(QUrl::toPercentEncoding(text).replace("%20", "+"));
 }
 
-Json lessonFeeComment(const std::optional<qint64>& fee)
+// A teacher's terms, in the order both the conditions and a new slot send them; a
+// missing comment fee goes as null and a false flag as false.
+void lessonPutTerms(Json& body, const KvLessonTerms& terms)
 {
-    return fee ? Json(*fee) : Json(nullptr);
+    body["capacity"] = terms.capacity;
+    body["minutes"] = terms.minutes;
+    body["fee_base"] = terms.feeBase;
+    body["fee_per_10min"] = terms.feePer10min;
+    body["fee_comment"] = terms.feeComment ? Json(*terms.feeComment) : Json(nullptr);
+    body["handi_down_ok"] = terms.handiDownOk;
 }
 
 }  // namespace
@@ -168,12 +175,7 @@ Pending<KvLessonAnswer> KvLessonClient::memberConditionSet(int handiDown, int mi
 Pending<KvLessonAnswer> KvLessonClient::proConditionSet(const KvLessonTerms& terms)
 {
     Json body = Json::object();
-    body["capacity"] = terms.capacity;
-    body["minutes"] = terms.minutes;
-    body["fee_base"] = terms.feeBase;
-    body["fee_per_10min"] = terms.feePer10min;
-    body["fee_comment"] = lessonFeeComment(terms.feeComment);
-    body["handi_down_ok"] = terms.handiDownOk;
+    lessonPutTerms(body, terms);
     return _post(kLessonConditions, body);
 }
 
@@ -182,12 +184,7 @@ Pending<KvLessonAnswer> KvLessonClient::slotAdd(qint64 date, const QString& time
     Json body = Json::object();
     body["date"] = date;
     body["time"] = kvjson::fromQString(time);
-    body["capacity"] = terms.capacity;
-    body["minutes"] = terms.minutes;
-    body["fee_base"] = terms.feeBase;
-    body["fee_per_10min"] = terms.feePer10min;
-    body["fee_comment"] = lessonFeeComment(terms.feeComment);
-    body["handi_down_ok"] = terms.handiDownOk;
+    lessonPutTerms(body, terms);
     return _post(kLessonSlotsAdd, body);
 }
 
