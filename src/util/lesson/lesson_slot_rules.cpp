@@ -23,11 +23,17 @@ qint64 slotClockPart(QStringView text)
 }
 
 // Local wall-clock seconds since 1970-01-01 0:00. Both sides of every comparison are on
-// this scale, so no time zone is looked up for each of a month's slots.
-qint64 slotLocalSecs(const QDateTime& now)
+// this scale, so no time zone is looked up for each of a month's slots. An invalid time
+// (or one before the year 0) has none, and then no time rule applies.
+std::optional<qint64> slotLocalSecs(const QDateTime& now)
 {
-    return *lessonDayNumber(qint64(now.date().year()) * 10000 + now.date().month() * 100 + now.date().day()) * 86400
-        + now.time().msecsSinceStartOfDay() / 1000;
+    const QDate day = now.date();
+    const std::optional<qint64> days =
+        now.isValid() && day.year() > 0 ? lessonDayNumber(qint64(day.year()) * 10000 + day.month() * 100 + day.day())
+                                        : std::nullopt;
+    if (!days)
+        return std::nullopt;
+    return *days * 86400 + now.time().msecsSinceStartOfDay() / 1000;
 }
 
 std::optional<qint64> slotStartSecs(const Json& slot)
@@ -49,13 +55,15 @@ std::optional<qint64> slotStartSecs(const Json& slot)
 bool slotSpanOver(const Json& slot, const QDateTime& now)
 {
     const std::optional<qint64> start = slotStartSecs(slot);
-    return start && slotLocalSecs(now) >= *start + kSlotSpanSecs;
+    const std::optional<qint64> at = slotLocalSecs(now);
+    return start && at && *at >= *start + kSlotSpanSecs;
 }
 
 bool reserveClosed(const Json& slot, const QDateTime& now)
 {
     const std::optional<qint64> start = slotStartSecs(slot);
-    return start && slotLocalSecs(now) > *start - kReserveCloseSecs;
+    const std::optional<qint64> at = slotLocalSecs(now);
+    return start && at && *at > *start - kReserveCloseSecs;
 }
 
 qint64 slotRemaining(const Json& slot)
@@ -85,12 +93,13 @@ QString slotStatusText(const Json& slot, const QDateTime& now)
     case 1: {
         // The start is worked out once for both time rules.
         const std::optional<qint64> start = slotStartSecs(slot);
-        const qint64 at = slotLocalSecs(now);
-        if (start && at >= *start + kSlotSpanSecs)
+        const std::optional<qint64> at = slotLocalSecs(now);
+        const bool timed = start && at;
+        if (timed && *at >= *start + kSlotSpanSecs)
             return QStringLiteral("終了");
         if (slotRemaining(slot) < 1)
             return slotIsDone(slot) ? QStringLiteral("完了") : QStringLiteral("満席");
-        if (start && at > *start - kReserveCloseSecs)
+        if (timed && *at > *start - kReserveCloseSecs)
             return QStringLiteral("締切");
         return QStringLiteral("受付中");
     }

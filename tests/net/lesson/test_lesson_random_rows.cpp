@@ -103,6 +103,9 @@ private slots:
             const QByteArray seen = kvjson::dumpBytes(row);
             for (const char* key : kRandomKeys) {
                 QCOMPARE(_num(row, key), _numOrNull(row, key).value_or(0));
+                // Where the screen's reader finds an integer, the walk-in reader finds the same.
+                if (const std::optional<qint64> n = _numOrNull(row, key))
+                    QCOMPARE(lesson_handi_235::_n(row, key), *n);
                 QVERIFY(lessonTextOf(row, key).size() <= lesson_bounds::kMaxTextChars);
             }
             QVERIFY2(slotStates.contains(slotStatusText(row, now)), seen.constData());
@@ -127,6 +130,12 @@ private slots:
             const QList<qint64> choices = lesson_handi_235::lessonWalkinMinutes(row);
             const qint64 picked = lesson_handi_235::lessonWalkinDefaultMinutes(choices, _numOrNull(row, "minutes"));
             QVERIFY(choices.isEmpty() ? picked == 0 : choices.contains(picked));
+            const QList<qint64> memberChoices = condMemberMinutesChoices(_num(row, "minutes"));
+            QVERIFY2(!memberChoices.isEmpty() && ascendingTens(memberChoices), seen.constData());
+            const qint64 start = lesson_screen_227::lessonPickWithCond(memberChoices, _numOrNull(row, "minutes"),
+                                                                       _numOrNull(row, "used"), _num(row, "capacity"));
+            // With choices at hand the start is always one of them.
+            QVERIFY(memberChoices.contains(start));
 
             const KvLessonAnswer answer(true, QString(), row);
             QCOMPARE(answer.intOf("amount", -7), _numOrNull(row, "amount").value_or(-7));

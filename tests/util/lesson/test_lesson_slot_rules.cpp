@@ -88,6 +88,9 @@ private slots:
         QTest::newRow("a huge hour lies far ahead")
             << QByteArray(R"({"status":1,"date":20250105,"time":"9999999999:00","capacity":1})") << slotAt(4, 0)
             << QStringLiteral("受付中");
+        QTest::newRow("an invalid present time decides by places alone")
+            << QByteArray(R"({"status":1,"date":20250105,"time":"12:00","capacity":1})") << QDateTime()
+            << QStringLiteral("受付中");
         QTest::newRow("an hour beyond 64 bits is 0")
             << QByteArray(R"({"status":1,"date":20250105,"time":"99999999999999999999:00","capacity":1})")
             << slotAt(4, 0) << QStringLiteral("終了");
