@@ -30,6 +30,8 @@ public:
     Json changePassword(const Member& member, const Json& request);
     Json declareRank(const Member& member, const Json& request);
     Json feeCreditState(const Member& member);
+    // Whether the member asked for the card page, which counts as a card registered.
+    bool cardRegistered(qint64 memberId) const { return _accounts.value(memberId).cardRegistered; }
     Json feeCardPage(const Member& member);
     Json feeCardRemove(const Member& member);
     Json withdrawState(const Member& member);

@@ -42,6 +42,8 @@ public:
 
     // The members and games of the rooms that no connection stands for.
     LobbyResidents& residents() { return _rooms.residents(); }
+    // Whether the member has a card registered on its account.
+    bool cardRegistered(qint64 memberId) const { return _accounts.cardRegistered(memberId); }
     // The types of the last messages received, oldest first (at most kReceivedKept).
     static constexpr int kReceivedKept = 1000;
     QStringList receivedTypes() const { return _received; }

@@ -33,6 +33,10 @@ LocalService::LocalService(QObject* parent)
         match_terms::seat(setup, _members, black.memberId, white.memberId);
         return _game.createGame(setup, id);
     });
+    // The lesson service knows a member's card from the lobby's account, and its
+    // teachers stand in the lobby's lesson room.
+    _lessons.setCardCheck([this](qint64 memberId) { return _lobby.cardRegistered(memberId); });
+    _lessons.standIn(_lobby.residents());
     // What the lobby lists of a game is what the game side holds of it.
     _lobby.setGameLookup([this](const QString& gameId) -> std::optional<LobbyRooms::GameFacts> {
         const GameTable* table = _game.table(gameId);
