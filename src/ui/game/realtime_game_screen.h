@@ -120,6 +120,7 @@ private:
 
     realtime_game_screen::ToolStripInputs _toolInputs() const;
     void _rebuildTopPanel();
+    int _topPanelHeight() const;
     void _rebuildProgressStrip();
     void _rebuildToolStrip();
     void _rebuildMessageBox();
@@ -171,6 +172,7 @@ private:
     bool _arranged = false;
     std::optional<bool> _topHadState;
     int _topBuiltTab = -1;
+    int _topBuiltHeight = 0;
     QString _progressKey;
     QList<QPair<QString, bool>> _shownTools;
     bool _toolsBuilt = false;

@@ -506,6 +506,51 @@ private slots:
         QVERIFY(info.isVisible());
     }
 
+    // Choosing a tab moves nothing: the tab row stays under the pointer for the next
+    // choice, and the board and every other part keep their places, in the wide body
+    // and in the vertical one.
+    void tabsMoveNothing_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("wide") << QSize(1100, 760);
+        QTest::newRow("vertical") << QSize(700, 1000);
+    }
+    void tabsMoveNothing()
+    {
+        QFETCH(QSize, window);
+        QVERIFY(open(0));
+        _navigator->resize(window);
+        _rig->pushState([](Json&) {});
+        QTRY_VERIFY(_screen->room()._state.has_value());
+        settle();
+        const auto tab = [this](const QString& label) -> QPushButton* {
+            for (QPushButton* b : _screen->findChildren<QPushButton*>())
+                if (b->text() == label && b->isVisible())
+                    return b;
+            return nullptr;
+        };
+        const auto places = [&] {
+            QStringList parts;
+            const auto place = [&](const QString& name, QWidget* w) {
+                const QRect r(w->mapTo(_navigator.get(), QPoint(0, 0)), w->size());
+                parts << u"%1 %2,%3 %4×%5"_s.arg(name).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+            };
+            for (const QString& label : {u"情報"_s, u"条件"_s, u"一覧"_s})
+                place(label, tab(label));
+            place(u"board"_s, _screen->boardArea());
+            place(u"tools"_s, _screen->toolSlot());
+            place(u"chat"_s, &chat());
+            return parts.join(u"; "_s);
+        };
+        const QString first = places();
+        for (const QString& label : {u"条件"_s, u"一覧"_s, u"情報"_s, u"一覧"_s}) {
+            QTest::mouseClick(tab(label), Qt::LeftButton);
+            settle();
+            QCOMPARE(places(), first);
+        }
+        QCOMPARE(_screen->topTab(), 2);
+    }
+
     void theSupportMail()
     {
         QVERIFY(open(1));
