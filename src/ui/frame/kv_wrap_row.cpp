@@ -1,6 +1,7 @@
 #include "ui/frame/kv_wrap_row.h"
 
 #include <QBoxLayout>
+#include <QPair>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -15,16 +16,16 @@ KvWrapRow::KvWrapRow(int spacing, int wrappedSpacing, QWidget* parent)
     _box->setSizeConstraint(QLayout::SetNoConstraint);
 }
 
-void KvWrapRow::addBlock(QWidget* block)
+void KvWrapRow::addBlock(QWidget* block, int stretch)
 {
-    _parts.append(block);
+    _parts.append({block, stretch});
     block->setParent(this);
     arrange(_wrapped);
 }
 
 void KvWrapRow::addStretch()
 {
-    _parts.append(nullptr);
+    _parts.append({nullptr, 1});
     arrange(_wrapped);
 }
 
@@ -32,7 +33,7 @@ int KvWrapRow::sideBySideWidth() const
 {
     int width = 0;
     int blocks = 0;
-    for (QWidget* part : _parts) {
+    for (const auto& [part, stretch] : _parts) {
         if (!part || part->isHidden())
             continue;
         width += std::max(part->sizeHint().width(), part->minimumWidth());
@@ -44,7 +45,7 @@ int KvWrapRow::sideBySideWidth() const
 QSize KvWrapRow::minimumSizeHint() const
 {
     int width = 0;
-    for (QWidget* part : _parts)
+    for (const auto& [part, stretch] : _parts)
         if (part && !part->isHidden())
             width = std::max({width, part->minimumSizeHint().width(), part->minimumWidth()});
     return {width, _box->minimumSize().height()};
@@ -70,14 +71,17 @@ void KvWrapRow::arrange(bool wrap)
         delete item;  // the blocks stay: only their places go
     _box->setDirection(wrap ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     _box->setSpacing(wrap ? _wrappedSpacing : _spacing);
-    for (QWidget* part : _parts) {
+    bool fills = false;
+    for (const auto& [part, stretch] : _parts) {
+        fills = fills || stretch > 0;
         if (!part) {
             if (!wrap)
                 _box->addStretch(1);
             continue;
         }
-        _box->addWidget(part, 0, wrap ? Qt::AlignLeft : Qt::AlignVCenter);
+        const Qt::Alignment alignment = wrap ? (stretch > 0 ? Qt::Alignment() : Qt::AlignLeft) : Qt::AlignVCenter;
+        _box->addWidget(part, wrap ? 0 : stretch, alignment);
     }
-    if (!wrap && !_parts.contains(nullptr))
+    if (!wrap && !fills)
         _box->addStretch(1);
 }
