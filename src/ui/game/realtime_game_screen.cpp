@@ -33,6 +33,7 @@
 #include <QLayoutItem>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QUrl>
 #include <QUrlQuery>
@@ -620,6 +621,26 @@ void RealtimeGameScreen::_applyScroll()
     _columnLayout->setStretchFactor(_chat, _scroll ? 0 : 1);
 }
 
+// The height kept under the board in the vertical body: the column's parts down to the
+// end of the top panel (the tool strip, the message box at its taller endgame height, the
+// progress strip and the panel with the clocks and its tabs), so that they are in sight
+// without scrolling; the parts that come and go (the endgame tools, the reconnect bar, the
+// lesson warning) and the chat may need the column scrolled.
+qreal RealtimeGameScreen::_verticalReserve(qreal width) const
+{
+    const int inner = int(width) - _sideScroll->verticalScrollBar()->sizeHint().width();
+    // What a slot holds, measured whether or not it is shown yet.
+    const auto height = [inner](QWidget* slot) {
+        QLayoutItem* item = slot->layout()->itemAt(0);
+        QWidget* part = item ? item->widget() : nullptr;
+        if (!part)
+            return 0;
+        return part->hasHeightForWidth() ? part->heightForWidth(inner) : part->sizeHint().height();
+    };
+    return height(_toolSlot) + realtime_game_screen::messageBoxHeight(true) + height(_progressSlot)
+        + height(_topSlot) + 4 * kRoomGap;
+}
+
 void RealtimeGameScreen::_arrange()
 {
     if (!shown() && _arranged)
@@ -651,7 +672,7 @@ void RealtimeGameScreen::_arrange()
         _board->setGeometry(0, 0, boardWidth, int(h));
         _sideScroll->setGeometry(int(std::round(w - side)), 0, int(std::round(side)), int(h));
     } else {
-        const int s = int(std::floor(game_view_parts::gvVerticalBoardSide348(w - 16, h - 16)));
+        const int s = int(std::floor(game_view_parts::gvVerticalBoardSide348(w - 16, h - 16, _verticalReserve(w - 16))));
         _board->setGeometry(int((w - s) / 2), 8, s, s);
         const int top = 8 + s + kRoomGap;
         _sideScroll->setGeometry(8, top, std::max(0, int(w) - 16), std::max(0, int(h) - top));

@@ -115,6 +115,7 @@ private:
     void _refreshClocks();
     void _refreshFrame();
     void _arrange();
+    qreal _verticalReserve(qreal width) const;
     void _orderColumn();
     void _applyScroll();
 

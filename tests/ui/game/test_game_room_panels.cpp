@@ -551,6 +551,50 @@ private slots:
         QCOMPARE(_screen->topTab(), 2);
     }
 
+    // In a narrow window the board leaves room under it for the controls and the clocks:
+    // the tool strip, the message box, the progress strip with its timer, the panel with
+    // both sides' times and the tab row are in sight without scrolling; only the chat
+    // below may need the column scrolled.
+    void theNarrowRoomShowsItsControlsAndClocks_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("700×1000") << QSize(700, 1000);
+        QTest::newRow("700×900") << QSize(700, 900);
+        QTest::newRow("600×800") << QSize(600, 800);
+    }
+    void theNarrowRoomShowsItsControlsAndClocks()
+    {
+        QFETCH(QSize, window);
+        QVERIFY(open(1));
+        _navigator->resize(window);
+        _rig->pushState([](Json&) {});
+        QTRY_VERIFY(_screen->room()._state.has_value());
+        settle();
+        QVERIFY(_screen->verticalBody());
+        QScrollArea* side = nullptr;
+        for (QScrollArea* area : _screen->findChildren<QScrollArea*>())
+            if (area->widget() && area->widget()->isAncestorOf(&chat()))
+                side = area;
+        QVERIFY(side);
+        QCOMPARE(side->verticalScrollBar()->value(), 0);
+        const QRect seen(side->viewport()->mapTo(_navigator.get(), QPoint(0, 0)), side->viewport()->size());
+        QList<QWidget*> shown;
+        for (QPushButton* b : _screen->findChildren<QPushButton*>())
+            if (b->isVisible() && QStringList{u"パス"_s, u"投了"_s, u"設定"_s, u"情報"_s, u"条件"_s, u"一覧"_s}.contains(b->text()))
+                shown << b;
+        QCOMPARE(shown.size(), 6);
+        for (QLabel* label : _screen->infoPanel()->findChildren<QLabel*>())
+            if (label->text() == u"持時間"_s || label->text() == u"秒読み"_s)
+                shown << label->parentWidget()->parentWidget();  // the row with both sides' times
+        QCOMPARE(shown.size(), 8);
+        for (QWidget* w : shown) {
+            const QRect at(w->mapTo(_navigator.get(), QPoint(0, 0)), w->size());
+            QVERIFY2(seen.contains(at), qPrintable(u"%1 at %2..%3, the column shows %4..%5"_s.arg(w->objectName())
+                                                       .arg(at.top()).arg(at.bottom()).arg(seen.top()).arg(seen.bottom())));
+        }
+        QVERIFY(_screen->boardArea()->width() >= 200);
+    }
+
     void theSupportMail()
     {
         QVERIFY(open(1));
