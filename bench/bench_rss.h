@@ -4,7 +4,8 @@
 #include <QFile>
 #include <QString>
 
-// A line of /proc/self/status in megabytes ("VmRSS": resident now, "VmHWM": its peak),
+// A line of /proc/self/status in megabytes ("VmRSS": resident now, "VmHWM": its peak,
+// "RssAnon" and "RssFile": the resident anonymous and file-backed pages),
 // -1 when unreadable.
 inline double benchMegabytes(const char* key)
 {

@@ -2,10 +2,10 @@
 // (on a thread of this process) plays a game of a few moves and a chat line on a board
 // that opens and closes, watches a game whose moves arrive on a board that opens and
 // closes, and moves to another room and back, 30 times. After every tenth round it
-// prints the process's resident memory (the service's share included), the same after
-// the allocator has handed its free pages back, the bytes the allocator holds in use and
-// the widgets alive (with every closed screen gone, that count stays put). From the tenth
-// round on, resident memory should stay within 5 MB.
+// prints the process's resident memory (the service's share included) with its share of
+// anonymous pages and of mapped files (libraries, fonts), the bytes the allocator holds
+// in use and the widgets alive (with every closed screen gone, that count stays put).
+// From the tenth round on, resident memory should stay within 5 MB.
 
 #include "bench_lobby_open.h"
 #include "bench_rss.h"
@@ -200,15 +200,14 @@ int main(int argc, char** argv)
         if (round % 10 == 0) {
             benchWait([] { return false; }, 500);  // deferred deletions
             const double resident = benchMegabytes("VmRSS");
-            malloc_trim(0);
-            const double trimmed = benchMegabytes("VmRSS");
             const double inUse = double(mallinfo2().uordblks) / 1024.0 / 1024.0;
             last = resident;
             if (round == 10)
                 afterTen = resident;
-            std::printf("after %d rounds (%d boards played, %d watched, %d room moves): resident %.1f MB; "
-                        "%.1f MB with the free pages handed back; %.1f MB allocated; %lld widgets\n",
-                        round, round, round, 2 * round, resident, trimmed, inUse,
+            std::printf("after %d rounds (%d boards played, %d watched, %d room moves): resident %.1f MB "
+                        "(%.1f MB of the heap and stacks, %.1f MB of mapped files); %.1f MB allocated; %lld widgets\n",
+                        round, round, round, 2 * round, resident, benchMegabytes("RssAnon"),
+                        benchMegabytes("RssFile"), inUse,
                         static_cast<long long>(QApplication::allWidgets().size()));
         }
     }
