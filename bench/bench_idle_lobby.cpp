@@ -59,25 +59,15 @@ protected:
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("KORVANE_TEST_RUNNER", "1");  // no store, no sound output
+    benchQuietProcess();
     QApplication app(argc, argv);
     kv_theme::apply();
     const int seconds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 20;
 
     BenchServiceThread service;
-    if (!service.listen()) {
-        std::fprintf(stderr, "bench_idle_lobby: the local service cannot listen\n");
-        return 1;
-    }
-    service.run([&service] { service.service().lobby().residents().populateDemo(); });
     KvNavigator navigator;
-    navigator.resize(1280, 800);
-    if (!benchOpenLobby(service, navigator, QStringLiteral("taro"), QStringLiteral("公式対局室"), kIdleCapMs)) {
-        std::fprintf(stderr, "bench_idle_lobby: the lobby did not open\n");
+    if (!benchDemoLobby(service, navigator, "bench_idle_lobby", kIdleCapMs))
         return 1;
-    }
     idleRun(kIdleSettleMs);
 
     QElapsedTimer wall;

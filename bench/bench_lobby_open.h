@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 
+#include <cstdio>
+
 #include <optional>
 
 // Logs `name` in to the local service and opens its lobby of `room` as the navigator's
@@ -45,4 +47,32 @@ inline RoomLobbyScreen* benchOpenLobby(const BenchServiceThread& service, KvNavi
     if (!benchWait([screen] { return !screen->state()._players.isEmpty(); }, capMs))
         return nullptr;
     return screen;
+}
+
+// Before the QApplication: offscreen unless a platform is named, and neither store nor
+// sound output, as under the test runner.
+inline void benchQuietProcess()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("KORVANE_TEST_RUNNER", "1");
+}
+
+// The service listening with its resident members and games, and taro's lobby of the
+// official room in a 1280 × 800 window; null, with a line naming `bench` on stderr, when
+// either fails.
+inline RoomLobbyScreen* benchDemoLobby(BenchServiceThread& service, KvNavigator& navigator, const char* bench,
+                                       int capMs)
+{
+    if (!service.listen()) {
+        std::fprintf(stderr, "%s: the local service cannot listen\n", bench);
+        return nullptr;
+    }
+    service.run([&service] { service.service().lobby().residents().populateDemo(); });
+    navigator.resize(1280, 800);
+    RoomLobbyScreen* lobby =
+        benchOpenLobby(service, navigator, QStringLiteral("taro"), QStringLiteral("公式対局室"), capMs);
+    if (!lobby)
+        std::fprintf(stderr, "%s: the lobby did not open\n", bench);
+    return lobby;
 }

@@ -80,26 +80,15 @@ struct ChurnGame {
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("KORVANE_TEST_RUNNER", "1");  // no store, no sound output
+    benchQuietProcess();
     QApplication app(argc, argv);
     kv_theme::apply();
 
     BenchServiceThread service;
-    if (!service.listen()) {
-        std::fprintf(stderr, "bench_screen_churn: the local service cannot listen\n");
-        return 1;
-    }
-    service.run([&service] { service.service().lobby().residents().populateDemo(); });
     KvNavigator navigator;
-    navigator.resize(1280, 800);
-    RoomLobbyScreen* lobby =
-        benchOpenLobby(service, navigator, QStringLiteral("taro"), QStringLiteral("公式対局室"), kChurnCapMs);
-    if (!lobby) {
-        std::fprintf(stderr, "bench_screen_churn: the lobby did not open\n");
+    RoomLobbyScreen* lobby = benchDemoLobby(service, navigator, "bench_screen_churn", kChurnCapMs);
+    if (!lobby)
         return 1;
-    }
     const QString uid = lobby->myUid();
     const ApiUser me = lobby->args().user;
     const auto newGame = [&](bool mine) {
