@@ -12,6 +12,7 @@
 #include "ui/frame/kv_text_area.h"
 #include "ui/game/game_conds_panel.h"
 #include "ui/game/game_info_panel.h"
+#include "ui/game/game_room_board.h"
 #include "ui/game/game_room_chat.h"
 #include "ui/game/observer_list_panel.h"
 #include "ui/game/realtime_game_screen.h"
