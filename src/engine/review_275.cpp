@@ -1,6 +1,20 @@
 #include "engine/review_275.h"
 
+#include "util/json/json.h"
+
 namespace review_275 {
+
+QList<KtMember> ktParseMembers(const Json& value)
+{
+    QList<KtMember> members;
+    if (!value.is_array())
+        return members;
+    for (const Json& entry : value)
+        if (entry.is_object())
+            members.append({kvjson::textOrNone(entry, "name").value_or(QString()),
+                            kvjson::stringOr(entry, "role") == u"watch"});
+    return members;
+}
 
 QList<int> ktSpanChoices()
 {

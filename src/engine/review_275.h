@@ -1,10 +1,24 @@
 #pragma once
 
+#include "util/json/json_fwd.h"
+
 #include <QList>
 #include <QString>
 
 // What the study screen offers other screens.
 namespace review_275 {
+
+// A member of a study room: its name (empty when the room gives none) and whether it only
+// watches (検討見学).
+struct KtMember {
+    QString name;
+    bool watch = false;
+    friend bool operator==(const KtMember&, const KtMember&) = default;
+};
+
+// The members of a room's list [{"name", "role"}, …]: anything but a list gives none,
+// entries that are not objects are passed over; the role "watch" watches.
+QList<KtMember> ktParseMembers(const Json& value);
 
 // The study spans a member may choose: 0 to 18 classes above the players' average, in
 // rising order. A new list every call.

@@ -1,5 +1,6 @@
 #include "engine/review_275.h"
 #include "support/test_registry.h"
+#include "util/json/json.h"
 
 #include <QTest>
 
@@ -59,6 +60,28 @@ private slots:
         QFETCH(QString, phase);
         QFETCH(QString, key);
         QCOMPARE(review_275::ktInviteLaunchKey(observer, phase), key);
+    }
+
+    void parseMembers_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("members");  // "name/watch" joined by spaces
+        QTest::newRow("names and roles")
+            << R"([{"name":"太郎","role":"join"},{"name":"花子","role":"watch"},{"name":"次郎"}])"
+            << "太郎/0 花子/1 次郎/0";
+        QTest::newRow("entries that are no objects") << R"([1,"x",null,[],{"role":"watch"}])" << "/1";
+        QTest::newRow("a number as name") << R"([{"name":7,"role":"WATCH"}])" << "7/0";
+        QTest::newRow("not a list") << R"({"name":"太郎"})" << "";
+        QTest::newRow("absent") << "null" << "";
+    }
+    void parseMembers()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, members);
+        QStringList shown;
+        for (const review_275::KtMember& m : review_275::ktParseMembers(kvjson::parse(value)))
+            shown << m.name + u'/' + QString::number(int(m.watch));
+        QCOMPARE(shown.join(u' '), members);
     }
 };
 

@@ -10,6 +10,9 @@
 #include "localservice/mail_api.h"
 #include "localservice/mail_games.h"
 #include "localservice/mail_inbox.h"
+#include "localservice/mail_matching.h"
+#include "localservice/mail_queue.h"
+#include "localservice/mail_refs.h"
 #include "localservice/member_book.h"
 #include "localservice/mobile_api.h"
 #include "localservice/seat_desk.h"
@@ -58,6 +61,7 @@ public:
     LobbySide& lobby() { return _lobby; }
     MailInbox& mailInbox() { return _mailInbox; }
     MailGames& mailGames() { return _mailGames; }
+    MailQueue& mailQueue() { return _mailQueue; }
     LessonApi& lessons() { return _lessons; }
     // A member who seeks alone meets the service's own player, who takes white.
     void offerScriptedOpponent(bool on);
@@ -72,8 +76,11 @@ private:
     MobileApi _mobile;
     CommunityApi _community;
     MailApi _mailApi;
-    MailInbox _mailInbox;
     MailGames _mailGames;
+    MailInbox _mailInbox;
+    MailQueue _mailQueue;
+    MailMatching _mailMatching;
+    MailRefs _mailRefs;
     LessonApi _lessons;
     AppTextsApi _appTexts;
     LobbySide _lobby;

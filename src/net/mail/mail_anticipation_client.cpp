@@ -220,13 +220,3 @@ Pending<std::monostate> MailAnticipationClient::beatUser(const QString& user)
     body["user"] = kvjson::fromQString(user);
     return _post(QStringLiteral("/api/mail/beat"), body).map(this, [](const Json&) { return std::monostate{}; });
 }
-
-Pending<MailBoxData> MailAnticipationClient::inboxData(const QString& user)
-{
-    const QString query = QString::fromLatin1(QUrl::toPercentEncoding(user));
-    return _getJson(QStringLiteral("/api/mail/inbox?user=") + query).flatMap(this, [](const Json& reply) {
-        const std::optional<MailBoxData> box = MailBoxData::fromJson(reply);
-        return box ? Pending<MailBoxData>::resolved(*box)
-                   : Pending<MailBoxData>::failed(Failure::decode(QStringLiteral("messages are not a list")));
-    });
-}

@@ -68,6 +68,16 @@ RefTreeAnswer RefTree::addNodeWithId(const QString& id, const QString& parentId,
     return treeAdded(id);
 }
 
+RefTreeCut RefTree::truncateVariation(const QString& id, qint64 count)
+{
+    RefNode* n = node(id);
+    if (!n || n == _root)
+        return {false, {}, 0, u"参考図が存在しません"_s};
+    const int kept = int(std::clamp<qint64>(count, 0, n->moves.size()));
+    n->moves.resize(kept);
+    return {true, id, kept, {}};
+}
+
 std::optional<QString> RefTree::downFirst(const QString& id) const
 {
     const RefNode* n = node(id);

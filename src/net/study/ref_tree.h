@@ -17,6 +17,15 @@ struct RefTreeAnswer {
     QString error;
 };
 
+// The answer of a shortening: the line's id and how many of its own moves it kept, or the
+// refusal text.
+struct RefTreeCut {
+    bool ok = false;
+    QString id;
+    int fromMove = 0;
+    QString error;
+};
+
 // The tree of a study's reference lines under the root "R". Ids are unique, "R" is
 // always there, and no node is ever removed; new lines get the ids "v1", "v2", … from a
 // counter that never falls below the number of any "v<N>" taken in.
@@ -43,6 +52,10 @@ public:
     // first node under an id wins); refused when the parent is unknown.
     RefTreeAnswer addNodeWithId(const QString& id, const QString& parentId, const QList<Json>& moves,
                                 const QString& comment, std::optional<int> fromMove);
+
+    // Cuts the line's own moves to their first `count` (held within 0 and their number);
+    // the lines under it stay. Refused for the root and an unknown id.
+    RefTreeCut truncateVariation(const QString& id, qint64 count);
 
     // Navigation; none for an unknown id or where there is no such node.
     std::optional<QString> downFirst(const QString& id) const;  // the first child

@@ -24,6 +24,13 @@ inline constexpr qsizetype kMaxComments = kMaxLineMoves + 1;
 inline constexpr qsizetype kMaxCommentChars = 20'000;
 // The id of a reference line, and the id of its parent: "v" and a number.
 inline constexpr qsizetype kMaxIdChars = 64;
+// Positions that carry marks or text lines: every position of the real game and every
+// reference line's end.
+inline constexpr qsizetype kMaxPositions = kMaxLineMoves + 1 + kMaxRefLines;
+// Members of one room, as its member list names them.
+inline constexpr qsizetype kMaxMembers = 1000;
+// Lines of the room's talk kept on screen, the newest; older ones are let go.
+inline constexpr qsizetype kMaxTalkLines = 2000;
 // A text the link itself shows the member (a refusal, an error): a sentence or two.
 inline constexpr qsizetype kMaxNoticeChars = 1000;
 

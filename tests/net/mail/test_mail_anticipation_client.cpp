@@ -313,7 +313,8 @@ private slots:
 
     void theMembersInbox()
     {
-        QVERIFY(loggedIn());
+        AWAIT_VALUE(member, _mail->login(QStringLiteral("太郎 花"), QStringLiteral("pw")));
+        QCOMPARE(member.nickname, QStringLiteral("太郎 花"));
         MailInbox& inbox = _service->mailInbox();
         inbox.deliver(QStringLiteral("太郎 花"), QStringLiteral("事務局"), QStringLiteral("お知らせ"), true, true);
         inbox.deliver(QStringLiteral("太郎 花"), QStringLiteral("次郎"), QStringLiteral("対局#3"), false, false);
@@ -343,13 +344,10 @@ private slots:
         QTest::newRow("empty object") << QByteArray("{}") << 0 << qint64(0) << 0;
         QTest::newRow("unread as text") << QByteArray(R"({"unread":" 4 "})") << 0 << qint64(4) << 0;
         QTest::newRow("unread unreadable") << QByteArray(R"({"unread":"多い"})") << 0 << qint64(0) << 0;
-        QTest::newRow("entries that are no objects")
-            << QByteArray(R"({"messages":[1,"a",{"from":"事務局","unread":true,"personal":true}],"unread":1})") << 1
-            << qint64(1) << 1;
+        QTest::newRow("an office mail") << QByteArray(R"({"messages":[{"from":"事務局","unread":true,"personal":true}],"unread":1})")
+                                        << 1 << qint64(1) << 1;
         QTest::newRow("flags that are no truth values")
             << QByteArray(R"({"messages":[{"from":"事務局","unread":1,"personal":"true"}]})") << 1 << qint64(0) << 0;
-        QTest::newRow("sender as a map") << QByteArray(R"({"messages":[{"from":{"n":1},"unread":true,"personal":true}]})")
-                                         << 1 << qint64(0) << 0;
     }
     void readsLeniently()
     {
@@ -368,10 +366,18 @@ private slots:
         QCOMPARE(fromOffice, office);
     }
 
-    void messagesThatAreNoList()
+    void unreadableInboxes_data()
     {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("messages no list") << QByteArray(R"({"messages":{"from":"事務局"}})");
+        QTest::newRow("an entry that is no object") << QByteArray(R"({"messages":[1,{"from":"事務局"}]})");
+        QTest::newRow("sender as a map") << QByteArray(R"({"messages":[{"from":{"n":1},"unread":true}]})");
+    }
+    void unreadableInboxes()
+    {
+        QFETCH(QByteArray, reply);
         QVERIFY(loggedIn());
-        _service->faults().script(kInboxPath, Fault::answerWith(200, R"({"messages":{"from":"事務局"}})"));
+        _service->faults().script(kInboxPath, Fault::answerWith(200, reply));
         AWAIT_FAILURE(failure, _mail->inboxData(QStringLiteral("taro")));
         QCOMPARE(failure.kind, Failure::Kind::decode);
     }

@@ -155,6 +155,38 @@ private slots:
         QCOMPARE(kvjson::dumpBytes(tree.root().toJson()),
                  QByteArray(R"({"id":"R","parent":null,"moves":[],"from_move":null,"comment":""})"));
     }
+
+    // A line of 3 moves with a line under it: the count is held to the line, the child
+    // stays; the root and unknown ids are refused.
+    void truncation_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<QString>("answer");  // "id:kept", or the refusal
+        QTest::addColumn<int>("left");        // moves of v1 afterwards
+        QTest::newRow("keeps two") << u"v1"_s << qint64(2) << u"v1:2"_s << 2;
+        QTest::newRow("5 of 3 keeps all") << u"v1"_s << qint64(5) << u"v1:3"_s << 3;
+        QTest::newRow("-2 keeps none") << u"v1"_s << qint64(-2) << u"v1:0"_s << 0;
+        QTest::newRow("beyond an int") << u"v1"_s << (qint64(1) << 40) << u"v1:3"_s << 3;
+        QTest::newRow("the root") << u"R"_s << qint64(1) << u"参考図が存在しません"_s << 3;
+        QTest::newRow("unknown") << u"v9"_s << qint64(1) << u"参考図が存在しません"_s << 3;
+    }
+    void truncation()
+    {
+        QFETCH(QString, id);
+        QFETCH(qint64, count);
+        QFETCH(QString, answer);
+        QFETCH(int, left);
+        RefTree tree;
+        const QList<Json> moves{Json::array({"B", 1, 1}), Json::array({"W", 2, 2}), Json::array({"B", 3, 3})};
+        tree.addVariation(u"R"_s, moves, 10);
+        tree.addVariation(u"v1"_s, moves, 3);
+        const RefTreeCut cut = tree.truncateVariation(id, count);
+        QCOMPARE(cut.ok ? cut.id + u':' + QString::number(cut.fromMove) : cut.error, answer);
+        QCOMPARE(tree.node(u"v1"_s)->moves.size(), left);
+        QVERIFY(tree.node(u"v1"_s)->moves == moves.mid(0, left));
+        QCOMPARE(tree.node(u"v2"_s)->moves.size(), 3);
+    }
 };
 
 KORVANE_TEST(TestRefTree)

@@ -1,0 +1,139 @@
+#include "ui/study/review_screen.h"
+
+#include "net/study/review_launch.h"
+#include "ui/frame/kv_dialog.h"
+#include "ui/frame/kv_message_line.h"
+#include "ui/frame/kv_navigator.h"
+#include "ui/frame/kv_snack_bar.h"
+#include "ui/study/review_screen_state.h"
+#include "util/store/env_settings_global.h"
+#include "util/store/game_env_settings.h"
+
+#include <QPointer>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+ReviewScreen::ReviewScreen(ReviewScreenArgs args, QWidget* parent)
+    : KvPage(parent), _progress(new QProgressBar(this)), _message(new KvMessageLine(this))
+{
+    const bool diagram = args.diagramPage;
+    setWindowTitle(diagram ? u"作図画面"_s : u"検討画面"_s);
+    ReviewScreenHooks hooks;
+    hooks.shown = [this] { return isShown(); };
+    hooks.changed = [this] { _render(); };
+    hooks.snack = [this](const QString& text) { kvShowSnack(this, text); };
+    hooks.refused = [this](const QString& text) { _showRefusal(text); };
+    _state = std::make_unique<ReviewScreenState>(std::move(args), std::move(hooks));
+
+    _progress->setRange(0, 0);
+    _progress->setTextVisible(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->addStretch();
+    layout->addWidget(_progress);
+    layout->addWidget(_message);
+    layout->addStretch();
+    _message->hide();
+}
+
+ReviewScreen::~ReviewScreen()
+{
+    _state->dispose();
+}
+
+bool ReviewScreen::loading() const
+{
+    return _progress->isVisible();
+}
+
+void ReviewScreen::onStart()
+{
+    _state->initState();
+    _state->_loaded.then(this, [this](const std::monostate&) {
+        if (isShown())
+            _render();
+    });
+    _render();
+}
+
+void ReviewScreen::onClose()
+{
+    _inviteTimer.cancel();
+    _state->dispose();
+}
+
+void ReviewScreen::paintEvent(QPaintEvent* event)
+{
+    KvPage::paintEvent(event);
+    if (_painted || !isShown())
+        return;
+    _painted = true;
+    _afterFirstFrame();
+}
+
+void ReviewScreen::_afterFirstFrame()
+{
+    // Zero-delay timers keep the order in which the work was registered.
+    if (_state->args().asInvitee)
+        keep(Clock::current().singleShot(0, this, [this] { _askInvite(); }));
+    keep(Clock::current().singleShot(0, this, [this] { _state->_ensureMovesLoaded(0); }));
+}
+
+void ReviewScreen::_render()
+{
+    const bool waiting = !_state->_loaded.isDone();
+    _progress->setVisible(waiting);
+    const QString& notice = _state->_notice;
+    _message->setVisible(!waiting && !notice.isEmpty());
+    if (notice != _message->text())
+        _message->showNotice(notice);
+    update();
+}
+
+void ReviewScreen::_askInvite()
+{
+    if (!isShown())
+        return;
+    const ReviewLaunch launch = _state->args().launch;
+    auto* dialog = new KvDialogOf<bool>(QString(), KvDialog::Outside::staysOpen);
+    dialog->setText(review_launch::inviteQuestion(launch));
+    dialog->addButton(review_launch::inviteDecline(launch), false, KvDialog::Button::text);
+    dialog->addButton(review_launch::inviteAccept(launch), true, KvDialog::Button::filled);
+
+    const GameEnvSettings& env = gEnvSettings();
+    if (_state->args().inviteeObserver && !env.guideDisabled && env.guideAutoEndSec > 0) {
+        const bool answer = !env.guideAutoEndDeny;
+        _inviteTimer = Clock::current().singleShot(qint64(env.guideAutoEndSec) * 1000, this,
+                                                   [dialog = QPointer<KvDialogOf<bool>>(dialog), answer] {
+                                                       if (dialog && dialog->isOpen())
+                                                           dialog->finish(answer);
+                                                   });
+    }
+    dialog->open(this).then(this, [this](const std::optional<bool>& yes) {
+        _inviteTimer.cancel();
+        if (!isShown())
+            return;
+        if (yes.value_or(false))
+            _state->_connectKentou();
+        else
+            _closeSelf();
+    });
+}
+
+void ReviewScreen::_showRefusal(const QString& text)
+{
+    auto* dialog = new KvDialogOf<bool>(QString(), KvDialog::Outside::staysOpen);
+    dialog->setText(text);
+    dialog->addButton(u"了解"_s, true, KvDialog::Button::filled);
+    dialog->open(this).then(this, [this](const std::optional<bool>&) {
+        if (isShown())
+            _closeSelf();
+    });
+}
+
+void ReviewScreen::_closeSelf()
+{
+    if (isCurrent())
+        navigator()->maybePop();
+}
