@@ -12,8 +12,6 @@ using namespace Qt::StringLiterals;
 
 namespace realtime_game_screen {
 
-namespace {
-
 // A server's position laid out as `lines` × `lines` points: missing points empty,
 // points beyond dropped, values other than a stone read as empty.
 QList<int> roomPosition(const QList<int>& sent, int lines)
@@ -35,6 +33,8 @@ QSet<int> roomMarks(const QList<int>& sent, int lines)
             marks.insert(i);
     return marks;
 }
+
+namespace {
 
 std::optional<QString> roomResultReason(const GameState& state)
 {

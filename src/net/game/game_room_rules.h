@@ -19,6 +19,11 @@ namespace realtime_game_screen {
 inline constexpr int kMinLines = 2;
 inline constexpr int kMaxLines = 25;
 int boardLinesOf(int size);
+// A server's position laid out as `lines` × `lines` points: missing points empty,
+// points beyond dropped, values other than a stone read as empty.
+QList<int> roomPosition(const QList<int>& sent, int lines);
+// The indexes of a server's list that lie on a board of `lines` lines.
+QSet<int> roomMarks(const QList<int>& sent, int lines);
 
 // The title-bar text of a board: "対局：名（黒番）" or "対局（黒番）" for a player (白番
 // for white), "観戦：名" or "観戦" for an observer; an empty name counts as none.
