@@ -55,6 +55,8 @@ struct LobbyRooms::Game {
     Json conds = Json::object();
     bool blackLeft = false;
     bool whiteLeft = false;
+    std::optional<qint64> recorderId;  // a recorded relay game: its recorder
+    QString eventTitle;
 };
 
 LobbyRooms::LobbyRooms(Send send) : _send(std::move(send)) {}
@@ -107,10 +109,25 @@ void LobbyRooms::adopt(const QString& gameId, const LobbySeat& black, const Lobb
     _games.append(game);
 }
 
+void LobbyRooms::adoptRecorded(const QString& gameId, qint64 room, const LobbySeat& black, const LobbySeat& white,
+                               qint64 recorderId, const QString& eventTitle)
+{
+    auto game = std::make_shared<Game>();
+    game->id = gameId;
+    game->room = room;
+    game->black = black;
+    game->white = white;
+    game->recorderId = recorderId;
+    game->eventTitle = eventTitle;
+    _games.append(game);
+}
+
 Json LobbyRooms::seatedGames(qint64 memberId) const
 {
     Json seated = Json::array();
     for (const auto& game : _games) {
+        if (game->recorderId)
+            continue;  // played at its venue, not over the lobby
         const bool black = game->black.memberId == memberId && !game->blackLeft;
         const bool white = game->white.memberId == memberId && !game->whiteLeft;
         if (!black && !white)
@@ -216,6 +233,12 @@ Json LobbyRooms::games(quint64 peer, std::optional<qint64> room) const
         g["komi"] = lobbyCondsNumber(game->conds, "komi", 6.5);
         g["time_method"] = kvjson::fromQString(kvjson::stringOr(game->conds, "time_method", QStringLiteral("mochi")));
         g["moves"] = 0;
+        if (game->recorderId) {
+            const auto member = _present.find(peer);
+            g["event_title"] = kvjson::fromQString(game->eventTitle);
+            g["finished"] = _gameOver && _gameOver(game->id);
+            g["you_record"] = member != _present.end() && member->second->seat.memberId == *game->recorderId;
+        }
         games.push_back(g);
     }
     if (shown)

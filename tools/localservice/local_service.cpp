@@ -37,7 +37,8 @@ LocalService::LocalService(QObject* parent)
       _appTexts(_mail),
       _lobby(_faults, _members),
       _game(_members),
-      _seats(_general, _members, _game, _lobby)
+      _seats(_general, _members, _game, _lobby),
+      _relays(_general, _members, _game, _lobby)
 {
     // A match agreed in the lobby becomes a game that the game side serves.
     _lobby.setGameMaker([this](const LobbySeat& black, const LobbySeat& white, const Json& conds, const QString& id) {

@@ -11,6 +11,7 @@
 #include "localservice/mail_inbox.h"
 #include "localservice/member_book.h"
 #include "localservice/mobile_api.h"
+#include "localservice/relay_desk.h"
 #include "localservice/seat_desk.h"
 
 #include <QHostAddress>
@@ -52,6 +53,8 @@ public:
     // A member who seeks alone meets the service's own player, who takes white.
     void offerScriptedOpponent(bool on);
     SeatDesk& seats() { return _seats; }
+    // Relay games that a member records.
+    RelayDesk& relays() { return _relays; }
 
 private:
     FaultScript _faults;
@@ -67,4 +70,5 @@ private:
     LobbySide _lobby;
     GameSide _game;
     SeatDesk _seats;
+    RelayDesk _relays;
 };
