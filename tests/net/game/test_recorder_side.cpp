@@ -1,5 +1,6 @@
 #include "net/game/realtime_client.h"
 #include "support/game_link_rig.h"
+#include "support/local_post.h"
 #include "support/test_registry.h"
 #include "support/texts.h"
 #include "util/json/json.h"
@@ -239,6 +240,27 @@ private slots:
         QCOMPARE(_rec->refusal([](RealtimeClient& c) { c.recPass(); }),
                  u"記録係が替わったため、この盤からは入力できません。"_s);
         QCOMPARE(_rec->last().moveNo, 1);
+    }
+
+    // The local run's desk: a game for a member to record, and another recorder.
+    void theDesk()
+    {
+        const QString base = _rig->service->generalBase();
+        const auto [status, body] = postLocal(base + u"/local/recorded_game"_s, R"({"member":"観戦者","size":9})");
+        QCOMPARE(status, 200);
+        _game = kvjson::stringOr(kvjson::parse(QByteArrayView(body)), "game");
+        _rec = std::make_unique<Line>(_rig->url());
+        _rec->client.connect(_game, 0, QString(), _rig->watcherToken, true);
+        QVERIFY(_rec->online() && waitUntil([this] { return !_rec->probe.states.isEmpty(); }));
+        QCOMPARE(_rec->last().size, 9);
+        QCOMPARE(_rec->last().room, 9);
+        QCOMPARE(_rec->last().blackPlayer->name, u"会場の黒"_s);
+
+        QCOMPARE(postLocal(base + u"/local/recorder"_s, uR"({"game":"%1","member":"黒石太郎"})"_s.arg(_game).toUtf8()).first,
+                 200);
+        QVERIFY(waitUntil([this] { return _rec->client.lastErrorCode() == u"rec_changed"_s; }));
+        QCOMPARE(postLocal(base + u"/local/recorder"_s, R"({"game":"nope","member":"黒石太郎"})").first, 400);
+        QCOMPARE(postLocal(base + u"/local/recorded_game"_s, R"({"member":" "})").first, 400);
     }
 };
 
