@@ -76,8 +76,9 @@ void HttpSide::_serve(const LocalRequest& request, QHttpServerResponder&& respon
         _held.push_back(std::move(held));
         return;
     }
-    // Writing to a responder whose client has gone crashes: write only while it lives.
-    QPointer<QTcpSocket> socket(held->socket());
+    // Writing to a responder whose client has gone crashes: write only while it lives. Held
+    // as a QObject, so a check never casts a socket that is being destroyed.
+    QPointer<QObject> socket(held->socket());
     Clock::current()
         .singleShot(fault->delayMs, this,
                     [held, socket, answer] {
