@@ -29,14 +29,13 @@ constexpr int kRecorderPanelMax = 560;
 constexpr quint32 kRecorderLeave = 0xFF424242;
 
 // Replaces what `slot` holds by `part` (none leaves it empty). The old part may hold the
-// button whose press led here: it goes once the press is over.
+// button whose press led here: it goes once the press is over (with the slot at the latest).
 void recorderPut(QWidget* slot, QWidget* part)
 {
     QLayout* layout = slot->layout();
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* old = item->widget()) {
             old->hide();
-            old->setParent(nullptr);
             old->deleteLater();
         }
         delete item;
