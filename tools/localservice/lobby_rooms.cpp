@@ -112,14 +112,11 @@ void LobbyRooms::adopt(const QString& gameId, const LobbySeat& black, const Lobb
 void LobbyRooms::adoptRecorded(const QString& gameId, qint64 room, const LobbySeat& black, const LobbySeat& white,
                                qint64 recorderId, const QString& eventTitle)
 {
-    auto game = std::make_shared<Game>();
-    game->id = gameId;
-    game->room = room;
-    game->black = black;
-    game->white = white;
-    game->recorderId = recorderId;
-    game->eventTitle = eventTitle;
-    _games.append(game);
+    adopt(gameId, black, white);
+    Game& game = *_games.last();
+    game.room = room;
+    game.recorderId = recorderId;
+    game.eventTitle = eventTitle;
 }
 
 Json LobbyRooms::seatedGames(qint64 memberId) const

@@ -181,8 +181,6 @@ bool RecorderState::_live() const
 
 realtime_game_screen::BoardView RecorderState::boardView() const
 {
-    using realtime_game_screen::roomMarks;
-    using realtime_game_screen::roomPosition;
     realtime_game_screen::BoardView view;
     const int n = _size();
     view.lines = n;
@@ -192,7 +190,7 @@ realtime_game_screen::BoardView RecorderState::boardView() const
     }
     const std::optional<EndgameSnapshot>& eg = _state->endgame;
     if (!eg) {
-        view.board = roomPosition(_state->board, n);
+        view.board = realtime_game_screen::roomPosition(_state->board, n);
         view.lastIndex = _lastIndex < n * n ? _lastIndex : -1;
         return view;
     }
@@ -200,20 +198,7 @@ realtime_game_screen::BoardView RecorderState::boardView() const
     const bool propView = !calcView && !eg->proposalBoard.isEmpty()
         && (game_view_parts::egSettledResultView(eg->egState, recResultReason(*_state))
             || (pending() && eg->egState == u"settled") || (eg->egState == u"proposed" && !eg->correcting));
-    if (calcView) {
-        view.board = roomPosition(eg->calcBoard, n);
-        view.dead = roomMarks(eg->calcDead, n);
-        view.seki = roomMarks(eg->calcSeki, n);
-    } else if (propView) {
-        view.board = roomPosition(eg->proposalBoard, n);
-        view.dead = roomMarks(eg->proposalDead, n);
-        view.seki = roomMarks(eg->proposalSeki, n);
-    } else {
-        view.board = roomPosition(_state->board, n);
-        view.dead = roomMarks(eg->dead, n);
-        view.inserted = roomMarks(eg->inserted, n);
-    }
-    return view;
+    return realtime_game_screen::endgameFigure(*_state, n, calcView, propView);
 }
 
 RecSideRow RecorderState::_sideRow(int side, const QDateTime& now) const

@@ -59,23 +59,6 @@ QWidget* controlsFlow(const QList<RecButton>& buttons, const std::function<void(
     return group;
 }
 
-QLabel* controlsText(const QString& text, qreal points, bool bold, std::optional<quint32> colour = std::nullopt)
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    label->setFont(font);
-    if (colour) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, QColor::fromRgba(*colour));
-        label->setPalette(palette);
-    }
-    return label;
-}
-
 // A box with a coloured border around a column.
 QWidget* controlsBox(const QString& name, quint32 background, quint32 border, QVBoxLayout*& column)
 {
@@ -103,12 +86,12 @@ QWidget* controlsPlay(const RecControls& c, const std::function<void(RecControl)
 
     QVBoxLayout* inner = nullptr;
     QWidget* box = controlsBox(u"recorderFixBox"_s, 0xFFFAFAFA, 0xFF9E9E9E, inner);
-    inner->addWidget(controlsText(u"押し間違いの直し"_s, 12, true));
+    inner->addWidget(recorder_controls::label(u"押し間違いの直し"_s, 12, true));
     if (!c.fixBox.lead.isEmpty())
-        inner->addWidget(controlsText(c.fixBox.lead, 11.5, false));
+        inner->addWidget(recorder_controls::label(c.fixBox.lead, 11.5, false));
     inner->addWidget(controlsFlow(c.fixBox.buttons, onPress));
     if (!c.fixBox.note.isEmpty())
-        inner->addWidget(controlsText(c.fixBox.note, 10, false, kControlsGrey));
+        inner->addWidget(recorder_controls::label(c.fixBox.note, 10, false, kControlsGrey));
     column->addWidget(box);
     return part;
 }
@@ -117,10 +100,10 @@ QWidget* controlsPending(const RecControls& c, const std::function<void(RecContr
 {
     QVBoxLayout* column = nullptr;
     QWidget* box = controlsBox(u"recorderPending"_s, recorder_screen::kRecCream, recorder_screen::kRecRed, column);
-    column->addWidget(controlsText(u"結果の確かめ（まだ記録していない）"_s, 12, true));
-    column->addWidget(controlsText(c.pendingResult, 16, true, recorder_screen::kRecRed));
+    column->addWidget(recorder_controls::label(u"結果の確かめ（まだ記録していない）"_s, 12, true));
+    column->addWidget(recorder_controls::label(c.pendingResult, 16, true, recorder_screen::kRecRed));
     for (const QString& note : c.pendingNotes)
-        column->addWidget(controlsText(note, 11, false));
+        column->addWidget(recorder_controls::label(note, 11, false));
     column->addWidget(controlsFlow(c.pendingButtons, onPress));
     return box;
 }
@@ -128,6 +111,23 @@ QWidget* controlsPending(const RecControls& c, const std::function<void(RecContr
 }  // namespace
 
 namespace recorder_controls {
+
+QLabel* label(const QString& text, qreal points, bool bold, std::optional<quint32> colour, bool wrap)
+{
+    auto* line = new QLabel(text);
+    line->setTextFormat(Qt::PlainText);
+    line->setWordWrap(wrap);
+    QFont font = line->font();
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    line->setFont(font);
+    if (colour) {
+        QPalette palette = line->palette();
+        palette.setColor(QPalette::WindowText, QColor::fromRgba(*colour));
+        line->setPalette(palette);
+    }
+    return line;
+}
 
 QWidget* build(const RecControls& controls, const std::function<void(RecControl)>& onPress)
 {

@@ -2,8 +2,13 @@
 
 #include "net/game/recorder_state.h"
 
-#include <functional>
+#include <QString>
+#include <QtGlobal>
 
+#include <functional>
+#include <optional>
+
+class QLabel;
 class QWidget;
 
 // The controls under the recorder's message box, made anew from their values: the play
@@ -13,5 +18,10 @@ namespace recorder_controls {
 
 QWidget* build(const recorder_screen::RecControls& controls,
                const std::function<void(recorder_screen::RecControl)>& onPress);
+
+// A plain-text line of the recorder's panel, `points` large, in `colour` (the default
+// text colour without one), wrapping unless told not to.
+QLabel* label(const QString& text, qreal points, bool bold, std::optional<quint32> colour = std::nullopt,
+              bool wrap = true);
 
 }  // namespace recorder_controls

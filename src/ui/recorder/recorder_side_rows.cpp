@@ -1,6 +1,7 @@
 #include "ui/recorder/recorder_side_rows.h"
 
 #include "ui/game/game_view_parts.h"
+#include "ui/recorder/recorder_controls.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,17 +20,6 @@ void sideRowsColour(QWidget* widget, QPalette::ColorRole role, quint32 argb)
     QPalette palette = widget->palette();
     palette.setColor(role, QColor::fromRgba(argb));
     widget->setPalette(palette);
-}
-
-QLabel* sideRowsLabel(qreal points, bool bold)
-{
-    auto* label = new QLabel;
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    label->setFont(font);
-    return label;
 }
 
 }  // namespace
@@ -59,17 +49,17 @@ RecorderSideRows::Row RecorderSideRows::_make(int side)
     lines->setSpacing(2);
 
     auto* top = new QHBoxLayout;
-    row.colour = sideRowsLabel(13, true);
-    row.name = sideRowsLabel(13, false);
+    row.colour = recorder_controls::label({}, 13, true, std::nullopt, false);
+    row.name = recorder_controls::label({}, 13, false, std::nullopt, false);
     row.name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    row.clock = sideRowsLabel(15, true);
+    row.clock = recorder_controls::label({}, 15, true, std::nullopt, false);
     top->addWidget(row.colour);
     top->addWidget(row.name, 1);
     top->addWidget(row.clock);
     lines->addLayout(top);
 
     auto* bottom = new QHBoxLayout;
-    row.periods = sideRowsLabel(11.5, false);
+    row.periods = recorder_controls::label({}, 11.5, false, std::nullopt, false);
     const recorder_screen::RecControl minus =
         side == 1 ? recorder_screen::RecControl::considerMinusBlack : recorder_screen::RecControl::considerMinusWhite;
     row.minus = game_view_parts::gvBtn(u"考慮−1"_s, kSideRowsMinus, [this, minus] { _onPress(minus); });
