@@ -6,7 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-RecFinishForm RecFinishForm::start(const GameState& state, const std::optional<Json>& redo)
+RecFinishForm RecFinishForm::start(const GameState& state, const Json* redo)
 {
     RecFinishForm form;
     form.status = state.status;

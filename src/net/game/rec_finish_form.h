@@ -16,9 +16,9 @@ struct RecFinishForm {
     QString key;
     QString winner = QStringLiteral("black");  // the member's choice, "black" or "white"
 
-    // The dialog's first choice for `state`; `redo`, a pending result map, presets the
-    // way and the winner it names.
-    static RecFinishForm start(const GameState& state, const std::optional<Json>& redo = std::nullopt);
+    // The dialog's first choice for `state`; `redo`, a pending result map (or null),
+    // presets the way and the winner it names.
+    static RecFinishForm start(const GameState& state, const Json* redo = nullptr);
 
     // Resignation and time-out cannot be chosen before the start or after play stopped.
     bool rowEnabled(const QString& key) const;

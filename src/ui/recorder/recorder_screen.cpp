@@ -258,12 +258,12 @@ void RecorderScreen::_onControl(RecControl control)
         return;
     switch (control) {
     case RecControl::finish:
-        _finishDialog(std::nullopt);
+        _finishDialog(nullptr);
         break;
     case RecControl::redo: {
         const std::optional<GameState>& state = _room->state();
         const Json* result = state && state->relayRecPending ? kvjson::member(*state->relayRecPending, "result") : nullptr;
-        _finishDialog(result && result->is_object() ? std::optional<Json>(*result) : std::optional<Json>(Json::object()));
+        _finishDialog(result && result->is_object() ? result : nullptr);
         break;
     }
     case RecControl::unpause:
@@ -278,7 +278,7 @@ void RecorderScreen::_onControl(RecControl control)
     }
 }
 
-void RecorderScreen::_finishDialog(const std::optional<Json>& redo)
+void RecorderScreen::_finishDialog(const Json* redo)
 {
     const std::optional<GameState>& state = _room->state();
     if (!state)

@@ -58,7 +58,8 @@ private:
     void _refresh();
     void _arrange();
     void _onControl(recorder_screen::RecControl control);
-    void _finishDialog(const std::optional<Json>& redo);
+    // `redo`: the pending result map to start from, or null.
+    void _finishDialog(const Json* redo);
     void _unpause();
     void _confirmFinal();
 

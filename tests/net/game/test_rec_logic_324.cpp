@@ -127,8 +127,8 @@ private slots:
         QFETCH(QString, noteStart);
         const std::optional<GameState> s = stateWithFields(state);
         QVERIFY(s);
-        RecFinishForm form =
-            RecFinishForm::start(*s, redo == u"-"_s ? std::nullopt : std::optional<Json>(kvjson::parse(redo)));
+        const Json redoMap = kvjson::parse(redo);
+        RecFinishForm form = RecFinishForm::start(*s, redo == u"-"_s ? nullptr : &redoMap);
         if (choose != u"-"_s)
             form.key = choose;
         QCOMPARE(form.key, key);
