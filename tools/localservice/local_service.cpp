@@ -33,6 +33,7 @@ LocalService::LocalService(QObject* parent)
       _community(_general, _members),
       _mailApi(_mail, _members),
       _mailInbox(_mail, _members),
+      _mailGames(_mail, _members),
       _lessons(_general, _members),
       _appTexts(_mail),
       _lobby(_faults, _members),

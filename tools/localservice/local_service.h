@@ -8,6 +8,7 @@
 #include "localservice/lesson_api.h"
 #include "localservice/lobby_side.h"
 #include "localservice/mail_api.h"
+#include "localservice/mail_games.h"
 #include "localservice/mail_inbox.h"
 #include "localservice/member_book.h"
 #include "localservice/mobile_api.h"
@@ -49,6 +50,7 @@ public:
     const CommunityApi& community() const { return _community; }
     LobbySide& lobby() { return _lobby; }
     MailInbox& mailInbox() { return _mailInbox; }
+    MailGames& mailGames() { return _mailGames; }
     LessonApi& lessons() { return _lessons; }
     // A member who seeks alone meets the service's own player, who takes white.
     void offerScriptedOpponent(bool on);
@@ -65,6 +67,7 @@ private:
     CommunityApi _community;
     MailApi _mailApi;
     MailInbox _mailInbox;
+    MailGames _mailGames;
     LessonApi _lessons;
     AppTextsApi _appTexts;
     LobbySide _lobby;
