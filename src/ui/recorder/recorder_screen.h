@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/board_point.h"
 #include "net/game/recorder_state.h"
 #include "ui/frame/kv_page.h"
-#include "engine/board_point.h"
 #include "util/game/game_view_rules.h"
 #include "util/json/json_fwd.h"
 
