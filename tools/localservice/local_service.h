@@ -14,10 +14,13 @@
 #include "localservice/mobile_api.h"
 #include "localservice/relay_desk.h"
 #include "localservice/seat_desk.h"
+#include "localservice/study_side.h"
 
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
+
+#include <optional>
 
 // The service's servers with canned answers, state in memory, for running the client on
 // one machine and for integration tests. One side per API; tests script faults and read
@@ -29,12 +32,15 @@ public:
     static constexpr quint16 kMailPort = 5056;
     static constexpr quint16 kGamePort = 8765;
     static constexpr quint16 kLobbyPort = 8766;
+    static constexpr quint16 kStudyPort = 8767;
 
     explicit LocalService(QObject* parent = nullptr);
 
-    // Port 0 picks free ports (tests). False when a side could not listen.
+    // Port 0 picks free ports (tests). The study rooms are always on the game port's path
+    // "/kentou", and on a port of their own when one is given. False when a side could not
+    // listen.
     bool listen(const QHostAddress& address, quint16 generalPort, quint16 mailPort, quint16 gamePort = 0,
-                quint16 lobbyPort = 0);
+                quint16 lobbyPort = 0, std::optional<quint16> studyPort = std::nullopt);
 
     // "http://host:port" of the general API (also the community API) and of the
     // correspondence API.
@@ -43,6 +49,8 @@ public:
     // "ws://host:port/game" of the game server and "ws://host:port/lobby" of the lobby.
     QString gameUrl() const { return _game.url(); }
     QString lobbyUrl() const { return _lobby.url(); }
+    // "ws://host:port/kentou" of the study rooms' own port; empty without one.
+    QString studyUrl() const { return _study.url(); }
 
     FaultScript& faults() { return _faults; }
     MemberBook& members() { return _members; }
@@ -57,6 +65,7 @@ public:
     SeatDesk& seats() { return _seats; }
     // Relay games that a member records.
     RelayDesk& relays() { return _relays; }
+    StudySide& studies() { return _study; }
 
 private:
     FaultScript _faults;
@@ -74,4 +83,5 @@ private:
     GameSide _game;
     SeatDesk _seats;
     RelayDesk _relays;
+    StudySide _study;
 };
