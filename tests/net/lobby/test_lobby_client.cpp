@@ -1,6 +1,7 @@
 #include "net/api/kv_relogin.h"
 #include "net/lobby/lobby_client.h"
 #include "net/lobby/lobby_test_peer.h"
+#include "support/hostile_peer.h"
 #include "support/settle.h"
 #include "support/test_registry.h"
 #include "support/texts.h"
@@ -304,6 +305,44 @@ private slots:
             QVERIFY(_rig->events.waitFor(QStringLiteral("connection reconnecting")));
         }
         QCOMPARE(_rig->peer.accepted(), 1);
+    }
+
+    // A server that takes the connection and never completes the handshake, or never
+    // answers "online", loses the line at the limit: the unreachable text, and the
+    // reconnect schedule as for a line that breaks. An answer in time keeps the line.
+    void unansweredOnlineLosesTheLine_data()
+    {
+        QTest::addColumn<bool>("handshake");
+        QTest::addColumn<bool>("answers");
+        QTest::newRow("no handshake") << false << false;
+        QTest::newRow("no answer") << true << false;
+        QTest::newRow("answered") << true << true;
+    }
+    void unansweredOnlineLosesTheLine()
+    {
+        QFETCH(bool, handshake);
+        QFETCH(bool, answers);
+        HostileWsPeer peer(
+            [answers](const QString&) {
+                return answers ? QList<QByteArray>{R"({"type":"online_ok"})"} : QList<QByteArray>();
+            },
+            handshake ? HostileWsPeer::Handshake::complete : HostileWsPeer::Handshake::never);
+        LobbyClient client(peer.url(QStringLiteral("/lobby")));
+        LobbyEvents events(client);
+        client.connectWithToken(QStringLiteral("t1"), 0, 2);
+        QVERIFY(spinUntil([&] { return peer.accepted() == 1 && (!handshake || peer.receivedCount() == 1); }));
+        if (answers)
+            QVERIFY(events.waitFor(QStringLiteral("status online")));
+        events.take();
+        advance(LobbyClient::kOnlineLimitMs - 1);
+        QVERIFY(events.take().isEmpty());
+        advance(1);
+        const QStringList lost{"errors " + kUnreachable, "connection reconnecting"};
+        QCOMPARE(events.take(), answers ? QStringList() : lost);
+        advance(2000);
+        QVERIFY(spinUntil([&] { return peer.accepted() == (answers ? 1 : 2); }));
+        if (handshake && !answers)
+            QVERIFY(spinUntil([&] { return peer.receivedCount() == 2; }));
     }
 
     void reconnectCarriesRoomMoveAndStudySpan()

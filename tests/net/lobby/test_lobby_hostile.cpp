@@ -1,6 +1,8 @@
 #include "net/api/kv_relogin.h"
+#include "net/lobby/lobby_bounds.h"
 #include "net/lobby/lobby_client.h"
 #include "net/lobby/lobby_test_peer.h"
+#include "support/hostile_peer.h"
 #include "support/settle.h"
 #include "support/test_registry.h"
 #include "util/json/json.h"
@@ -9,6 +11,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -246,6 +249,27 @@ private:
     QRandomGenerator _rng;
 };
 
+// The most a hostile message may make the process grow by.
+constexpr double kGrowthLimitMb = 50;
+
+// A message of `bytes` (the link's greatest size unless given): `head`, then `item`
+// repeated, comma-separated, for as long as it fits, then `tail`.
+QByteArray flood(const QByteArray& head, const QByteArray& item, const QByteArray& tail,
+                 qsizetype bytes = lobby_bounds::kMessageBytes)
+{
+    QByteArray text = head;
+    text.reserve(bytes);
+    for (qsizetype n = (bytes - head.size() - tail.size()) / (item.size() + 1); n > 0; --n)
+        text.append(item).append(n > 1 ? "," : "");
+    return text + tail;
+}
+
+// A chat line of the link's greatest size.
+QByteArray plainChat()
+{
+    return QByteArray(R"({"type":"chat","text":")") + QByteArray(lobby_bounds::kMessageBytes - 64, 'x') + "\"}";
+}
+
 }  // namespace
 
 class TestLobbyHostile : public QObject {
@@ -312,26 +336,111 @@ private slots:
         QCOMPARE(_rig->events.offers[0].confirmSec, 60);
     }
 
-    void hundredThousandRosterRows()
+    // A roster of as many members as a room holds arrives whole; one member more drops
+    // the message as a list of the wrong kind does, whether its type comes first or last.
+    void rosterAtItsBound_data()
     {
-        QByteArray text = R"({"type":"list","players":[)";
-        for (int i = 0; i < 100000; ++i)
-            text += (i ? ",{\"uid\":\"u" : "{\"uid\":\"u") + QByteArray::number(i) + "\",\"klass\":\"x\"}";
-        text += "]}";
+        QTest::addColumn<int>("members");
+        QTest::addColumn<bool>("typeFirst");
+        QTest::addColumn<QStringList>("rosters");
+        const int bound = int(lobby_bounds::kRoomMembers);
+        const QStringList whole{QStringLiteral("players %1").arg(bound), QStringLiteral("players 2")};
+        const QStringList dropped{QStringLiteral("players 2")};
+        QTest::newRow("at the bound") << bound << true << whole;
+        QTest::newRow("one past") << bound + 1 << true << dropped;
+        QTest::newRow("at the bound, type last") << bound << false << whole;
+        QTest::newRow("one past, type last") << bound + 1 << false << dropped;
+    }
+    void rosterAtItsBound()
+    {
+        QFETCH(int, members);
+        QFETCH(bool, typeFirst);
+        QFETCH(QStringList, rosters);
+        QByteArray players;
+        for (int i = 0; i < members; ++i)
+            players += (i ? ",{\"uid\":\"u" : "{\"uid\":\"u") + QByteArray::number(i) + "\"}";
+        const QByteArray text = typeFirst ? R"({"type":"list","players":[)" + players + "]}"
+                                          : R"({"players":[)" + players + R"(],"type":"list"})";
         _rig->peer.send(QString::fromUtf8(text));
-        QVERIFY(spinUntil([&] { return _rig->events.roster.size() == 100000; }, 30000));
-        QCOMPARE(_rig->events.roster.last().uid, QStringLiteral("u99999"));
         QVERIFY(stillReadsARoster());
+        QCOMPARE(_rig->events.take().filter(QStringLiteral("players ")), rosters);
     }
 
-    void tenMegabyteText()
+    // Names and chat lines are kept and shown cut to their bounds.
+    void longTextsAreCut()
     {
-        const QString text(10 * 1024 * 1024 / 3, QChar(u'碁'));  // 10 MB in UTF-8
-        _rig->peer.send(QStringLiteral("{\"type\":\"chat\",\"name\":\"a\",\"text\":\"") + text + QStringLiteral("\"}"));
-        QVERIFY2(spinUntil([&] { return !_rig->events.chats.isEmpty(); }, 30000),
-                 qPrintable(_rig->events.log.join('|')));
-        QCOMPARE(_rig->events.chats[0].text.size(), text.size());
+        const QString name(300, QChar(u'名'));
+        const QString line(int(lobby_bounds::kMessageBytes) / 3 - 1000, QChar(u'碁'));
+        _rig->peer.send(QStringLiteral(R"({"type":"chat","name":"%1","text":"%2"})").arg(name, line));
+        _rig->peer.send(QStringLiteral(R"({"type":"match_offer","oid":1,"opponent_name":"%1"})").arg(name));
+        _rig->peer.send(QStringLiteral(R"({"type":"list","players":[{"uid":"u1","name":"%1"}]})").arg(name));
+        QVERIFY(spinUntil([&] { return _rig->events.roster.size() == 1; }));
+        QCOMPARE(_rig->events.chats.at(0).text, line.left(lobby_bounds::kChatLineChars));
+        QCOMPARE(_rig->events.chats.at(0).name, name.left(lobby_bounds::kNameChars));
+        QCOMPARE(_rig->events.offers.at(0).opponentName, name.left(lobby_bounds::kNameChars));
+        QCOMPARE(_rig->events.roster.at(0).name, name.left(lobby_bounds::kNameChars));
+    }
+
+    // Messages of the greatest size the link takes, filled with as many elements as fit:
+    // the flood drops its message as a list of the wrong kind does (or one past the budget
+    // of values), holds no more than a little memory and no turn of the event loop for
+    // longer than a plain message of its size, and the next good message is read as before.
+    void floodsCostLittle_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("posted");  // what the flood itself posts
+        QTest::newRow("roster of empty members") << flood(R"({"type":"list","players":[)", "{}", "]}") << QStringList();
+        QTest::newRow("games of empty games") << flood(R"({"type":"games","games":[)", "{}", "]}") << QStringList();
+        QTest::newRow("record search results")
+            << flood(R"({"type":"kifu_search_result","ok":true,"results":[)", "{}", "]}") << QStringList();
+        QTest::newRow("games to rejoin") << flood(R"({"type":"online_ok","games":[)", R"({"game":1})", "]}")
+                                         << QStringList();
+        QTest::newRow("names that left") << flood(R"({"type":"chat_blocked","left_names":[)", "\"a\"", "]}")
+                                         << QStringList();
+        QTest::newRow("values nobody reads") << flood(R"({"type":"chat","text":"x","more":[)", "[]", "]}")
+                                             << QStringList();
+        QTest::newRow("one long chat line")
+            << plainChat() << QStringList{QStringLiteral("chat chat ") + QString(lobby_bounds::kChatLineChars, u'x')};
+    }
+    void floodsCostLittle()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, posted);
+        HostileWsPeer peer;
+        LobbyClient client(peer.url(QStringLiteral("/lobby")));
+        LobbyEvents events(client);
+        client.connectWithToken(QStringLiteral("t"), 1, 0);
+        QVERIFY(spinUntil([&] { return peer.receivedCount() == 1; }));
+        std::optional<LoopCost> cost;
+        const auto measure = [&](const QByteArray& message) {
+            events.roster.clear();
+            cost.emplace();
+            peer.send(message);
+            peer.send(R"({"type":"list","players":[{"uid":"u1"},{"uid":"u2"}]})");
+            return spinUntil([&] { return events.roster.size() == 2; }, 30000);
+        };
+        QVERIFY(measure(plainChat()));
+        const double plainMs = cost->longestTurnMs();
+        events.take();
+        QVERIFY(measure(text));
+        qInfo("%s: %s (a plain message of that size %.1f ms)", QTest::currentDataTag(), cost->figures().constData(),
+              plainMs);
+        QVERIFY2(cost->residentGrowthMb() <= kGrowthLimitMb, cost->figures());
+        QVERIFY2(cost->longestTurnMs() <= LoopCost::turnLimitMs(plainMs), cost->figures());
+        const QStringList goodRoster{QStringLiteral("players 2"), QStringLiteral("roomMessages 0"),
+                                     QStringLiteral("seekRooms []")};
+        QCOMPARE(events.take(), posted + goodRoster);
+    }
+
+    // Of the games an "online_ok" hands back, those past their bound are passed over.
+    void rejoinsPastTheirBound()
+    {
+        _rig->peer.send(QString::fromUtf8(flood(R"({"type":"online_ok","games":[)", R"({"game":7,"my_color":2})", "]}",
+                                                 100 * 24)));
+        QVERIFY(_rig->events.waitFor(QStringLiteral("status online")));
         QVERIFY(stillReadsARoster());
+        QCOMPARE(_rig->events.take().filter(QStringLiteral("rejoin ")),
+                 QStringList(lobby_bounds::kRejoinGames, QStringLiteral("rejoin 7 2 ")));
     }
 
     void messageOverTheLimitEndsTheConnection()
