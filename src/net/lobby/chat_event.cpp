@@ -4,14 +4,15 @@
 #include "net/lobby/lobby_fields.h"
 #include "util/json/json.h"
 #include "util/text/code_points.h"
+#include "util/text/text_bounds.h"
 
 ChatEvent ChatEvent::fromChat(const Json& message, const std::optional<QString>& ownUid)
 {
     const LobbyFields f(message);
     ChatEvent e;
     e.kind = QStringLiteral("chat");
-    e.name = code_points::cut(f.textOr("name", {}), lobby_bounds::kNameChars);
-    e.text = code_points::cut(f.textOr("text", {}), lobby_bounds::kChatLineChars);
+    e.name = code_points::cut(f.textOr("name", {}), text_bounds::kNameChars);
+    e.text = code_points::cut(f.textOr("text", {}), text_bounds::kChatLineChars);
     e.uid = f.textOr("uid", {});
     e.scope = f.textOr("scope", QStringLiteral("all"));
     e.mine = f.value("uid") && ownUid && e.uid == *ownUid;
@@ -24,7 +25,7 @@ ChatEvent ChatEvent::peerLeft(const Json& message)
     const LobbyFields f(message);
     ChatEvent e;
     e.kind = QStringLiteral("peer_left");
-    e.name = code_points::cut(f.textOr("name", {}), lobby_bounds::kNameChars);
+    e.name = code_points::cut(f.textOr("name", {}), text_bounds::kNameChars);
     e.uid = f.textOr("uid", {});
     return e;
 }

@@ -6,8 +6,8 @@
 
 // What one message of the lobby server may make the client hold, each bound fixed by what
 // the value can mean. A list longer than its bound reads as a value of the wrong kind
-// (the message is dropped where a wrong kind drops it); a text longer than its bound is
-// cut.
+// (the message is dropped where a wrong kind drops it). Names and chat lines are cut to
+// the bounds of text_bounds.
 namespace lobby_bounds {
 
 // The largest message the socket takes in: a full roster (below) of about 200 bytes a
@@ -39,11 +39,5 @@ inline constexpr qsizetype kMessageLines = 100;
 inline constexpr qsizetype kNameSlots = 16;
 // The names of a "chat_blocked": members of the room.
 inline constexpr qsizetype kLeftNames = kRoomMembers;
-
-// A member's name (roster, games, offers, chat): longer names are no names of the
-// service, and a row shows only so much.
-inline constexpr qsizetype kNameChars = 100;
-// One chat line, as kept and shown.
-inline constexpr qsizetype kChatLineChars = 1'000;
 
 }  // namespace lobby_bounds

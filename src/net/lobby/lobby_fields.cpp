@@ -1,9 +1,9 @@
 #include "net/lobby/lobby_fields.h"
 
-#include "net/lobby/lobby_bounds.h"
 #include "util/json/json.h"
 #include "util/text/code_points.h"
 #include "util/text/num_read.h"
+#include "util/text/text_bounds.h"
 
 #include <limits>
 
@@ -28,7 +28,7 @@ QString LobbyFields::textOr(const char* key, const QString& fallback) const
 
 QString LobbyFields::nameOr(const char* key, const QString& fallback) const
 {
-    return code_points::cut(textOr(key, fallback), lobby_bounds::kNameChars);
+    return code_points::cut(textOr(key, fallback), text_bounds::kNameChars);
 }
 
 std::optional<QString> LobbyFields::optionalText(const char* key) const
@@ -123,7 +123,7 @@ QString textOf(const Json& value)
 
 QString nameOf(const Json& value)
 {
-    return code_points::cut(textOf(value), lobby_bounds::kNameChars);
+    return code_points::cut(textOf(value), text_bounds::kNameChars);
 }
 
 QString textOr(const Json& value, const QString& fallback)

@@ -6,6 +6,7 @@
 #include "support/settle.h"
 #include "support/test_registry.h"
 #include "util/json/json.h"
+#include "util/text/text_bounds.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -250,11 +251,11 @@ private:
 };
 
 // The most a hostile message may make the process grow by.
-constexpr double kGrowthLimitMb = 50;
+constexpr double kLobbyGrowthLimitMb = 50;
 
 // A message of `bytes` (the link's greatest size unless given): `head`, then `item`
 // repeated, comma-separated, for as long as it fits, then `tail`.
-QByteArray flood(const QByteArray& head, const QByteArray& item, const QByteArray& tail,
+QByteArray lobbyFlood(const QByteArray& head, const QByteArray& item, const QByteArray& tail,
                  qsizetype bytes = lobby_bounds::kMessageBytes)
 {
     QByteArray text = head;
@@ -265,7 +266,7 @@ QByteArray flood(const QByteArray& head, const QByteArray& item, const QByteArra
 }
 
 // A chat line of the link's greatest size.
-QByteArray plainChat()
+QByteArray lobbyPlainChat()
 {
     return QByteArray(R"({"type":"chat","text":")") + QByteArray(lobby_bounds::kMessageBytes - 64, 'x') + "\"}";
 }
@@ -375,10 +376,10 @@ private slots:
         _rig->peer.send(QStringLiteral(R"({"type":"match_offer","oid":1,"opponent_name":"%1"})").arg(name));
         _rig->peer.send(QStringLiteral(R"({"type":"list","players":[{"uid":"u1","name":"%1"}]})").arg(name));
         QVERIFY(spinUntil([&] { return _rig->events.roster.size() == 1; }));
-        QCOMPARE(_rig->events.chats.at(0).text, line.left(lobby_bounds::kChatLineChars));
-        QCOMPARE(_rig->events.chats.at(0).name, name.left(lobby_bounds::kNameChars));
-        QCOMPARE(_rig->events.offers.at(0).opponentName, name.left(lobby_bounds::kNameChars));
-        QCOMPARE(_rig->events.roster.at(0).name, name.left(lobby_bounds::kNameChars));
+        QCOMPARE(_rig->events.chats.at(0).text, line.left(text_bounds::kChatLineChars));
+        QCOMPARE(_rig->events.chats.at(0).name, name.left(text_bounds::kNameChars));
+        QCOMPARE(_rig->events.offers.at(0).opponentName, name.left(text_bounds::kNameChars));
+        QCOMPARE(_rig->events.roster.at(0).name, name.left(text_bounds::kNameChars));
     }
 
     // Messages of the greatest size the link takes, filled with as many elements as fit:
@@ -389,18 +390,18 @@ private slots:
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QStringList>("posted");  // what the flood itself posts
-        QTest::newRow("roster of empty members") << flood(R"({"type":"list","players":[)", "{}", "]}") << QStringList();
-        QTest::newRow("games of empty games") << flood(R"({"type":"games","games":[)", "{}", "]}") << QStringList();
+        QTest::newRow("roster of empty members") << lobbyFlood(R"({"type":"list","players":[)", "{}", "]}") << QStringList();
+        QTest::newRow("games of empty games") << lobbyFlood(R"({"type":"games","games":[)", "{}", "]}") << QStringList();
         QTest::newRow("record search results")
-            << flood(R"({"type":"kifu_search_result","ok":true,"results":[)", "{}", "]}") << QStringList();
-        QTest::newRow("games to rejoin") << flood(R"({"type":"online_ok","games":[)", R"({"game":1})", "]}")
+            << lobbyFlood(R"({"type":"kifu_search_result","ok":true,"results":[)", "{}", "]}") << QStringList();
+        QTest::newRow("games to rejoin") << lobbyFlood(R"({"type":"online_ok","games":[)", R"({"game":1})", "]}")
                                          << QStringList();
-        QTest::newRow("names that left") << flood(R"({"type":"chat_blocked","left_names":[)", "\"a\"", "]}")
+        QTest::newRow("names that left") << lobbyFlood(R"({"type":"chat_blocked","left_names":[)", "\"a\"", "]}")
                                          << QStringList();
-        QTest::newRow("values nobody reads") << flood(R"({"type":"chat","text":"x","more":[)", "[]", "]}")
+        QTest::newRow("values nobody reads") << lobbyFlood(R"({"type":"chat","text":"x","more":[)", "[]", "]}")
                                              << QStringList();
         QTest::newRow("one long chat line")
-            << plainChat() << QStringList{QStringLiteral("chat chat ") + QString(lobby_bounds::kChatLineChars, u'x')};
+            << lobbyPlainChat() << QStringList{QStringLiteral("chat chat ") + QString(text_bounds::kChatLineChars, u'x')};
     }
     void floodsCostLittle()
     {
@@ -419,13 +420,13 @@ private slots:
             peer.send(R"({"type":"list","players":[{"uid":"u1"},{"uid":"u2"}]})");
             return spinUntil([&] { return events.roster.size() == 2; }, 30000);
         };
-        QVERIFY(measure(plainChat()));
+        QVERIFY(measure(lobbyPlainChat()));
         const double plainMs = cost->longestTurnMs();
         events.take();
         QVERIFY(measure(text));
         qInfo("%s: %s (a plain message of that size %.1f ms)", QTest::currentDataTag(), cost->figures().constData(),
               plainMs);
-        QVERIFY2(cost->residentGrowthMb() <= kGrowthLimitMb, cost->figures());
+        QVERIFY2(cost->residentGrowthMb() <= kLobbyGrowthLimitMb, cost->figures());
         QVERIFY2(cost->longestTurnMs() <= LoopCost::turnLimitMs(plainMs), cost->figures());
         const QStringList goodRoster{QStringLiteral("players 2"), QStringLiteral("roomMessages 0"),
                                      QStringLiteral("seekRooms []")};
@@ -435,7 +436,7 @@ private slots:
     // Of the games an "online_ok" hands back, those past their bound are passed over.
     void rejoinsPastTheirBound()
     {
-        _rig->peer.send(QString::fromUtf8(flood(R"({"type":"online_ok","games":[)", R"({"game":7,"my_color":2})", "]}",
+        _rig->peer.send(QString::fromUtf8(lobbyFlood(R"({"type":"online_ok","games":[)", R"({"game":7,"my_color":2})", "]}",
                                                  100 * 24)));
         QVERIFY(_rig->events.waitFor(QStringLiteral("status online")));
         QVERIFY(stillReadsARoster());

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "util/json/json_bounds.h"
+
+#include <QtGlobal>
+
+// What one message of the game server may make the client hold, each bound fixed by what
+// the value can mean. A list longer than its bound reads as a value of the wrong kind
+// does: a state's board makes the state unreadable, its archived moves and watchers are
+// passed over, and "moves_since" or a whole move list is not taken. Names and chat lines
+// are cut to the bounds of text_bounds.
+namespace game_bounds {
+
+// The largest message the socket takes in: a state with a long game's archived moves and
+// a full room of watchers, or a whole move list, with room to spare.
+inline constexpr quint64 kMessageBytes = 1 << 20;
+
+// Nesting and values of a message read into a JSON tree, beyond the archived moves a
+// state holds flat: a whole move list and a full room of watchers together fit.
+inline constexpr kvjson::Bounds kMessage{64, 100'000};
+
+// The points of the largest board a record can name (52 lines; the service plays 19, 13
+// and 9): the entries of a board, and the setup stones of one colour.
+inline constexpr qsizetype kBoardPoints = 52 * 52;
+// A game's moves ("moves_since", a whole move list, the archived moves): at most a few
+// times the points of its board.
+inline constexpr qsizetype kGameMoves = 3 * kBoardPoints;
+// The watchers of one game: the members of a room.
+inline constexpr qsizetype kWatchers = 5'000;
+
+}  // namespace game_bounds
