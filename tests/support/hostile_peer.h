@@ -22,6 +22,23 @@
 #include <functional>
 #include <memory>
 
+// `head`, then `item` repeated `count` times, comma-separated, then `tail`: a message
+// whose list holds as many elements as a case needs.
+inline QByteArray listMessage(const QByteArray& head, const QByteArray& item, qsizetype count, const QByteArray& tail)
+{
+    QByteArray text = head;
+    text.reserve(head.size() + count * (item.size() + 1) + tail.size());
+    for (qsizetype n = count; n > 0; --n)
+        text.append(item).append(n > 1 ? "," : "");
+    return text + tail;
+}
+
+// The same with as many elements as fit in `bytes`.
+inline QByteArray floodMessage(const QByteArray& head, const QByteArray& item, const QByteArray& tail, qsizetype bytes)
+{
+    return listMessage(head, item, (bytes - head.size() - tail.size()) / (item.size() + 1), tail);
+}
+
 // What a case costs the client: the growth of the process's resident memory over its
 // level when the probe starts (the peak, as the kernel counts it) and the longest turn of
 // the event loop. A turn is measured in processor time of this thread between two ticks

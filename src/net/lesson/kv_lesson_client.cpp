@@ -12,9 +12,10 @@ const QLatin1String kLessonSlotsClose("/api/lesson/slots/close");
 KvLessonAnswer lessonAnswerOf(const http_call::Reply& reply)
 {
     // The HTTP status does not count: an error status with an object reads like any reply.
-    const Json answer = kvjson::parse(QByteArrayView(http_call::utf8Body(reply)));
-    if (!answer.is_object())
+    const std::optional<Json> read = web_api::replyObject(reply);
+    if (!read)
         return KvLessonAnswer::failure();
+    const Json& answer = *read;
     const Json* ok = kvjson::member(answer, "ok");
     if (ok && ok->is_boolean() && ok->get<bool>())
         return KvLessonAnswer(true, QString(), answer);

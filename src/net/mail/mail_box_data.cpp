@@ -1,5 +1,6 @@
 #include "net/mail/mail_box_data.h"
 
+#include "net/mail/mail_bounds.h"
 #include "util/json/json.h"
 #include "util/text/num_read.h"
 
@@ -27,7 +28,7 @@ std::optional<MailBoxData> MailBoxData::fromJson(const Json& map)
     MailBoxData box;
     const Json* messages = kvjson::member(map, "messages");
     if (messages && !messages->is_null()) {
-        if (!messages->is_array())
+        if (!messages->is_array() || messages->size() > std::size_t(mail_bounds::kBoxMessages))
             return std::nullopt;
         for (const Json& item : *messages)
             if (item.is_object())

@@ -23,7 +23,7 @@ struct MailBoxData {
     QList<MailMessage> messages;
     qint64 unread = 0;
 
-    // None when "messages" is present but not a list; entries that are not objects are
-    // passed over.
+    // None when "messages" is present but not a list, or holds more mails than a box
+    // does; entries that are not objects are passed over.
     static std::optional<MailBoxData> fromJson(const Json& map);
 };

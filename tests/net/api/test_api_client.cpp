@@ -1,6 +1,10 @@
 #include "localservice/local_service.h"
+#include "net/api/api_bounds.h"
 #include "net/api/api_client.h"
+#include "net/api/http_call.h"
 #include "support/await_outcome.h"
+#include "support/hostile_peer.h"
+#include "support/raw_http_peer.h"
 #include "support/test_registry.h"
 #include "support/texts.h"
 #include "util/async/manual_clock.h"
@@ -10,10 +14,20 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
 const QString kStandings = QStringLiteral("/api/mobile/standings");
+
+// A reply just under the greatest size taken.
+constexpr qsizetype kApiReplyBytes = http_call::kMaxReplyBytes - 1024;
+
+// A reply of that size whose list holds as many elements as fit.
+QByteArray apiFlood(const QByteArray& head, const QByteArray& item, const QByteArray& tail)
+{
+    return floodMessage(head, item, tail, kApiReplyBytes);
+}
 
 }  // namespace
 
@@ -229,6 +243,47 @@ private slots:
         QTRY_VERIFY(outcome);
         QVERIFY(outcome->ok());
         QCOMPARE(outcome->value().name, QStringLiteral("taro"));
+    }
+
+    // Replies of the greatest size taken, filled with as many elements as fit: rows past
+    // their bound, or values past the budget of a reply, fail to decode as a list of the
+    // wrong kind does, at little cost; as many rows as the bound allows read whole.
+    void standingsCostLittle_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("rows");  // -1: a decoding failure
+        const int bound = int(api_bounds::kStandingRows);
+        QTest::newRow("flood of empty rows") << apiFlood(R"({"standings":[)", "{}", "]}") << -1;
+        QTest::newRow("rows at the bound") << listMessage(R"({"standings":[)", "{}", bound, "]}") << bound;
+        QTest::newRow("one row past") << listMessage(R"({"standings":[)", "{}", bound + 1, "]}") << -1;
+        QTest::newRow("values nobody reads") << apiFlood(R"({"standings":[],"more":[)", "[]", "]}") << -1;
+    }
+    void standingsCostLittle()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, rows);
+        QByteArray answer;
+        RawHttpPeer peer([&answer](const RawHttpPeer::Request&) { return RawHttpPeer::Answer::json(200, answer); });
+        QVERIFY(peer.listen(QHostAddress::LocalHost));
+        ApiClient api(QString::fromLatin1(peer.base()));
+        std::optional<LoopCost> cost;
+        const auto measure = [&](const QByteArray& reply) {
+            answer = reply;
+            cost.emplace();
+            return awaitOutcome(api.standings(), 30000);
+        };
+        const auto plain = measure("{\"standings\":[],\"x\":\"" + QByteArray(kApiReplyBytes - 64, 'x') + "\"}");
+        QVERIFY(plain && plain->ok());
+        const double plainMs = cost->longestTurnMs();
+        const auto outcome = measure(body);
+        qInfo("%s: %s (a plain reply of that size %.1f ms)", QTest::currentDataTag(), cost->figures().constData(),
+              plainMs);
+        QVERIFY2(cost->residentGrowthMb() <= 50, cost->figures());
+        QVERIFY2(cost->longestTurnMs() <= LoopCost::turnLimitMs(plainMs), cost->figures());
+        QVERIFY(outcome);
+        QCOMPARE(outcome->ok() ? int(outcome->value().size()) : -1, rows);
+        if (!outcome->ok())
+            QCOMPARE(outcome->failure().kind, Failure::Kind::decode);
     }
 
     void noServerIsATransportFailure()

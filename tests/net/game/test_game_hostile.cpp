@@ -34,21 +34,10 @@ QByteArray gameStateText(int moves)
     return "{" + gameStateMembers(moves) + "}";
 }
 
-// `head`, then `item` repeated `count` times, comma-separated, then `tail`; and a message
-// of the link's greatest size so filled.
-QByteArray gameList(const QByteArray& head, const QByteArray& item, qsizetype count, const QByteArray& tail)
-{
-    QByteArray text = head;
-    text.reserve(head.size() + count * (item.size() + 1) + tail.size());
-    for (qsizetype n = count; n > 0; --n)
-        text.append(item).append(n > 1 ? "," : "");
-    return text + tail;
-}
-
+// A message of the link's greatest size whose list holds as many elements as fit.
 QByteArray gameFlood(const QByteArray& head, const QByteArray& item, const QByteArray& tail)
 {
-    const qsizetype room = qsizetype(game_bounds::kMessageBytes) - 16 - head.size() - tail.size();
-    return gameList(head, item, room / (item.size() + 1), tail);
+    return floodMessage(head, item, tail, qsizetype(game_bounds::kMessageBytes) - 16);
 }
 
 QByteArray gameChatLine(qsizetype chars)
@@ -132,16 +121,16 @@ private slots:
         const QString firstMoveOnly = QStringLiteral("moves 1, states 1, watchers 0, chat -1");
         QTest::newRow("moves since") << gameFlood(R"({"type":"update","moves_since":[)", "{}", "]}") << firstMoveOnly;
         QTest::newRow("moves since, one past")
-            << gameList(R"({"type":"update","moves_since":[)", "{}", game_bounds::kGameMoves + 1, "]}")
+            << listMessage(R"({"type":"update","moves_since":[)", "{}", game_bounds::kGameMoves + 1, "]}")
             << firstMoveOnly;
         QTest::newRow("whole move list") << gameFlood(R"({"type":"moves_all","honpu":{"moves":[)", R"(["B"])", "]}}")
                                          << firstMoveOnly;
         QTest::newRow("whole move list, one past")
-            << gameList(R"({"type":"moves_all","honpu":{"moves":[)", R"(["B"])", game_bounds::kGameMoves + 1, "]}}")
+            << listMessage(R"({"type":"moves_all","honpu":{"moves":[)", R"(["B"])", game_bounds::kGameMoves + 1, "]}}")
             << firstMoveOnly;
         const QByteArray watchers = R"({"type":"update","state":{)" + gameStateMembers(0) + R"(,"observers":[)";
         QTest::newRow("watchers") << gameFlood(watchers, "{}", "]}}") << firstMoveOnly;
-        QTest::newRow("watchers, one past") << gameList(watchers, "{}", game_bounds::kWatchers + 1, "]}}")
+        QTest::newRow("watchers, one past") << listMessage(watchers, "{}", game_bounds::kWatchers + 1, "]}}")
                                             << QStringLiteral("moves 1, states 2, watchers 0, chat -1");
         QTest::newRow("board") << gameFlood(R"({"type":"update","state":{"size":9,"board":[)", "0", "]}}")
                                << firstMoveOnly;

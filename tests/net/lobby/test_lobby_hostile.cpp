@@ -253,16 +253,10 @@ private:
 // The most a hostile message may make the process grow by.
 constexpr double kLobbyGrowthLimitMb = 50;
 
-// A message of `bytes` (the link's greatest size unless given): `head`, then `item`
-// repeated, comma-separated, for as long as it fits, then `tail`.
-QByteArray lobbyFlood(const QByteArray& head, const QByteArray& item, const QByteArray& tail,
-                 qsizetype bytes = lobby_bounds::kMessageBytes)
+// A message of the link's greatest size whose list holds as many elements as fit.
+QByteArray lobbyFlood(const QByteArray& head, const QByteArray& item, const QByteArray& tail)
 {
-    QByteArray text = head;
-    text.reserve(bytes);
-    for (qsizetype n = (bytes - head.size() - tail.size()) / (item.size() + 1); n > 0; --n)
-        text.append(item).append(n > 1 ? "," : "");
-    return text + tail;
+    return floodMessage(head, item, tail, lobby_bounds::kMessageBytes);
 }
 
 // A chat line of the link's greatest size.
@@ -436,8 +430,8 @@ private slots:
     // Of the games an "online_ok" hands back, those past their bound are passed over.
     void rejoinsPastTheirBound()
     {
-        _rig->peer.send(QString::fromUtf8(lobbyFlood(R"({"type":"online_ok","games":[)", R"({"game":7,"my_color":2})", "]}",
-                                                 100 * 24)));
+        _rig->peer.send(QString::fromUtf8(
+            listMessage(R"({"type":"online_ok","games":[)", R"({"game":7,"my_color":2})", 100, "]}")));
         QVERIFY(_rig->events.waitFor(QStringLiteral("status online")));
         QVERIFY(stillReadsARoster());
         QCOMPARE(_rig->events.take().filter(QStringLiteral("rejoin ")),

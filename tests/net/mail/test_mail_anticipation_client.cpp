@@ -1,7 +1,11 @@
 #include "localservice/local_service.h"
 #include "net/api/kv_relogin.h"
+#include "net/api/http_call.h"
 #include "net/mail/mail_anticipation_client.h"
+#include "net/mail/mail_bounds.h"
 #include "support/await_outcome.h"
+#include "support/hostile_peer.h"
+#include "support/raw_http_peer.h"
 #include "support/test_registry.h"
 #include "support/texts.h"
 #include "util/async/manual_clock.h"
@@ -10,6 +14,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -374,6 +379,47 @@ private slots:
         _service->faults().script(kInboxPath, Fault::answerWith(200, R"({"messages":{"from":"事務局"}})"));
         AWAIT_FAILURE(failure, _mail->inboxData(QStringLiteral("taro")));
         QCOMPARE(failure.kind, Failure::Kind::decode);
+    }
+
+    // Replies of the greatest size taken, filled with as many mails as fit: mails past a
+    // box's bound, or values past the budget of a reply, fail to decode as a list of the
+    // wrong kind does, at little cost; a full box reads whole.
+    void inboxCostsLittle_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("mails");  // -1: a decoding failure
+        const int bound = int(mail_bounds::kBoxMessages);
+        const qsizetype bytes = http_call::kMaxReplyBytes - 1024;
+        QTest::newRow("flood of empty mails") << floodMessage(R"({"messages":[)", "{}", "]}", bytes) << -1;
+        QTest::newRow("a full box") << listMessage(R"({"messages":[)", "{}", bound, "]}") << bound;
+        QTest::newRow("one mail past") << listMessage(R"({"messages":[)", "{}", bound + 1, "]}") << -1;
+    }
+    void inboxCostsLittle()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, mails);
+        QByteArray answer;
+        RawHttpPeer peer([&answer](const RawHttpPeer::Request&) { return RawHttpPeer::Answer::json(200, answer); });
+        QVERIFY(peer.listen(QHostAddress::LocalHost));
+        MailAnticipationClient mail(QString::fromLatin1(peer.base()));
+        std::optional<LoopCost> cost;
+        const auto measure = [&](const QByteArray& reply) {
+            answer = reply;
+            cost.emplace();
+            return awaitOutcome(mail.inboxData(QStringLiteral("taro")), 30000);
+        };
+        const auto plain = measure("{\"messages\":[],\"x\":\"" + QByteArray(http_call::kMaxReplyBytes - 1088, 'x') + "\"}");
+        QVERIFY(plain && plain->ok());
+        const double plainMs = cost->longestTurnMs();
+        const auto outcome = measure(body);
+        qInfo("%s: %s (a plain reply of that size %.1f ms)", QTest::currentDataTag(), cost->figures().constData(),
+              plainMs);
+        QVERIFY2(cost->residentGrowthMb() <= 50, cost->figures());
+        QVERIFY2(cost->longestTurnMs() <= LoopCost::turnLimitMs(plainMs), cost->figures());
+        QVERIFY(outcome);
+        QCOMPARE(outcome->ok() ? int(outcome->value().messages.size()) : -1, mails);
+        if (!outcome->ok())
+            QCOMPARE(outcome->failure().kind, Failure::Kind::decode);
     }
 
     void withoutLoginTheServiceRefuses()

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "util/json/json_bounds.h"
+
+#include <QtGlobal>
+
+// What one reply of the service's web APIs may make the client hold, each bound fixed by
+// what the value can mean; a list longer than its bound reads as a value of the wrong
+// kind (the reply fails to decode where a wrong kind fails it).
+namespace api_bounds {
+
+// Nesting and values of one reply read into a JSON tree: a standings table of as many
+// rows as below, five values a row, fits with room to spare. The byte bound of a reply
+// is http_call::kMaxReplyBytes.
+inline constexpr kvjson::Bounds kReply{64, 300'000};
+
+// Rows of the standings: every member of the service, with room to grow.
+inline constexpr qsizetype kStandingRows = 50'000;
+
+}  // namespace api_bounds
