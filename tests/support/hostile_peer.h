@@ -109,7 +109,8 @@ private:
 // and writing what it sends costs the client's thread and memory nothing: it writes a
 // prepared message as one text frame only as fast as the client reads it. It can also
 // accept connections and never finish the opening handshake. Each text the client sends
-// is recorded and handed to `answer` (on the peer's thread), whose replies go back.
+// is recorded and handed to `answer` (on the peer's thread), whose replies go back; an
+// empty reply ends the connection once what went before it is written.
 class HostileWsPeer {
 public:
     enum class Handshake { complete, never };
@@ -291,9 +292,15 @@ private:
             QMutexLocker lock(&_mutex);
             _received.append(text);
         }
-        if (_answer)
-            for (const QByteArray& reply : _answer(text))
-                queueText(c, reply);
+        if (!_answer)
+            return;
+        for (const QByteArray& reply : _answer(text)) {
+            if (reply.isEmpty()) {
+                c.socket->disconnectFromHost();
+                return;
+            }
+            queueText(c, reply);
+        }
     }
 
     // The payload goes out as it is, never copied whole.

@@ -1,14 +1,22 @@
+#include "localservice/local_service.h"
+#include "net/api/api_client.h"
+#include "net/api/kv_relogin.h"
+#include "net/api/login_renewal.h"
 #include "net/game/game_bounds.h"
 #include "net/game/game_room.h"
 #include "net/game/game_session.h"
 #include "net/game/realtime_client.h"
 #include "support/game_link_rig.h"
+#include "support/await_outcome.h"
 #include "support/hostile_peer.h"
+#include "support/settle.h"
 #include "support/test_registry.h"
+#include "support/texts.h"
 #include "util/async/manual_clock.h"
 #include "util/json/json.h"
 #include "util/text/text_bounds.h"
 
+#include <QSet>
 #include <QTest>
 
 #include <memory>
@@ -191,6 +199,47 @@ private slots:
         QCOMPARE(game.session.chatLog().last()["text"].get_ref<const std::string&>(),
                  std::string(text_bounds::kChatLineChars, 'x'));
         QCOMPARE(game.session.chatLog().last()["name"].get_ref<const std::string&>(), "観戦者");
+    }
+
+    // A game server that takes each token once (the join answered, then the line cut) and
+    // refuses it when it comes again: one renewal login, not a storm. The renewed token
+    // refused again so soon gives up with the entry-expired text.
+    void refusedEveryTimeLogsInOnce()
+    {
+        ManualClock clock;
+        LocalService service;
+        QVERIFY(service.listen(QHostAddress::LocalHost, 0, 0));
+        ApiClient api(service.generalBase());
+        const auto user = awaitOutcome(api.login(QStringLiteral("taro"), QStringLiteral("x")));
+        QVERIFY(user && user->ok() && user->value().wsToken);
+        KvRelogin::begin(login_renewal::renewThrough(&api), QStringLiteral("taro"), QStringLiteral("x"));
+        HostileWsPeer peer([seen = QSet<QString>()](const QString& text) mutable {
+            const QString token = kvjson::stringOr(kvjson::parse(text), "token");
+            const bool fresh = !seen.contains(token);
+            seen.insert(token);
+            return fresh ? QList<QByteArray>{R"({"type":"joined","state":)" + gameStateText(0) + "}", QByteArray()}
+                         : QList<QByteArray>{R"({"type":"error","code":"need_login","error":"認証が必要です"})"};
+        });
+        RealtimeClient client(peer.url(QStringLiteral("/game")));
+        QStringList statuses;
+        QStringList errors;
+        QObject context;
+        QObject::connect(&client, &RealtimeClient::status, &context, [&](const QString& s) { statuses << s; });
+        QObject::connect(&client, &RealtimeClient::errors, &context, [&](const QString& e) { errors << e; });
+        client.connect(QStringLiteral("1001"), 1, QStringLiteral("黒石太郎"), *user->value().wsToken);
+        for (int turn = 0; turn < 30 && !statuses.contains(QStringLiteral("gave_up")); ++turn) {
+            waitUntil([&] { return !client.joining() && !statuses.isEmpty() && statuses.last() != u"online"; }, 500);
+            clock.advance(2000);
+        }
+        for (int minute = 0; minute < 5; ++minute) {
+            clock.advance(60'000);
+            spinEvents();
+        }
+        QCOMPARE(service.faults().count(kLogin), 2);  // the visit's own and one renewal
+        QCOMPARE(statuses.last(), QStringLiteral("gave_up"));
+        QCOMPARE(errors.last(), kExpired);
+        QVERIFY(KvRelogin::halted());
+        KvRelogin::end();
     }
 };
 

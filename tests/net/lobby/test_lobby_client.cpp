@@ -407,10 +407,11 @@ private slots:
         answer(R"({"type":"error","code":"need_login","error":"認証が必要です"})");
         QCOMPARE(nth(2), QStringLiteral(R"({"type":"online","token":"t2","room":0,"review_span":2})"));
         QVERIFY(_rig->events.take().isEmpty());
-        // The next online_ok reports the renewed token as accepted, so a later renewal
-        // does not count it as refused.
+        // The next online_ok reports the renewed token as accepted, so its expiry later
+        // does not count as refused again.
         answer(R"({"type":"online_ok"})");
         QVERIFY(_rig->events.waitFor(QStringLiteral("status online")));
+        advance(KvReloginGate::kRefusedAgainMs);
         answer(R"({"type":"error","code":"need_login","error":"認証が必要です"})");
         QCOMPARE(nth(3), QStringLiteral(R"({"type":"online","token":"t3","room":0,"review_span":2})"));
         QVERIFY(!KvRelogin::halted());

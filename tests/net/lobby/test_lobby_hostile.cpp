@@ -1,14 +1,21 @@
+#include "localservice/local_service.h"
+#include "net/api/api_client.h"
 #include "net/api/kv_relogin.h"
+#include "net/api/login_renewal.h"
+#include "net/api/relogin_322.h"
 #include "net/lobby/lobby_bounds.h"
 #include "net/lobby/lobby_client.h"
 #include "net/lobby/lobby_test_peer.h"
+#include "support/await_outcome.h"
 #include "support/hostile_peer.h"
 #include "support/settle.h"
 #include "support/test_registry.h"
+#include "support/texts.h"
 #include "util/json/json.h"
 #include "util/text/text_bounds.h"
 
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTest>
 
 #include <memory>
@@ -267,6 +274,28 @@ QByteArray lobbyPlainChat()
 
 }  // namespace
 
+// A visit's login at the local service's general API, whose login renews the WebSocket
+// token; it counts the logins it sees.
+struct VisitLogin {
+    VisitLogin()
+    {
+        if (!service.listen(QHostAddress::LocalHost, 0, 0))
+            return;
+        api = std::make_unique<ApiClient>(service.generalBase());
+        const auto user = awaitOutcome(api->login(QStringLiteral("taro"), QStringLiteral("x")));
+        if (!user || !user->ok() || !user->value().wsToken)
+            return;
+        token = *user->value().wsToken;
+        KvRelogin::begin(login_renewal::renewThrough(api.get()), QStringLiteral("taro"), QStringLiteral("x"));
+    }
+    bool begun() const { return !token.isEmpty(); }
+    int logins() { return service.faults().count(kLogin); }
+
+    LocalService service;
+    std::unique_ptr<ApiClient> api;
+    QString token;
+};
+
 class TestLobbyHostile : public QObject {
     Q_OBJECT
 private:
@@ -436,6 +465,62 @@ private slots:
         QVERIFY(stillReadsARoster());
         QCOMPARE(_rig->events.take().filter(QStringLiteral("rejoin ")),
                  QStringList(lobby_bounds::kRejoinGames, QStringLiteral("rejoin 7 2 ")));
+    }
+
+    // A lobby that takes every "online" and at once refuses it again ("need_login"): one
+    // renewal login, not a storm. The renewed token refused again so soon ends the line
+    // with the entry-expired text, and nothing more happens however long one waits.
+    void refusedEveryTimeLogsInOnce()
+    {
+        VisitLogin visit;
+        QVERIFY(visit.begun());
+        HostileWsPeer peer([](const QString& text) {
+            return text.contains(QLatin1String(R"("type":"online")"))
+                ? QList<QByteArray>{R"({"type":"online_ok"})", R"({"type":"error","code":"need_login","error":"認証が必要です"})"}
+                : QList<QByteArray>();
+        });
+        LobbyClient client(peer.url(QStringLiteral("/lobby")));
+        LobbyEvents events(client);
+        client.connectWithToken(visit.token, 1, 0);
+        QVERIFY(events.waitFor(QStringLiteral("errors")));
+        for (int minute = 0; minute < 5; ++minute) {
+            _rig->clock.advance(60'000);
+            spinEvents();
+        }
+        QCOMPARE(visit.logins(), 2);  // the visit's own and one renewal
+        QCOMPARE(peer.receivedCount(), 2);
+        QVERIFY(KvRelogin::halted());
+        QCOMPARE(events.log.filter(QStringLiteral("errors")), QStringList{"errors " + kExpired});
+    }
+
+    // Member requests of a member line that the server takes once for each token and
+    // refuses after: one renewal login; from then on each request answers the
+    // entry-expired map without a login.
+    void memberRequestsRefusedEveryTimeLogInOnce()
+    {
+        VisitLogin visit;
+        QVERIFY(visit.begun());
+        HostileWsPeer peer([seen = QSet<QString>()](const QString& text) mutable {
+            const Json request = kvjson::parse(text);
+            const QString token = kvjson::stringOr(request, "token");
+            const bool fresh = !seen.contains(token);
+            seen.insert(token);
+            return fresh ? QList<QByteArray>{R"({"type":"fee_card_page_ok","url":"pay"})"}
+                         : QList<QByteArray>{R"({"type":"error","error":"認証が必要です"})"};
+        });
+        LobbyClient client(peer.url(QStringLiteral("/lobby")));
+        client.openForMember();
+        QStringList answers;
+        for (int i = 0; i < 10; ++i) {
+            const auto answer = awaitOutcome(relogin_322::kvWithRelogin(
+                this, visit.token, [&](const std::optional<QString>& t) { return client.feeCardPage(t); }));
+            QVERIFY(answer && answer->ok() && answer->value());
+            answers << QString::fromUtf8(kvjson::dumpBytes(*answer->value()));
+        }
+        const QString paid = QStringLiteral(R"({"ok":true,"url":"pay"})");
+        const QString expired = QString::fromUtf8(kvjson::dumpBytes(relogin_322::kvEntryExpiredResult()));
+        QCOMPARE(answers, QStringList({paid, paid}) + QStringList(8, expired));
+        QCOMPARE(visit.logins(), 2);
     }
 
     void messageOverTheLimitEndsTheConnection()

@@ -255,6 +255,26 @@ private slots:
         QCOMPARE(logins(), 2);
     }
 
+    // A server that takes each token once and refuses it after: one renewal login, not
+    // one per call. The renewed token refused again so soon halts re-login, and every
+    // later call fails with the entry-expired text without a login.
+    void refusedEveryTimeLogsInOnce()
+    {
+        QVERIFY(loggedIn());
+        QList<bool> passed;
+        for (int i = 0; i < 10; ++i) {
+            const auto outcome = awaitOutcome(_mail->beatUser(QStringLiteral("taro")));
+            QVERIFY(outcome);
+            passed << outcome->ok();
+            if (!outcome->ok())
+                QCOMPARE(outcome->failure(), MailApiException(401, kExpired));
+            faults().expireToken(_mail->token().value_or(QString()));
+        }
+        QCOMPARE(passed, QList<bool>({true, true}) + QList<bool>(8, false));
+        QCOMPARE(logins(), 2);  // the member's own and one renewal
+        QVERIFY(KvRelogin::halted());
+    }
+
     void twoRefusalsShareOneLogin()
     {
         QVERIFY(loggedIn());
