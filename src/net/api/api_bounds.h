@@ -16,5 +16,9 @@ inline constexpr kvjson::Bounds kReply{64, 300'000};
 
 // Rows of the standings: every member of the service, with room to grow.
 inline constexpr qsizetype kStandingRows = 50'000;
+// The ranks a member may declare: every kyu and dan rank, twice over.
+inline constexpr qsizetype kRankChoices = 200;
+// The boards of the community site a record may be posted to: a handful.
+inline constexpr qsizetype kCommunityBoards = 100;
 
 }  // namespace api_bounds

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/board_point.h"
 #include "util/json/json_bounds.h"
 
 #include <QtGlobal>
@@ -19,13 +20,15 @@ inline constexpr quint64 kMessageBytes = 1 << 20;
 // state holds flat: a whole move list and a full room of watchers together fit.
 inline constexpr kvjson::Bounds kMessage{64, 100'000};
 
-// The points of the largest board a record can name (52 lines; the service plays 19, 13
-// and 9): the entries of a board, and the setup stones of one colour.
-inline constexpr qsizetype kBoardPoints = 52 * 52;
+// The points of the largest board (kMaxBoardPoints): the entries of a board and of every
+// list of its points (dead stones, seki, setup stones of one colour).
+inline constexpr qsizetype kBoardPoints = kMaxBoardPoints;
 // A game's moves ("moves_since", a whole move list, the archived moves): at most a few
 // times the points of its board.
 inline constexpr qsizetype kGameMoves = 3 * kBoardPoints;
 // The watchers of one game: the members of a room.
 inline constexpr qsizetype kWatchers = 5'000;
+// The colours of a list of a game's sides (who pressed start, the relay's actors).
+inline constexpr qsizetype kSides = 8;
 
 }  // namespace game_bounds

@@ -134,7 +134,8 @@ const StateKeyReader kStateKeyReaders[] = {
     {"start",
      [](GameState& g, const StateFields& s) {
          const StateFields start = s.in("start");
-         if (const Json* pressed = start.value("pressed"); pressed && pressed->is_array())
+         if (const Json* pressed = start.value("pressed");
+             pressed && pressed->is_array() && pressed->size() <= std::size_t(game_bounds::kSides))
              for (const Json& entry : *pressed)
                  if (entry.is_number_integer())
                      g.startPressed.append(*StateFields::truncatedInt(entry));
@@ -166,7 +167,8 @@ const StateKeyReader kStateKeyReaders[] = {
          g.relayTurnElapsed = relay.lenientIntOrNone("turn_elapsed");
          g.relayRec = relay.flag("rec");
          g.relayPeriodsMax = relay.lenientInt("periods_max", 0);
-         if (const Json* actors = relay.value("actors"); actors && actors->is_array())
+         if (const Json* actors = relay.value("actors");
+             actors && actors->is_array() && actors->size() <= std::size_t(game_bounds::kSides))
              for (const Json& entry : *actors)
                  if (const auto colour = num_read::asIntOrNull(entry))
                      g.relayActors.append(StateFields::clampToInt(*colour));
@@ -277,8 +279,6 @@ void GameStateReading::value(Json&& value)
         const StateFields s("board", value, _readable);
         _hasBoard = s.value("board") != nullptr;
         _state.board = s.strictIntList("board").value_or(QList<int>());
-        if (_state.board.size() > game_bounds::kBoardPoints)
-            _readable = false;
         return;
     }
     case kStateArchiveKey:

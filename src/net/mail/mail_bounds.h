@@ -10,5 +10,7 @@ namespace mail_bounds {
 
 // The mails of one box: years of a busy member's correspondence.
 inline constexpr qsizetype kBoxMessages = 10'000;
+// The kinds of correspondence room a member may use (three).
+inline constexpr qsizetype kRoomKinds = 100;
 
 }  // namespace mail_bounds
