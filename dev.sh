@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Set-up, build and run for a Debian 12 machine (as root, or with sudo at hand).
-#   ./dev.sh run     install what is missing, build, start the local test service and the client
+#   ./dev.sh run     install what is missing, build the client and the local test service, start both
 #   ./dev.sh test    install what is missing, build, run every test
 #   ./dev.sh bench   install what is missing, build the benchmarks and run them
+#   ./dev.sh sanitize  install what is missing, build every test with the address, undefined-behaviour
+#                      and leak sanitizers in build-sanitize, run them all; fails on any report
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -23,15 +25,20 @@ install_missing() {
   fi
 }
 
-build() {
+configure() {
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
-  cmake --build build --parallel "$(nproc)"
+}
+
+build() {
+  cmake --build build --parallel "$(nproc)" "$@"
 }
 
 case "${1:-}" in
   run)
     install_missing "${packages[@]}"
-    build
+    configure
+    # Only what runs: the tests are built by "test".
+    build --target korvane korvane-localservice
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
       install_missing xvfb xauth
       Xvfb :99 -screen 0 1280x800x24 -nolisten tcp &
@@ -48,20 +55,35 @@ case "${1:-}" in
     ;;
   test)
     install_missing "${packages[@]}"
+    configure
     build
     # No session bus and a private runtime folder: nothing can wait on a keyring prompt.
     export DBUS_SESSION_BUS_ADDRESS=disabled: QT_QPA_PLATFORM=offscreen
     cd build && ctest --output-on-failure --no-tests=error --parallel "$(nproc)"
     ;;
+  sanitize)
+    install_missing "${packages[@]}"
+    flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+    cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+      -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >/dev/null
+    cmake --build build-sanitize --parallel "$(nproc)"
+    export DBUS_SESSION_BUS_ADDRESS=disabled: QT_QPA_PLATFORM=offscreen
+    # Reports end the test process with a failure; the suppressions name Qt's own leaks only.
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+    export LSAN_OPTIONS="suppressions=$PWD/tools/checks/sanitizer.supp:print_suppressions=0"
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    cd build-sanitize && ctest --output-on-failure --no-tests=error --parallel "$(nproc)"
+    ;;
   bench)
     install_missing "${packages[@]}"
-    build -DKORVANE_BUILD_BENCH=ON
+    configure -DKORVANE_BUILD_BENCH=ON
+    build
     for b in build/bench/bench_*; do
       if [ -x "$b" ]; then QT_QPA_PLATFORM=offscreen "$b"; fi
     done
     ;;
   *)
-    sed -n '2,5p' "$0"
+    sed -n '2,7p' "$0"
     exit 2
     ;;
 esac

@@ -3,14 +3,12 @@
 // against the whole-tree reading it replaced, and the JSON scanning under each, for the
 // update of bench_game_link with and without its 120 archived moves.
 
+#include "bench_best.h"
 #include "game_update_frame.h"
 #include "net/game/game_inbound.h"
 #include "util/json/json.h"
 #include "util/json/json_scan.h"
 
-#include <QElapsedTimer>
-
-#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -42,15 +40,7 @@ std::size_t gReadingSink = 0;
 template <class Body>
 double microsecondsEach(Body body)
 {
-    double best = 1e300;
-    for (int run = 0; run < kRuns; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        for (int i = 0; i < kMessages; ++i)
-            body();
-        best = std::min(best, double(timer.nsecsElapsed()) / kMessages / 1000);
-    }
-    return best;
+    return benchBestMicroseconds(kRuns, kMessages, body);
 }
 
 void measure(bool withArchive)

@@ -1,4 +1,5 @@
 #include "engine/kentou_sgf.h"
+#include "support/slow_build.h"
 #include "support/test_registry.h"
 #include "util/json/json.h"
 
@@ -222,7 +223,7 @@ private slots:
         timer.start();
         const QString body = tree(moves, nodes);
         const qint64 ms = timer.elapsed();
-        QVERIFY2(ms < 2000, qPrintable(u"%1 ms"_s.arg(ms)));
+        QVERIFY2(ms < 2000 * kSlowBuildFactor, qPrintable(u"%1 ms"_s.arg(ms)));
         QCOMPARE(body.size(), expected.size());
         QVERIFY(body == expected);
     }

@@ -1,4 +1,5 @@
 #include "engine/sgf_reader.h"
+#include "support/slow_build.h"
 #include "support/test_registry.h"
 #include "util/json/json.h"
 
@@ -214,7 +215,7 @@ private slots:
         timer.start();
         const SgfGame g = SgfReader::parse(text);
         const qint64 ms = timer.elapsed();
-        QVERIFY2(ms < 2000, qPrintable(u"%1 ms for %2 characters"_s.arg(ms).arg(text.size())));
+        QVERIFY2(ms < 2000 * kSlowBuildFactor, qPrintable(u"%1 ms for %2 characters"_s.arg(ms).arg(text.size())));
         if (check == u"nothing") {
             QVERIFY(!g.setupStones);
             QVERIFY(g.moves.isEmpty());

@@ -1,5 +1,4 @@
 #include "messages/korvane_messages.h"
-#include "messages/mail_msg.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -33,12 +32,6 @@ private slots:
         QCOMPARE(korvane_messages::kvTitle(QStringLiteral("ログイン")), QStringLiteral("コルヴァン － ログイン"));
         QCOMPARE(korvane_messages::kvTitle(QString()), QStringLiteral("コルヴァン"));
         QCOMPARE(korvane_messages::kvTitle(std::nullopt), QStringLiteral("コルヴァン"));
-    }
-
-    void loginPickRoomNote()
-    {
-        QCOMPARE(MailMsg::loginPickRoomNote(QStringLiteral("ルカノランキング戦")),
-                 QStringLiteral("「ルカノランキング戦」へは、この画面で対局室を選んで入室してください"));
     }
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/slow_build.h"
 #include "util/async/pending.h"
 
 #include <QCoreApplication>
@@ -13,7 +14,7 @@
 // Waits, with the event loop running, for a pending result that real network I/O on the
 // loopback completes; the cap only keeps a broken test from hanging.
 template <class T>
-std::optional<Outcome<T>> awaitOutcome(const Pending<T>& pending, int capMs = 5000)
+std::optional<Outcome<T>> awaitOutcome(const Pending<T>& pending, int capMs = 5000 * kSlowBuildFactor)
 {
     QObject context;
     std::optional<Outcome<T>> outcome;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "localservice/local_service.h"
+#include "net/api/api_client.h"
+#include "net/api/kv_relogin.h"
 #include "net/game/realtime_client.h"
 #include "util/async/manual_clock.h"
 #include "util/json/json.h"
@@ -24,6 +26,29 @@ bool waitUntil(Predicate done, int capMs = 5000)
     while (!done() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return done();
+}
+
+// The entries "<stream>:<entry>" of a log of streams that belong to one stream, without
+// its name.
+inline QStringList streamEntries(const QStringList& log, const char* stream)
+{
+    QStringList out;
+    const QString prefix = QString::fromLatin1(stream) + u':';
+    for (const QString& entry : log)
+        if (entry.startsWith(prefix))
+            out << entry.mid(prefix.size());
+    return out;
+}
+
+// Renewals of the shared re-login state log `name` in again through `api` (the local
+// service's general API) and take the WebSocket token of the answer.
+inline void beginRenewalThrough(ApiClient* api, const QString& name)
+{
+    KvRelogin::begin(
+        [api](const QString& n, const QString& p) {
+            return api->login(n, p).map(api, [](const ApiUser& user) { return user.wsToken; });
+        },
+        name, QStringLiteral("x"));
 }
 
 // The local service's game server on free ports and a manual clock, with two seated
@@ -94,15 +119,7 @@ public:
     }
 
     // The entries of one stream ("move", "chat", …) as compact JSON.
-    QStringList of(const char* stream) const
-    {
-        QStringList out;
-        const QString prefix = QString::fromLatin1(stream) + u':';
-        for (const QString& entry : log)
-            if (entry.startsWith(prefix))
-                out << entry.mid(prefix.size());
-        return out;
-    }
+    QStringList of(const char* stream) const { return streamEntries(log, stream); }
 
     QStringList log;
     QStringList statuses;

@@ -83,7 +83,9 @@ private:
             takeRequests(*c);
         });
         QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [this, c] { pump(*c); });
-        QObject::connect(socket, &QTcpSocket::disconnected, socket, [c] { c->socket->deleteLater(); });
+        // The socket also signals from inside its own destructor, where it is no longer a
+        // QTcpSocket: reach it as the QObject it still is.
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     }
 
     void takeRequests(Connection& c)

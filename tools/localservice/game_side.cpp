@@ -1,5 +1,6 @@
 #include "localservice/game_side.h"
 
+#include "localservice/side_sockets.h"
 #include "util/async/clock.h"
 #include "util/json/json.h"
 #include "util/text/num_read.h"
@@ -12,8 +13,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr int kKeptFrames = 500;
 
 Json sideError(const char* code, const QString& text)
 {
@@ -39,19 +38,12 @@ GameSide::~GameSide()
     // The lines go before the tables they point into.
     const QList<QWebSocket*> sockets = _lines.keys();
     _lines.clear();
-    for (QWebSocket* socket : sockets) {
-        socket->disconnect(this);
-        socket->abort();
-        delete socket;
-    }
+    side_sockets::endAll(this, sockets);
 }
 
 quint16 GameSide::listen(const QHostAddress& address, quint16 port)
 {
-    if (!_server.listen(address, port))
-        return 0;
-    _url = u"ws://%1:%2/game"_s.arg(address.toString()).arg(_server.serverPort());
-    return _server.serverPort();
+    return side_sockets::listen(_server, address, port, u"/game"_s, _url);
 }
 
 QString GameSide::createGame(const GameSetup& setup, const QString& id)
@@ -71,14 +63,11 @@ GameTable* GameSide::table(const QString& gameId)
 
 void GameSide::dropLines(const QString& gameId)
 {
-    // Gathered first: an abort tells of the loss at once, which takes the line out of
-    // _lines while it would still be walked.
     QList<QWebSocket*> dropped;
     for (auto it = _lines.cbegin(); it != _lines.cend(); ++it)
         if (it->joined && it->game == gameId)
             dropped.append(it.key());
-    for (QWebSocket* socket : std::as_const(dropped))
-        socket->abort();
+    side_sockets::abortAll(dropped);
 }
 
 bool GameSide::loseByLine(const QString& gameId, int colour)
@@ -132,9 +121,11 @@ int GameSide::lines(const QString& gameId) const
 void GameSide::_accept()
 {
     while (QWebSocket* socket = _server.nextPendingConnection()) {
-        socket->setParent(this);
-        socket->setMaxAllowedIncomingFrameSize(kMaxMessageBytes);
-        socket->setMaxAllowedIncomingMessageSize(kMaxMessageBytes);
+        if (const auto take = _handOffs.constFind(socket->requestUrl().path()); take != _handOffs.constEnd()) {
+            (*take)(socket);
+            continue;
+        }
+        side_sockets::take(this, socket, kMaxMessageBytes);
         _lines.insert(socket, Line());
         QObject::connect(socket, &QWebSocket::textMessageReceived, this,
                          [this, socket](const QString& text) { _onFrame(socket, text); });
@@ -329,10 +320,7 @@ void GameSide::_onGone(QWebSocket* socket)
 
 void GameSide::_note(const QString& gameId, const QString& text)
 {
-    QStringList& frames = _received[gameId];
-    frames.append(text);
-    if (frames.size() > kKeptFrames)
-        frames.removeFirst();
+    side_sockets::keep(_received[gameId], text);
 }
 
 void GameSide::_answer(QWebSocket* socket, const QString& gameId, const Json& message)

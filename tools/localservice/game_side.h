@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QWebSocketServer>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -50,8 +51,10 @@ public:
 
     // The port listened on, 0 when listening failed.
     quint16 listen(const QHostAddress& address, quint16 port);
-    // "ws://host:port/game"; any path serves.
+    // "ws://host:port/game"; any path serves, but those handed off.
     QString url() const { return _url; }
+    // Connections whose request path is `path` go to `take` (the study rooms' "/kentou").
+    void handOff(const QString& path, std::function<void(QWebSocket*)> take) { _handOffs.insert(path, std::move(take)); }
 
     // A game between two seated members, under way at once, under `id` when given (and
     // free), else a fresh one; answers its id, empty when `id` is taken.
@@ -115,6 +118,7 @@ private:
     QString _url;
     std::map<QString, std::unique_ptr<GameTable>> _tables;
     QHash<QString, GameFaults> _faults;
+    QHash<QString, std::function<void(QWebSocket*)>> _handOffs;
     QHash<QWebSocket*, Line> _lines;
     QHash<QString, QStringList> _received;
     QHash<QString, int> _joins;

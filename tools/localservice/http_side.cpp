@@ -9,10 +9,15 @@
 
 namespace {
 
+QByteArray methodName(QHttpServerRequest::Method method)
+{
+    return method == QHttpServerRequest::Method::Post ? QByteArray("POST") : QByteArray("GET");
+}
+
 LocalRequest copyOf(const QHttpServerRequest& request)
 {
     LocalRequest copy;
-    copy.method = request.method() == QHttpServerRequest::Method::Post ? QByteArray("POST") : QByteArray("GET");
+    copy.method = methodName(request.method());
     copy.path = request.url().path();
     copy.query = request.url().query(QUrl::FullyEncoded);
     for (const auto& [name, value] : request.headers())
@@ -31,8 +36,8 @@ void write(QHttpServerResponder& responder, const LocalAnswer& answer)
 HttpSide::HttpSide(FaultScript& faults, LocalAnswer expiredAnswer, QObject* parent)
     : QObject(parent), _faults(faults), _expiredAnswer(std::move(expiredAnswer))
 {
-    _server.setMissingHandler([](const QHttpServerRequest&, QHttpServerResponder&& responder) {
-        write(responder, LocalAnswer::json(404, Json{{"error", "not found"}}));
+    _server.setMissingHandler([this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+        _serveMatching(copyOf(request), std::move(responder));
     });
 }
 
@@ -45,6 +50,20 @@ void HttpSide::route(const QString& path, QHttpServerRequest::Method method, Han
                                                        QHttpServerResponder&& responder) {
                       _serve(copyOf(request), std::move(responder), handler);
                   });
+}
+
+void HttpSide::routeMatching(const QString& pattern, QHttpServerRequest::Method method, Handler handler)
+{
+    _families.push_back(
+        {QRegularExpression(QRegularExpression::anchoredPattern(pattern)), methodName(method), std::move(handler)});
+}
+
+void HttpSide::_serveMatching(const LocalRequest& request, QHttpServerResponder&& responder)
+{
+    for (const Family& family : _families)
+        if (family.method == request.method && family.path.match(request.path).hasMatch())
+            return _serve(request, std::move(responder), family.handler);
+    write(responder, LocalAnswer::json(404, Json{{"error", "not found"}}));
 }
 
 quint16 HttpSide::listen(const QHostAddress& address, quint16 port)
@@ -76,8 +95,9 @@ void HttpSide::_serve(const LocalRequest& request, QHttpServerResponder&& respon
         _held.push_back(std::move(held));
         return;
     }
-    // Writing to a responder whose client has gone crashes: write only while it lives.
-    QPointer<QTcpSocket> socket(held->socket());
+    // Writing to a responder whose client has gone crashes: write only while it lives. Held
+    // as a QObject, so a check never casts a socket that is being destroyed.
+    QPointer<QObject> socket(held->socket());
     Clock::current()
         .singleShot(fault->delayMs, this,
                     [held, socket, answer] {

@@ -7,6 +7,7 @@
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QObject>
+#include <QRegularExpression>
 #include <QString>
 
 #include <functional>
@@ -30,6 +31,10 @@ public:
     ~HttpSide() override;
 
     void route(const QString& path, QHttpServerRequest::Method method, Handler handler);
+    // A route for a family of paths, such as those that carry a game id: the pattern (a
+    // regular expression) must match the whole path. Paths with a route of their own
+    // never reach it.
+    void routeMatching(const QString& pattern, QHttpServerRequest::Method method, Handler handler);
     // The port listened on, 0 when listening failed.
     quint16 listen(const QHostAddress& address, quint16 port);
     // "http://host:port", without a trailing slash.
@@ -37,10 +42,18 @@ public:
 
 private:
     void _serve(const LocalRequest& request, QHttpServerResponder&& responder, const Handler& handler);
+    void _serveMatching(const LocalRequest& request, QHttpServerResponder&& responder);
+
+    struct Family {
+        QRegularExpression path;
+        QByteArray method;
+        Handler handler;
+    };
 
     FaultScript& _faults;
     LocalAnswer _expiredAnswer;
     QHttpServer _server;
     QString _baseUrl;
+    std::vector<Family> _families;
     std::vector<std::shared_ptr<QHttpServerResponder>> _held;  // never answered, kept till the end
 };

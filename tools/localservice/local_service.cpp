@@ -33,12 +33,15 @@ LocalService::LocalService(QObject* parent)
       _community(_general, _members),
       _mailApi(_mail, _members),
       _mailInbox(_mail, _members),
+      _mailGames(_mail, _members),
       _lessons(_general, _members),
       _appTexts(_mail),
       _lobby(_faults, _members),
       _game(_members),
-      _seats(_general, _members, _game, _lobby)
+      _seats(_general, _members, _game, _lobby),
+      _study(_members, _game)
 {
+    _game.handOff(QStringLiteral("/kentou"), [this](QWebSocket* socket) { _study.adopt(socket); });
     // A match agreed in the lobby becomes a game that the game side serves.
     _lobby.setGameMaker([this](const LobbySeat& black, const LobbySeat& white, const Json& conds, const QString& id) {
         return _game.createGame(gameSetupOf(black, white, conds), id);
@@ -55,8 +58,9 @@ void LocalService::offerScriptedOpponent(bool on)
 }
 
 bool LocalService::listen(const QHostAddress& address, quint16 generalPort, quint16 mailPort, quint16 gamePort,
-                          quint16 lobbyPort)
+                          quint16 lobbyPort, std::optional<quint16> studyPort)
 {
     return _general.listen(address, generalPort) != 0 && _mail.listen(address, mailPort) != 0
-        && _game.listen(address, gamePort) != 0 && _lobby.listen(address, lobbyPort) != 0;
+        && _game.listen(address, gamePort) != 0 && _lobby.listen(address, lobbyPort) != 0
+        && (!studyPort || _study.listen(address, *studyPort) != 0);
 }

@@ -8,14 +8,18 @@
 #include "localservice/lesson_api.h"
 #include "localservice/lobby_side.h"
 #include "localservice/mail_api.h"
+#include "localservice/mail_games.h"
 #include "localservice/mail_inbox.h"
 #include "localservice/member_book.h"
 #include "localservice/mobile_api.h"
 #include "localservice/seat_desk.h"
+#include "localservice/study_side.h"
 
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
+
+#include <optional>
 
 // The service's servers with canned answers, state in memory, for running the client on
 // one machine and for integration tests. One side per API; tests script faults and read
@@ -27,12 +31,15 @@ public:
     static constexpr quint16 kMailPort = 5056;
     static constexpr quint16 kGamePort = 8765;
     static constexpr quint16 kLobbyPort = 8766;
+    static constexpr quint16 kStudyPort = 8767;
 
     explicit LocalService(QObject* parent = nullptr);
 
-    // Port 0 picks free ports (tests). False when a side could not listen.
+    // Port 0 picks free ports (tests). The study rooms are always on the game port's path
+    // "/kentou", and on a port of their own when one is given. False when a side could not
+    // listen.
     bool listen(const QHostAddress& address, quint16 generalPort, quint16 mailPort, quint16 gamePort = 0,
-                quint16 lobbyPort = 0);
+                quint16 lobbyPort = 0, std::optional<quint16> studyPort = std::nullopt);
 
     // "http://host:port" of the general API (also the community API) and of the
     // correspondence API.
@@ -41,6 +48,8 @@ public:
     // "ws://host:port/game" of the game server and "ws://host:port/lobby" of the lobby.
     QString gameUrl() const { return _game.url(); }
     QString lobbyUrl() const { return _lobby.url(); }
+    // "ws://host:port/kentou" of the study rooms' own port; empty without one.
+    QString studyUrl() const { return _study.url(); }
 
     FaultScript& faults() { return _faults; }
     MemberBook& members() { return _members; }
@@ -48,10 +57,12 @@ public:
     const CommunityApi& community() const { return _community; }
     LobbySide& lobby() { return _lobby; }
     MailInbox& mailInbox() { return _mailInbox; }
+    MailGames& mailGames() { return _mailGames; }
     LessonApi& lessons() { return _lessons; }
     // A member who seeks alone meets the service's own player, who takes white.
     void offerScriptedOpponent(bool on);
     SeatDesk& seats() { return _seats; }
+    StudySide& studies() { return _study; }
 
 private:
     FaultScript _faults;
@@ -62,9 +73,11 @@ private:
     CommunityApi _community;
     MailApi _mailApi;
     MailInbox _mailInbox;
+    MailGames _mailGames;
     LessonApi _lessons;
     AppTextsApi _appTexts;
     LobbySide _lobby;
     GameSide _game;
     SeatDesk _seats;
+    StudySide _study;
 };

@@ -11,10 +11,10 @@ int main(int argc, char** argv)
     LocalService service;
     QTextStream err(stderr);
     if (!service.listen(QHostAddress::LocalHost, LocalService::kGeneralPort, LocalService::kMailPort,
-                        LocalService::kGamePort, LocalService::kLobbyPort)) {
+                        LocalService::kGamePort, LocalService::kLobbyPort, LocalService::kStudyPort)) {
         err << "korvane-localservice: cannot listen on 127.0.0.1 ports " << LocalService::kGeneralPort << ", "
-            << LocalService::kMailPort << ", " << LocalService::kGamePort << " and " << LocalService::kLobbyPort
-            << " (in use?)\n";
+            << LocalService::kMailPort << ", " << LocalService::kGamePort << ", " << LocalService::kLobbyPort
+            << " and " << LocalService::kStudyPort << " (in use?)\n";
         return 1;
     }
     // A newcomer finds the official room lived in.
@@ -22,7 +22,8 @@ int main(int argc, char** argv)
     // A member who seeks alone meets a practice opponent.
     service.offerScriptedOpponent(true);
     err << "korvane-localservice: general API " << service.generalBase() << ", correspondence API "
-        << service.mailBase() << ", game " << service.gameUrl() << ", lobby " << service.lobbyUrl() << "\n";
+        << service.mailBase() << ", game " << service.gameUrl() << ", lobby " << service.lobbyUrl() << ", study "
+        << service.studyUrl() << "\n";
     err.flush();
     return app.exec();
 }

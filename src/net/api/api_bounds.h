@@ -1,6 +1,7 @@
 #pragma once
 
-#include "util/json/json_bounds.h"
+#include "net/api/http_call.h"
+#include "util/json/json_bounded.h"
 
 #include <QtGlobal>
 
@@ -10,9 +11,10 @@
 namespace api_bounds {
 
 // Nesting and values of one reply read into a JSON tree: a standings table of as many
-// rows as below, five values a row, fits with room to spare. The byte bound of a reply
-// is http_call::kMaxReplyBytes.
-inline constexpr kvjson::Bounds kReply{64, 150'000};
+// rows as below, five values a row, fits with room to spare. Lists and texts are held to
+// their bounds by the records that read them, so the reader itself only keeps each
+// within the reply's bytes (http_call::kMaxReplyBytes).
+inline constexpr kvjson::JsonLimits kReply{64, 150'000, 150'000, http_call::kMaxReplyBytes};
 
 // Rows of the standings: every member of the service, with room to grow.
 inline constexpr qsizetype kStandingRows = 20'000;

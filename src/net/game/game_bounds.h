@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/board_point.h"
-#include "util/json/json_bounds.h"
+#include "util/json/json_bounded.h"
 
 #include <QtGlobal>
 
@@ -17,8 +17,10 @@ namespace game_bounds {
 inline constexpr quint64 kMessageBytes = 1 << 20;
 
 // Nesting and values of a message read into a JSON tree, beyond the archived moves a
-// state holds flat: a whole move list and a full room of watchers together fit.
-inline constexpr kvjson::Bounds kMessage{64, 100'000};
+// state holds flat: a whole move list and a full room of watchers together fit. Lists and
+// texts are held to the bounds below by the records that read them, so the reader itself
+// only keeps each within the message.
+inline constexpr kvjson::JsonLimits kMessage{64, 100'000, 100'000, qsizetype(kMessageBytes)};
 
 // The points of the largest board (kMaxBoardPoints): the entries of a board and of every
 // list of its points (dead stones, seki, setup stones of one colour).

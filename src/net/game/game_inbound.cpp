@@ -2,7 +2,7 @@
 
 #include "net/game/game_bounds.h"
 #include "net/game/state_fields.h"
-#include "util/json/json_bounds.h"
+#include "util/json/json_bounded.h"
 #include "util/json/json_scan.h"
 #include "util/json/json_tree_builder.h"
 
@@ -428,7 +428,9 @@ GameInbound GameInbound::read(QByteArrayView utf8, int maxDepth)
     case kvjson::ScanEnd::unsure:
         break;
     }
-    inbound.message = kvjson::parseBounded(utf8, {maxDepth, game_bounds::kMessage.maxValues});
+    inbound.message = kvjson::parseBounded(utf8, kvjson::JsonLimits{maxDepth, game_bounds::kMessage.maxValues,
+                                                                  game_bounds::kMessage.maxEntries,
+                                                                  game_bounds::kMessage.maxTextBytes});
     return inbound;
 }
 

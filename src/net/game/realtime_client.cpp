@@ -3,6 +3,8 @@
 #include "net/api/kv_relogin.h"
 #include "net/api/relogin_322.h"
 #include "net/game/game_inbound.h"
+#include "net/game/held_frames.h"
+#include "net/game/line_socket.h"
 #include "net/game/state_fields.h"
 #include "util/text/code_points.h"
 #include "util/text/net_error_text_322.h"
@@ -66,28 +68,6 @@ bool linkIsText(const Json* value, const char* text)
 bool linkNoShowBoth(const Json& record)
 {
     return linkIsText(kvjson::member(record, "event"), "noshow") && linkFlag(record, "both");
-}
-
-// Closes a socket's sending side: an open one with the closing handshake, one still
-// connecting at once (it has no side to send a close on).
-void closeLineSocket(QWebSocket* socket)
-{
-    if (socket->state() == QAbstractSocket::ConnectedState)
-        socket->close();
-    else if (socket->state() != QAbstractSocket::UnconnectedState)
-        socket->abort();
-}
-
-// A socket taken out of the line: closed, and deleted once it has ended. One that never
-// ends goes with the client.
-void disposeLineSocket(const QPointer<QWebSocket>& socket)
-{
-    if (!socket)
-        return;
-    QObject::connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
-    closeLineSocket(socket);
-    if (socket->state() == QAbstractSocket::UnconnectedState)
-        socket->deleteLater();
 }
 
 qint64 holdMs(qint64 ms)
@@ -160,7 +140,7 @@ void RealtimeClient::_openAndJoin()
     };
     // Messages held for the previous socket go with it.
     _waiting.clear();
-    _lineSlot.put(std::move(subscription), [socket = QPointer<QWebSocket>(socket)] { disposeLineSocket(socket); });
+    _lineSlot.put(std::move(subscription), [socket = QPointer<QWebSocket>(socket)] { line_socket::dispose(socket); });
     _channel = socket;
     ++_line;
     _joining = true;
@@ -173,7 +153,7 @@ void RealtimeClient::_openAndJoin()
             return;
         _waiting.clear();
         if (_channel)
-            closeLineSocket(_channel);
+            line_socket::close(_channel);
         _scheduleReconnect();
     });
 }
@@ -206,28 +186,13 @@ void RealtimeClient::_send(const Json& message)
 {
     if (_closed || !_channel)
         return;
-    const QString text = kvjson::toQString(kvjson::dump(message));
-    switch (_channel->state()) {
-    case QAbstractSocket::ConnectedState:
-        _channel->sendTextMessage(text);
-        break;
-    case QAbstractSocket::HostLookupState:
-    case QAbstractSocket::ConnectingState:
-        // The socket would drop it now; it goes out when the socket opens.
-        if (_waiting.size() < kMaxWaiting)
-            _waiting.append(text);
-        break;
-    default:
-        break;  // the line is down: lost, as every message sent meanwhile
-    }
+    _waiting.write(_channel, kvjson::toQString(kvjson::dump(message)));
 }
 
 void RealtimeClient::_flushWaiting()
 {
-    const QList<QString> waiting = std::exchange(_waiting, {});
-    for (const QString& text : waiting)
-        if (!_closed && _channel)
-            _channel->sendTextMessage(text);
+    if (!_closed && _channel)
+        _waiting.flush(_channel);
 }
 
 void RealtimeClient::_onChannelDone()

@@ -2,6 +2,7 @@
 
 #include "net/game/game_bounds.h"
 #include "net/game/game_state.h"
+#include "net/game/held_frames.h"
 #include "net/game/kv_line_slot_322.h"
 #include "util/async/clock.h"
 #include "util/json/json.h"
@@ -177,7 +178,7 @@ private:
     QPointer<QWebSocket> _channel;
     KvLineSlot322 _lineSlot;
     quint64 _line = 0;  // counts the sockets opened, so a late answer knows its own
-    QList<QString> _waiting;  // written while the current socket connects
+    HeldFrames _waiting{kMaxWaiting};  // written while the current socket connects
     QString _gameId;
     int _color = 1;
     std::optional<QString> _name;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "util/json/json_bounds.h"
+#include "util/json/json_bounded.h"
 
 #include <QtGlobal>
 
@@ -17,8 +17,10 @@ namespace lobby_bounds {
 inline constexpr qint64 kMessageBytes = 2 * 1024 * 1024;
 
 // Nesting and values of a message: a roster read whole (when its message names its type
-// after the list) holds up to some twenty values a member.
-inline constexpr kvjson::Bounds kMessage{64, 100'000};
+// after the list) holds up to some twenty values a member. Lists and texts are held to
+// the bounds below by the records that read them, so the reader itself only keeps each
+// within the message.
+inline constexpr kvjson::JsonLimits kMessage{64, 100'000, 100'000, kMessageBytes};
 
 // The members of one room's roster ("players" of "list"): more than any room holds.
 inline constexpr qsizetype kRoomMembers = 5'000;

@@ -15,7 +15,7 @@ enum class InboundList { none, players, games };
 
 class InboundReader final : public nlohmann::json_sax<Json> {
 public:
-    explicit InboundReader(const kvjson::Bounds& bounds) : _maxDepth(bounds.maxDepth), _budget(bounds.maxValues) {}
+    explicit InboundReader(const kvjson::JsonLimits& bounds) : _maxDepth(bounds.maxDepth), _budget(bounds.maxValues) {}
 
     LobbyInbound result;
 
@@ -204,7 +204,7 @@ private:
 
 }  // namespace
 
-LobbyInbound LobbyInbound::read(QByteArrayView utf8, const kvjson::Bounds& bounds)
+LobbyInbound LobbyInbound::read(QByteArrayView utf8, const kvjson::JsonLimits& bounds)
 {
     std::optional<InboundReader> reader(std::in_place, bounds);
     switch (kvjson::scan(utf8, *reader)) {

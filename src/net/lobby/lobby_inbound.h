@@ -3,7 +3,7 @@
 #include "net/lobby/lobby_player.h"
 #include "net/lobby/ongoing_game.h"
 #include "util/json/json.h"
-#include "util/json/json_bounds.h"
+#include "util/json/json_bounded.h"
 
 #include <QByteArrayView>
 #include <QList>
@@ -29,5 +29,5 @@ struct LobbyInbound {
     std::optional<Streamed<LobbyPlayer>> players;
     std::optional<Streamed<OngoingGame>> games;
 
-    static LobbyInbound read(QByteArrayView utf8, const kvjson::Bounds& bounds);
+    static LobbyInbound read(QByteArrayView utf8, const kvjson::JsonLimits& bounds);
 };

@@ -14,12 +14,13 @@
 namespace lobby_member_line {
 
 // The request's answer, or none when it gave none or failed. The client goes once its
-// line has ended.
+// line has ended, or with its owner when that goes first (a dialog closed before the
+// answer came): the answer is then a failure.
 template <class T>
-Pending<std::optional<T>> askOnce(const QString& address,
+Pending<std::optional<T>> askOnce(QObject* owner, const QString& address,
                                   const std::function<Pending<std::optional<T>>(LobbyClient& lobby)>& request)
 {
-    auto* lobby = new LobbyClient(address);
+    auto* lobby = new LobbyClient(address, owner);
     Promise<std::optional<T>> answer;
     request(*lobby).onDone(lobby, [answer, lobby](const Outcome<std::optional<T>>& outcome) {
         answer.resolve(outcome.ok() ? outcome.value() : std::nullopt);

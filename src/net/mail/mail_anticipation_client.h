@@ -1,13 +1,20 @@
 #pragma once
 
+#include "engine/board_point.h"
 #include "net/api/http_call.h"
 #include "net/api/kv_relogin_gate.h"
 #include "net/mail/mail_box_data.h"
+#include "net/mail/mail_game_replies.h"
+#include "net/mail/mail_game_view.h"
 #include "net/mail/mail_member.h"
+#include "net/mail/mail_move.h"
+#include "net/mail/mail_snapshot.h"
 #include "util/async/failure.h"
 #include "util/async/pending.h"
 #include "util/json/json_fwd.h"
 
+#include <QList>
+#include <QMap>
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QString>
@@ -16,6 +23,10 @@
 #include <functional>
 #include <optional>
 #include <variant>
+
+// Anticipation lines: each the points [x, y] expected in turn after a move, a pass being
+// (-1, -1).
+using MailLines = QList<QList<Pt>>;
 
 // The correspondence API's refusal: a Failure of kind mailApi whose text is already the
 // member's text; its text form is "MailApi(status): text".
@@ -46,12 +57,48 @@ public:
     // The member's inbox; `user` is the member's name in the correspondence service.
     Pending<MailBoxData> inboxData(const QString& user);
 
+    // One game, "/api/mail/games/<id>". Every call passes every failure on, and a reply
+    // that lacks what its record needs fails like a refused request.
+    Pending<MailSnapshot> snapshot(qint64 gameId, int viewer);
+    Pending<QMap<int, QString>> gameRankLabels(qint64 gameId);
+    Pending<QMap<int, QString>> gameNames(qint64 gameId);
+    Pending<MailGameSeat> gameSeat(qint64 gameId);
+    Pending<MailGameView> gameView(qint64 gameId, bool history = false, std::optional<int> viewer = std::nullopt);
+    // The opponent's moves that became visible.
+    Pending<QList<MailMove>> start(qint64 gameId, int colour);
+    Pending<MailPlayResult> play(qint64 gameId, int colour, int x, int y, const MailLines& lines, qint64 seconds);
+    Pending<MailPlayResult> pass(qint64 gameId, int colour, qint64 seconds, const MailLines& anticipation = {});
+    Pending<MailPlayResult> resign(qint64 gameId, int colour, std::optional<qint64> seconds = std::nullopt);
+    Pending<MailPlayResult> arbitrate(qint64 gameId, int colour, std::optional<qint64> seconds);
+    Pending<MailPlayResult> reportTimeout(qint64 gameId, int colour, qint64 seconds);
+    Pending<MailPlayResult> endgame(qint64 gameId, const QString& action, int colour,
+                                    std::optional<int> x = std::nullopt, std::optional<int> y = std::nullopt,
+                                    std::optional<bool> own = std::nullopt);
+    Pending<MailEgOpenResult> endgameOpen(qint64 gameId, int colour);
+    Pending<std::monostate> endgameClose(qint64 gameId, int colour);
+    // The state after the proposal went out; none when the reply carries none.
+    Pending<std::optional<MailSnapshot>> endgameSend(qint64 gameId, int colour);
+    // Moves that take effect now only when they meet the opponent's anticipation.
+    Pending<MailHitCheckResult> playIfHit(qint64 gameId, int colour, int x, int y, qint64 seconds);
+    Pending<MailHitCheckResult> passIfHit(qint64 gameId, int colour, qint64 seconds);
+    // A message that goes with the game's last move; a blank title is left out.
+    Pending<std::monostate> attachMessage(qint64 gameId, int colour, const QString& body, const QString& title);
+    Pending<MailAntCheck> checkAnticipation(const MailLines& lines, bool rootAfterPass = false);
+
+    // {"color"}, then "seconds" when given, a negative count sent as 0.
+    static Json arbitrateBody322(int colour, std::optional<qint64> seconds);
+
     // The transport of every operation: baseUrl + path (a path under "/api/mail/", with
     // its query already encoded), renewed once on 401.
     Pending<Json> _getJson(const QString& path);
     Pending<Json> _post(const QString& path, const Json& body);
 
 private:
+    Pending<Json> _gameGet(qint64 gameId, const QString& query);
+    Pending<Json> _gamePost(qint64 gameId, const char* suffix, const Json& body);
+    Pending<MailPlayResult> _played(const Pending<Json>& reply);
+    Pending<MailHitCheckResult> _hitChecked(const Pending<Json>& reply);
+
     http_call::Headers _h() const;
     Pending<Json> _getOnce(const QString& path);
     Pending<Json> _postOnce(const QString& path, const Json& body);
@@ -70,3 +117,11 @@ private:
     KvReloginGate _gate;
     QNetworkAccessManager _nam;
 };
+
+namespace mail_anticipation_client {
+
+// The query of a game view: "?viewer=<colour>&history=1", each part only when asked for;
+// empty with neither.
+QString mailGameViewQuery(bool history, std::optional<int> viewer);
+
+}  // namespace mail_anticipation_client

@@ -104,7 +104,7 @@ private:
 
     void askState()
     {
-        lobby_member_line::askOnce<bool>(_lobbyUrl, [](LobbyClient& lobby) { return lobby.forgotState(); })
+        lobby_member_line::askOnce<bool>(this, _lobbyUrl, [](LobbyClient& lobby) { return lobby.forgotState(); })
             .onDone(this, [this](const Outcome<std::optional<bool>>& answer) {
                 if (!_dialog || !_dialog->isOpen())
                     return;
@@ -127,7 +127,7 @@ private:
         _sending = true;
         _note.clear();
         refresh();
-        lobby_member_line::askOnce<Json>(_lobbyUrl,
+        lobby_member_line::askOnce<Json>(this, _lobbyUrl,
                                          [name, mail](LobbyClient& lobby) { return lobby.forgotPassword(name, mail); })
             .onDone(this, [this](const Outcome<std::optional<Json>>& sent) {
                 if (!_dialog || !_dialog->isOpen())

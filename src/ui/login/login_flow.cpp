@@ -199,7 +199,7 @@ void LoginFlow::enterNetRoom(const QString& room)
     // No WebSocket token from the web login: a short lobby line logs in for one.
     const QString name = _name;
     const QString password = _password;
-    lobby_member_line::askOnce<TUserIdentity>(_screen->addresses().lobby,
+    lobby_member_line::askOnce<TUserIdentity>(this, _screen->addresses().lobby,
                                               [name, password](LobbyClient& lobby) { return lobby.login(name, password); })
         .onDone(this, [this, room, memberType, nickname, mustChange = user.mustChangePassword](
                           const Outcome<std::optional<TUserIdentity>>& answer) mutable {

@@ -45,42 +45,36 @@ Pending<std::monostate> removeFromVault()
                  : Pending<std::monostate>::failed(Failure::transport(QStringLiteral("no vault")));
 }
 
-// Moves a clear-text password into the vault; the key goes only once the vault has it.
-void moveLegacyPassword(const QString& password)
+// Takes a clear-text password of an older build out of the store, whatever becomes of
+// it: it goes into the vault when one answers, else the member types it once more.
+std::optional<QString> takeLegacyPassword()
 {
-    auto* call = new VaultCall<bool>;
-    writeVault(password).onDone(call, [call](const Outcome<std::monostate>& written) {
-        if (written.ok())
-            DesktopLocalStorage::remove(kLegacyPasswordKey);
-        call->finish(written.ok());
-    });
+    std::optional<QString> legacy = DesktopLocalStorage::value(kLegacyPasswordKey);
+    if (legacy)
+        DesktopLocalStorage::remove(kLegacyPasswordKey);
+    return legacy;
 }
 
 }  // namespace
 
 Pending<std::optional<KvCreds>> loadCreds()
 {
+    const std::optional<QString> legacy = takeLegacyPassword();
     const std::optional<QString> name = DesktopLocalStorage::value(kNameKey);
     if (!name || name->isEmpty())
         return Pending<std::optional<KvCreds>>::resolved(std::nullopt);
     auto* call = new VaultCall<std::optional<KvCreds>>;
     Pending<std::optional<KvCreds>> result = call->answer.pending();
-    readVault().onDone(call, [call, name = *name](const Outcome<std::optional<QString>>& read) {
+    readVault().onDone(call, [call, name = *name, legacy](const Outcome<std::optional<QString>>& read) {
         if (read.ok() && read.value()) {
-            // The vault holds the password: an old clear-text copy is only a leak.
-            DesktopLocalStorage::remove(kLegacyPasswordKey);
             call->finish(KvCreds{name, *read.value()});
             return;
         }
-        const std::optional<QString> legacy = DesktopLocalStorage::value(kLegacyPasswordKey);
-        if (!legacy) {
-            call->finish(std::nullopt);
-            return;
-        }
-        // Without a keyring (the read failed) the write would fail too: the key stays.
-        if (read.ok())
-            moveLegacyPassword(*legacy);
-        call->finish(KvCreds{name, *legacy});
+        // The name stays remembered whatever the vault does; the password field stays
+        // empty when the vault has none to give.
+        if (read.ok() && legacy)
+            writeVault(*legacy);
+        call->finish(KvCreds{name, legacy.value_or(QString())});
     });
     return result;
 }
@@ -88,13 +82,10 @@ Pending<std::optional<KvCreds>> loadCreds()
 Pending<bool> saveCreds(const QString& name, const QString& password)
 {
     DesktopLocalStorage::setValue(kNameKey, name);
+    takeLegacyPassword();
     auto* call = new VaultCall<bool>;
     Pending<bool> result = call->answer.pending();
-    writeVault(password).onDone(call, [call](const Outcome<std::monostate>& written) {
-        if (written.ok())
-            DesktopLocalStorage::remove(kLegacyPasswordKey);
-        call->finish(written.ok());
-    });
+    writeVault(password).onDone(call, [call](const Outcome<std::monostate>& written) { call->finish(written.ok()); });
     return result;
 }
 

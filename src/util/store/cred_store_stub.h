@@ -9,11 +9,10 @@
 // The remembered login of the login screen: the member name in the local store under
 // "kv_login_name", the password in the platform's protected storage (CredentialVault).
 //
-// Older builds kept the password in the clear under "kv_login_pw". Such a password is
-// still read when the vault has none, and it is moved into the vault: the key is removed
-// once the vault holds the password (at the first read or save that reaches a keyring).
-// Nothing new is ever written under that key. Without a keyring only the name is
-// remembered.
+// A password is never kept in the clear. Older builds kept it under "kv_login_pw": such
+// a password is taken out of the store at the first read or save, moved into the vault
+// when one answers, and otherwise lost (the member types it once more). Without a keyring
+// only the name is remembered.
 struct KvCreds {
     QString name;
     QString password;
@@ -23,8 +22,8 @@ struct KvCreds {
 
 namespace cred_store_stub {
 
-// The pair when a non-empty name is stored and a password exists (it may be empty).
-// Never fails.
+// The pair whenever a non-empty name is stored; the password is empty when the vault
+// holds none or cannot be read. Never fails.
 Pending<std::optional<KvCreds>> loadCreds();
 // Stores the name, and the password in the vault; true when the vault took the
 // password. Never fails.

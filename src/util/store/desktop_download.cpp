@@ -12,6 +12,9 @@
 namespace desktop_store_3093 {
 namespace {
 
+// The user's download folder, when the program makes it, is private as a browser's is.
+constexpr QFile::Permissions kMadeDownloadsFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+
 // How often a name may be lost to another writer that creates the same file between
 // our look and our exclusive create, before the save gives up.
 constexpr int kNameRaces = 100;
@@ -36,8 +39,10 @@ std::optional<QString> desktopDownloadDir()
             return downloads;
     }
 #ifndef Q_OS_WIN
+    // The program chose this folder, not the member: a fresh home may lack it, and the
+    // first finished game must be saved like every later one.
     const QString userDownloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    if (!userDownloads.isEmpty() && QFileInfo(userDownloads).isDir())
+    if (!userDownloads.isEmpty() && (QFileInfo(userDownloads).isDir() || QDir().mkdir(userDownloads, kMadeDownloadsFolder)))
         return userDownloads;
 #endif
     return std::nullopt;
@@ -70,17 +75,15 @@ QString desktopFreePath(const QString& folder, const QString& name)
     return candidate;
 }
 
-std::optional<QString> desktopWriteDownload(const QString& fileName, const QString& text)
+std::optional<QString> desktopWriteFree(const QString& folder, const QString& name, const QByteArray& bytes,
+                                        std::optional<QFile::Permissions> permissions)
 {
-    const std::optional<QString> dir = desktopDownloadDir();
-    if (!dir)
-        return std::nullopt;
-    const QByteArray bytes = text.toUtf8();
     for (int race = 0; race < kNameRaces; ++race) {
-        const QString path = desktopFreePath(*dir, fileName);
+        const QString path = desktopFreePath(folder, name);
         QFile file(path);
         // Exclusive create: a file that appeared since the look is never overwritten.
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        constexpr QIODevice::OpenMode kCreate = QIODevice::WriteOnly | QIODevice::NewOnly;
+        if (!(permissions ? file.open(kCreate, *permissions) : file.open(kCreate))) {
             if (taken(path))
                 continue;
             return std::nullopt;
@@ -92,6 +95,12 @@ std::optional<QString> desktopWriteDownload(const QString& fileName, const QStri
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+std::optional<QString> desktopWriteDownload(const QString& fileName, const QString& text)
+{
+    const std::optional<QString> dir = desktopDownloadDir();
+    return dir ? desktopWriteFree(*dir, fileName, text.toUtf8()) : std::nullopt;
 }
 
 }  // namespace desktop_store_3093

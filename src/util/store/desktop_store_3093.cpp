@@ -1,6 +1,7 @@
 #include "util/store/desktop_store_3093.h"
 
 #include "util/json/json.h"
+#include "util/store/desktop_download.h"
 #include "util/store/flushed_write.h"
 
 #include <QByteArray>
@@ -9,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -46,6 +48,10 @@ constexpr QFile::Permissions kOwnerFolder = QFile::ReadOwner | QFile::WriteOwner
 
 const QString kStoreName = QStringLiteral("korvane_store.json");
 const QString kTempInfix = QStringLiteral(".tmp");
+// Copies of store files that did not read, kept beside the store under free names
+// ("korvane_store.json.damaged", "korvane_store.json (1).damaged", …): a few, the newest.
+const QString kDamagedName = kStoreName + QStringLiteral(".damaged");
+constexpr qsizetype kDamagedKept = 3;
 
 QString storeFilePath(const QString& dir)
 {
@@ -230,15 +236,31 @@ bool replaceFile(const QString& source, const QString& target)
     return !error;
 }
 
-// Keeps the content of a store file that did not read as "korvane_store.json.damaged"
-// beside it, the newest in place of any older one, so that it can still be recovered.
+// Drops the oldest damaged copies beyond the few kept; the one just made always stays.
+void dropOldDamaged(const QString& dir, const QString& newest)
+{
+    static const QRegularExpression copyName(QLatin1Char('^') + QRegularExpression::escape(kStoreName)
+                                             + QStringLiteral(R"(( \(\d+\))?\.damaged$)"));
+    QFileInfoList older;
+    for (const QFileInfo& info : QDir(dir).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+        if (copyName.match(info.fileName()).hasMatch() && info.absoluteFilePath() != newest)
+            older.append(info);
+    std::stable_sort(older.begin(), older.end(), [](const QFileInfo& a, const QFileInfo& b) {
+        return a.lastModified() < b.lastModified();
+    });
+    for (qsizetype i = 0; i + kDamagedKept <= older.size(); ++i)
+        QFile::remove(older.at(i).absoluteFilePath());
+}
+
+// Keeps the content of a store file that did not read beside it under a free name, so
+// that it can still be recovered after later damage too.
 bool keepDamaged(const QString& dir, const QByteArray& bytes)
 {
-    const QString temp = tempPath(dir);
-    if (writeFile(temp, bytes) && replaceFile(temp, storeFilePath(dir) + QStringLiteral(".damaged")))
-        return true;
-    QFile::remove(temp);
-    return false;
+    const std::optional<QString> kept = desktopWriteFree(dir, kDamagedName, bytes, kOwnerFile);
+    if (!kept)
+        return false;
+    dropOldDamaged(dir, QFileInfo(*kept).absoluteFilePath());
+    return true;
 }
 
 }  // namespace

@@ -35,8 +35,9 @@ std::optional<Json> _readAllOrNull();
 // The one way to change the store: `mutator` changes the map read from the file in
 // place, and the map is written back. The mutator is not called when the file exists
 // and cannot be read, nor without a store folder. A file that holds no JSON object is
-// first kept as "korvane_store.json.damaged" beside it (the newest such file); when that
-// copy cannot be made, nothing changes.
+// first kept beside it under a free name ("korvane_store.json.damaged", then
+// "korvane_store.json (1).damaged", …; the newest three are kept); when that copy cannot
+// be made, nothing changes.
 void _update(const std::function<void(Json& map)>& mutator);
 
 // Replaces the store file by the JSON text of `map`, and removes the temporary files

@@ -177,14 +177,36 @@ private slots:
         QCOMPARE(savedFiles(box), recordNames(kBase));
     }
 
-    void noDownloadFolderWritesNothingAndMarksNothing()
+    // A fresh home has no download folder: the first finished game makes it and is saved.
+    void firstGameOfAFreshHomeIsSaved()
     {
         StoreSandbox box;
+        const QString userDownloads = box.path(u"home/Downloads"_s);
+        QVERIFY(!QFileInfo::exists(userDownloads));
         const QString game = newGame();
         auto black = joinedSession(*_rig, game, 1);
         QVERIFY(black);
+        QSignalSpy notices(black.get(), &GameSession::info);
+        QVERIFY(playToTheEnd(*black, game));
+        QCOMPARE(notices.count(), 1);
+        QCOMPARE(notices.at(0).at(0).toString(), kSavedNotice);
+        QVERIFY(KifuSaveOnce::saved(KifuSaveOnce::netKey(game)));
+        QCOMPARE(QDir(userDownloads).entryList(QDir::Files, QDir::Name), recordNames(kBase));
+    }
+
+    void noDownloadFolderWritesNothingAndMarksNothing()
+    {
+        StoreSandbox box;
+        QFile inTheWay(box.path(u"home/Downloads"_s));
+        QVERIFY(inTheWay.open(QIODevice::WriteOnly));
+        inTheWay.close();
+        const QString game = newGame();
+        auto black = joinedSession(*_rig, game, 1);
+        QVERIFY(black);
+        QSignalSpy notices(black.get(), &GameSession::info);
         QVERIFY(playToTheEnd(*black, game));
         QVERIFY(black->autoSaved());
+        QCOMPARE(notices.count(), 0);
         QVERIFY(!KifuSaveOnce::saved(KifuSaveOnce::netKey(game)));
     }
 

@@ -41,15 +41,7 @@ private:
     std::unique_ptr<GameLinkRig> _rig;
     std::unique_ptr<ApiClient> _api;
 
-    void loginForRenewal(const QString& name)
-    {
-        ApiClient* api = _api.get();
-        KvRelogin::begin(
-            [api](const QString& n, const QString& p) {
-                return api->login(n, p).map(api, [](const ApiUser& user) { return user.wsToken; });
-            },
-            name, QStringLiteral("x"));
-    }
+    void loginForRenewal(const QString& name) { beginRenewalThrough(_api.get(), name); }
 
     int logins() { return _rig->service->faults().count(kLogin); }
 

@@ -39,6 +39,7 @@ public:
         QObject::connect(&_server, &QWebSocketServer::newConnection, &_context, [this] {
             while (QWebSocket* socket = _server.nextPendingConnection()) {
                 ++_accepted;
+                socket->setParent(&_context);  // goes with the peer
                 // Qt's reader refuses a text frame that ends inside a character, and
                 // its writer splits long messages anywhere: one frame per message.
                 socket->setOutgoingFrameSize(quint64(LobbyClient::kMaxMessageBytes) * 2);

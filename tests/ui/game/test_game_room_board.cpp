@@ -128,7 +128,9 @@ private slots:
         QVERIFY(show(QSize(400, 400), boardScene(9)));
         QSignalSpy pressed(_board.get(), &GameRoomBoard::pressed);
         QSignalSpy released(_board.get(), &GameRoomBoard::released);
-        QPointingDevice* screen = QTest::createTouchDevice();
+        // The test owns the device it makes.
+        const std::unique_ptr<QPointingDevice> touch(QTest::createTouchDevice());
+        QPointingDevice* screen = touch.get();
         const QPoint centre = _board->centreOf(Pt{4, 4}).toPoint();
         QTest::touchEvent(_board.get(), screen).press(0, centre);
         QTest::touchEvent(_board.get(), screen).stationary(0).press(1, QPoint(5, 5));

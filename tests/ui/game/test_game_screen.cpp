@@ -98,7 +98,9 @@ private slots:
 
     void aSecondFingerIsIgnored()
     {
-        QPointingDevice* device = QTest::createTouchDevice();
+        // The test owns the device it makes.
+        const std::unique_ptr<QPointingDevice> touch(QTest::createTouchDevice());
+        QPointingDevice* device = touch.get();
         QWidget* view = _screen->boardView();
         QTest::touchEvent(view, device).press(0, at(3, 3));
         QTest::touchEvent(view, device).stationary(0).press(1, at(6, 6));

@@ -127,6 +127,8 @@ private slots:
 
     void theTemporaryPasswordAtTheStart()
     {
+        // The snack bars' durations wait for the test, however slowly the machine runs.
+        ManualClock clock;
         LobbyRig rig;
         rig.beforeOpen = [](RoomLobbyArgs& args) { args.mustChangePassword = true; };
         QVERIFY(rig.enter());

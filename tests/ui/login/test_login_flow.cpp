@@ -249,6 +249,8 @@ private slots:
         QVERIFY(rig.listen());
         QVERIFY(rig.box.writeStore(R"({"kv_login_name":"taro"})"));
         LoginScreen* screen = rig.open();
+        QTRY_VERIFY(screen->remember());
+        QTest::mouseClick(screen->rememberBox(), Qt::LeftButton);
         Json reply = LoginRig::loginReply(QStringLiteral("taro"), QStringLiteral("regular"));
         reply["desktop"] = Json{{"latest", 20261030}, {"min", 20261029}, {"block", "この版は使えません。"}, {"notice", "新しい版"}};
         rig.answerLogin(reply);

@@ -97,15 +97,26 @@ private slots:
                  QStringLiteral("（１手１分のメール対局公式戦：僅かな時間の本格的な対局）"));
     }
 
+    // Without a keyring (no secret service) the name and the tick still come back.
+    void rememberedLoginFillsTheForm_data()
+    {
+        QTest::addColumn<bool>("keyring");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("keyring") << true << "pw1";
+        QTest::newRow("no keyring") << false << "";
+    }
     void rememberedLoginFillsTheForm()
     {
+        QFETCH(bool, keyring);
+        QFETCH(QString, password);
         LoginRig rig;
         QVERIFY(rig.listen());
-        QCOMPARE(settled(cred_store_stub::saveCreds(QStringLiteral("太郎"), QStringLiteral("pw1"))), true);
+        rig.vault.available = keyring;
+        QCOMPARE(settled(cred_store_stub::saveCreds(QStringLiteral("太郎"), QStringLiteral("pw1"))), keyring);
         LoginScreen* screen = rig.open();
+        QTRY_VERIFY(screen->remember());
         QCOMPARE(screen->memberName(), QStringLiteral("太郎"));
-        QCOMPARE(screen->password(), QStringLiteral("pw1"));
-        QVERIFY(screen->remember());
+        QCOMPARE(screen->password(), password);
     }
 
     void roomPresetFollowsTheTypedName()

@@ -49,30 +49,42 @@ private slots:
         QVERIFY(!loadedCreds());
     }
 
-    void pairOnlyWithNameAndPassword_data()
+    // The name comes back whatever the vault does; the password only from the vault.
+    void nameComesBackWhateverTheVault_data()
     {
         QTest::addColumn<QByteArray>("store");
+        QTest::addColumn<bool>("keyring");
         QTest::addColumn<std::optional<QString>>("vaulted");
-        QTest::addColumn<bool>("found");
-        QTest::newRow("nothing") << QByteArray() << std::optional<QString>() << false;
-        QTest::newRow("name without password") << QByteArray(R"({"kv_login_name":"太郎"})") << std::optional<QString>()
-                                               << false;
-        QTest::newRow("password without name") << QByteArray("{}") << std::optional<QString>("pw") << false;
-        QTest::newRow("empty name") << QByteArray(R"({"kv_login_name":""})") << std::optional<QString>("pw") << false;
-        QTest::newRow("empty password counts") << QByteArray(R"({"kv_login_name":"太郎"})") << std::optional<QString>("")
-                                               << true;
+        QTest::addColumn<std::optional<KvCreds>>("loaded");
+        const KvCreds nameOnly{QStringLiteral("太郎"), QString()};
+        const QByteArray named = R"({"kv_login_name":"太郎"})";
+        QTest::newRow("nothing") << QByteArray() << true << std::optional<QString>() << std::optional<KvCreds>();
+        QTest::newRow("name and password") << named << true << std::optional<QString>("pw")
+                                           << std::optional<KvCreds>(KvCreds{QStringLiteral("太郎"), "pw"});
+        QTest::newRow("empty password") << named << true << std::optional<QString>("")
+                                        << std::optional<KvCreds>(nameOnly);
+        QTest::newRow("name, vault without entry") << named << true << std::optional<QString>()
+                                                   << std::optional<KvCreds>(nameOnly);
+        QTest::newRow("name, no keyring") << named << false << std::optional<QString>("pw")
+                                          << std::optional<KvCreds>(nameOnly);
+        QTest::newRow("password without name") << QByteArray("{}") << true << std::optional<QString>("pw")
+                                               << std::optional<KvCreds>();
+        QTest::newRow("empty name") << QByteArray(R"({"kv_login_name":""})") << true << std::optional<QString>("pw")
+                                    << std::optional<KvCreds>();
     }
-    void pairOnlyWithNameAndPassword()
+    void nameComesBackWhateverTheVault()
     {
         QFETCH(QByteArray, store);
+        QFETCH(bool, keyring);
         QFETCH(std::optional<QString>, vaulted);
-        QFETCH(bool, found);
+        QFETCH(std::optional<KvCreds>, loaded);
         StoreSandbox box;
         MemoryVault vault;
         if (!store.isEmpty())
             QVERIFY(box.writeStore(store));
         vault.password = vaulted;
-        QCOMPARE(loadedCreds().has_value(), found);
+        vault.available = keyring;
+        QCOMPARE(loadedCreds(), loaded);
     }
 
     void legacyPasswordMovesIntoTheVaultAtTheFirstRead()
@@ -89,23 +101,39 @@ private slots:
         QCOMPARE(loadedCreds(), (KvCreds{QStringLiteral("太郎"), QStringLiteral("古いpw")}));
     }
 
-    void legacyPasswordStaysWithoutAKeyring()
+    // Without a keyring an old clear-text password cannot move: it leaves the store all
+    // the same, at the first read or save, and is typed once more.
+    void legacyPasswordLeavesTheStoreWithoutAKeyring_data()
     {
+        QTest::addColumn<QByteArray>("store");
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<std::optional<KvCreds>>("firstRead");
+        const QByteArray both = R"({"kv_login_name":"太郎","kv_login_pw":"古いpw"})";
+        QTest::newRow("read") << both << false
+                              << std::optional<KvCreds>(KvCreds{QStringLiteral("太郎"), QStringLiteral("古いpw")});
+        QTest::newRow("saved before any read") << both << true
+                                               << std::optional<KvCreds>(KvCreds{QStringLiteral("太郎"), QString()});
+        QTest::newRow("read without a name") << QByteArray(R"({"kv_login_pw":"古いpw"})") << false
+                                             << std::optional<KvCreds>();
+    }
+    void legacyPasswordLeavesTheStoreWithoutAKeyring()
+    {
+        QFETCH(QByteArray, store);
+        QFETCH(bool, save);
+        QFETCH(std::optional<KvCreds>, firstRead);
         StoreSandbox box;
         MemoryVault vault;
         vault.available = false;
-        QVERIFY(box.writeStore(R"({"kv_login_name":"太郎","kv_login_pw":"古いpw"})"));
-        QCOMPARE(loadedCreds(), (KvCreds{QStringLiteral("太郎"), QStringLiteral("古いpw")}));
-        QCOMPARE(settled(cred_store_stub::saveCreds(QStringLiteral("太郎"), QStringLiteral("新pw"))), false);
+        QVERIFY(box.writeStore(store));
+        if (save)
+            QCOMPARE(settled(cred_store_stub::saveCreds(QStringLiteral("太郎"), QStringLiteral("新pw"))), false);
+        QCOMPARE(loadedCreds(), firstRead);
         spinEvents();
-        QCOMPARE(DesktopLocalStorage::value(kCredLegacy), QStringLiteral("古いpw"));
-        QVERIFY(!box.readStore().contains("新pw"));
-
-        // A keyring answers: the next save moves the password in and the key goes.
-        vault.available = true;
-        QCOMPARE(settled(cred_store_stub::saveCreds(QStringLiteral("太郎"), QStringLiteral("新pw"))), true);
-        QCOMPARE(vault.password, QStringLiteral("新pw"));
-        QVERIFY(!DesktopLocalStorage::value(kCredLegacy));
+        const QByteArray file = box.readStore();
+        QVERIFY(!file.contains("kv_login_pw"));
+        QVERIFY(!file.contains("古いpw") && !file.contains("新pw"));
+        if (firstRead)
+            QCOMPARE(loadedCreds(), (KvCreds{QStringLiteral("太郎"), QString()}));
     }
 
     void withoutAKeyringOnlyTheNameIsRemembered()
@@ -116,7 +144,7 @@ private slots:
         QCOMPARE(settled(cred_store_stub::saveCreds(QStringLiteral("太郎"), QStringLiteral("pw"))), false);
         QCOMPARE(DesktopLocalStorage::value(kCredName), QStringLiteral("太郎"));
         QVERIFY(!box.readStore().contains("\"pw\""));
-        QVERIFY(!loadedCreds());
+        QCOMPARE(loadedCreds(), (KvCreds{QStringLiteral("太郎"), QString()}));
         QCOMPARE(settled(cred_store_stub::clearCreds()), false);
         QVERIFY(!DesktopLocalStorage::value(kCredName));
     }

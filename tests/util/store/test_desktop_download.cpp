@@ -126,40 +126,67 @@ private slots:
     void downloadFolder_data()
     {
         QTest::addColumn<QString>("create");  // folder made under the sandbox, or empty
+        QTest::addColumn<QString>("file");    // file made under the sandbox, or empty
         QTest::addColumn<bool>("profileSet");
         QTest::addColumn<bool>("underTest");
         QTest::addColumn<QString>("expected");  // empty: no download folder
-        QTest::newRow("downloads of the profile") << "profile/Downloads" << true << false << "profile/Downloads";
-        QTest::newRow("no downloads anywhere") << "" << true << false << "";
-        QTest::newRow("user's downloads without a profile") << "home/Downloads" << false << false << "home/Downloads";
+        QTest::newRow("downloads of the profile") << "profile/Downloads" << "" << true << false << "profile/Downloads";
+        QTest::newRow("user's downloads without a profile")
+            << "home/Downloads" << "" << false << false << "home/Downloads";
         QTest::newRow("user's downloads when the profile has none")
-            << "home/Downloads" << true << false << "home/Downloads";
-        QTest::newRow("off under the test runner") << "profile/Downloads" << true << true << "";
+            << "home/Downloads" << "" << true << false << "home/Downloads";
+        QTest::newRow("user's downloads made when missing") << "" << "" << true << false << "home/Downloads";
+        QTest::newRow("a file where the user's downloads would be")
+            << "" << "home/Downloads" << true << false << "";
+        QTest::newRow("off under the test runner") << "profile/Downloads" << "" << true << true << "";
     }
     void downloadFolder()
     {
         QFETCH(QString, create);
+        QFETCH(QString, file);
         QFETCH(bool, profileSet);
         QFETCH(bool, underTest);
         QFETCH(QString, expected);
         StoreSandbox box;
         if (!create.isEmpty())
             QVERIFY(QDir().mkpath(box.path(create)));
+        if (!file.isEmpty())
+            QVERIFY(touch(box.path(file)));
         if (!profileSet)
             box.set("USERPROFILE", QByteArray());
         if (underTest)
             box.set("KORVANE_TEST_RUNNER", QByteArray("1"));
         QCOMPARE(desktopDownloadDir(), expected.isEmpty() ? std::nullopt : std::optional<QString>(box.path(expected)));
+        if (!expected.isEmpty())
+            QVERIFY(QFileInfo(box.path(expected)).isDir());
+    }
+
+    // A fresh home has no download folder yet: the first record makes it, for its owner.
+    void firstRecordMakesTheUsersFolder()
+    {
+        StoreSandbox box;
+        const QString folder = box.path(QStringLiteral("home/Downloads"));
+        const std::optional<QString> written = desktopWriteDownload(QStringLiteral("a.sgf"), QStringLiteral("x"));
+        QCOMPARE(written, std::optional<QString>(QDir(folder).filePath(QStringLiteral("a.sgf"))));
+        QCOMPARE(contentOf(*written), QByteArray("x"));
+        constexpr QFile::Permissions kOwner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+        constexpr QFile::Permissions kOthers = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+            | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE(QFileInfo(folder).permissions() & (kOwner | kOthers), kOwner);
+        QCOMPARE(QDir(box.path(QStringLiteral("profile"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 
     void noFolderWritesNothing()
     {
         StoreSandbox box;
+        QVERIFY(touch(box.path(QStringLiteral("home/Downloads")), "in the way"));
         QVERIFY(!desktopWriteDownload(QStringLiteral("a.sgf"), QStringLiteral("x")));
+        QCOMPARE(contentOf(box.path(QStringLiteral("home/Downloads"))), QByteArray("in the way"));
         QCOMPARE(QDir(box.path(QStringLiteral("profile"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList());
         QCOMPARE(QDir(box.path(QStringLiteral("home"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-                 QStringList());
+                 QStringList{QStringLiteral("Downloads")});
     }
 };
 

@@ -5,6 +5,7 @@
 #include "util/store/desktop_store_3093.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -62,8 +63,9 @@ QByteArray probeLock(const StoreSandbox& box)
 }
 
 // An append-only folder lets files be created and written but not renamed over: the one
-// way to make the store's renames fail while a direct write still works.
-bool setAppendOnly(const QString& dir, bool on)
+// way to make the store's renames fail while a direct write still works. In an immutable
+// folder nothing can be created at all.
+bool setFolderFlag(const QString& dir, int flag, bool on)
 {
     const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
     if (fd < 0)
@@ -71,7 +73,7 @@ bool setAppendOnly(const QString& dir, bool on)
     int flags = 0;
     bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
     if (ok) {
-        flags = on ? (flags | FS_APPEND_FL) : (flags & ~FS_APPEND_FL);
+        flags = on ? (flags | flag) : (flags & ~flag);
         ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
     }
     ::close(fd);
@@ -358,19 +360,64 @@ private slots:
         QCOMPARE(modeOf(damaged), 0600);
 
         // Only a file that did not read is kept: the next change leaves the copy alone, and
-        // a later damaged file takes its place.
+        // a later damaged file is kept under a free name beside it.
         DesktopLocalStorage::setValue(QStringLiteral("kv_b"), QStringLiteral("y"));
         copy.seek(0);
         QCOMPARE(copy.readAll(), file);
         QVERIFY(box.writeStore("{broken again"));
         DesktopLocalStorage::setValue(QStringLiteral("kv_c"), QStringLiteral("z"));
-        QFile newest(damaged);
+        copy.seek(0);
+        QCOMPARE(copy.readAll(), file);
+        const QString second = QDir(box.storeDir()).filePath(QStringLiteral("korvane_store.json (1).damaged"));
+        QFile newest(second);
         QVERIFY(newest.open(QIODevice::ReadOnly));
         QCOMPARE(newest.readAll(), QByteArray("{broken again"));
+        QCOMPARE(modeOf(second), 0600);
         QCOMPARE(box.readStore(), QByteArray(R"({"kv_c":"z"})"));
         QCOMPARE(storeFolder(box), (QStringList{QStringLiteral("korvane_store.json"),
+                                                QStringLiteral("korvane_store.json (1).damaged"),
                                                 QStringLiteral("korvane_store.json.damaged"),
                                                 QStringLiteral("korvane_store.json.lock")}));
+    }
+
+    // Three damaged copies are kept at most: a new one drops the oldest, whatever its name.
+    void onlyTheNewestDamagedCopiesStay()
+    {
+        StoreSandbox box;
+        const QDir dir(box.storeDir());
+        QVERIFY(dir.mkpath(QStringLiteral(".")));
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QList<QPair<QString, int>> copies{{QStringLiteral("korvane_store.json.damaged"), 2},
+                                                {QStringLiteral("korvane_store.json (1).damaged"), 3},
+                                                {QStringLiteral("korvane_store.json (2).damaged"), 1}};
+        for (const auto& [name, hoursOld] : copies) {
+            QFile copy(dir.filePath(name));
+            QVERIFY(copy.open(QIODevice::WriteOnly));
+            QVERIFY(copy.write(name.toUtf8()) > 0 && copy.flush());
+            QVERIFY(copy.setFileTime(now.addSecs(-3600 * hoursOld), QFileDevice::FileModificationTime));
+        }
+        QVERIFY(box.writeStore("{newest damage"));
+        DesktopLocalStorage::setValue(QStringLiteral("kv_a"), QStringLiteral("1"));
+        QCOMPARE(storeFolder(box), (QStringList{QStringLiteral("korvane_store.json"),
+                                                QStringLiteral("korvane_store.json (2).damaged"),
+                                                QStringLiteral("korvane_store.json (3).damaged"),
+                                                QStringLiteral("korvane_store.json.damaged"),
+                                                QStringLiteral("korvane_store.json.lock")}));
+        QFile newest(dir.filePath(QStringLiteral("korvane_store.json (3).damaged")));
+        QVERIFY(newest.open(QIODevice::ReadOnly));
+        QCOMPARE(newest.readAll(), QByteArray("{newest damage"));
+
+        // The next damage takes the name freed by the oldest and drops the next oldest.
+        QVERIFY(box.writeStore("{again"));
+        DesktopLocalStorage::setValue(QStringLiteral("kv_b"), QStringLiteral("2"));
+        QCOMPARE(storeFolder(box), (QStringList{QStringLiteral("korvane_store.json"),
+                                                QStringLiteral("korvane_store.json (1).damaged"),
+                                                QStringLiteral("korvane_store.json (2).damaged"),
+                                                QStringLiteral("korvane_store.json (3).damaged"),
+                                                QStringLiteral("korvane_store.json.lock")}));
+        QFile again(dir.filePath(QStringLiteral("korvane_store.json (1).damaged")));
+        QVERIFY(again.open(QIODevice::ReadOnly));
+        QCOMPARE(again.readAll(), QByteArray("{again"));
     }
 
     // When the copy cannot be made, the damaged file is not replaced either.
@@ -378,7 +425,13 @@ private slots:
     {
         StoreSandbox box;
         QVERIFY(box.writeStore("{broken"));
-        QVERIFY(QDir().mkpath(box.storeFile() + QStringLiteral(".damaged/blocked")));
+        QFile lock(lockPath(box));
+        QVERIFY(lock.open(QIODevice::Append));
+        lock.close();
+        // Nothing new can be made in the folder; the files in it can still be opened.
+        if (!setFolderFlag(box.storeDir(), FS_IMMUTABLE_FL, true))
+            QSKIP("immutable folders need root on a file system that has them");
+        const auto restore = qScopeGuard([&box] { setFolderFlag(box.storeDir(), FS_IMMUTABLE_FL, false); });
         bool called = false;
         _update([&](Json& map) {
             called = true;
@@ -409,9 +462,9 @@ private slots:
     {
         StoreSandbox box;
         QVERIFY(box.writeStore(R"({"kv_a":"1"})"));
-        if (!setAppendOnly(box.storeDir(), true))
+        if (!setFolderFlag(box.storeDir(), FS_APPEND_FL, true))
             QSKIP("append-only folders need root on a file system that has them");
-        const auto restore = qScopeGuard([&box] { setAppendOnly(box.storeDir(), false); });
+        const auto restore = qScopeGuard([&box] { setFolderFlag(box.storeDir(), FS_APPEND_FL, false); });
 
         QElapsedTimer timer;
         timer.start();

@@ -3,6 +3,7 @@
 #include "util/store/sgf_download_stub.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTest>
 
 class TestSgfDownloadStub : public QObject {
@@ -11,6 +12,10 @@ private slots:
     void followsTheDownloadFolder()
     {
         StoreSandbox box;
+        // A file stands where the user's download folder would be made.
+        QFile inTheWay(box.path(QStringLiteral("home/Downloads")));
+        QVERIFY(inTheWay.open(QIODevice::WriteOnly));
+        inTheWay.close();
         QVERIFY(!sgf_download_stub::kCanDownloadFile());
         QVERIFY(QDir().mkpath(box.downloads()));
         QVERIFY(sgf_download_stub::kCanDownloadFile());

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "util/json/json_fwd.h"
+
+#include <QByteArrayView>
+#include <QtGlobal>
+
+// Reading a text from a peer within fixed limits, so that what one message costs is held
+// by what the line's messages can mean and not only by its bytes: a text of empty lists
+// or objects would otherwise cost twenty times its size. A text beyond any limit reads as
+// discarded, like a text that is not JSON.
+namespace kvjson {
+
+struct JsonLimits {
+    int maxDepth = 64;              // lists and objects nested in one another
+    qsizetype maxValues = 1 << 18;  // values of the whole text, lists and objects included
+    qsizetype maxEntries = 1 << 13; // entries of one list or members of one object
+    qsizetype maxTextBytes = 1 << 16;  // UTF-8 bytes of one text or key
+};
+
+Json parseBounded(QByteArrayView utf8, const JsonLimits& limits);
+
+// Counts the values a line's own one-pass reader builds against its limit.
+class ValueBudget {
+public:
+    explicit ValueBudget(qsizetype max) : _left(max) {}
+    // One more value; false once the limit is passed.
+    bool take() { return --_left >= 0; }
+
+private:
+    qsizetype _left;
+};
+
+}  // namespace kvjson

@@ -1,0 +1,366 @@
+#include "localservice/study_member.h"
+#include "net/api/api_client.h"
+#include "net/api/kv_relogin.h"
+#include "net/study/kentou_client.h"
+#include "support/await_outcome.h"
+#include "support/json_compare.h"
+#include "support/study_rig.h"
+#include "support/test_registry.h"
+#include "support/texts.h"
+
+#include <QTcpServer>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// An address where nothing listens: the socket fails at once.
+QString studyRefusedUrl()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return u"ws://127.0.0.1:%1/kentou"_s.arg(port);
+}
+
+// Lets socket events that would follow a wrong step arrive before the test looks.
+void studySettle()
+{
+    QTest::qWait(40);
+}
+
+QString studyText(const Json& value)
+{
+    return kvjson::toQString(kvjson::dump(value));
+}
+
+}  // namespace
+
+class TestKentouClient : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<GameLinkRig> _rig;
+    std::unique_ptr<ApiClient> _api;
+
+    StudySide& studies() { return _rig->service->studies(); }
+
+    void loginForRenewal(const QString& name) { beginRenewalThrough(_api.get(), name); }
+
+    int logins() { return _rig->service->faults().count(kLogin); }
+
+    // A client of the watcher in a new game's room, joined.
+    bool joinedClient(KentouClient& client, StudyProbe& probe, QString& game)
+    {
+        game = _rig->newGame();
+        client.connect(game, u"post"_s, _rig->watcherToken, _rig->watcher.name);
+        return waitUntil([&] { return !probe.events("joined").isEmpty(); });
+    }
+
+private slots:
+    void init()
+    {
+        _rig = std::make_unique<GameLinkRig>();
+        QVERIFY(_rig->listening);
+        _api = std::make_unique<ApiClient>(_rig->service->generalBase());
+        KvRelogin::end();
+    }
+    void cleanup()
+    {
+        KvRelogin::end();
+        _api.reset();
+        _rig.reset();
+    }
+
+    void joinMessages_data()
+    {
+        QTest::addColumn<bool>("withToken");
+        QTest::addColumn<QString>("phase");
+        QTest::addColumn<QString>("expected");  // %1 game, %2 token
+        QTest::newRow("token and phase") << true << u"post"_s
+                                         << R"({"type":"join","gid":"%1","uid":"観戦者","token":"%2","phase":"post"})";
+        QTest::newRow("live") << true << u"live"_s
+                              << R"({"type":"join","gid":"%1","uid":"観戦者","token":"%2","phase":"live"})";
+        QTest::newRow("no phase") << true << QString() << R"({"type":"join","gid":"%1","uid":"観戦者","token":"%2"})";
+        QTest::newRow("no token") << false << u"post"_s << R"({"type":"join","gid":"%1","uid":"観戦者","phase":"post"})";
+        QTest::newRow("neither") << false << QString() << R"({"type":"join","gid":"%1","uid":"観戦者"})";
+    }
+    void joinMessages()
+    {
+        QFETCH(bool, withToken);
+        QFETCH(QString, phase);
+        QFETCH(QString, expected);
+        const QString game = _rig->newGame();
+        KentouClient client(studyUrl(*_rig));
+        client.connect(game, phase, withToken ? _rig->watcherToken : QString(), _rig->watcher.name);
+        QVERIFY(waitUntil([&] { return studies().received(game).size() == 1; }));
+        QCOMPARE(studies().received(game)[0], QString(expected).replace(u"%1"_s, game).replace(u"%2"_s, _rig->watcherToken));
+    }
+
+    // The room's answer becomes the edit-right signal and then the joined event with its
+    // fixed keys; the member list follows.
+    void joinedFromTheRoom()
+    {
+        const QString game = _rig->newGame();
+        StudyGrants grants;
+        grants.watchOnly = true;
+        grants.textMenuOnly = true;
+        grants.aiPro = true;
+        grants.notice = u"ようこそ"_s;
+        studies().setGrants(game, _rig->watcher.name, grants);
+        StudyMember holder(studies(), game, u"黒石太郎"_s);
+        holder.hold();
+        holder.send(Json{{"type", "kaiwa"}, {"text", "どうぞ"}});
+
+        KentouClient client(studyUrl(*_rig));
+        StudyProbe probe(client);
+        QCOMPARE(client.role(), u"join"_s);
+        client.connect(game, u"post"_s, _rig->watcherToken, _rig->watcher.name);
+        QVERIFY(waitUntil([&] { return probe.log.size() == 3; }));
+        QCOMPARE(probe.log[0], uR"(signal:{"state":"busy","holder":"黒石太郎","remaining":7})"_s);
+        const Json snapshot = studies().table(game)->snapshot();
+        const Json members = Json::array({Json{{"name", "黒石太郎"}, {"role", "join"}},
+                                          Json{{"name", "観戦者"}, {"role", "watch"}}});
+        const Json joined{{"type", "joined"},  {"snapshot", snapshot}, {"role", "watch"},
+                          {"members", members}, {"can_kaiwa", true},    {"kaiwa_why", nullptr},
+                          {"text_menu_only", true}, {"can_text", true}, {"ai_pro", true},
+                          {"notice", "ようこそ"}};
+        QCOMPARE(probe.log[1], u"event:"_s + studyText(joined));
+        QCOMPARE(probe.log[2], u"event:"_s + studyText(Json{{"type", "members"}, {"members", members}}));
+        QCOMPARE(client.role(), u"watch"_s);
+        QVERIFY(snapshot["kaiwa"].size() == 1);
+    }
+
+    // What a member of the room does reaches the link as events, in order.
+    void scriptedMemberAsEvents()
+    {
+        KentouClient client(studyUrl(*_rig));
+        StudyProbe probe(client);
+        QString game;
+        QVERIFY(joinedClient(client, probe, game));
+        probe.log.clear();
+        StudyMember member(studies(), game, u"白石花子"_s);
+        member.hold();
+        member.send(Json{{"type", "op"}, {"op", {{"act", "mark"}, {"t", "SQ"}, {"points", {{3, 3}, {4, 4}}}, {"pos", "R:0"}}}});
+        member.send(Json{{"type", "op"}, {"op", {{"act", "label"}, {"kind", "big"}, {"point", {5, 5}}, {"pos", "R:0"}}}});
+        member.view(Json{{"theme", "R"}, {"cursor", 0}});
+        member.send(Json{{"type", "add_variation"}, {"parent", "R"}, {"moves", {{"B", 3, 3}}}, {"comment", ""}});
+        member.send(Json{{"type", "set_comment"}, {"move_no", 0}, {"text", "序盤"}});
+        member.send(Json{{"type", "set_ref_comment"}, {"ref_id", "v1"}, {"text", "急所"}});
+        member.send(Json{{"type", "kaiwa"}, {"text", "こんにちは"}});
+        member.release();
+        QVERIFY(waitUntil([&] { return probe.of("signal").size() == 2; }));
+        QCOMPARE(probe.log,
+                 QStringList({
+                     uR"(event:{"type":"members","members":[{"name":"観戦者","role":"join"},{"name":"白石花子","role":"join"}]})"_s,
+                     uR"(signal:{"type":"signal","state":"busy","holder":"白石花子","remaining":7})"_s,
+                     uR"(event:{"type":"op","op":{"act":"mark","t":"SQ","points":[[3,3],[4,4]],"pos":"R:0"}})"_s,
+                     uR"(event:{"type":"op","op":{"act":"label","kind":"big","point":[5,5],"pos":"R:0","label":"A"}})"_s,
+                     uR"(event:{"type":"op","op":{"act":"kt96","sub":"view","by":"白石花子","theme":"R","cursor":0}})"_s,
+                     uR"(event:{"type":"variation_added","id":"v1","parent":"R","moves":[["B",3,3]],"comment":"","by":"白石花子"})"_s,
+                     uR"(event:{"type":"comment_set","move_no":0,"text":"序盤"})"_s,
+                     uR"(event:{"type":"ref_comment_set","ref_id":"v1","text":"急所"})"_s,
+                     uR"(event:{"type":"kaiwa","by":"白石花子","text":"こんにちは"})"_s,
+                     uR"(signal:{"type":"signal","state":"free","remaining":0})"_s,
+                 }));
+    }
+
+    // A refused token is renewed once through the shared gate and the join goes again,
+    // on the same socket, with the renewed token.
+    void rejoinsWithTheRenewedToken()
+    {
+        loginForRenewal(_rig->watcher.name);
+        const QString game = _rig->newGame();
+        studies().expireToken(_rig->watcherToken);
+        KentouClient client(studyUrl(*_rig));
+        StudyProbe probe(client);
+        client.connect(game, u"post"_s, _rig->watcherToken, _rig->watcher.name);
+        QVERIFY(waitUntil([&] { return !probe.events("joined").isEmpty(); }));
+        QCOMPARE(logins(), 1);
+        QCOMPARE(studies().joins(game), 2);
+        QCOMPARE(studies().lines(game), 1);
+        const QStringList frames = studies().received(game);
+        QVERIFY(frames[0].contains(_rig->watcherToken));
+        const std::optional<QString> fresh = KvRelogin::current(_rig->watcherToken);
+        QVERIFY(fresh && *fresh != _rig->watcherToken);
+        QCOMPARE(frames[1], uR"({"type":"join","gid":"%1","uid":"観戦者","token":"%2","phase":"post"})"_s.arg(game, *fresh));
+        QVERIFY(probe.of("denied").isEmpty());
+        QVERIFY(probe.of("error").isEmpty());
+        // "joined" proved the renewed token: a later refusal may renew again.
+        QVERIFY(!KvRelogin::halted());
+    }
+
+    void refusalsThatEndTheEntry_data()
+    {
+        QTest::addColumn<bool>("credentials");
+        QTest::addColumn<int>("refusals");
+        QTest::addColumn<int>("joins");
+        QTest::addColumn<int>("logins");
+        QTest::newRow("the renewed token refused too") << true << 2 << 2 << 1;
+        QTest::newRow("no login held") << false << 1 << 1 << 0;
+    }
+    void refusalsThatEndTheEntry()
+    {
+        QFETCH(bool, credentials);
+        QFETCH(int, refusals);
+        QFETCH(int, joins);
+        QFETCH(int, logins);
+        if (credentials)
+            loginForRenewal(_rig->watcher.name);
+        const QString game = _rig->newGame();
+        studies().faults(game).needLoginJoins = 5;
+        KentouClient client(studyUrl(*_rig));
+        StudyProbe probe(client);
+        client.connect(game, QString(), _rig->watcherToken, _rig->watcher.name);
+        QVERIFY(waitUntil([&] { return !probe.of("denied").isEmpty(); }));
+        studySettle();
+        QCOMPARE(probe.log, QStringList({u"denied:"_s + kExpired}));
+        QCOMPARE(studies().joins(game), joins);
+        QCOMPARE(this->logins(), logins);
+        QCOMPARE(studies().faults(game).needLoginJoins, 5 - refusals);
+        QVERIFY(KvRelogin::giveUp322());
+    }
+
+    // Without a token a refusal for want of a login is the refusal itself.
+    void needLoginWithoutTokenIsRefused()
+    {
+        loginForRenewal(_rig->watcher.name);
+        const QString game = _rig->newGame();
+        KentouClient client(studyUrl(*_rig));
+        StudyProbe probe(client);
+        client.connect(game, QString(), QString(), _rig->watcher.name);
+        QVERIFY(waitUntil([&] { return !probe.log.isEmpty(); }));
+        QCOMPARE(probe.log, QStringList({u"denied:検討に参加できません。"_s}));
+        QCOMPARE(logins(), 0);
+    }
+
+    // Two requests answered apart, each by its own reply; a reply after the limit finds
+    // nothing; the numbers only grow.
+    void jointAiRequests()
+    {
+        const QString game = _rig->newGame();
+        StudyGrants grants;
+        grants.aiPro = true;
+        studies().setGrants(game, _rig->watcher.name, grants);
+        KentouClient client(studyUrl(*_rig));
+        StudyProbe probe(client);
+        client.connect(game, QString(), _rig->watcherToken, _rig->watcher.name);
+        studies().faults(game).aiProLateMs = 500;
+        const Pending<Json> home = client.aiPro(u"ai_pro_home"_s);
+        const Pending<Json> start = client.aiPro(u"ai_pro_start"_s, Json{{"type", "A"}, {"side", "B"}});
+        QVERIFY(waitUntil([&] { return studies().received(game).size() == 3; }));
+        QVERIFY(!home.isDone() && !start.isDone());
+        _rig->clock->advance(500);
+        AWAIT_VALUE(homeReply, home);
+        AWAIT_VALUE(startReply, start);
+        KV_COMPARE_JSON(homeReply["req"], Json(1));
+        KV_COMPARE_JSON(homeReply["body"]["enabled"], Json(true));
+        KV_COMPARE_JSON(startReply, (Json{{"type", "ai_pro_reply"}, {"req", 2}, {"ok", true},
+                                          {"body", {{"job_id", 1}, {"notice", "合同の AI 検討を受け付けました。"}}}}));
+        QVERIFY(waitUntil([&] { return !probe.events("ai_pro").isEmpty(); }));
+
+        studies().faults(game).aiProLateMs = 40000;
+        const Pending<Json> late = client.aiPro(u"ai_pro_home"_s);
+        QVERIFY(waitUntil([&] { return studies().received(game).size() == 4; }));
+        _rig->clock->advance(29999);
+        studySettle();
+        QVERIFY(!late.isDone());
+        _rig->clock->advance(1);
+        AWAIT_VALUE(lateReply, late);
+        KV_COMPARE_JSON(lateReply, (Json{{"ok", false}, {"status", 0}}));
+        _rig->clock->advance(10000);  // the room's reply comes now, and finds nothing
+        studies().faults(game).aiProLateMs = 0;
+        const Pending<Json> next = client.aiPro(u"ai_pro_home"_s);
+        AWAIT_VALUE(nextReply, next);
+        KV_COMPARE_JSON(nextReply["req"], Json(4));
+    }
+
+    // Closing answers every waiting request, and nothing more reaches the streams.
+    void closeEndsEverything()
+    {
+        KentouClient client(studyUrl(*_rig));
+        StudyProbe probe(client);
+        QString game;
+        QVERIFY(joinedClient(client, probe, game));
+        studies().faults(game).silentAiPro = 2;
+        const Pending<Json> a = client.aiPro(u"ai_pro_home"_s);
+        const Pending<Json> b = client.aiPro(u"ai_pro_home"_s);
+        QVERIFY(waitUntil([&] { return studies().received(game).size() == 3; }));
+        const qsizetype seen = probe.log.size();
+        studies().sendRaw(game, uR"({"type":"kaiwa","by":"x","text":"y"})"_s);
+        client.close();
+        QVERIFY(client.closed());
+        AWAIT_VALUE(aReply, a);
+        AWAIT_VALUE(bReply, b);
+        KV_COMPARE_JSON(aReply, (Json{{"ok", false}, {"status", 0}}));
+        KV_COMPARE_JSON(bReply, (Json{{"ok", false}, {"status", 0}}));
+        const Pending<Json> after = client.aiPro(u"ai_pro_home"_s);
+        AWAIT_VALUE(afterReply, after);
+        KV_COMPARE_JSON(afterReply, (Json{{"ok", false}, {"status", 0}}));
+        QVERIFY(waitUntil([&] { return studies().lines(game) == 0; }));
+        _rig->clock->advance(60000);
+        studySettle();
+        QCOMPARE(probe.log.size(), seen);
+    }
+
+    // A room that never answers the join: after the limit the member reads that it could
+    // not be reached, and the link is over.
+    void silentRoomEndsTheLink()
+    {
+        const QString game = _rig->newGame();
+        studies().faults(game).silentJoins = 1;
+        KentouClient client(studyUrl(*_rig));
+        StudyProbe probe(client);
+        client.connect(game, QString(), _rig->watcherToken, _rig->watcher.name);
+        QVERIFY(waitUntil([&] { return studies().lines(game) == 0 && studies().joins(game) == 1; }));
+        _rig->clock->advance(KentouClient::kJoinLimitMs - 1);
+        studySettle();
+        QVERIFY(probe.log.isEmpty());
+        _rig->clock->advance(1);
+        QVERIFY(waitUntil([&] { return !probe.log.isEmpty(); }));
+        QCOMPARE(probe.log, QStringList({u"error:"_s + kUnreachable}));
+        client.acquire();
+        studySettle();
+        QCOMPARE(studies().received(game).size(), 1);
+    }
+
+    // A lost line is not joined again: later requests go nowhere, and the streams only
+    // tell of the loss.
+    void lostLineStaysLost()
+    {
+        KentouClient client(studyUrl(*_rig));
+        StudyProbe probe(client);
+        QString game;
+        QVERIFY(joinedClient(client, probe, game));
+        const qsizetype seen = probe.log.size();
+        studies().dropLines(game);
+        QVERIFY(waitUntil([&] { return studies().lines(game) == 0; }));
+        _rig->clock->advance(60000);
+        studySettle();
+        client.acquire();
+        client.kaiwa(u"誰もいない"_s);
+        studySettle();
+        QCOMPARE(studies().joins(game), 1);
+        QCOMPARE(studies().received(game).size(), 1);
+        QCOMPARE(probe.log.mid(seen), QStringList({u"error:"_s + kUnreachable}));
+    }
+
+    // A room that cannot be reached is said once.
+    void unreachableRoom()
+    {
+        KentouClient client(studyRefusedUrl());
+        StudyProbe probe(client);
+        client.connect(u"1001"_s, QString(), u"t"_s, u"観戦者"_s);
+        client.kaiwa(u"届かない"_s);
+        QVERIFY(waitUntil([&] { return !probe.log.isEmpty(); }));
+        _rig->clock->advance(KentouClient::kJoinLimitMs);
+        studySettle();
+        QCOMPARE(probe.log, QStringList({u"error:"_s + kUnreachable}));
+    }
+};
+
+KORVANE_TEST(TestKentouClient)
+#include "test_kentou_client.moc"

@@ -1,0 +1,77 @@
+#include "support/test_registry.h"
+#include "util/json/json.h"
+#include "util/json/json_bounded.h"
+
+#include <QTest>
+
+namespace {
+
+// Small limits, so each case sits at one edge.
+constexpr kvjson::JsonLimits kTightLimits{3, 8, 3, 4};
+
+}  // namespace
+
+class TestJsonBounded : public QObject {
+    Q_OBJECT
+private slots:
+    // Within every limit the tree is the library's own; one step beyond any limit
+    // discards the whole text.
+    void limits_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("depth at the limit") << QByteArray("[[[1]]]") << true;
+        QTest::newRow("depth beyond") << QByteArray("[[[[1]]]]") << false;
+        QTest::newRow("values at the limit") << QByteArray(R"({"a":[1,2],"b":[3,4],"c":5})") << true;
+        QTest::newRow("values beyond") << QByteArray(R"([[1,2],[3,4],[5,6]])") << false;
+        QTest::newRow("entries of a list at the limit") << QByteArray("[1,2,3]") << true;
+        QTest::newRow("entries of a list beyond") << QByteArray("[1,2,3,4]") << false;
+        QTest::newRow("members of an object beyond") << QByteArray(R"({"a":1,"b":2,"c":3,"d":4})") << false;
+        QTest::newRow("members met twice still count") << QByteArray(R"({"a":1,"a":2,"a":3,"a":4})") << false;
+        QTest::newRow("text at the limit") << QByteArray(R"(["abcd"])") << true;
+        QTest::newRow("text beyond") << QByteArray(R"(["abcde"])") << false;
+        QTest::newRow("multibyte text counts bytes") << QByteArray(R"(["碁石"])") << false;
+        QTest::newRow("key beyond") << QByteArray(R"({"abcde":1})") << false;
+        QTest::newRow("integer beyond 64 bits, read as a real") << QByteArray("[18446744073709551616]") << true;
+        QTest::newRow("member met twice keeps the last value") << QByteArray(R"({"a":1,"a":3})") << true;
+        QTest::newRow("beyond 64 bits, values beyond")
+            << QByteArray("[[18446744073709551616,1],[2,3],[4]]") << false;
+        QTest::newRow("not JSON") << QByteArray("[1,") << false;
+        QTest::newRow("trailing text") << QByteArray("[1] x") << false;
+        QTest::newRow("real beyond the double range") << QByteArray("[1e400]") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+    }
+    void limits()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, read);
+        const Json bounded = kvjson::parseBounded(QByteArrayView(text), kTightLimits);
+        QCOMPARE(!bounded.is_discarded(), read);
+        if (read)
+            QCOMPARE(kvjson::dumpBytes(bounded), kvjson::dumpBytes(kvjson::parse(QByteArrayView(text))));
+    }
+
+    // Eight megabytes of empty objects stop at the limit of values: nothing of the rest is
+    // held; within a limit that large they all read.
+    void aFloodStopsAtTheLimit()
+    {
+        QByteArray flood = "[";
+        flood.reserve(8 << 20);
+        while (flood.size() < (8 << 20))
+            flood += "{},";
+        flood += "{}]";
+        QVERIFY(kvjson::parseBounded(QByteArrayView(flood), kvjson::JsonLimits{4, 1000, 4'000'000, 16}).is_discarded());
+        QCOMPARE(kvjson::parseBounded(QByteArrayView(flood), kvjson::JsonLimits{4, 4'000'000, 4'000'000, 16}).size(),
+                 size_t(flood.size() / 3));
+    }
+
+    // Deep nesting is refused at the limit, without recursion on the way.
+    void deepTextIsRefused()
+    {
+        const QByteArray deep = QByteArray(1000000, '[') + QByteArray(1000000, ']');
+        QVERIFY(kvjson::parseBounded(QByteArrayView(deep), kvjson::JsonLimits()).is_discarded());
+    }
+};
+
+KORVANE_TEST(TestJsonBounded)
+#include "test_json_bounded.moc"

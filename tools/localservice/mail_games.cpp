@@ -1,0 +1,453 @@
+#include "localservice/mail_games.h"
+
+#include "engine/go_rules.h"
+#include "localservice/mail_api.h"
+#include "util/async/clock.h"
+#include "util/text/num_read.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QUrlQuery>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kGamePath = u"/api/mail/games/(\\d+)"_s;
+const QString kGameOps =
+    u"start|play|pass|resign|arbitration|timeout|endgame|endgame_open|endgame_close|endgame_send|play_if_hit|"
+    "pass_if_hit|attach_message"_s;
+constexpr Pt kPassPoint{-1, -1};
+
+LocalAnswer gamesRefused(int status, const QString& reason)
+{
+    Json reply = Json::object();
+    reply["ok"] = false;
+    reply["reason"] = kvjson::fromQString(reason);
+    return LocalAnswer::json(status, reply);
+}
+
+LocalAnswer gamesOk(Json reply = Json::object())
+{
+    Json answer = Json::object();
+    answer["ok"] = true;
+    for (auto& [key, value] : reply.items())
+        answer[key] = value;
+    return LocalAnswer::json(200, answer);
+}
+
+const char* gamesSide(int colour)
+{
+    return colour == 1 ? "black" : "white";
+}
+
+qint64 gamesInt(const Json& body, const char* key, qint64 fallback)
+{
+    const Json* v = kvjson::member(body, key);
+    return v ? num_read::asIntOr(*v, fallback) : fallback;
+}
+
+Json gamesNumber(double value)
+{
+    return value == std::trunc(value) && std::abs(value) < 1e9 ? Json(qint64(value)) : Json(value);
+}
+
+// Anticipation lines as a request carries them: at most 8 lines of at most 8 points, each
+// a pass [-1, -1] or a point of the board; none when they are anything else.
+std::optional<QList<QList<Pt>>> gamesLinesOf(const Json* value, int size)
+{
+    QList<QList<Pt>> lines;
+    if (!value || value->is_null())
+        return lines;
+    if (!value->is_array() || value->size() > std::size_t(MailGames::kMaxLines))
+        return std::nullopt;
+    for (const Json& line : *value) {
+        if (!line.is_array() || line.empty() || line.size() > std::size_t(MailGames::kMaxLinePoints))
+            return std::nullopt;
+        QList<Pt> points;
+        for (const Json& point : line) {
+            if (!point.is_array() || point.size() != 2 || !point[0].is_number_integer() || !point[1].is_number_integer())
+                return std::nullopt;
+            const Pt p{int(std::clamp<qint64>(point[0].get<qint64>(), -2, 1000)),
+                       int(std::clamp<qint64>(point[1].get<qint64>(), -2, 1000))};
+            const bool onBoard = p.x >= 0 && p.y >= 0 && p.x < size && p.y < size;
+            if (!onBoard && p != kPassPoint)
+                return std::nullopt;
+            points.append(p);
+        }
+        lines.append(points);
+    }
+    return lines;
+}
+
+Json gamesEvent(int colour, Pt point, bool automatic)
+{
+    Json event = Json::object();
+    event["color"] = colour;
+    event["x"] = point == kPassPoint ? Json() : Json(point.x);
+    event["y"] = point == kPassPoint ? Json() : Json(point.y);
+    event["auto"] = automatic;
+    return event;
+}
+
+}  // namespace
+
+MailGames::MailGames(HttpSide& side, MemberBook& members) : _members(members)
+{
+    side.routeMatching(kGamePath, QHttpServerRequest::Method::Get, [this](const LocalRequest& r) { return _view(r); });
+    side.routeMatching(kGamePath + u"/("_s + kGameOps + u")"_s, QHttpServerRequest::Method::Post,
+                       [this](const LocalRequest& r) { return _act(r); });
+    side.route(u"/api/mail/anticipation/check"_s, QHttpServerRequest::Method::Post,
+               [this](const LocalRequest& r) { return _check(r); });
+}
+
+qint64 MailGames::create(const QString& black, const QString& white, int size, double komi, const QString& kind)
+{
+    Game game;
+    game.id = _nextId++;
+    game.names[1] = black;
+    game.names[2] = white;
+    game.size = std::clamp(size, 2, 25);
+    game.komi = komi;
+    game.kind = kind;
+    game.startTime = Clock::current().now().toString(u"yyyy-MM-dd HH:mm:ss"_s);
+    game.board = QList<int>(game.size * game.size, 0);
+    _games.insert(game.id, game);
+    return game.id;
+}
+
+QList<Json> MailGames::attached(qint64 gameId) const
+{
+    return _games.value(gameId).attached;
+}
+
+LocalAnswer MailGames::_view(const LocalRequest& request)
+{
+    const MemberBook::Member* member = _members.holder(request.bearer(), MemberBook::TokenKind::mail);
+    if (!member)
+        return MailApi::needLogin();
+    static const QRegularExpression path(QRegularExpression::anchoredPattern(kGamePath));
+    const auto it = _games.constFind(path.match(request.path).captured(1).toLongLong());
+    if (it == _games.constEnd())
+        return gamesRefused(404, u"対局が見つかりません。"_s);
+    const Game& game = *it;
+    const QUrlQuery query(request.query);
+    bool given = false;
+    const int viewer = query.queryItemValue(u"viewer"_s).toInt(&given);
+    const bool history = query.queryItemValue(u"history"_s) == u"1"_s;
+
+    Json reply = Json::object();
+    // A finished game always shows its moves: the mail room keeps its record.
+    reply["snapshot"] = _snapshot(game, given ? std::optional(viewer) : std::nullopt,
+                                  history || given || game.status == u"finished"_s);
+    reply["names"] = Json{{"1", kvjson::fromQString(game.names[1])}, {"2", kvjson::fromQString(game.names[2])}};
+    reply["ranks"] = Json{{"black", 30}, {"white", 30}, {"black_label", "初段"}, {"white_label", "初段"}};
+    reply["s_time"] = kvjson::fromQString(game.startTime);
+    reply["kind"] = kvjson::fromQString(game.kind);
+    reply["reader_color"] = member->name == game.names[1] ? Json(1) : member->name == game.names[2] ? Json(2) : Json();
+    return gamesOk(reply);
+}
+
+MailGames::Seat MailGames::_seat(const LocalRequest& request)
+{
+    Seat seat;
+    const MemberBook::Member* member = _members.holder(request.bearer(), MemberBook::TokenKind::mail);
+    if (!member) {
+        seat.refusal = MailApi::needLogin();
+        return seat;
+    }
+    static const QRegularExpression path(QRegularExpression::anchoredPattern(kGamePath + u"/.*"_s));
+    const auto it = _games.find(path.match(request.path).captured(1).toLongLong());
+    if (it == _games.end()) {
+        seat.refusal = gamesRefused(404, u"対局が見つかりません。"_s);
+        return seat;
+    }
+    seat.body = request.json();
+    seat.colour = int(gamesInt(seat.body, "color", 0));
+    if (!seat.body.is_object())
+        seat.refusal = gamesRefused(400, u"unknown type"_s);
+    else if ((seat.colour != 1 && seat.colour != 2) || it->names[seat.colour] != member->name)
+        seat.refusal = gamesRefused(403, u"この対局の対局者ではありません。"_s);
+    else
+        seat.game = &*it;
+    return seat;
+}
+
+LocalAnswer MailGames::_act(const LocalRequest& request)
+{
+    const Seat seat = _seat(request);
+    if (seat.refusal)
+        return *seat.refusal;
+    Game& game = *seat.game;
+    const int colour = seat.colour;
+    const QString op = request.path.section(u'/', -1);
+    if (op == u"endgame_open"_s)
+        return gamesOk(Json{{"remaining", nullptr}, {"armed", false}});  // the negotiation has no clock here
+    if (op == u"endgame_close"_s)
+        return gamesOk();
+    if (op == u"attach_message"_s) {
+        const Json* body = kvjson::member(seat.body, "body");
+        if (!body || !body->is_string())
+            return gamesRefused(400, u"本文がありません。"_s);
+        Json message{{"color", colour}, {"body", *body}};
+        if (const Json* title = kvjson::member(seat.body, "title"))
+            message["title"] = *title;
+        game.attached.append(message);
+        return gamesOk();
+    }
+    if (game.status == u"finished"_s)
+        return gamesRefused(409, u"この対局は終了しています。"_s);
+    if (op == u"start"_s)
+        return _start(game, colour);
+    if (op == u"resign"_s)
+        return _finish(game, colour, Json{{"reason", "resign"}, {"winner", gamesSide(3 - colour)}});
+    if (op == u"arbitration"_s)
+        return _finish(game, colour, Json{{"reason", "held"}, {"arbitration_by", gamesSide(colour)}});
+    if (op == u"timeout"_s)  // the side whose turn it is ran out of time
+        return _finish(game, colour, Json{{"reason", "timeout"}, {"winner", gamesSide(3 - game.turn)}});
+    if (op == u"endgame"_s)
+        return _endgame(game, colour, seat.body);
+    if (op == u"endgame_send"_s)
+        return _endgameSend(game, colour);
+    const bool pass = op == u"pass"_s || op == u"pass_if_hit"_s;
+    return _move(game, colour, seat.body, pass, op.endsWith(u"_if_hit"_s));
+}
+
+LocalAnswer MailGames::_start(Game& game, int colour)
+{
+    game.started[colour] = true;
+    // The opponent's moves since the member's own last one.
+    QList<Json> revealed;
+    for (auto it = game.history.rbegin(); it != game.history.rend() && (*it)["color"] != colour; ++it) {
+        const bool pass = it->contains("pass");
+        const Pt point = pass ? kPassPoint : Pt{(*it)["x"].get<int>(), (*it)["y"].get<int>()};
+        revealed.prepend(gamesEvent(3 - colour, point, false));
+    }
+    Json list = Json::array();
+    for (const Json& event : revealed)
+        list.push_back(event);
+    return gamesOk(Json{{"revealed", list}});
+}
+
+LocalAnswer MailGames::_move(Game& game, int colour, const Json& body, bool pass, bool onlyIfHit)
+{
+    if (game.status != u"playing"_s)
+        return gamesRefused(409, u"いまは着手できません。"_s);
+    if (game.turn != colour)
+        return gamesRefused(409, u"相手の手番です。"_s);
+    const Pt point = pass ? kPassPoint : Pt{int(gamesInt(body, "x", -1)), int(gamesInt(body, "y", -1))};
+    const std::optional<QList<QList<Pt>>> lines = gamesLinesOf(kvjson::member(body, "anticipation"), game.size);
+    if (!lines)
+        return gamesRefused(400, u"想定図は8本まで、1本8手までです。"_s);
+    if (onlyIfHit) {
+        const bool meets = std::any_of(game.lines[3 - colour].cbegin(), game.lines[3 - colour].cend(),
+                                       [point](const QList<Pt>& line) { return line.first() == point; });
+        if (!meets)
+            return gamesOk(Json{{"committed", false}, {"hit", false}, {"events", Json::array()}, {"result", nullptr}});
+    }
+    Json events = Json::array();
+    QString refusal;
+    if (!_play(game, colour, point, false, events, &refusal))
+        return gamesRefused(409, refusal);
+    game.main[colour] = int(std::max<qint64>(0, game.main[colour] - std::max<qint64>(0, gamesInt(body, "seconds", 0))));
+    game.lines[colour] = *lines;
+    const bool hit = _answer(game, colour, point, events);
+    if (!onlyIfHit)
+        return gamesOk(_played(game, colour, hit, events));
+    return gamesOk(Json{{"committed", true}, {"hit", hit}, {"events", events}, {"result", game.result}, {"turn", game.turn}});
+}
+
+bool MailGames::_play(Game& game, int colour, Pt point, bool automatic, Json& events, QString* refusal)
+{
+    if (point == kPassPoint) {
+        game.history.push_back(Json{{"pass", true}, {"color", colour}});
+        game.ko = -1;
+        ++game.passStreak;
+    } else {
+        const go_rules::PlayResult played = go_rules::play(game.board, game.size, point.x, point.y, colour, game.ko);
+        if (!played.ok) {
+            if (refusal)
+                *refusal = played.message.value_or(u"そこには打てません。"_s);
+            return false;
+        }
+        game.board = *played.board;
+        game.ko = played.koPoint;
+        game.captures[colour] += int(played.captured.size());
+        game.history.push_back(Json{{"color", colour}, {"x", point.x}, {"y", point.y}});
+        game.passStreak = 0;
+    }
+    events.push_back(gamesEvent(colour, point, automatic));
+    game.turn = 3 - colour;
+    game.started[colour] = true;
+    game.started[3 - colour] = false;
+    if (game.passStreak >= 2) {
+        game.status = u"negotiation"_s;
+        game.endgame.begin(game.board, game.size, game.komi, game.captures[1], game.captures[2], false);
+    }
+    return true;
+}
+
+bool MailGames::_answer(Game& game, int mover, Pt point, Json& events)
+{
+    bool hit = false;
+    for (bool first = true; game.status == u"playing"_s; first = false) {
+        const int other = 3 - mover;
+        QList<QList<Pt>> met;
+        for (const QList<Pt>& line : game.lines[other])
+            if (line.first() == point)
+                met.append(line);
+        game.lines[other].clear();
+        if (met.isEmpty())
+            break;
+        hit = hit || first;
+        if (met.first().size() < 2)
+            break;
+        // The first line that met the move answers it; the lines with the same answer
+        // go on with their rest.
+        const Pt reply = met.first().at(1);
+        for (const QList<Pt>& line : met)
+            if (line.size() > 2 && line.at(1) == reply)
+                game.lines[other].append(line.mid(2));
+        if (!_play(game, other, reply, true, events)) {
+            game.lines[other].clear();
+            break;
+        }
+        mover = other;
+        point = reply;
+    }
+    return hit;
+}
+
+LocalAnswer MailGames::_finish(Game& game, int colour, Json result)
+{
+    game.status = u"finished"_s;
+    game.result = std::move(result);
+    game.endgame.settle();
+    game.egMailPending.reset();
+    return gamesOk(_played(game, colour, false, Json::array()));
+}
+
+LocalAnswer MailGames::_endgame(Game& game, int colour, const Json& body)
+{
+    if (game.status != u"negotiation"_s)
+        return gamesRefused(409, u"いまはその操作はできません。"_s);
+    QString action = kvjson::stringOr(body, "action");
+    // The correspondence names of the two marks.
+    if (action == u"toggle_dead"_s)
+        action = u"dead"_s;
+    else if (action == u"place_stone"_s)
+        action = u"teire"_s;
+    if (!EndgameTable::knows(action))
+        return gamesRefused(400, u"unknown_op"_s);
+    if (action == u"confirm"_s) {
+        // A confirmed proposal waits in the mail room until endgame_send presents it.
+        EndgameTable trial = game.endgame;
+        if (const std::optional<QString> refusal = trial.act(colour, action, body).refusal)
+            return gamesRefused(409, *refusal);
+        game.egMailPending = colour;
+        return gamesOk(_played(game, colour, false, Json::array()));
+    }
+    const EndgameTable::Outcome outcome = game.endgame.act(colour, action, body);
+    if (outcome.refusal)
+        return gamesRefused(409, *outcome.refusal);
+    if (outcome.result)
+        return _finish(game, colour, *outcome.result);
+    if (outcome.resumeTurn) {
+        game.status = u"playing"_s;
+        game.turn = *outcome.resumeTurn;
+        game.passStreak = 0;
+        game.egMailPending.reset();
+    }
+    return gamesOk(_played(game, colour, false, Json::array()));
+}
+
+LocalAnswer MailGames::_endgameSend(Game& game, int colour)
+{
+    if (game.status != u"negotiation"_s || game.egMailPending != colour)
+        return gamesRefused(409, u"お送りする終局案がありません。"_s);
+    if (const std::optional<QString> refusal = game.endgame.act(colour, u"confirm"_s, Json::object()).refusal)
+        return gamesRefused(409, *refusal);
+    game.egMailPending.reset();
+    return gamesOk(Json{{"snapshot", _snapshot(game, colour, true)}});
+}
+
+LocalAnswer MailGames::_check(const LocalRequest& request) const
+{
+    if (!_members.holder(request.bearer(), MemberBook::TokenKind::mail))
+        return MailApi::needLogin();
+    const Json body = request.json();
+    const Json* given = kvjson::member(body, "lines");
+    const std::optional<QList<QList<Pt>>> lines = gamesLinesOf(given, 25);
+    if (!given || !lines)
+        return gamesRefused(400, u"想定図は8本まで、1本8手までです。"_s);
+    const Json* afterPass = kvjson::member(body, "root_after_pass");
+    if (afterPass && *afterPass == true
+        && std::any_of(lines->cbegin(), lines->cend(), [](const QList<Pt>& line) { return line.first() == kPassPoint; }))
+        return gamesRefused(400, u"パスのあとの想定図は、相手のパスから始められません。"_s);
+    // The tree of the lines: one node per distinct beginning of a line.
+    QSet<QString> seen;
+    Json nodes = Json::array();
+    QSet<QString> distinct;
+    int depth = 0;
+    for (const QList<Pt>& line : *lines) {
+        QString key;
+        for (const Pt& p : line) {
+            key += u"%1,%2;"_s.arg(p.x).arg(p.y);
+            if (!seen.contains(key)) {
+                seen.insert(key);
+                nodes.push_back(Json::array({p.x, p.y}));
+            }
+        }
+        distinct.insert(key);
+        depth = std::max(depth, int(line.size()));
+    }
+    return gamesOk(Json{{"lines", distinct.size()}, {"max_depth", depth}, {"nodes", nodes}});
+}
+
+Json MailGames::_played(const Game& game, int colour, bool hit, const Json& events) const
+{
+    return Json{{"hit", hit},
+                {"result", game.result},
+                {"snapshot", _snapshot(game, colour, true)},
+                {"events", events},
+                {"turn", game.turn}};
+}
+
+Json MailGames::_snapshot(const Game& game, std::optional<int> viewer, bool history) const
+{
+    Json clock = Json::object();
+    for (int c : {1, 2})
+        clock[gamesSide(c)] = Json{{"main", game.main[c]}, {"periods", 0}};
+    clock["consider_sec"] = 0;
+    clock["time_method"] = "mochi";
+    clock["think_number"] = 0;
+    clock["main_time_agreed"] = kMainSeconds;
+    clock["periods_agreed"] = 0;
+
+    Json s = Json::object();
+    s["size"] = game.size;
+    s["komi"] = gamesNumber(game.komi);
+    s["turn"] = game.turn;
+    s["moves"] = game.history.size();
+    s["board"] = game.board;
+    s["status"] = kvjson::fromQString(game.status);
+    s["result"] = game.result;
+    s["captures"] = Json{{"1", game.captures[1]}, {"2", game.captures[2]}};
+    s["clock"] = clock;
+    s["time"] = Json{{"black", game.main[1]}, {"white", game.main[2]}};
+    s["clock_running"] = game.status == u"playing"_s;
+    s["awaiting_start"] = viewer && game.status == u"playing"_s && game.turn == *viewer && !game.started[*viewer];
+    s["pass_streak"] = game.passStreak;
+    s["unlimited"] = false;
+    s["eg_mail_pending"] = game.egMailPending ? Json(*game.egMailPending) : Json();
+    s["eg_remaining"] = nullptr;
+    s["ko"] = game.ko;
+    if (game.status == u"negotiation"_s)
+        s["endgame"] = game.endgame.json();
+    if (history)
+        s["history"] = game.history;
+    return s;
+}

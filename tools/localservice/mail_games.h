@@ -1,0 +1,98 @@
+#pragma once
+
+#include "engine/board_point.h"
+#include "localservice/endgame_table.h"
+#include "localservice/http_side.h"
+#include "localservice/member_book.h"
+#include "util/json/json.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The correspondence games: "/api/mail/games/<id>" (the state for a viewer, the players,
+// ranks, start time, kind and the reader's seat) and its operations under the same path
+// (start, play, pass, resign, arbitration, timeout, endgame, endgame_open,
+// endgame_close, endgame_send, play_if_hit, pass_if_hit, attach_message), and
+// "/api/mail/anticipation/check". Every path wants a correspondence token, and the
+// operations want the seat of that token's member.
+//
+// A game is kept small: board, history, turn and captures under the rules of play, each
+// side's main time less the seconds its moves report, no clock that runs by itself. A move
+// or pass may carry anticipation lines (at most 8 of at most 8 points): when the
+// opponent's next move meets a line's first point, the line's next point is played at
+// once as the answer ("auto"), and so on down the line. The conditional move and pass
+// take effect only when they meet such a line. Two passes in a row stop play for the
+// endgame negotiation of EndgameTable, untimed; a proposal confirmed there waits as
+// "eg_mail_pending" until endgame_send presents it.
+class MailGames {
+public:
+    static constexpr int kMaxLines = 8;
+    static constexpr int kMaxLinePoints = 8;
+    static constexpr int kMainSeconds = 7 * 86'400;
+
+    MailGames(HttpSide& side, MemberBook& members);
+
+    // A new game between two members (their names in the correspondence service), black
+    // to move, waiting for black's start; its id (ids count from 1).
+    qint64 create(const QString& black, const QString& white, int size = 9, double komi = 6.5,
+                  const QString& kind = QStringLiteral("free"));
+    // The messages attached to a game, in order: {"color", "body", "title"?}.
+    QList<Json> attached(qint64 gameId) const;
+
+private:
+    struct Game {
+        qint64 id = 0;
+        QString names[3];
+        int size = 9;
+        double komi = 6.5;
+        QString kind;
+        QString startTime;
+        QList<int> board;
+        int ko = -1;
+        int turn = 1;
+        int captures[3] = {0, 0, 0};
+        int passStreak = 0;
+        int main[3] = {0, kMainSeconds, kMainSeconds};
+        bool started[3] = {false, false, true};
+        QString status = QStringLiteral("playing");
+        Json result;  // null while the game runs
+        Json history = Json::array();
+        QList<QList<Pt>> lines[3];  // each side's anticipation of the other's next moves
+        EndgameTable endgame;
+        std::optional<int> egMailPending;
+        QList<Json> attached;
+    };
+    // The game and seat a request acts on, or the refusal to answer.
+    struct Seat {
+        Game* game = nullptr;
+        int colour = 0;
+        Json body;
+        std::optional<LocalAnswer> refusal;
+    };
+
+    LocalAnswer _view(const LocalRequest& request);
+    LocalAnswer _act(const LocalRequest& request);
+    LocalAnswer _check(const LocalRequest& request) const;
+
+    Seat _seat(const LocalRequest& request);
+    LocalAnswer _start(Game& game, int colour);
+    LocalAnswer _move(Game& game, int colour, const Json& body, bool pass, bool onlyIfHit);
+    LocalAnswer _finish(Game& game, int colour, Json result);
+    LocalAnswer _endgame(Game& game, int colour, const Json& body);
+    LocalAnswer _endgameSend(Game& game, int colour);
+
+    // Plays one move or pass; false when the rules refuse it. Adds its event.
+    bool _play(Game& game, int colour, Pt point, bool automatic, Json& events, QString* refusal = nullptr);
+    // The answers of the anticipation lines to the move just played by `mover`; whether
+    // the move met a line of the opponent.
+    bool _answer(Game& game, int mover, Pt point, Json& events);
+    Json _snapshot(const Game& game, std::optional<int> viewer, bool history) const;
+    Json _played(const Game& game, int colour, bool hit, const Json& events) const;
+
+    MemberBook& _members;
+    QHash<qint64, Game> _games;
+    qint64 _nextId = 1;
+};
