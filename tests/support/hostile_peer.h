@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -68,14 +69,24 @@ public:
     double longestTurnMs() const { return _longestMs; }
     QByteArray figures() const
     {
-        return "+" + QByteArray::number(residentGrowthMb(), 'f', 1) + " MB, longest turn "
+        const double growth = residentGrowthMb();
+        return (growth < 0 ? "" : "+") + QByteArray::number(growth, 'f', 1) + " MB, longest turn "
             + QByteArray::number(longestTurnMs(), 'f', 1) + " ms";
     }
 
+    // The most a hostile message may make the process grow by.
+    static constexpr double kGrowthLimitMb = 50;
     // The longest turn a hostile message may take: 100 ms, or on a machine so loaded that a
     // plain message of the same size (`plainMs`) comes near that, four times what it took:
     // never more than a small multiple of what its bytes cost.
     static double turnLimitMs(double plainMs) { return std::max(100.0, 4 * plainMs); }
+
+    // Whether the case kept within both limits; its figures go to the test's log.
+    bool withinLimits(double plainMs) const
+    {
+        qInfo("%s: %s (a plain message of that size %.1f ms)", QTest::currentDataTag(), figures().constData(), plainMs);
+        return residentGrowthMb() <= kGrowthLimitMb && longestTurnMs() <= turnLimitMs(plainMs);
+    }
 
     static double threadCpuMs()
     {

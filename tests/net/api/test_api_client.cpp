@@ -3,8 +3,7 @@
 #include "net/api/api_client.h"
 #include "net/api/http_call.h"
 #include "support/await_outcome.h"
-#include "support/hostile_peer.h"
-#include "support/raw_http_peer.h"
+#include "support/hostile_reply.h"
 #include "support/test_registry.h"
 #include "support/texts.h"
 #include "util/async/manual_clock.h"
@@ -262,24 +261,15 @@ private slots:
     {
         QFETCH(QByteArray, body);
         QFETCH(int, rows);
-        QByteArray answer;
-        RawHttpPeer peer([&answer](const RawHttpPeer::Request&) { return RawHttpPeer::Answer::json(200, answer); });
-        QVERIFY(peer.listen(QHostAddress::LocalHost));
-        ApiClient api(QString::fromLatin1(peer.base()));
-        std::optional<LoopCost> cost;
-        const auto measure = [&](const QByteArray& reply) {
-            answer = reply;
-            cost.emplace();
-            return awaitOutcome(api.standings(), 30000);
-        };
-        const auto plain = measure("{\"standings\":[],\"x\":\"" + QByteArray(kApiReplyBytes - 64, 'x') + "\"}");
+        HostileReplies replies;
+        QVERIFY(replies.listening());
+        ApiClient api(replies.base());
+        const auto ask = [&api] { return api.standings(); };
+        const auto plain = replies.serve("{\"standings\":[],\"x\":\"" + QByteArray(kApiReplyBytes - 64, 'x') + "\"}", ask);
         QVERIFY(plain && plain->ok());
-        const double plainMs = cost->longestTurnMs();
-        const auto outcome = measure(body);
-        qInfo("%s: %s (a plain reply of that size %.1f ms)", QTest::currentDataTag(), cost->figures().constData(),
-              plainMs);
-        QVERIFY2(cost->residentGrowthMb() <= 50, cost->figures());
-        QVERIFY2(cost->longestTurnMs() <= LoopCost::turnLimitMs(plainMs), cost->figures());
+        const double plainMs = replies.cost().longestTurnMs();
+        const auto outcome = replies.serve(body, ask);
+        QVERIFY2(replies.cost().withinLimits(plainMs), replies.cost().figures());
         QVERIFY(outcome);
         QCOMPARE(outcome->ok() ? int(outcome->value().size()) : -1, rows);
         if (!outcome->ok())

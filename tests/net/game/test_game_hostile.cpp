@@ -24,9 +24,6 @@
 
 namespace {
 
-// The most a hostile message may make the process grow by.
-constexpr double kGameGrowthLimitMb = 50;
-
 // The members of a state of a 9 × 9 game in play after `moves` moves.
 QByteArray gameStateMembers(int moves)
 {
@@ -165,10 +162,7 @@ private slots:
         const double plainMs = cost->longestTurnMs();
         game.session.clearChatLog();
         QVERIFY(measure(text, text.startsWith(R"({"type":"chat")") ? 2 : 1));
-        qInfo("%s: %s (a plain message of that size %.1f ms)", QTest::currentDataTag(), cost->figures().constData(),
-              plainMs);
-        QVERIFY2(cost->residentGrowthMb() <= kGameGrowthLimitMb, cost->figures());
-        QVERIFY2(cost->longestTurnMs() <= LoopCost::turnLimitMs(plainMs), cost->figures());
+        QVERIFY2(cost->withinLimits(plainMs), cost->figures());
 
         game.session.clearChatLog();
         if (text.startsWith(R"({"type":"chat")"))
@@ -192,7 +186,7 @@ private slots:
             QVERIFY(waitUntil([&] { return game.session.chatDropped() + game.session.chatLog().size() == i + 1; }));
         }
         qInfo("300 lines: %s", cost.figures().constData());
-        QVERIFY2(cost.residentGrowthMb() <= kGameGrowthLimitMb, cost.figures());
+        QVERIFY2(cost.residentGrowthMb() <= LoopCost::kGrowthLimitMb, cost.figures());
         QCOMPARE(game.session.chatLog().size(), qsizetype(GameSession::kChatKept));
         QCOMPARE(&game.room.chatMessages(), &game.session.chatLog());
         QCOMPARE(game.room.chatDropped(), qint64(300 - GameSession::kChatKept));

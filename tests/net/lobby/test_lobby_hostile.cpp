@@ -257,9 +257,6 @@ private:
     QRandomGenerator _rng;
 };
 
-// The most a hostile message may make the process grow by.
-constexpr double kLobbyGrowthLimitMb = 50;
-
 // A message of the link's greatest size whose list holds as many elements as fit.
 QByteArray lobbyFlood(const QByteArray& head, const QByteArray& item, const QByteArray& tail)
 {
@@ -447,10 +444,7 @@ private slots:
         const double plainMs = cost->longestTurnMs();
         events.take();
         QVERIFY(measure(text));
-        qInfo("%s: %s (a plain message of that size %.1f ms)", QTest::currentDataTag(), cost->figures().constData(),
-              plainMs);
-        QVERIFY2(cost->residentGrowthMb() <= kLobbyGrowthLimitMb, cost->figures());
-        QVERIFY2(cost->longestTurnMs() <= LoopCost::turnLimitMs(plainMs), cost->figures());
+        QVERIFY2(cost->withinLimits(plainMs), cost->figures());
         const QStringList goodRoster{QStringLiteral("players 2"), QStringLiteral("roomMessages 0"),
                                      QStringLiteral("seekRooms []")};
         QCOMPARE(events.take(), posted + goodRoster);

@@ -4,8 +4,7 @@
 #include "net/mail/mail_anticipation_client.h"
 #include "net/mail/mail_bounds.h"
 #include "support/await_outcome.h"
-#include "support/hostile_peer.h"
-#include "support/raw_http_peer.h"
+#include "support/hostile_reply.h"
 #include "support/test_registry.h"
 #include "support/texts.h"
 #include "util/async/manual_clock.h"
@@ -418,24 +417,17 @@ private slots:
     {
         QFETCH(QByteArray, body);
         QFETCH(int, mails);
-        QByteArray answer;
-        RawHttpPeer peer([&answer](const RawHttpPeer::Request&) { return RawHttpPeer::Answer::json(200, answer); });
-        QVERIFY(peer.listen(QHostAddress::LocalHost));
-        MailAnticipationClient mail(QString::fromLatin1(peer.base()));
-        std::optional<LoopCost> cost;
-        const auto measure = [&](const QByteArray& reply) {
-            answer = reply;
-            cost.emplace();
-            return awaitOutcome(mail.inboxData(QStringLiteral("taro")), 30000);
-        };
-        const auto plain = measure("{\"messages\":[],\"x\":\"" + QByteArray(http_call::kMaxReplyBytes - 1088, 'x') + "\"}");
+        HostileReplies replies;
+        QVERIFY(replies.listening());
+        MailAnticipationClient mail(replies.base());
+        const auto ask = [&mail] { return mail.inboxData(QStringLiteral("taro")); };
+        const QByteArray plainBody =
+            "{\"messages\":[],\"x\":\"" + QByteArray(http_call::kMaxReplyBytes - 1088, 'x') + "\"}";
+        const auto plain = replies.serve(plainBody, ask);
         QVERIFY(plain && plain->ok());
-        const double plainMs = cost->longestTurnMs();
-        const auto outcome = measure(body);
-        qInfo("%s: %s (a plain reply of that size %.1f ms)", QTest::currentDataTag(), cost->figures().constData(),
-              plainMs);
-        QVERIFY2(cost->residentGrowthMb() <= 50, cost->figures());
-        QVERIFY2(cost->longestTurnMs() <= LoopCost::turnLimitMs(plainMs), cost->figures());
+        const double plainMs = replies.cost().longestTurnMs();
+        const auto outcome = replies.serve(body, ask);
+        QVERIFY2(replies.cost().withinLimits(plainMs), replies.cost().figures());
         QVERIFY(outcome);
         QCOMPARE(outcome->ok() ? int(outcome->value().messages.size()) : -1, mails);
         if (!outcome->ok())
