@@ -4,6 +4,7 @@
 #include "net/api/api_client.h"
 #include "net/api/kv_relogin.h"
 #include "net/game/realtime_client.h"
+#include "support/slow_build.h"
 #include "util/async/manual_clock.h"
 #include "util/json/json.h"
 
@@ -16,10 +17,12 @@
 #include <memory>
 
 // Runs the event loop until `done` holds, woken by each event (socket data, queued
-// signals) rather than polling; the cap only keeps a broken test from hanging.
+// signals) rather than polling; the cap only keeps a broken test from hanging, so it
+// stretches with a sanitizer build's slowness.
 template <class Predicate>
 bool waitUntil(Predicate done, int capMs = 5000)
 {
+    capMs *= kSlowBuildFactor;
     QDeadlineTimer deadline(capMs);
     QTimer cap;
     cap.start(capMs);

@@ -1,7 +1,6 @@
 #include "net/api/kv_relogin.h"
 #include "net/study/kentou_client.h"
 #include "net/study/study_bounds.h"
-#include "support/slow_build.h"
 #include "support/study_rig.h"
 #include "support/test_registry.h"
 #include "support/texts.h"
@@ -86,7 +85,7 @@ private:
         _probe->log.clear();
         studies().sendRaw(_game, frame);
         studies().sendRaw(_game, kReaderSentinel);
-        if (!waitUntil([&] { return _probe->log.contains(u"event:"_s + kReaderSentinel); }, 5000 * kSlowBuildFactor))
+        if (!waitUntil([&] { return _probe->log.contains(u"event:"_s + kReaderSentinel); }, 5000))
             return {u"<no sentinel>"_s};
         QStringList entries = _probe->log;
         entries.removeAll(u"event:"_s + kReaderSentinel);

@@ -162,7 +162,8 @@ private slots:
         again->setText(QStringLiteral("n3w-pw"));
         QVERIFY(pressDialogButton(rig.navigator.get(), QStringLiteral("変更する")));
         QTRY_VERIFY(!openDialog(rig.navigator.get()));
-        QCOMPARE(rig.navigator->snackBar()->currentText(), QStringLiteral("パスワードを変更しました。ありがとうございました。"));
+        // The thanks follow the dialog's answer, which may come an event after it closes.
+        QTRY_COMPARE(rig.navigator->snackBar()->currentText(), QStringLiteral("パスワードを変更しました。ありがとうございました。"));
         QCOMPARE(rig.screen->state()._pwNow, QStringLiteral("n3w-pw"));
         // Over the lobby's link, from the login's password.
         QCOMPARE(rig.service.lobby().connectionCount(), 1);
