@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/slow_build.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -20,6 +22,7 @@
 #include <atomic>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <functional>
 #include <memory>
 
@@ -74,12 +77,18 @@ public:
             + QByteArray::number(longestTurnMs(), 'f', 1) + " ms";
     }
 
-    // The most a hostile message may make the process grow by.
+    // The most a hostile message may make the process grow by. Under the address sanitizer
+    // freed memory waits in a quarantine of hundreds of megabytes, so there growth measures
+    // the traffic rather than what is held, and is only reported.
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr double kGrowthLimitMb = std::numeric_limits<double>::infinity();
+#else
     static constexpr double kGrowthLimitMb = 50;
+#endif
     // The longest turn a hostile message may take: 100 ms, or on a machine so loaded that a
     // plain message of the same size (`plainMs`) comes near that, four times what it took:
     // never more than a small multiple of what its bytes cost.
-    static double turnLimitMs(double plainMs) { return std::max(100.0, 4 * plainMs); }
+    static double turnLimitMs(double plainMs) { return std::max(100.0 * kSlowBuildFactor, 4 * plainMs); }
 
     // Whether the case kept within both limits; its figures go to the test's log.
     bool withinLimits(double plainMs) const
