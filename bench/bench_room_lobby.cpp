@@ -375,6 +375,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_room_lobby: the local service cannot listen\n");
         return 1;
     }
+    // The service's resident games would play on beside the rows; the rows bring their own lists.
+    service.residentGames().setPlaying(false);
     LobbyBench bench{app, service};
 
     struct Row {

@@ -139,9 +139,11 @@ Json ArchivedMoves::takeOpenEntry()
     return entry;
 }
 
-void ArchivedMoves::setTextEnd(qsizetype at)
+void ArchivedMoves::setTextEnd(qsizetype at, qsizetype values)
 {
-    _store->entries.at(std::size_t(_count - 1)).textEnd = quint32(at);
+    Entry& entry = _store->entries.at(std::size_t(_count - 1));
+    entry.textEnd = quint32(at);
+    entry.values = quint32(values);
 }
 
 qsizetype ArchivedMoves::entriesWithin(qsizetype length) const

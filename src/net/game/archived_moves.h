@@ -42,12 +42,14 @@ public:
     Json takeOpenEntry();
 
     // The entries read from a text can carry where each ended in it (in code units from
-    // the first entry's start), so that a later text that begins the same way need not be
-    // read again up to there.
-    void setTextEnd(qsizetype at);  // of the last entry
+    // the first entry's start), and how many values reading them up to there counted, so
+    // that a later text that begins the same way need not be read again up to there and
+    // still counts them.
+    void setTextEnd(qsizetype at, qsizetype values);  // of the last entry
     // How many of the first entries end within `length` code units.
     qsizetype entriesWithin(qsizetype length) const;
     qsizetype textEnd(qsizetype index) const { return qsizetype(_store->entries.at(std::size_t(index)).textEnd); }
+    qsizetype valuesTo(qsizetype index) const { return qsizetype(_store->entries.at(std::size_t(index)).values); }
     // The first `count` entries (count ≤ size()), shared with these.
     ArchivedMoves first(qsizetype count) const;
 
@@ -71,6 +73,7 @@ private:
         std::size_t count = 0;  // its scalars
         qsizetype nested = -1;  // or its value among the nested ones
         quint32 textEnd = 0;    // where its text ended, when it was read from one
+        quint32 values = 0;     // and the values read up to there
     };
     // Plain vectors: appending to them is what reading an update does most.
     struct Store {

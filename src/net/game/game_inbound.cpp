@@ -1,8 +1,9 @@
 #include "net/game/game_inbound.h"
 
+#include "net/game/game_bounds.h"
 #include "net/game/state_fields.h"
+#include "util/json/json_bounded.h"
 #include "util/json/json_scan.h"
-#include "util/json/json_shallow.h"
 #include "util/json/json_tree_builder.h"
 
 #include <algorithm>
@@ -139,7 +140,7 @@ public:
         }
         ArchivedMoves& moves = _reading.archivedMoves();
         if (moves.size() == ++_archiveItems)
-            moves.setTextEnd(at);
+            moves.setTextEnd(at, _archiveLeft - _budget.left());
         else
             _archiveTracked = false;  // an entry that is not a list: the next reading starts over
     }
@@ -185,6 +186,8 @@ private:
 
     bool scalar(Json&& v)
     {
+        if (!_budget.take())
+            return false;
         if (_inState)
             return stateScalar(std::move(v));
         if (_depth == 1 && _topKey == "type")
@@ -195,7 +198,7 @@ private:
 
     bool open(bool object)
     {
-        if (++_depth > _maxDepth)
+        if (++_depth > _maxDepth || !_budget.take())
             return false;
         if (_inState)
             return stateOpen(object);
@@ -273,6 +276,7 @@ private:
             } else if (!object && _stateKey == "observers") {
                 _mode = FrameMemberMode::observers;
                 _observers.clear();
+                _watchersPast = false;
             } else {
                 _member.open(container(object));
             }
@@ -330,6 +334,7 @@ private:
     {
         _memberAt = rest.utf16() - QStringView(_frame).utf16();
         _memberLength = 0;
+        _memberLeft = _budget.left();
         _memberTracked = true;
         if (!_seen)
             return {0, true};
@@ -341,7 +346,7 @@ private:
         qsizetype end = seen->length;
         while (end < rest.size() && (rest[end] == u' ' || rest[end] == u'\t' || rest[end] == u'\n' || rest[end] == u'\r'))
             ++end;
-        if (end == rest.size() || rest[end] != (object ? u'}' : u']'))
+        if (end == rest.size() || rest[end] != (object ? u'}' : u']') || !_budget.take(seen->values))
             return {0, true};
         _memberHit = &*seen;
         _memberLength = seen->length;
@@ -352,13 +357,14 @@ private:
     {
         if (!_memberTracked)
             return;
-        _next.members.push_back(
-            SeenUpdate::Member{_stateKey, object, _memberAt, _memberLength, std::move(value), observers});
+        _next.members.push_back(SeenUpdate::Member{_stateKey, object, _memberAt, _memberLength,
+                                                   _memberLeft - _budget.left(), std::move(value), observers});
     }
 
     Entries archiveEntries(QStringView rest)
     {
         _archiveAt = rest.utf16() - QStringView(_frame).utf16();
+        _archiveLeft = _budget.left();
         _archiveTracked = true;
         _archiveItems = 0;
         if (!_seen || _seen->archiveAt < 0 || _seen->moves.isEmpty())
@@ -366,7 +372,7 @@ private:
         const ArchivedMoves& before = _seen->moves;
         const QStringView was = QStringView(_seen->frame).mid(_seen->archiveAt, before.textEnd(before.size() - 1));
         const qsizetype same = before.entriesWithin(frameCommonPrefix(rest, was));
-        if (same == 0)
+        if (same == 0 || !_budget.take(before.valuesTo(same - 1)))
             return {0, true};
         _reading.archivedMoves() = before.first(same);
         _archiveItems = same;
@@ -546,7 +552,13 @@ private:
         if (!_observerOpen)
             return true;
         if (closing == kFrameEntryDepth) {
-            _observers.append(std::move(_observer));
+            // More watchers than a game has: none are taken, and none more are held.
+            if (_observers.size() == game_bounds::kWatchers) {
+                _watchersPast = true;
+                _observers.clear();
+            }
+            if (!_watchersPast)
+                _observers.append(std::move(_observer));
             _observerOpen = false;
             return true;
         }
@@ -560,6 +572,9 @@ private:
     const int _maxDepth;
     const SeenUpdate* const _seen;
     SeenUpdate _next;
+    // Values taken over from the last reading count as if read: a text is refused at the
+    // same bound however it is read.
+    kvjson::ValueBudget _budget{game_bounds::kMessage.maxValues};
     int _depth = 0;
     JsonTreeBuilder _tree;  // the message
     std::string _topKey;    // the last key of the message itself
@@ -584,14 +599,17 @@ private:
     PlayerInfo _observer;
     std::string _observerKey;
     QList<PlayerInfo> _observers;
+    bool _watchersPast = false;
 
     // The present member of the state, when it is an object or a list.
     qsizetype _memberAt = 0;
     qsizetype _memberLength = 0;
+    qsizetype _memberLeft = 0;  // the values left before its entries
     bool _memberTracked = false;
     const SeenUpdate::Member* _memberHit = nullptr;  // taken over from the last reading
 
     qsizetype _archiveAt = -1;
+    qsizetype _archiveLeft = 0;  // the values left before its entries
     bool _archiveTracked = false;
     qsizetype _archiveItems = 0;
 };
@@ -617,8 +635,10 @@ GameInbound GameInbound::read(const QString& frame, int maxDepth, SeenUpdate* se
     case kvjson::ScanEnd::unsure:
         break;
     }
-    const QByteArray utf8 = frame.toUtf8();
-    inbound.message = kvjson::parseShallow(QByteArrayView(utf8), maxDepth);
+    inbound.message = kvjson::parseBounded(QStringView(frame),
+                                           kvjson::JsonLimits{maxDepth, game_bounds::kMessage.maxValues,
+                                                              game_bounds::kMessage.maxEntries,
+                                                              game_bounds::kMessage.maxTextBytes});
     return inbound;
 }
 

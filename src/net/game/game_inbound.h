@@ -22,6 +22,7 @@ struct SeenUpdate {
         bool object = true;
         qsizetype at = 0;      // where its entries start in the frame
         qsizetype length = 0;  // up to the end of its last entry
+        qsizetype values = 0;  // its values, as the bound on a message's values counts them
         std::shared_ptr<const Json> value;
         QList<PlayerInfo> observers;  // in place of the value, for "observers"
     };
@@ -43,9 +44,10 @@ struct SeenUpdate {
 // UTF-16, without a copy.
 class GameInbound {
 public:
-    // Not JSON, or nested deeper than `maxDepth`: the message is discarded. With `seen`,
-    // what comes again as the last reading saw it is taken over from it, and `seen` then
-    // holds what this reading saw.
+    // Not JSON, nested deeper than `maxDepth` or holding more values than the link's
+    // bound (game_bounds): the message is discarded. With `seen`, what comes again as the
+    // last reading saw it is taken over from it (its values still counted), and `seen`
+    // then holds what this reading saw.
     static GameInbound read(const QString& frame, int maxDepth, SeenUpdate* seen = nullptr);
 
     // The message. A state read on the way stays here as an object holding only its

@@ -1,5 +1,6 @@
 #include "net/lobby/lobby_inbound.h"
 
+#include "net/lobby/lobby_bounds.h"
 #include "util/json/json_scan.h"
 #include "util/json/json_tree_builder.h"
 
@@ -61,6 +62,7 @@ public:
     const Record& record(qsizetype k) const { return _seen->records.at(k); }
     qsizetype count() const { return _seen ? _seen->records.size() : 0; }
     qsizetype length(qsizetype k) const { return _seen->spans[std::size_t(k)].length; }
+    qsizetype values(qsizetype k) const { return _seen->spans[std::size_t(k)].values; }
 
 private:
     bool same(qsizetype k, QStringView members) const
@@ -110,9 +112,9 @@ void inboundRemember(SeenList<Record>& seen, const QString& frame, const QList<R
 
 class InboundReader final : public kvjson::ScanHandler {
 public:
-    InboundReader(const QString& frame, int maxDepth, LobbySeenLists* seen)
-        : _frame(frame), _maxDepth(maxDepth), _seen(seen), _seenPlayers(seen ? &seen->players : nullptr),
-          _seenGames(seen ? &seen->games : nullptr)
+    InboundReader(const QString& frame, const kvjson::JsonLimits& bounds, LobbySeenLists* seen)
+        : _frame(frame), _maxDepth(bounds.maxDepth), _seen(seen), _seenPlayers(seen ? &seen->players : nullptr),
+          _seenGames(seen ? &seen->games : nullptr), _budget(bounds.maxValues)
     {
     }
 
@@ -162,8 +164,12 @@ public:
         _elementAt = rest.utf16() - QStringView(_frame).utf16();
         _elementLength = 0;
         _reused = _list == InboundList::players ? _seenPlayers.find(rest) : _seenGames.find(rest);
-        if (_reused < 0)
+        const qsizetype values =
+            _reused < 0 ? 0 : _list == InboundList::players ? _seenPlayers.values(_reused) : _seenGames.values(_reused);
+        if (_reused < 0 || !_budget.take(values)) {
+            _reused = -1;  // read anew, and refused where the bound is passed
             return {0, true};
+        }
         _elementLength = _list == InboundList::players ? _seenPlayers.length(_reused) : _seenGames.length(_reused);
         return {_elementLength, false};
     }
@@ -185,6 +191,8 @@ private:
     // element's members deeper still (read into _element, then taken whole).
     bool scalar(Json v)
     {
+        if (!_budget.take())
+            return false;
         if (_list == InboundList::none)
             _message.value(std::move(v));
         else if (_skipping)
@@ -200,7 +208,7 @@ private:
 
     bool open(Json container)
     {
-        if (++_depth > _maxDepth)
+        if (++_depth > _maxDepth || !_budget.take())
             return false;
         if (_list == InboundList::none) {
             const InboundList list = _depth == 2 && container.is_array() ? listOf(_topKey) : InboundList::none;
@@ -229,7 +237,8 @@ private:
         if (_skipping)
             return true;
         if (_depth == _listDepth + 1) {
-            if (container.is_object())
+            // An element past the list's bound breaks it as one of the wrong kind does.
+            if (container.is_object() && elementsRead() < elementBound())
                 startElement();
             else
                 _skipping = _listBroken = true;
@@ -266,6 +275,12 @@ private:
         return InboundList::none;
     }
 
+    qsizetype elementsRead() const { return _list == InboundList::players ? _players.size() : _games.size(); }
+    qsizetype elementBound() const
+    {
+        return _list == InboundList::players ? lobby_bounds::kRoomMembers : lobby_bounds::kRoomGames;
+    }
+
     void startElement()
     {
         _player.reset();  // made when a member comes: an element taken over needs none
@@ -273,6 +288,7 @@ private:
         _reused = -1;
         _elementAt = 0;  // an element without members has no text to compare
         _elementLength = 0;
+        _elementLeft = _budget.left();
     }
     void take(const Json& v)
     {
@@ -286,13 +302,13 @@ private:
         if (_list == InboundList::players) {
             _players.append(_reused >= 0 ? _seenPlayers.record(_reused)
                                          : (_player ? *_player : _player.emplace()).finish());
-            _playerSpans.push_back({_elementAt, _elementLength});
+            _playerSpans.push_back({_elementAt, _elementLength, _elementLeft - _budget.left()});
         } else if (_reused >= 0) {
             _games.append(_seenGames.record(_reused));
-            _gameSpans.push_back({_elementAt, _elementLength});
+            _gameSpans.push_back({_elementAt, _elementLength, _elementLeft - _budget.left()});
         } else if (std::optional<OngoingGame> game = (_game ? *_game : _game.emplace()).finish()) {
             _games.append(std::move(*game));
-            _gameSpans.push_back({_elementAt, _elementLength});
+            _gameSpans.push_back({_elementAt, _elementLength, _elementLeft - _budget.left()});
         } else {
             _listBroken = true;
         }
@@ -324,6 +340,9 @@ private:
     LobbySeenLists* const _seen;
     InboundSeen<LobbyPlayer> _seenPlayers;
     InboundSeen<OngoingGame> _seenGames;
+    // Values of elements taken over from the last list count as if read: a text is
+    // refused at the same bound however it is read.
+    kvjson::ValueBudget _budget;
     int _depth = 0;
     JsonTreeBuilder _message;
     std::string _topKey;
@@ -344,6 +363,7 @@ private:
     // last list it is, if any.
     qsizetype _elementAt = 0;
     qsizetype _elementLength = 0;
+    qsizetype _elementLeft = 0;  // the values left before its members
     qsizetype _reused = -1;
     std::vector<SeenList<LobbyPlayer>::Span> _playerSpans;
     std::vector<SeenList<OngoingGame>::Span> _gameSpans;
@@ -351,9 +371,9 @@ private:
 
 }  // namespace
 
-LobbyInbound LobbyInbound::read(const QString& frame, int maxDepth, LobbySeenLists* seen)
+LobbyInbound LobbyInbound::read(const QString& frame, const kvjson::JsonLimits& bounds, LobbySeenLists* seen)
 {
-    InboundReader reader(frame, maxDepth, seen);
+    InboundReader reader(frame, bounds, seen);
     switch (kvjson::scan(frame, reader)) {
     case kvjson::ScanEnd::read:
         break;
@@ -362,7 +382,7 @@ LobbyInbound LobbyInbound::read(const QString& frame, int maxDepth, LobbySeenLis
     case kvjson::ScanEnd::unsure: {
         // The library reads what the one-pass reader leaves to it, without taking over.
         const QByteArray utf8 = frame.toUtf8();
-        InboundReader whole(frame, maxDepth, nullptr);
+        InboundReader whole(frame, bounds, nullptr);
         if (!Json::sax_parse(utf8.constData(), utf8.constData() + utf8.size(), &whole))
             return LobbyInbound();
         whole.dropListsReplacedLater();

@@ -3,6 +3,7 @@
 #include "net/lobby/lobby_player.h"
 #include "net/lobby/ongoing_game.h"
 #include "util/json/json.h"
+#include "util/json/json_bounded.h"
 
 #include <QList>
 #include <QString>
@@ -19,6 +20,7 @@ struct SeenList {
     struct Span {
         qsizetype at = 0;      // where the element's members start in the frame
         qsizetype length = 0;  // up to the end of its last member
+        qsizetype values = 0;  // its values, as the bound on a message's values counts them
     };
     QString frame;  // shared with the link, not copied
     QList<Record> records;
@@ -45,16 +47,17 @@ struct LobbyInbound {
     template <class Record>
     struct Streamed {
         QList<Record> records;
-        bool broken = false;  // an element that is not an object, or breaks its record
+        bool broken = false;  // an element that is not an object, breaks its record or the list's bound
     };
 
     // The message without the lists read on the way; discarded when the text is not
-    // JSON, nests deeper than allowed, or has a number beyond the range of reals.
+    // JSON, breaks the bounds, or has a number beyond the range of reals.
     Json message = Json(Json::value_t::discarded);
     std::optional<Streamed<LobbyPlayer>> players;
     std::optional<Streamed<OngoingGame>> games;
 
-    // With `seen`, elements that come again as the last lists had them are taken over, and
+    // Not JSON or past `bounds`: the message is discarded. With `seen`, elements that come
+    // again as the last lists had them are taken over (their values still counted), and
     // `seen` then holds what this reading read.
-    static LobbyInbound read(const QString& frame, int maxDepth, LobbySeenLists* seen = nullptr);
+    static LobbyInbound read(const QString& frame, const kvjson::JsonLimits& bounds, LobbySeenLists* seen = nullptr);
 };

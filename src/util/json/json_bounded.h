@@ -23,4 +23,25 @@ struct JsonLimits {
 Json parseBounded(QStringView text, const JsonLimits& limits);
 Json parseBounded(QByteArrayView utf8, const JsonLimits& limits);
 
+// Counts the values a line's own one-pass reader builds against its limit.
+class ValueBudget {
+public:
+    explicit ValueBudget(qsizetype max) : _left(max) {}
+    // One more value; false once the limit is passed.
+    bool take() { return --_left >= 0; }
+    // `count` more values at once (those of a part taken over from an earlier text);
+    // false, taking none, when they would pass the limit.
+    bool take(qsizetype count)
+    {
+        if (count > _left)
+            return false;
+        _left -= count;
+        return true;
+    }
+    qsizetype left() const { return _left; }
+
+private:
+    qsizetype _left;
+};
+
 }  // namespace kvjson

@@ -1,3 +1,4 @@
+#include "net/game/game_bounds.h"
 #include "net/game/game_inbound.h"
 #include "net/game/realtime_client.h"
 #include "support/test_registry.h"
@@ -717,6 +718,12 @@ private slots:
             << withMembers({R"("clock":{"black":{"main":5}})", R"("clock":{"black":{"main":5}} )",
                             R"("clock": {"black":{"main":5}})", R"("clock":{ "black":{"main":5}})",
                             R"("clock":{"black":{"main":5} })", R"("clock":{"black":{"main":5}})"});
+        QByteArray watchers;
+        for (qsizetype i = 0; i <= game_bounds::kWatchers; ++i)
+            watchers += (i ? R"(,{"name":"a"})" : R"({"name":"a"})");
+        QTest::newRow("more watchers than a game has, again")
+            << withMembers({R"("observers":[)" + watchers + "]", R"("observers":[)" + watchers + "]",
+                            R"("observers":[{"name":"a"}])"});
         QTest::newRow("a member that breaks the state")
             << withMembers({R"("presence":{"black":{"disconnected":false}})", R"("presence":{"black":{"disconnected":"x"}})",
                             R"("presence":{"black":{"disconnected":"x"}})", R"("presence":{"black":{"disconnected":false}})"});
@@ -749,15 +756,68 @@ private slots:
             QCOMPARE(describedState(state), described);
     }
 
-    // A board of a hundred thousand points and an archive of ten thousand moves read alike,
-    // and nothing is reserved from a size the server sent.
+    // A board of as many points as a record can name and an archive of as many moves as a
+    // game holds read alike, and nothing is reserved from a size the server sent. One
+    // point more makes the state unreadable; one move more passes the archive over.
+    void largeLists_data()
+    {
+        QTest::addColumn<int>("points");
+        QTest::addColumn<int>("moves");
+        QTest::addColumn<int>("archived");  // -1: the state is unreadable
+        const int points = int(game_bounds::kBoardPoints);
+        const int moves = int(game_bounds::kGameMoves);
+        QTest::newRow("at the bounds") << points << moves << moves;
+        QTest::newRow("one point past") << points + 1 << moves << -1;
+        QTest::newRow("one move past") << points << moves + 1 << 0;
+    }
+    // Values taken over from the last reading still count against the bound on a
+    // message's values: an update past it is dropped read in turn as read alone, and the
+    // next update is read as before.
+    void valuesTakenOverCount_data()
+    {
+        QTest::addColumn<QByteArray>("kept");  // state members that come again
+        QByteArray many = "[0";
+        for (int i = 1; i < 60'000; ++i)
+            many += ",0";
+        many += "]";
+        QByteArray moves = "[";
+        for (int i = 0; i < 1'000; ++i)
+            moves += QByteArray(i ? "," : "") + R"(["B",)" + QByteArray(many).left(120) + "]]";
+        QTest::newRow("a member") << R"("conds":{"a":)" + many + R"(},"archive_moves":[])";
+        QTest::newRow("archived moves") << R"("archive_moves":)" + moves + "]";
+    }
+    void valuesTakenOverCount()
+    {
+        QFETCH(QByteArray, kept);
+        const auto update = [&](int n, int padding) {
+            QByteArray pad = "[0";
+            for (int i = 1; i < padding; ++i)
+                pad += ",0";
+            return R"({"type":"update","state":{"move_no":)" + QByteArray::number(n) + R"(,"board":[0],)" + kept
+                + R"(},"pad":)" + pad + "]}";
+        };
+        const QByteArray within = update(1, 1);
+        const QByteArray past = update(2, 50'000);
+        SeenUpdate seen;
+        for (const QByteArray& text : {within, past, within}) {
+            GameInbound alone = GameInbound::read(QString::fromUtf8(text), kInboundDepth);
+            GameInbound inTurn = GameInbound::read(QString::fromUtf8(text), kInboundDepth, &seen);
+            QCOMPARE(inTurn.message.is_discarded(), text == past);
+            QCOMPARE(dispatcherView(inTurn.message, [&] { return inTurn.takeState(); }),
+                     dispatcherView(alone.message, [&] { return alone.takeState(); }));
+        }
+    }
+
     void largeLists()
     {
+        QFETCH(int, points);
+        QFETCH(int, moves);
+        QFETCH(int, archived);
         QByteArray board;
-        for (int i = 0; i < 100'000; ++i)
+        for (int i = 0; i < points; ++i)
             board += (i ? "," : "") + QByteArray::number(i % 3);
         QByteArray archive;
-        for (int i = 0; i < 10'000; ++i)
+        for (int i = 0; i < moves; ++i)
             archive += (i ? ",[\"B\"," : "[\"B\",") + QByteArray::number(i % 19) + ",3]";
         const QByteArray text = R"({"type":"update","state":{"size":2147483647,"board":[)" + board
             + R"(],"archive_moves":[)" + archive + "]}}";
@@ -766,9 +826,11 @@ private slots:
         QVERIFY(streamed);
         GameInbound inbound = GameInbound::read(QString::fromUtf8(text), kInboundDepth);
         const std::optional<GameState> state = inbound.takeState();
-        QVERIFY(state);
-        QCOMPARE(state->board.size(), 100'000);
-        QCOMPARE(state->archiveMoves.size(), 10'000);
+        QCOMPARE(state.has_value(), archived >= 0);
+        if (state) {
+            QCOMPARE(state->board.size(), points);
+            QCOMPARE(state->archiveMoves.size(), archived);
+        }
     }
 };
 

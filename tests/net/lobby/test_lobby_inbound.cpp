@@ -1,3 +1,4 @@
+#include "net/lobby/lobby_bounds.h"
 #include "net/lobby/lobby_inbound.h"
 #include "support/test_registry.h"
 #include "util/json/json.h"
@@ -154,7 +155,7 @@ struct InboundViews {
 
 InboundViews inboundViews(const QByteArray& text, LobbySeenLists* seen)
 {
-    const LobbyInbound inbound = LobbyInbound::read(QString::fromUtf8(text), 64, seen);
+    const LobbyInbound inbound = LobbyInbound::read(QString::fromUtf8(text), lobby_bounds::kMessage, seen);
     const Json message = kvjson::parse(QByteArrayView(text));
     InboundViews views;
     if (inbound.message.is_discarded())
@@ -196,7 +197,7 @@ private slots:
             message["room_counts"] = Json{{"1", 2}};
             const QByteArray text = kvjson::dumpBytes(message);
 
-            const LobbyInbound inbound = LobbyInbound::read(QString::fromUtf8(text), 64);
+            const LobbyInbound inbound = LobbyInbound::read(QString::fromUtf8(text), lobby_bounds::kMessage);
             QVERIFY2(inbound.message.is_object(), text.constData());
             QCOMPARE(kvjson::dump(inbound.message["room_counts"]), std::string(R"({"1":2})"));
             if (roster) {
@@ -290,16 +291,66 @@ private slots:
         }
     }
 
+    // The bounds hold for a list read in turn as for one read alone: elements taken over
+    // count toward the list's bound, and their values toward the message's; the next list
+    // is read as before.
+    void boundsHoldReadInTurn_data()
+    {
+        QTest::addColumn<QByteArrayList>("texts");
+        QTest::addColumn<QString>("past");  // what the text past a bound reads as
+        const auto roster = [](qsizetype count, const QByteArray& element, const QByteArray& more = {}) {
+            QByteArray text = R"({"type":"list","players":[)";
+            for (qsizetype i = 0; i < count; ++i)
+                text += (i ? "," : "") + element;
+            return text + "]" + more + "}";
+        };
+        const qsizetype members = lobby_bounds::kRoomMembers;
+        QTest::newRow("one member past the roster's bound")
+            << QByteArrayList{roster(members, R"({"uid":"a"})"), roster(members + 1, R"({"uid":"a"})"),
+                              roster(members, R"({"uid":"a"})")}
+            << QStringLiteral("broken");
+        QByteArray many = "[0";
+        for (int i = 1; i < 60'000; ++i)
+            many += ",0";
+        many += "]";
+        QByteArray pad = R"(,"pad":[0)";
+        for (int i = 1; i < 50'000; ++i)
+            pad += ",0";
+        pad += "]";
+        const QByteArray heavy = R"({"uid":"a","x":)" + many + "}";
+        QTest::newRow("values of a member taken over")
+            << QByteArrayList{roster(1, heavy), roster(1, heavy, pad), roster(1, heavy)} << QStringLiteral("discarded");
+    }
+    void boundsHoldReadInTurn()
+    {
+        QFETCH(QByteArrayList, texts);
+        QFETCH(QString, past);
+        LobbySeenLists seen;
+        QStringList views;
+        for (const QByteArray& text : texts) {
+            const LobbyInbound alone = LobbyInbound::read(QString::fromUtf8(text), lobby_bounds::kMessage);
+            const LobbyInbound inTurn = LobbyInbound::read(QString::fromUtf8(text), lobby_bounds::kMessage, &seen);
+            const auto view = [](const LobbyInbound& inbound) {
+                return inbound.message.is_discarded() ? QStringLiteral("discarded")
+                                                      : readInOnePass(inbound.players, describedPlayer);
+            };
+            QCOMPARE(view(inTurn), view(alone));
+            const QString shown = view(inTurn);
+            views << (shown == u"broken" || shown == u"discarded" ? shown : QStringLiteral("read"));
+        }
+        QCOMPARE(views, (QStringList{QStringLiteral("read"), past, QStringLiteral("read")}));
+    }
+
     void listsBeforeTheirTypeStayInTheTree()
     {
         const QByteArray text = R"({"players":[{"uid":"u1"}],"type":"list"})";
-        const LobbyInbound inbound = LobbyInbound::read(QString::fromUtf8(text), 64);
+        const LobbyInbound inbound = LobbyInbound::read(QString::fromUtf8(text), lobby_bounds::kMessage);
         QVERIFY(!inbound.players);
         QCOMPARE(kvjson::dumpBytes(inbound.message), text);
 
         // The rejoin list of "online_ok" is no games list.
         const QByteArray online = R"({"type":"online_ok","games":[{"game":"12","my_color":1}]})";
-        const LobbyInbound rejoin = LobbyInbound::read(QString::fromUtf8(online), 64);
+        const LobbyInbound rejoin = LobbyInbound::read(QString::fromUtf8(online), lobby_bounds::kMessage);
         QVERIFY(!rejoin.games);
         QCOMPARE(kvjson::dumpBytes(rejoin.message), online);
     }
@@ -307,12 +358,12 @@ private slots:
     void memberMetTwiceCountsTheLastTime()
     {
         const LobbyInbound replaced =
-            LobbyInbound::read(QString::fromUtf8(R"({"type":"list","players":[{"uid":"a"}],"players":5})"), 64);
+            LobbyInbound::read(QString::fromUtf8(R"({"type":"list","players":[{"uid":"a"}],"players":5})"), lobby_bounds::kMessage);
         QVERIFY(!replaced.players);
         QCOMPARE(kvjson::dump(replaced.message), std::string(R"({"type":"list","players":5})"));
 
         const LobbyInbound again =
-            LobbyInbound::read(QString::fromUtf8(R"({"type":"list","players":5,"players":[{"uid":"b","uid":"c"}]})"), 64);
+            LobbyInbound::read(QString::fromUtf8(R"({"type":"list","players":5,"players":[{"uid":"b","uid":"c"}]})"), lobby_bounds::kMessage);
         QVERIFY(again.players);
         QCOMPARE(again.players->records.size(), 1);
         QCOMPARE(again.players->records[0].uid, QStringLiteral("c"));
@@ -323,7 +374,7 @@ private slots:
     {
         const LobbyInbound inbound = LobbyInbound::read(
             QString::fromUtf8(R"({"type":"list","players":[{"uid":[1,{"a":[2.5,null]}],"name":{"x":"名"},"klass":"7"}]})"),
-            64);
+            lobby_bounds::kMessage);
         QVERIFY(inbound.players && !inbound.players->broken);
         QCOMPARE(inbound.players->records[0].uid, QStringLiteral(R"([1,{"a":[2.5,null]}])"));
         QCOMPARE(inbound.players->records[0].name, QStringLiteral(R"({"x":"名"})"));
@@ -341,7 +392,7 @@ private slots:
     void brokenLists()
     {
         QFETCH(QByteArray, text);
-        const LobbyInbound inbound = LobbyInbound::read(QString::fromUtf8(text), 64);
+        const LobbyInbound inbound = LobbyInbound::read(QString::fromUtf8(text), lobby_bounds::kMessage);
         QVERIFY(inbound.message.is_object());
         QVERIFY((inbound.players && inbound.players->broken) || (inbound.games && inbound.games->broken));
     }
@@ -359,15 +410,15 @@ private slots:
     void unreadableTexts()
     {
         QFETCH(QByteArray, text);
-        QVERIFY(LobbyInbound::read(QString::fromUtf8(text), 64).message.is_discarded());
+        QVERIFY(LobbyInbound::read(QString::fromUtf8(text), lobby_bounds::kMessage).message.is_discarded());
     }
 
     void depthLimit()
     {
         const QByteArray within = R"({"type":"x","a":)" + QByteArray(63, '[') + QByteArray(63, ']') + "}";
-        QVERIFY(LobbyInbound::read(QString::fromUtf8(within), 64).message.is_object());
+        QVERIFY(LobbyInbound::read(QString::fromUtf8(within), lobby_bounds::kMessage).message.is_object());
         const QByteArray beyond = R"({"type":"x","a":)" + QByteArray(64, '[') + QByteArray(64, ']') + "}";
-        QVERIFY(LobbyInbound::read(QString::fromUtf8(beyond), 64).message.is_discarded());
+        QVERIFY(LobbyInbound::read(QString::fromUtf8(beyond), lobby_bounds::kMessage).message.is_discarded());
     }
 };
 
