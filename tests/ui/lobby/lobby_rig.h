@@ -7,6 +7,7 @@
 #include "net/api/kv_relogin.h"
 #include "support/await_outcome.h"
 #include "support/settle.h"
+#include "support/slow_build.h"
 #include "ui/frame/kv_navigator.h"
 #include "ui/lobby/room_lobby_screen.h"
 #include "ui/lobby/room_lobby_state.h"
@@ -115,7 +116,7 @@ public:
                 return received(QStringLiteral("games")) >= 2 && screen
                     && !screen->state()._players.isEmpty();
             },
-            5000);
+            5000 * kSlowBuildFactor);
         // The answers to the last requests.
         QTest::qWait(50);
         spinEvents();
@@ -125,7 +126,7 @@ public:
     // Waits until the service has received `count` messages of that type.
     [[nodiscard]] bool receives(const QString& type, int count)
     {
-        return QTest::qWaitFor([&] { return received(type) >= count; }, 5000);
+        return QTest::qWaitFor([&] { return received(type) >= count; }, 5000 * kSlowBuildFactor);
     }
 
     // Taps the row with that key in a list (scrolled into sight first).
