@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ui/frame/kv_page.h"
-
 #include <QString>
 #include <QStringList>
 
@@ -10,35 +8,21 @@
 
 class MailAnticipationClient;
 
-// What the login flow hands to the mail room, in the mail room's order.
+// What the login flow and the lobby hand to the mail room, in the mail room's order.
 struct MailRoomArgs {
     MailAnticipationClient* client = nullptr;  // logged in; the page takes it over
-    QString displayName;
-    QString room;  // "ルカノランキング戦", "交遊メール対局" or "自由メール対局"
-    QStringList kinds;
+    QString displayName;  // the member name the room sends as the user
+    QString room;         // the entry room, "ルカノランキング戦", "交遊メール対局" or "自由メール対局"
+    QStringList kinds;    // the kinds the member may use
     bool kids = false;
+    bool openerFlag = true;  // every opener sets it; the room does not read it
     QString memberTypeLabel;
     QString apiBase;
-    std::optional<QString> wsToken;
+    std::optional<QString> wsToken;  // the general login's token
     bool mustChangePassword = false;
-    QString password;  // as typed
+    QString password;  // as typed; kept in memory only
     std::function<void(const QString& newPassword)> onPasswordChanged;
-};
-
-// The page that stands in for the mail room until it exists: it shows the arguments it
-// was given (never the password or the token) and nothing else, and answers the name of a
-// room to move to, or nothing when left by its back arrow.
-class RoomStandIn : public KvPageOf<QString> {
-    Q_OBJECT
-public:
-    explicit RoomStandIn(MailRoomArgs args);
-
-    const std::optional<MailRoomArgs>& mailArgs() const { return _mail; }
-    // Every text the page shows, one per line.
-    QString shownText() const;
-
-private:
-    void build(const QString& title, bool withBack, const QList<std::pair<QString, QString>>& rows);
-
-    std::optional<MailRoomArgs> _mail;
+    // The lobby line over which a forced password change goes; the build's lobby when
+    // empty.
+    QString lobbyAddress;
 };
