@@ -76,10 +76,10 @@ LocalAnswer MailApi::_login(const LocalRequest& request)
     member["userid"] = m.id;
     member["login_id"] = kvjson::fromQString(loginId);
     member["nickname"] = kvjson::fromQString(loginId);
-    member["rank"] = 30;
+    member["rank"] = m.rank;
     member["category"] = 1;
-    member["rank_label"] = "初段";
-    member["fee_days"] = 30;
+    member["rank_label"] = kvjson::fromQString(MemberBook::rankLabel(m.rank));
+    member["fee_days"] = MemberBook::feeDaysLeft(m);
     Json reply = Json::object();
     reply["ok"] = true;
     reply["token"] = kvjson::fromQString(_members.issue(m, MemberBook::TokenKind::mail));

@@ -182,7 +182,17 @@ LocalAnswer MailGames::_view(const LocalRequest& request)
     reply["snapshot"] = _snapshot(game, given ? std::optional(viewer) : std::nullopt,
                                   history || given || game.status == u"finished"_s);
     reply["names"] = Json{{"1", kvjson::fromQString(game.names[1])}, {"2", kvjson::fromQString(game.names[2])}};
-    reply["ranks"] = Json{{"black", 30}, {"white", 30}, {"black_label", "初段"}, {"white_label", "初段"}};
+    // The players' ranks as their records hold them (a name the book does not know starts out).
+    const auto rankOf = [this](const QString& name) {
+        const MemberBook::Member* player = _members.named(name);
+        return player ? player->rank : MemberBook::kFirstRank;
+    };
+    const qint64 black = rankOf(game.names[1]);
+    const qint64 white = rankOf(game.names[2]);
+    reply["ranks"] = Json{{"black", black},
+                          {"white", white},
+                          {"black_label", kvjson::fromQString(MemberBook::rankLabel(black))},
+                          {"white_label", kvjson::fromQString(MemberBook::rankLabel(white))}};
     reply["s_time"] = kvjson::fromQString(game.startTime);
     reply["kind"] = kvjson::fromQString(game.kind);
     reply["reader_color"] = member->name == game.names[1] ? Json(1) : member->name == game.names[2] ? Json(2) : Json();
