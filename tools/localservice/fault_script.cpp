@@ -46,6 +46,10 @@ std::optional<LocalRequest> FaultScript::last(const QString& path) const
 void FaultScript::record(const LocalRequest& request)
 {
     ++_counts[request.path];
+    // The latest requests only, so a long-running service stays small.
+    if (_order.size() >= 10'000)
+        _order.removeFirst();
+    _order << request.path;
     _last.insert(request.path, request);
 }
 

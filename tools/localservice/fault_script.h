@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <deque>
 #include <optional>
@@ -35,6 +36,8 @@ public:
 
     int count(const QString& path) const;
     std::optional<LocalRequest> last(const QString& path) const;
+    // The paths of the requests received (the latest 10 000), in the order they came.
+    const QStringList& order() const { return _order; }
 
     // For the service's sides: note a request, and take what applies to it.
     void record(const LocalRequest& request);
@@ -50,4 +53,5 @@ private:
     QSet<QString> _expired;
     QHash<QString, int> _counts;
     QHash<QString, LocalRequest> _last;
+    QStringList _order;
 };

@@ -64,6 +64,7 @@ public:
     MailInbox& mailInbox() { return _mailInbox; }
     MailGames& mailGames() { return _mailGames; }
     MailQueue& mailQueue() { return _mailQueue; }
+    const MailApi& mailApi() const { return _mailApi; }
     LessonApi& lessons() { return _lessons; }
     // A member who seeks alone meets the service's own player, who takes white.
     void offerScriptedOpponent(bool on);

@@ -100,9 +100,11 @@ LocalAnswer MailApi::_room(const LocalRequest& request) const
     return LocalAnswer::json(200, reply);
 }
 
-LocalAnswer MailApi::_beat(const LocalRequest& request) const
+LocalAnswer MailApi::_beat(const LocalRequest& request)
 {
-    if (!_members.holder(request.bearer(), MemberBook::TokenKind::mail))
+    const MemberBook::Member* member = _members.holder(request.bearer(), MemberBook::TokenKind::mail);
+    if (!member)
         return needLogin();
+    ++_beats[member->name];
     return LocalAnswer::json(200, Json{{"ok", true}});
 }

@@ -4,6 +4,7 @@
 #include "localservice/member_book.h"
 #include "util/json/json_fwd.h"
 
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -33,13 +34,17 @@ public:
     };
     static Caller caller(const MemberBook& members, const LocalRequest& request, const QString& user);
 
+    // The heartbeats each member sent ("/api/mail/beat" with the member's token).
+    int beatsOf(const QString& member) const { return _beats.value(member); }
+
     // The text of the ranking contest's conditions that the room shows.
     static const QString kRankingCondsText;
 
 private:
     LocalAnswer _login(const LocalRequest& request);
     LocalAnswer _room(const LocalRequest& request) const;
-    LocalAnswer _beat(const LocalRequest& request) const;
+    LocalAnswer _beat(const LocalRequest& request);
 
     MemberBook& _members;
+    QHash<QString, int> _beats;
 };

@@ -9,7 +9,7 @@
 #include "ui/game/game_screen.h"
 #include "ui/lobby/room_lobby_screen.h"
 #include "ui/lobby/room_lobby_state.h"
-#include "ui/login/room_stand_in.h"
+#include "ui/mail/mail_room_screen.h"
 #include "util/lesson/lesson_logic_227.h"
 #include "util/rooms/korvane_rooms.h"
 #include "util/store/env_settings_global.h"
@@ -261,7 +261,7 @@ void LobbyRoomMoves::_enterMailRoom(const std::optional<QString>& room)
             args.memberTypeLabel = _s._st->_member;
             args.apiBase = _s.apiBase();
             args.wsToken = _s._args.wsToken;
-            navigator->push(new RoomStandIn(std::move(args)))
+            navigator->push(new MailRoomScreen(std::move(args)))
                 .onDone(this, [this](const Outcome<std::optional<QString>>& left) {
                     _mailRoomLeft(left.ok() ? left.value() : std::nullopt);
                 });

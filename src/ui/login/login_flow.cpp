@@ -167,6 +167,7 @@ void LoginFlow::enterMailRoom()
             args.wsToken = _user->wsToken;
             args.mustChangePassword = _user->mustChangePassword;
             args.password = _password;
+            args.lobbyAddress = _screen->addresses().lobby;
             args.onPasswordChanged = [screen = _screen](const QString& newPassword) {
                 if (screen)
                     screen->onTempPasswordChanged(newPassword);

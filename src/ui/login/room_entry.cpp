@@ -2,6 +2,7 @@
 
 #include "net/api/api_client.h"
 #include "ui/frame/kv_navigator.h"
+#include "ui/mail/mail_room_screen.h"
 
 namespace room_entry {
 
@@ -19,7 +20,7 @@ void replaceWithRoomLobby(KvPage* loginPage, RoomLobbyArgs args)
 
 Pending<std::optional<QString>> pushMailRoom(KvPage* loginPage, MailRoomArgs args)
 {
-    auto* page = new RoomStandIn(std::move(args));
+    auto* page = new MailRoomScreen(std::move(args));
     KvNavigator* navigator = loginPage ? loginPage->navigator() : nullptr;
     if (!navigator) {
         delete page;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/login/room_stand_in.h"
 #include "ui/lobby/room_lobby_screen.h"
+#include "ui/mail/mail_room_args.h"
 #include "util/async/pending.h"
 
 #include <QString>

@@ -6,7 +6,7 @@
 #include "ui/lobby/lobby_slots.h"
 #include "ui/lobby/lobby_tool_bar.h"
 #include "ui/login/login_screen.h"
-#include "ui/login/room_stand_in.h"
+#include "ui/mail/mail_room_screen.h"
 #include "util/async/manual_clock.h"
 #include "util/close/close_guard_346.h"
 #include "util/json/json.h"

@@ -12,7 +12,7 @@
 #include "ui/lobby/lobby_sub_row.h"
 #include "ui/lobby/lobby_tool_bar.h"
 #include "ui/lobby/telop_bar.h"
-#include "ui/login/room_stand_in.h"
+#include "ui/mail/mail_room_screen.h"
 #include "util/async/manual_clock.h"
 #include "util/json/json.h"
 #include "util/lesson/lesson_logic_227.h"
@@ -277,9 +277,9 @@ private slots:
         QVERIFY(rig.enter());
         QTRY_COMPARE(rig.service.faults().count(kMovesInbox), 1);
         QTest::mouseClick(rig.screen->subRow()->button(QStringLiteral("〒対局")), Qt::LeftButton);
-        QTRY_VERIFY(qobject_cast<RoomStandIn*>(rig.navigator->currentPage()));
-        auto* mail = qobject_cast<RoomStandIn*>(rig.navigator->currentPage());
-        const MailRoomArgs& args = *mail->mailArgs();
+        QTRY_VERIFY(qobject_cast<MailRoomScreen*>(rig.navigator->currentPage()));
+        auto* mail = qobject_cast<MailRoomScreen*>(rig.navigator->currentPage());
+        const MailRoomArgs& args = mail->args();
         QCOMPARE(args.displayName, QStringLiteral("taro"));
         QCOMPARE(args.room, QString());
         QCOMPARE(args.kinds, (QStringList{"ranking", "friendly", "free"}));
@@ -289,12 +289,13 @@ private slots:
         QCOMPARE(args.wsToken, rig.user.wsToken);
         QVERIFY(!args.mustChangePassword);
         QVERIFY(args.password.isEmpty());
+        QVERIFY(args.openerFlag);
         QVERIFY(args.client && args.client->token());
         const int spans = rig.received(QStringLiteral("review_span"));
         if (result.isEmpty())
             rig.navigator->pop();
         else
-            mail->popWith(result);
+            mail->_roomMoveChosen(result);
         // Back in the lobby: the study span, a poll, and perhaps the room.
         QVERIFY(rig.receives(QStringLiteral("review_span"), spans + 1));
         QTRY_COMPARE(rig.service.faults().count(kMovesInbox), 2);

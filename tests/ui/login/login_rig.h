@@ -12,7 +12,7 @@
 #include "ui/login/login_parts.h"
 #include "ui/login/login_screen.h"
 #include "ui/lobby/room_lobby_screen.h"
-#include "ui/login/room_stand_in.h"
+#include "ui/mail/mail_room_screen.h"
 #include "util/app/url_opener.h"
 #include "util/json/json.h"
 #include "util/store/env_settings_global.h"
@@ -99,8 +99,8 @@ public:
         return rested;
     }
 
-    // The mail room's stand-in, or the room lobby, when it is the top page.
-    RoomStandIn* standIn() const { return qobject_cast<RoomStandIn*>(navigator->currentPage()); }
+    // The mail room, or the room lobby, when it is the top page.
+    MailRoomScreen* mailRoom() const { return qobject_cast<MailRoomScreen*>(navigator->currentPage()); }
     RoomLobbyScreen* lobby() const { return qobject_cast<RoomLobbyScreen*>(navigator->currentPage()); }
 
     // A WebSocket token the service issued to the member (the lobby takes no other).

@@ -215,7 +215,7 @@ private slots:
         QVERIFY(!screen->lineNormal());
         // The next login is answered: the mail room opens above a page whose line is up.
         QVERIFY(rig.enter());
-        QVERIFY(rig.standIn() && rig.standIn()->mailArgs());
+        QVERIFY(rig.mailRoom());
         QVERIFY(screen->lineNormal());
         QCOMPARE(screen->lineIndicator()->text(), QStringLiteral("回線の正常状態"));
     }
@@ -377,10 +377,9 @@ private slots:
         rig.answerLogin(LoginRig::loginReply(QStringLiteral("hana"), QStringLiteral("mail_member")));
         rig.type(QStringLiteral("hana"), QStringLiteral("pw"));
         QVERIFY(rig.enter());
-        QVERIFY(rig.standIn());
-        QVERIFY(rig.standIn()->mailArgs());
-        QCOMPARE(rig.standIn()->mailArgs()->room, QStringLiteral("ルカノランキング戦"));
-        QCOMPARE(rig.standIn()->mailArgs()->memberTypeLabel, QStringLiteral("「ルカノ」会員"));
+        QVERIFY(rig.mailRoom());
+        QCOMPARE(rig.mailRoom()->args().room, QStringLiteral("ルカノランキング戦"));
+        QCOMPARE(rig.mailRoom()->args().memberTypeLabel, QStringLiteral("「ルカノ」会員"));
         QVERIFY(screen->busy());
     }
 
@@ -392,10 +391,9 @@ private slots:
         rig.type(QStringLiteral("taro"), QStringLiteral("秘密pw"));
         pick(screen, QStringLiteral("交遊メール対局"));
         QVERIFY(rig.enter());
-        RoomStandIn* mail = rig.standIn();
+        MailRoomScreen* mail = rig.mailRoom();
         QVERIFY(mail);
-        QVERIFY(mail->mailArgs());
-        const MailRoomArgs& args = *mail->mailArgs();
+        const MailRoomArgs& args = mail->args();
         QVERIFY(args.client);
         QCOMPARE(args.client->parent(), mail);
         QCOMPARE(args.client->baseUrl(), rig.service.mailBase());
@@ -410,8 +408,13 @@ private slots:
         QVERIFY(!args.mustChangePassword);
         QCOMPARE(args.password, QStringLiteral("秘密pw"));
         QVERIFY(args.onPasswordChanged);
-        QVERIFY(!mail->shownText().contains(QStringLiteral("秘密pw")));
-        QVERIFY(!mail->shownText().contains(*args.wsToken));
+        QVERIFY(args.openerFlag);
+        QCOMPARE(args.lobbyAddress, rig.service.lobbyUrl());
+        // The password and the token stay in memory: no text of the room shows them.
+        for (const QLabel* label : mail->findChildren<QLabel*>()) {
+            QVERIFY(!label->text().contains(QStringLiteral("秘密pw")));
+            QVERIFY(!label->text().contains(*args.wsToken));
+        }
         // The category of the correspondence login asked for the kinds.
         QCOMPARE(rig.service.faults().last(kFlowMailRoomPath)->query, QStringLiteral("category=1"));
         QCOMPARE(DesktopLocalStorage::value(QStringLiteral("kv_last_room:taro")), QStringLiteral("交遊メール対局"));
@@ -443,10 +446,12 @@ private slots:
         rig.type(QStringLiteral("taro"), QStringLiteral("pw"));
         pick(screen, QStringLiteral("自由メール対局"));
         QVERIFY(rig.enter());
-        RoomStandIn* mail = rig.standIn();
-        QVERIFY(mail && mail->mailArgs());
+        MailRoomScreen* mail = rig.mailRoom();
+        QVERIFY(mail);
         if (result.isEmpty())
             QVERIFY(rig.navigator->maybePop());
+        else if (!lobbyRoom.isEmpty())
+            mail->_roomMoveChosen(result);  // the room move to a real-time room
         else
             mail->popWith(result);
         QVERIFY(rig.settle());
@@ -506,8 +511,8 @@ private slots:
         rig.type(QStringLiteral("taro"), QStringLiteral("pw"));
         pick(screen, QStringLiteral("交遊メール対局"));
         QVERIFY(rig.enter());
-        QVERIFY(rig.standIn() && rig.standIn()->mailArgs());
-        QCOMPARE(rig.standIn()->mailArgs()->kinds, (QStringList{"ranking", "friendly", "free"}));
+        QVERIFY(rig.mailRoom());
+        QCOMPARE(rig.mailRoom()->args().kinds, (QStringList{"ranking", "friendly", "free"}));
     }
 
     void kidsAndTheirNickname()
@@ -519,9 +524,9 @@ private slots:
         rig.type(QStringLiteral("kei"), QStringLiteral("pw"));
         pick(screen, QStringLiteral("自由メール対局"));
         QVERIFY(rig.enter());
-        QVERIFY(rig.standIn() && rig.standIn()->mailArgs());
-        QVERIFY(rig.standIn()->mailArgs()->kids);
-        QCOMPARE(rig.standIn()->mailArgs()->memberTypeLabel, QStringLiteral("キッズ会員"));
+        QVERIFY(rig.mailRoom());
+        QVERIFY(rig.mailRoom()->args().kids);
+        QCOMPARE(rig.mailRoom()->args().memberTypeLabel, QStringLiteral("キッズ会員"));
     }
 
     void temporaryPasswordChangedInTheMailRoom()
@@ -536,10 +541,10 @@ private slots:
         QTest::mouseClick(screen->rememberBox(), Qt::LeftButton);
         pick(screen, QStringLiteral("交遊メール対局"));
         QVERIFY(rig.enter());
-        RoomStandIn* mail = rig.standIn();
-        QVERIFY(mail && mail->mailArgs());
-        QVERIFY(mail->mailArgs()->mustChangePassword);
-        mail->mailArgs()->onPasswordChanged(QStringLiteral("新pw"));
+        MailRoomScreen* mail = rig.mailRoom();
+        QVERIFY(mail);
+        QVERIFY(mail->args().mustChangePassword);
+        mail->args().onPasswordChanged(QStringLiteral("新pw"));
         QVERIFY(screen->tempPasswordChanged());
         QCOMPARE(screen->password(), QStringLiteral("新pw"));
         QTRY_COMPARE(rig.vault.password, QStringLiteral("新pw"));

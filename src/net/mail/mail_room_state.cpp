@@ -1,0 +1,465 @@
+#include "net/mail/mail_room_state.h"
+
+#include "engine/conds/conds_ranges.h"
+#include "messages/mail_msg.h"
+#include "net/mail/mail_anticipation_client.h"
+#include "util/close/close_guard_346.h"
+#include "util/json/json.h"
+#include "util/rooms/korvane_rooms.h"
+#include "util/store/conds_store_stub.h"
+#include "util/store/mail_conds_owner.h"
+#include "util/text/num_read.h"
+
+using namespace mail_room_screen;
+
+namespace {
+
+constexpr qint64 kRefreshMs = 15'000;
+
+// The answers of one refresh, gathered one request after the other.
+struct RefreshAnswers {
+    MailBoxData inbox;
+    MailBoxData sent;
+    std::optional<MailBoxData> trash;
+    std::optional<MailFinishedData> finished;
+    std::optional<Json> apply;
+    std::optional<Json> designate;
+    std::optional<QList<MailEgPending>> pending;
+};
+
+qint64 countOf(const Json& map, const char* key)
+{
+    const Json* value = kvjson::member(map, key);
+    return value ? num_read::asIntOr(*value, 0) : 0;
+}
+
+// Runs `next` with the value, or with none on a failure.
+template <class T, class F>
+void thenOrNone(const Pending<T>& pending, QObject* context, F next)
+{
+    pending.onDone(context, [next = std::move(next)](const Outcome<T>& o) {
+        next(o.ok() ? std::optional<T>(o.value()) : std::nullopt);
+    });
+}
+
+}  // namespace
+
+MailRoomState::MailRoomState(MailAnticipationClient* client, const QString& memberName, const QString& entryRoom,
+                             const QStringList& allowedKinds, QObject* parent)
+    : QObject(parent), _client(client), _me(memberName), _entryRoom(entryRoom), _allowed(allowedKinds)
+{
+}
+
+MailRoomState::~MailRoomState()
+{
+    dispose();
+}
+
+void MailRoomState::initState()
+{
+    CloseGuard::hold(this, [this]() -> std::optional<CloseReason> {
+        if (close_guard_346::mailRoomDraft346(_body, int(_queue.size()), _title))
+            return CloseReason::mailDraft;
+        return std::nullopt;
+    });
+    _kindTab = initialKind110(_entryRoom, _allowed);
+    _readConds();
+    _refreshTimer = Clock::current().periodic(kRefreshMs, this, [this] { _tick(); });
+}
+
+Pending<std::monostate> MailRoomState::startLoading()
+{
+    Promise<std::monostate> done;
+    _loadQueue().onDone(this, [this, done](const Outcome<std::monostate>&) {
+        if (!_mounted)
+            return done.resolve({});
+        _refreshSilent().onDone(this, [done](const Outcome<std::monostate>&) { done.resolve({}); });
+    });
+    return done.pending();
+}
+
+void MailRoomState::dispose()
+{
+    if (!_mounted)
+        return;
+    _mounted = false;
+    CloseGuard::release(this);
+    _refreshTimer.cancel();
+}
+
+void MailRoomState::_readConds()
+{
+    const QString owner = _condsOwner();
+    conds_store_stub::migrateMailConds(_me);
+    conds_store_stub::migrateMailCondsOwner(owner, _me);
+    for (const QString& kind : mailKinds()) {
+        std::optional<Json> saved = conds_store_stub::_read(conds_store_stub::_key(owner, kind));
+        if (!saved)
+            saved = conds_store_stub::_read(conds_store_stub::_key(_me, kind));
+        _conds.insert(kind, saved ? std::make_shared<const Json>(setup_screen::kvFixCondsRanges(*saved)) : nullptr);
+    }
+}
+
+void MailRoomState::_update()
+{
+    if (_mounted)
+        emit changed();
+}
+
+Pending<std::monostate> MailRoomState::_loadQueue()
+{
+    Promise<std::monostate> done;
+    _queueLoading = true;
+    _client->queueLoad(_me).onDone(this, [this, done](const Outcome<std::optional<MailQueueData>>& o) {
+        _queueLoading = false;
+        if (_mounted && o.ok() && o.value())
+            _applyQueue(*o.value());
+        done.resolve({});
+    });
+    return done.pending();
+}
+
+void MailRoomState::_applyQueue(const MailQueueData& stored)
+{
+    _queueLoaded = true;
+    Json list = Json::array();
+    for (const Json& item : stored.items)
+        list.push_back(item);
+    const MailSendQueue items = queueFromJson(list);
+    // The stored rows come first; rows made before the answer came follow them, so
+    // neither is lost.
+    if (!items.isEmpty()) {
+        _queue = items + _queue;
+        _status = MailMsg::queueRestored(items.size());
+    }
+    if (_title.isEmpty() && _body.isEmpty()) {
+        _title = kvjson::stringOr(stored.compose, "title");
+        _body = kvjson::stringOr(stored.compose, "body");
+    }
+    _update();
+}
+
+Pending<std::monostate> MailRoomState::_refreshSilent()
+{
+    // A queue that could not be read is asked for again beside each refresh.
+    if (!_queueLoaded && !_queueLoading)
+        (void)_loadQueue();
+    Promise<std::monostate> done;
+    auto a = std::make_shared<RefreshAnswers>();
+    const auto finish = [this, done, a] {
+        if (!_mounted)
+            return done.resolve({});
+        _inbox = a->inbox.messages;
+        _sent = a->sent.messages;
+        if (a->trash)
+            _trash = a->trash->messages;
+        QMap<QString, MailProfile> profiles = a->sent.profiles;
+        profiles.insert(a->inbox.profiles);
+        if (a->trash)
+            profiles.insert(a->trash->profiles);
+        if (a->finished)
+            profiles.insert(a->finished->profiles);
+        _profiles = std::move(profiles);
+        if (a->finished)
+            _finished = a->finished->games;
+        if (a->apply) {
+            _applyCount = countOf(*a->apply, "apply_count");
+            _applyRemaining = countOf(*a->apply, "remaining");
+            _applyOngoing = countOf(*a->apply, "ongoing");
+        }
+        if (a->designate) {
+            _desApplied = countOf(*a->designate, "applied");
+            _desReceived = countOf(*a->designate, "received");
+        }
+        const MailSendQueue kept = dropFinishedQueued(_queue, _finishedGids());
+        if (kept.size() < _queue.size()) {
+            _status = MailMsg::queueDroppedFinished(_queue.size() - kept.size());
+            _queue = kept;
+        }
+        _queue = syncEgPendingQueue(_queue, a->pending);
+        _update();
+        done.resolve({});
+    };
+    const auto pending = [this, a, finish] {
+        _client->pendingSends(_me).onDone(this, [a, finish](const Outcome<std::optional<QList<MailEgPending>>>& o) {
+            if (o.ok())
+                a->pending = o.value();
+            finish();
+        });
+    };
+    const auto designate = [this, a, pending] {
+        thenOrNone(_client->designateStatus(_me), this, [a, pending](std::optional<Json> v) {
+            a->designate = std::move(v);
+            pending();
+        });
+    };
+    const auto apply = [this, a, designate] {
+        thenOrNone(_client->mailApplyStatus(_me), this, [a, designate](std::optional<Json> v) {
+            a->apply = std::move(v);
+            designate();
+        });
+    };
+    const auto finished = [this, a, apply] {
+        thenOrNone(_client->finishedData(_me), this, [a, apply](std::optional<MailFinishedData> v) {
+            a->finished = std::move(v);
+            apply();
+        });
+    };
+    const auto trash = [this, a, finished] {
+        thenOrNone(_client->trashData(_me), this, [a, finished](std::optional<MailBoxData> v) {
+            a->trash = std::move(v);
+            finished();
+        });
+    };
+    thenOrNone(_client->inboxData(_me), this, [this, a, done, trash](std::optional<MailBoxData> inbox) {
+        if (!inbox)
+            return done.resolve({});
+        a->inbox = std::move(*inbox);
+        thenOrNone(_client->sentData(_me), this, [a, done, trash](std::optional<MailBoxData> sent) {
+            if (!sent)
+                return done.resolve({});
+            a->sent = std::move(*sent);
+            trash();
+        });
+    });
+    return done.pending();
+}
+
+void MailRoomState::_tick()
+{
+    if (!_sending && _mounted)
+        (void)_refreshSilent();
+    (void)_client->beatUser(_me);
+}
+
+QList<MailMessage> MailRoomState::_list() const
+{
+    switch (_box) {
+    case MailBoxKind::inbox:
+        return excludeFinishedGames(filterByKindTab(_inbox, _kindTab), _finishedGids(), true);
+    case MailBoxKind::sent:
+        return excludeFinishedGames(filterByKindTab(_sent, _kindTab), _finishedGids(), false);
+    case MailBoxKind::trash:
+        return _trash;
+    case MailBoxKind::finished:
+        break;
+    }
+    return {};
+}
+
+const MailMessage* MailRoomState::_selected() const
+{
+    if (!_selId || _box == MailBoxKind::finished)
+        return nullptr;
+    const QList<MailMessage>& source = _box == MailBoxKind::inbox ? _inbox : _box == MailBoxKind::sent ? _sent : _trash;
+    const QList<MailMessage> shown = _list();
+    for (const MailMessage& m : shown)
+        if (m.id == *_selId)
+            for (const MailMessage& held : source)
+                if (held.id == m.id)
+                    return &held;
+    return nullptr;
+}
+
+QList<MailFinishedGame> MailRoomState::_finList() const
+{
+    return filterFinishedByTab(_finished, _kindTab);
+}
+
+const MailFinishedGame* MailRoomState::_selectedFin() const
+{
+    if (_box != MailBoxKind::finished || !_selFinGid)
+        return nullptr;
+    for (const MailFinishedGame& g : _finished)
+        if (g.gameId == *_selFinGid && (!_kindTab || g.kind.isEmpty() || g.kind == *_kindTab))
+            return &g;
+    return nullptr;
+}
+
+MailSendQueue MailRoomState::_draftList() const
+{
+    return _box == MailBoxKind::sent ? _queue : MailSendQueue();
+}
+
+MailQueueItem MailRoomState::_curDraft() const
+{
+    if (_box == MailBoxKind::sent && _selDraft && _queue.contains(_selDraft))
+        return _selDraft;
+    return nullptr;
+}
+
+qint64 MailRoomState::_composeGameId() const
+{
+    if (const MailQueueItem draft = _curDraft())
+        return queueGameId(*draft);
+    if (_box == MailBoxKind::finished) {
+        const MailFinishedGame* fin = _selectedFin();
+        return fin ? fin->gameId : 0;
+    }
+    const MailMessage* m = _selected();
+    return m ? m->gameId : 0;
+}
+
+QString MailRoomState::_composeTo() const
+{
+    if (const MailQueueItem draft = _curDraft()) {
+        if (const auto* move = std::get_if<MailMoveDraft>(draft.get()))
+            return move->opponent;
+        return std::get<MailDraft>(*draft).to;
+    }
+    return composeRecipient(_selectedFin(), _me, _selected(), _box == MailBoxKind::sent, _box == MailBoxKind::trash);
+}
+
+QString MailRoomState::_boxTitle() const
+{
+    const auto counted = [](const QString& name, qsizetype n) {
+        return name + QStringLiteral("（") + QString::number(n) + QStringLiteral("）");
+    };
+    switch (_box) {
+    case MailBoxKind::finished:
+        return counted(QStringLiteral("完了箱"), _finList().size());
+    case MailBoxKind::trash:
+        return counted(QStringLiteral("ゴミ箱"), _list().size()) + QStringLiteral("（行をダブルクリック＝元の箱へ戻す）");
+    case MailBoxKind::sent:
+        return counted(QStringLiteral("送信箱"), _list().size()) + QStringLiteral("（行をダブルクリック＝ゴミ箱へ）");
+    case MailBoxKind::inbox:
+        break;
+    }
+    return counted(QStringLiteral("受信箱"), _list().size()) + QStringLiteral("（行をダブルクリック＝ゴミ箱へ）");
+}
+
+QSet<qint64> MailRoomState::_finishedGids() const
+{
+    return finishedGids(_finished);
+}
+
+const KvRoomColors& MailRoomState::_rc() const
+{
+    return korvane_rooms::kvMailRoomColorsOf(_kindTab.value_or(QStringLiteral("friendly")));
+}
+
+QString MailRoomState::_condsOwner() const
+{
+    const qint64 id = _client && _client->member() ? _client->member()->userid : 0;
+    return mailCondsOwner(id, _me);
+}
+
+void MailRoomState::_switchBox(MailBoxKind box)
+{
+    _box = box;
+    _selId.reset();
+    _selFinGid.reset();
+    _selDraft = nullptr;
+    _status.clear();
+    _viewText.clear();
+    _update();
+}
+
+void MailRoomState::_toggleTrashBox()
+{
+    _switchBox(_box == MailBoxKind::trash ? MailBoxKind::inbox : MailBoxKind::trash);
+}
+
+void MailRoomState::_switchKind(const QString& kind)
+{
+    _kindTab = kind;
+    _selId.reset();
+    _selFinGid.reset();
+    _selDraft = nullptr;
+    _viewText.clear();
+    _update();
+}
+
+void MailRoomState::_togglePanels()
+{
+    _panelsHidden = !_panelsHidden;
+    _update();
+}
+
+Pending<std::monostate> MailRoomState::_selectRow(const MailMessage& message)
+{
+    _selId = message.id;
+    _selDraft = nullptr;
+    _status.clear();
+    _viewText.clear();
+    _update();
+    if (_box == MailBoxKind::sent || _box == MailBoxKind::trash || !message.unread)
+        return Pending<std::monostate>::resolved({});
+    Promise<std::monostate> done;
+    const qint64 id = message.id;
+    _client->inboxRead(id, _me).onDone(this, [this, done, id](const Outcome<std::monostate>& read) {
+        if (!read.ok() || !_mounted)
+            return done.resolve({});
+        _refreshSilent().onDone(this, [this, done, id](const Outcome<std::monostate>&) {
+            if (_mounted && _selId == id)
+                _update();
+            done.resolve({});
+        });
+    });
+    return done.pending();
+}
+
+void MailRoomState::_selectDraft(const MailQueueItem& item)
+{
+    _selDraft = item;
+    _selId.reset();
+    _status.clear();
+    _viewText.clear();
+    _update();
+}
+
+void MailRoomState::_selectFin(qint64 gameId)
+{
+    _selFinGid = gameId;
+    _status.clear();
+    _viewText.clear();
+    _update();
+}
+
+Pending<std::monostate> MailRoomState::_trashDouble(const MailMessage& message)
+{
+    if (_box == MailBoxKind::finished || _sending)
+        return Pending<std::monostate>::resolved({});
+    const bool restore = _box == MailBoxKind::trash;
+    const Pending<std::monostate> call =
+        restore ? _client->trashRestore(message.id, _me)
+                : _client->moveToTrash(_box == MailBoxKind::inbox ? QStringLiteral("inbox") : QStringLiteral("sent"),
+                                       message.id, _me);
+    Promise<std::monostate> done;
+    call.onDone(this, [this, done, restore](const Outcome<std::monostate>& o) {
+        if (!o.ok()) {
+            if (_mounted && o.failure().kind == Failure::Kind::mailApi) {
+                _status = o.failure().text;
+                _update();
+            }
+            return done.resolve({});
+        }
+        if (!_mounted)
+            return done.resolve({});
+        _status = restore ? QStringLiteral("元の箱へ戻しました")
+                          : QStringLiteral("ゴミ箱に入れました（ダブルクリックで元に戻せます）");
+        _selId.reset();
+        _update();
+        _refreshSilent().onDone(this, [done](const Outcome<std::monostate>&) { done.resolve({}); });
+    });
+    return done.pending();
+}
+
+void MailRoomState::_roomMoveToKind(const QString& kind)
+{
+    _kindTab = kind;
+    _selId.reset();
+    _selFinGid.reset();
+    _viewText.clear();
+    _update();
+}
+
+void MailRoomState::setComposeTitle(const QString& text)
+{
+    _title = text;
+}
+
+void MailRoomState::setComposeBody(const QString& text)
+{
+    _body = text;
+}

@@ -1,0 +1,386 @@
+#include "ui/mail/mail_room_panels.h"
+
+#include "engine/kifu_naming.h"
+#include "net/mail/mail_anticipation_client.h"
+#include "net/mail/mail_room_state.h"
+#include "ui/frame/kv_flow_layout.h"
+#include "util/rooms/korvane_rooms.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSet>
+#include <QVBoxLayout>
+
+using namespace mail_room_screen;
+
+namespace {
+
+constexpr quint32 kBlue = 0xFF2E75B6;
+constexpr quint32 kOrange = 0xFFE65100;
+constexpr quint32 kRed = 0xFFD32F2F;
+constexpr quint32 kWhite = 0xFFFFFFFF;
+constexpr quint32 kBlack = 0xFF000000;
+constexpr quint32 kSelectedBg = 0xFF1F3B73;
+constexpr quint32 kWaitingBg = 0xFFFFF3E0;
+constexpr quint32 kTrashBg = 0xFFEEEEEE;
+constexpr quint32 kTabOn = 0xFF16325C;
+constexpr quint32 kTabOff = 0xFF6E7580;
+
+QString hex(quint32 argb)
+{
+    return QStringLiteral("#%1").arg(argb & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+}
+
+MailListCell cell(const QString& text, quint32 colour, bool bold = false, qreal size = 12.5, bool centred = true)
+{
+    MailListCell c;
+    c.text = text;
+    c.colour = colour;
+    c.bold = bold;
+    c.size = size;
+    c.centred = centred;
+    return c;
+}
+
+void addProfileCells(MailListRow& row, const MailRoomState& st, const QString& member, quint32 ink, bool bold)
+{
+    for (int which = 0; which < 4; ++which)
+        row.cells << cell(mail_room_panels::pf(st, member, which), ink, bold);
+}
+
+MailListRow messageRow(const MailRoomState& st, const MailMessage& m, const QSet<qint64>& waitingGids)
+{
+    const bool selected = st._selId == m.id;
+    const bool unread = st._box == MailBoxKind::inbox && m.unread;
+    const bool waiting = m.gameId >= 1 && waitingGids.contains(m.gameId);
+    const quint32 ink = selected ? kWhite : kBlack;
+    MailListRow row;
+    MailListCell marks;
+    marks.marks = {{unread ? QStringLiteral("＊") : QString(), selected ? kWhite : kRed},
+                   {m.hasKifu ? QStringLiteral("Ｋ") : QString(), selected ? kWhite : kBlue},
+                   {waiting ? QStringLiteral("待") : QString(), selected ? kWhite : kOrange}};
+    row.cells << marks;
+    row.cells << cell(rowGameLabel(m.gameId), selected ? kWhite : kBlue, true, 12);
+    const QString party = listPartyName(m, st._box, st._me);
+    row.cells << cell(party, ink, unread);
+    addProfileCells(row, st, party, ink, unread);
+    row.cells << cell(formatMailDate(m.createdAt), ink, unread);
+    row.cells << cell(mailRowSubject(m.title, m.gameId), ink, unread, 12.5, false);
+    row.background = selected ? kSelectedBg : waiting ? kWaitingBg : st._box == MailBoxKind::trash ? kTrashBg : kWhite;
+    return row;
+}
+
+MailListRow draftRow(const MailRoomState& st, const MailQueueItem& q)
+{
+    const bool selected = st._selDraft == q;
+    const quint32 ink = selected ? kWhite : kBlack;
+    const auto* move = std::get_if<MailMoveDraft>(q.get());
+    const QString party = move ? move->opponent : std::get<MailDraft>(*q).to;
+    const qint64 gid = queueGameId(*q);
+    MailListRow row;
+    MailListCell marks;
+    marks.marks = {{QString(), kWhite}, {move ? QStringLiteral("Ｋ") : QString(), selected ? kWhite : kBlue}};
+    row.cells << marks;
+    row.cells << cell(gid > 0 ? u'#' + QString::number(gid) : QString(), selected ? kWhite : kBlue, true, 12);
+    row.cells << cell(party, ink);
+    addProfileCells(row, st, party, ink, false);
+    row.cells << cell(QStringLiteral("未送信"), selected ? kWhite : kRed, true);
+    row.cells << cell(draftRowSubject(*q), ink, false, 12.5, false);
+    row.background = selected ? kSelectedBg : kWaitingBg;
+    return row;
+}
+
+MailListRow finishedRow(const MailRoomState& st, const MailFinishedGame& g)
+{
+    const bool selected = st._selFinGid == g.gameId;
+    const quint32 ink = selected ? kWhite : kBlack;
+    const QString opponent = finishedOpponent(g, st._me);
+    MailListRow row;
+    row.cells << cell(u'#' + QString::number(g.gameId), selected ? kWhite : kBlue, true, 12);
+    row.cells << cell(opponent, ink);
+    addProfileCells(row, st, opponent, ink, false);
+    row.cells << cell(formatMailDate(finishedDateOf(g)), ink);
+    row.cells << cell(g.resultLabel, ink, false, 12.5, false);
+    row.background = selected ? kSelectedBg : kWhite;
+    return row;
+}
+
+QLabel* smallText(const QString& text, qreal size, bool bold, quint32 colour = kBlack)
+{
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    QFont f = label->font();
+    f.setPointSizeF(size * 0.75);
+    f.setBold(bold);
+    label->setFont(f);
+    label->setStyleSheet(QStringLiteral("color:%1;").arg(hex(colour)));
+    return label;
+}
+
+}  // namespace
+
+namespace mail_room_panels {
+
+QList<std::pair<QString, int>> columnsOf(const MailRoomState& st)
+{
+    const QList<std::pair<QString, int>> profile{
+        {QStringLiteral("段級位"), 64}, {QStringLiteral("階級"), 40}, {QStringLiteral("会員"), 40}, {QStringLiteral("地域"), 56}};
+    if (st._box == MailBoxKind::finished)
+        return QList<std::pair<QString, int>>{{QStringLiteral("対局"), 48}, {QStringLiteral("対局相手"), 100}} + profile
+               + QList<std::pair<QString, int>>{{QStringLiteral("日時"), 128}, {QStringLiteral("結果"), 0}};
+    const QString party = st._box == MailBoxKind::sent ? QStringLiteral("宛先") : QStringLiteral("送信元");
+    return QList<std::pair<QString, int>>{{QString(), 56}, {QStringLiteral("対局"), 48}, {party, 100}} + profile
+           + QList<std::pair<QString, int>>{{QStringLiteral("日時"), 128}, {QStringLiteral("標題"), 0}};
+}
+
+QList<MailListRow> rowsOf(const MailRoomState& st)
+{
+    QList<MailListRow> rows;
+    if (st._box == MailBoxKind::finished) {
+        for (const MailFinishedGame& g : st._finList())
+            rows << finishedRow(st, g);
+        return rows;
+    }
+    for (const MailQueueItem& q : st._draftList())
+        rows << draftRow(st, q);
+    const QSet<qint64> waiting = queuedBlockingGids(st._queue);
+    for (const MailMessage& m : st._list())
+        rows << messageRow(st, m, waiting);
+    return rows;
+}
+
+QString emptyTextOf(const MailRoomState& st)
+{
+    switch (st._box) {
+    case MailBoxKind::finished:
+        return QStringLiteral("終了した対局はありません");
+    case MailBoxKind::trash:
+        return QStringLiteral("ゴミ箱は空です");
+    default:
+        return QStringLiteral("メッセージはありません");
+    }
+}
+
+QString pf(const MailRoomState& st, const QString& member, int which)
+{
+    const auto it = st._profiles.constFind(member);
+    if (it == st._profiles.constEnd())
+        return QStringLiteral("－");
+    const QString value = which == 0 ? it->rankLabel : which == 1 ? it->kaikyuText() : which == 2 ? it->member : it->region;
+    return value.isEmpty() ? QStringLiteral("－") : value;
+}
+
+QPushButton* roomButton(const QString& text, quint32 colour, bool enabled)
+{
+    auto* button = new QPushButton(text);
+    button->setEnabled(enabled);
+    button->setFixedHeight(30);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;font-weight:bold;font-size:9pt;"
+                                         "border:none;border-radius:4px;padding:0 10px;}"
+                                         "QPushButton:disabled{background:#afc3d6;}")
+                              .arg(hex(colour)));
+    return button;
+}
+
+}  // namespace mail_room_panels
+
+MailListPanel::MailListPanel(MailRoomState& st, QWidget* parent) : QWidget(parent), _st(st)
+{
+    setAttribute(Qt::WA_StyledBackground);
+    setAutoFillBackground(true);
+    setStyleSheet(QStringLiteral("MailListPanel{background:white;}"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    _title = smallText(QString(), 11, true, kWhite);
+    _title->setContentsMargins(8, 4, 8, 4);
+    _title->setAutoFillBackground(true);
+    column->addWidget(_title);
+    _list = new MailListView(this);
+    column->addWidget(_list, 1);
+    connect(_list, &MailListView::tapped, this, &MailListPanel::tapped);
+    connect(_list, &MailListView::doubleTapped, this, &MailListPanel::doubleTapped);
+}
+
+void MailListPanel::refresh()
+{
+    const KvRoomColors& rc = _st._rc();
+    _title->setText(_st._boxTitle());
+    _title->setStyleSheet(QStringLiteral("background:%1;color:white;").arg(hex(rc.header)));
+    _list->setColumns(mail_room_panels::columnsOf(_st), rc.buttonBar);
+    _list->setEmptyText(mail_room_panels::emptyTextOf(_st));
+    _list->setRows(mail_room_panels::rowsOf(_st));
+}
+
+void MailListPanel::tapped(int row)
+{
+    if (_st._box == MailBoxKind::finished) {
+        const QList<MailFinishedGame> games = _st._finList();
+        if (row < games.size())
+            _st._selectFin(games.at(row).gameId);
+        return;
+    }
+    const MailSendQueue drafts = _st._draftList();
+    if (row < drafts.size())
+        return _st._selectDraft(drafts.at(row));
+    const QList<MailMessage> messages = _st._list();
+    if (row - drafts.size() < messages.size())
+        (void)_st._selectRow(messages.at(row - drafts.size()));
+}
+
+void MailListPanel::doubleTapped(int row)
+{
+    if (_st._box == MailBoxKind::finished)
+        return;
+    const qsizetype drafts = _st._draftList().size();
+    const QList<MailMessage> messages = _st._list();
+    // A queue row never goes to the trash box.
+    if (row >= drafts && row - drafts < messages.size())
+        (void)_st._trashDouble(messages.at(row - drafts));
+}
+
+MailLeftButtons::MailLeftButtons(MailRoomState& st, Actions actions, QWidget* parent)
+    : QWidget(parent), _st(st), _actions(std::move(actions))
+{
+    setAttribute(Qt::WA_StyledBackground);
+    setAutoFillBackground(true);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(6, 6, 6, 6);
+    column->setSpacing(4);
+}
+
+void MailLeftButtons::refresh()
+{
+    using mail_room_panels::roomButton;
+    // The buttons are made anew; the old ones go later, as a press of one of them may be
+    // what led here.
+    QSet<QWidget*> retired;
+    const auto retire = [&retired](QLayoutItem* item) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+            retired.insert(widget);
+        }
+    };
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    while (QLayoutItem* item = column->takeAt(0)) {
+        if (QLayout* rowLayout = item->layout()) {
+            while (QLayoutItem* inner = rowLayout->takeAt(0)) {
+                retire(inner);
+                delete inner;
+            }
+        }
+        retire(item);
+        delete item;
+    }
+    setStyleSheet(QStringLiteral("MailLeftButtons{background:%1;}").arg(hex(_st._rc().buttonBar)));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor::fromRgba(_st._rc().buttonBar));
+    setPalette(pal);
+
+    // Each row joins the column before it takes its buttons, so they show at once.
+    auto* first = new KvFlowLayout(nullptr, 4);
+    column->addLayout(first);
+    for (const QString& kind : mailKinds()) {
+        const int n = unprocessedKifuCountForTab(_st._inbox, kind);
+        QString label = mailKindLabel(kind);
+        if (n >= 1)
+            label += u'(' + QString::number(n) + u')';
+        QPushButton* tab = roomButton(label, _st._kindTab == kind ? kTabOn : kTabOff, _st._allowed.contains(kind));
+        tab->setObjectName(QStringLiteral("kind_") + kind);
+        connect(tab, &QPushButton::clicked, this, [this, kind] { _st._switchKind(kind); });
+        first->addWidget(tab);
+    }
+    auto* separator = new QFrame;
+    separator->setFixedSize(2, 24);
+    separator->setStyleSheet(QStringLiteral("background:#80ffffff;"));
+    first->addWidget(separator);
+    const QList<std::pair<QString, MailBoxKind>> boxes{{QStringLiteral("受信箱"), MailBoxKind::inbox},
+                                                       {QStringLiteral("送信箱"), MailBoxKind::sent},
+                                                       {QStringLiteral("完了箱"), MailBoxKind::finished}};
+    for (const auto& [label, box] : boxes) {
+        QPushButton* button = roomButton(label, _st._box == box ? kTabOn : kTabOff, true);
+        connect(button, &QPushButton::clicked, this, [this, box] { _st._switchBox(box); });
+        first->addWidget(button);
+    }
+    QPushButton* enlarge = roomButton(_st._panelsHidden ? QStringLiteral("↑") : QStringLiteral("↓"), kTabOff, true);
+    connect(enlarge, &QPushButton::clicked, this, [this] { _st._togglePanels(); });
+    first->addWidget(enlarge);
+
+    auto* second = new KvFlowLayout(nullptr, 4);
+    column->addLayout(second);
+    const auto action = [&](const QString& label, quint32 colour, bool enabled, const std::function<void()>& run) {
+        QPushButton* button = roomButton(label, colour, enabled && bool(run));
+        if (run)
+            connect(button, &QPushButton::clicked, this, run);
+        second->addWidget(button);
+    };
+    const bool canReply = _st._selected() && _st._box != MailBoxKind::sent && _st._box != MailBoxKind::trash;
+    action(QStringLiteral("操作説明"), kTabOn, true, _actions.showHelp);
+    action(QStringLiteral("返信"), kTabOn, canReply, _actions.reply);
+    action(QStringLiteral("対局申込"), kTabOn, !seekKindCandidates(_st._allowed).isEmpty(), _actions.applyForGame);
+    if (_st._applyCount > 0)
+        action(QStringLiteral("対局待 ") + QString::number(_st._applyRemaining), kTabOff, true, _actions.seekStatus);
+    action(_st._desReceived < 1 ? QStringLiteral("指定対局") : QStringLiteral("指定確認"), kTabOn,
+           !_st._sending && designateAvailable(_st._allowed), _actions.designate);
+    const auto two = [](qint64 n) { return KifuNaming::_2(int(std::clamp<qint64>(n, 0, 1'000'000))); };
+    second->addWidget(smallText(QStringLiteral("申込み ") + two(_st._desApplied), 12, true, 0xFF1565C0));
+    second->addWidget(smallText(QStringLiteral("被申込 ") + two(_st._desReceived), 12, true, kRed));
+    // Shown now rather than at the layout's next turn, so one update paints them.
+    if (isVisible())
+        for (QWidget* widget : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!retired.contains(widget))
+                widget->show();
+}
+
+MailStatsPanel::MailStatsPanel(MailRoomState& st, QWidget* parent) : QWidget(parent), _st(st)
+{
+    setAttribute(Qt::WA_StyledBackground);
+    setAutoFillBackground(true);
+    setStyleSheet(QStringLiteral("MailStatsPanel{background:white;}"));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    const QStringList heads = QStringLiteral("公開名/段級位/階級/勝/敗/持碁/総勝/総敗/総持碁").split(u'/');
+    for (int c = 0; c < heads.size(); ++c) {
+        QLabel* head = smallText(heads.at(c), 10, true);
+        head->setAlignment(Qt::AlignCenter);
+        head->setStyleSheet(QStringLiteral("background:#e0e0e0;border-bottom:1px solid #bdbdbd;padding:3px;"));
+        grid->addWidget(head, 0, c);
+        QLabel* value = smallText(QString(), 10.5, c == 0);
+        value->setAlignment(Qt::AlignCenter);
+        value->setContentsMargins(2, 4, 2, 4);
+        grid->addWidget(value, 1, c);
+        grid->setColumnStretch(c, c == 0 ? 2 : 1);
+        _values << value;
+    }
+}
+
+void MailStatsPanel::refresh()
+{
+    QString rank;
+    if (const auto it = _st._profiles.constFind(_st._me); it != _st._profiles.constEnd())
+        rank = it->rankLabel;
+    if (rank.isEmpty() && _st._client && _st._client->member())
+        rank = _st._client->member()->rankLabel;
+    if (rank.isEmpty())
+        rank = QStringLiteral("－");
+    const QList<int> counts = mailStatsForTab(_st._finished, _st._kindTab, _st._me);
+    const QStringList values{_st._me,
+                             rank,
+                             mail_room_panels::pf(_st, _st._me, 1),
+                             QString::number(counts.at(0)),
+                             QString::number(counts.at(1)),
+                             QString::number(counts.at(2)),
+                             QStringLiteral("－"),
+                             QStringLiteral("－"),
+                             QStringLiteral("－")};
+    for (qsizetype i = 0; i < _values.size(); ++i)
+        _values.at(i)->setText(values.at(i));
+}

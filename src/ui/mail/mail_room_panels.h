@@ -1,0 +1,77 @@
+#pragma once
+
+#include "ui/mail/mail_list_view.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class MailRoomState;
+class QLabel;
+class QPushButton;
+
+// The mail room's middle and left parts, each handed the room's state: what they show is
+// read from it, and their buttons call its actions.
+namespace mail_room_panels {
+
+// The list panel's columns of the box shown.
+QList<std::pair<QString, int>> columnsOf(const MailRoomState& st);
+// The rows of the box shown: queue rows first (sent box), then message rows; or the
+// finished rows.
+QList<MailListRow> rowsOf(const MailRoomState& st);
+// The grey text of an empty box.
+QString emptyTextOf(const MailRoomState& st);
+// A profile value of a member: "－" for none.
+QString pf(const MailRoomState& st, const QString& member, int which);
+
+// The room's filled button: white bold text on the colour, pale blue-grey while disabled.
+QPushButton* roomButton(const QString& text, quint32 colour, bool enabled);
+
+}  // namespace mail_room_panels
+
+// The list panel: the header bar with the box's title over the list.
+class MailListPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit MailListPanel(MailRoomState& st, QWidget* parent = nullptr);
+    void refresh();
+    MailListView* list() const { return _list; }
+
+private:
+    void tapped(int row);
+    void doubleTapped(int row);
+
+    MailRoomState& _st;
+    QLabel* _title;
+    MailListView* _list;
+};
+
+// The left button area: kind tabs, box buttons and the enlarge toggle; the action
+// buttons with the counters of applications.
+class MailLeftButtons : public QWidget {
+    Q_OBJECT
+public:
+    struct Actions {
+        std::function<void()> showHelp, reply, applyForGame, seekStatus, designate;
+    };
+    MailLeftButtons(MailRoomState& st, Actions actions, QWidget* parent = nullptr);
+    void refresh();
+
+private:
+    MailRoomState& _st;
+    Actions _actions;
+};
+
+// The member's record: public name, rank, class and the counts of the kind shown.
+class MailStatsPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit MailStatsPanel(MailRoomState& st, QWidget* parent = nullptr);
+    void refresh();
+
+private:
+    MailRoomState& _st;
+    QList<QLabel*> _values;
+};
