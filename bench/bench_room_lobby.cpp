@@ -121,6 +121,8 @@ int main(int argc, char** argv)
         service.lobby().residents().addMember(0, benchMember(n, 0));
     for (int n = 0; n < kGames; ++n)
         service.lobby().residents().addGame(0, benchGame(n, 10 + n, false));
+    // The rounds below change the lists themselves; the residents' own play would add to them.
+    service.residentGames().setPlaying(false);
 
     auto* api = new ApiClient(service.generalBase());
     std::optional<ApiUser> user;

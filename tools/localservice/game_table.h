@@ -1,6 +1,7 @@
 #pragma once
 
 #include "localservice/endgame_table.h"
+#include "localservice/relay_clock.h"
 #include "util/json/json.h"
 
 #include <QList>
@@ -11,23 +12,34 @@
 #include <utility>
 
 // What a game of the local service is made with: the two seated members and the
-// conditions of the match.
+// conditions of the match. The game's conditions map is `conds` with the figures below
+// written over it, so what the game shows of its terms is what it runs.
 struct GameSetup {
     qint64 blackId = 0;
     QString blackName;
+    qint64 blackRank = 0;  // the rank number and label the state shows of each player
+    QString blackRankLabel;
     qint64 whiteId = 0;
     QString whiteName;
+    qint64 whiteRank = 0;
+    QString whiteRankLabel;
     int size = 19;       // held within 2 and 25
     double komi = 6.5;
     int handicap = 0;    // 2 to 9 places that many stones and white moves first
     int mainSec = 600;
-    int periods = 3;
+    int periods = 3;     // byo-yomi periods; thinking units under "nhk"
     int periodSec = 30;
+    int extraSec = 0;    // seconds of one thinking unit under "nhk"
     QString timeMethod = QStringLiteral("mochi");
+    Json conds = Json::object();
     std::optional<int> room;
     bool holdRelay = true;  // players' clock holds are relayed to the other lines
     bool movesSync = true;  // updates carry "moves_since"; "moves_sync" is answered
     bool relay = false;     // the moves are entered by a recorder at a venue
+    // The member appointed to record the relay game (0 for none): the game waits for the
+    // recorder's start, and the recorder's entries run its clocks and its result.
+    qint64 recorderId = 0;
+    QString eventTitle;  // the state's "event_title" when not empty
 };
 
 // One game of the local service: the board under the rules of play, the clocks as the
@@ -52,6 +64,8 @@ public:
     int seatOf(qint64 memberId) const;
     int moveCount() const { return int(_moves.size()); }
     QString status() const { return _status; }
+    // The result of an ended game.
+    const std::optional<Json>& result() const { return _result; }
     int turn() const { return _turn; }
     const QList<int>& board() const { return _board; }
     int koPoint() const { return _koPoint; }
@@ -60,8 +74,13 @@ public:
     static bool knows(const QString& type);
     // An action of a player (colour 1 or 2), as its message reads.
     Act act(int colour, const Json& message);
-    // An entry of the recorder ({"type": "rec", "op", …}).
+    // The ops of the recorder's entries.
+    static bool recordKnows(const QString& op);
+    // An entry of the appointed recorder ({"type": "rec", "op", …}).
     Act record(const Json& message);
+    // The member who records the game now (0 for none); another may be appointed.
+    qint64 recorder() const { return _recorderId; }
+    void setRecorder(qint64 memberId) { _recorderId = memberId; }
     // The game ends as the service ends it when a player's line stays lost too long:
     // that player loses by "disconnect".
     Act loseByLine(int colour);
@@ -73,7 +92,16 @@ public:
     std::optional<std::pair<int, int>> endgameWindow() const;
 
     void setPresent(int colour, bool present);
+    // The observers on the game's lines, after those who watch without a line (the
+    // service's own residents: {"name", "rank", "rank_label"} each).
     void setObservers(const QStringList& names) { _observers = names; }
+    void setStandingObservers(const QList<Json>& observers) { _standingObservers = observers; }
+    int observerCount() const { return int(_standingObservers.size() + _observers.size()); }
+    // When the game ended, on the program's monotonic clock; none while it runs.
+    std::optional<qint64> endedAtMs() const { return _endedAtMs; }
+    // The game as a row of the lobby's games list shows it: its board, terms, moves,
+    // watchers, end and the players' presence.
+    Json listed() const;
 
     Json state() const;
     // The main line: {"moves", "size", "setup_black", "setup_white"}.
@@ -93,8 +121,17 @@ private:
     Act _finish(const QString& event, int by, const Json& result);
     Act _endgame(int colour, const QString& type, const Json& message);
     Act _endgameOutcome(const QString& event, int colour, const EndgameTable::Outcome& outcome);
+    // The recorder's entries of a recorded game: play, pauses, consideration periods and
+    // the result that waits for the recorder's confirmation.
+    Act _recordPlay(const QString& op, const Json& message);
+    Act _recordResult(const Json& message);
+    Act _recordPending(const QString& op, const Json& message);
+    void _holdResult(const Json& result, const QString& from);
+    void _beginEndgame();
+    Json _relay() const;
     void _spend(int colour, int elapsed);
     void _replay();
+    Json _conds() const;
     static Act _refuse(const QString& text);
     static Json _number(double value);
     static const char* _side(int colour) { return colour == 1 ? "black" : "white"; }
@@ -116,8 +153,16 @@ private:
     bool _present[3] = {false, false, false};
     bool _arrived[3] = {false, false, false};
     QStringList _observers;
+    QList<Json> _standingObservers;
+    std::optional<qint64> _endedAtMs;
     std::optional<int> _noResultOffer;
     bool _paused = false;
+
+    // A recorded game: its recorder, the venue's clocks, and the result entered and not
+    // yet confirmed ({"result", "from", "was_paused"}).
+    qint64 _recorderId = 0;
+    RelayClock _clock;
+    std::optional<Json> _recPending;
 
     // The endgame, while status is "negotiation" (and after it settled).
     bool _inEndgame = false;

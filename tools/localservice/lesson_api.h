@@ -1,32 +1,64 @@
 #pragma once
 
 #include "localservice/http_side.h"
+#include "localservice/lesson_book.h"
 #include "localservice/member_book.h"
 
-#include <QHash>
+#include <functional>
 
-// The part of the lesson service that a teacher's leaving the lobby reaches:
-// "/api/lesson/slots/close" with {"scope": "logout"} closes the teacher's slots of
-// today, and with "probe": 1 only tells how many it would close. The caller is known by
-// its WebSocket token. A member has no slots until a test gives some.
+class LobbyResidents;
+
+// The lesson service under "/api/lesson/" of the general API: the home object, the
+// slots of a month and a reservation's move targets, reservations, conditions and fees,
+// and the operations of members (reserve, refund, move, cancel, conditions) and teachers
+// (conditions, slots added, cancelled and closed, today's slots closed on leaving). The
+// caller is known by its WebSocket token; a success answers "ok" with "message" and
+// "message_red", a refusal "ok" false with "error". Teachers that no connection stands
+// for stand in the lobby's lesson room (6) as residents, with their places.
 class LessonApi {
 public:
+    static constexpr qint64 kLessonRoom = 6;
+
     LessonApi(HttpSide& side, MemberBook& members);
 
-    // Today's open slots of the member with that id, the entries they hold, and whether
-    // the service advises asking before closing them.
+    LessonBook& book() { return _book; }
+    // Whether a member registered a card (the lobby's account knows).
+    void setCardCheck(std::function<bool(qint64 memberId)> check) { _cardOf = std::move(check); }
+    // Where the resident teachers stand in the lobby's roster.
+    void standIn(LobbyResidents& residents);
+    // Whether the teachers' payouts are settled ("payout_ready").
+    void setPayoutReady(bool ready) { _payoutReady = ready; }
+
+    // Makes the member a teacher with `count` open slots today holding `waiting` entries
+    // between them, and whether the service advises asking before a logout closes them.
     void setTodaySlots(qint64 memberId, int count, int waiting, bool advice);
-    int todaySlots(qint64 memberId) const { return _days.value(memberId).count; }
+    // The member's open slots of today.
+    int todaySlots(qint64 memberId);
 
 private:
-    struct Day {
-        int count = 0;
-        int waiting = 0;
-        bool advice = false;
-    };
+    struct Caller;
+    using Handler = LocalAnswer (LessonApi::*)(const LocalRequest&, const Caller&);
+    std::optional<Caller> _caller(const LocalRequest& request);
 
-    LocalAnswer _slotsClose(const LocalRequest& request);
+    LocalAnswer _home(const LocalRequest& request, const Caller& caller);
+    LocalAnswer _slots(const LocalRequest& request, const Caller& caller);
+    LocalAnswer _reserves(const LocalRequest& request, const Caller& caller);
+    LocalAnswer _conditions(const LocalRequest& request, const Caller& caller);
+    LocalAnswer _setConditions(const LocalRequest& request, const Caller& caller);
+    LocalAnswer _fees(const LocalRequest& request, const Caller& caller);
+    LocalAnswer _reserve(const LocalRequest& request, const Caller& caller);
+    LocalAnswer _refund(const LocalRequest& request, const Caller& caller);
+    LocalAnswer _move(const LocalRequest& request, const Caller& caller);
+    LocalAnswer _cancel(const LocalRequest& request, const Caller& caller);
+    LocalAnswer _slotAdd(const LocalRequest& request, const Caller& caller);
+    LocalAnswer _slotCancel(const LocalRequest& request, const Caller& caller);
+    LocalAnswer _slotClose(const LocalRequest& request, const Caller& caller);
+    LocalAnswer _moveTargets(qint64 member, qint64 reserveId);
+    void _publish();
 
     MemberBook& _members;
-    QHash<qint64, Day> _days;
+    LessonBook _book;
+    std::function<bool(qint64)> _cardOf;
+    LobbyResidents* _residents = nullptr;
+    bool _payoutReady = true;
 };

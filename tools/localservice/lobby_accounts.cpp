@@ -1,5 +1,6 @@
 #include "localservice/lobby_accounts.h"
 
+#include "util/async/clock.h"
 #include "util/json/json.h"
 #include "util/rooms/korvane_rooms.h"
 #include "util/text/num_read.h"
@@ -61,9 +62,28 @@ QString accountTextOf(const Json& request, const char* key)
     return kvjson::stringOr(request, key);
 }
 
+// A day as the yyyymmdd number the lobby sends; null for none.
+Json accountDay(const QDate& day)
+{
+    return day.isValid() ? Json(qint64(day.year()) * 10000 + day.month() * 100 + day.day()) : Json();
+}
+
+QDate accountToday()
+{
+    return Clock::current().now().date();
+}
+
+// A withdrawal asked for today takes effect at the end of the next month (the fee is
+// paid by the month).
+QDate accountWithdrawalDay()
+{
+    const QDate next = accountToday().addMonths(1);
+    return QDate(next.year(), next.month(), next.daysInMonth());
+}
+
 }  // namespace
 
-LobbyAccounts::LobbyAccounts() = default;
+LobbyAccounts::LobbyAccounts(MemberBook& members) : _members(members) {}
 
 Json LobbyAccounts::error(const char* code, const QString& text)
 {
@@ -102,10 +122,10 @@ Json LobbyAccounts::memberInfo(const Member& member)
     m["nickname"] = kvjson::fromQString(a.names[0].nickname);
     m["category"] = 1;
     m["member_type"] = "regular";
-    m["rank"] = a.rank;
-    m["rank_label"] = a.rank >= 30 ? "初段" : "1級";
-    m["fee_expired"] = 20261231;
-    m["fee_days"] = 64;
+    m["rank"] = member.rank;
+    m["rank_label"] = kvjson::fromQString(MemberBook::rankLabel(member.rank));
+    m["fee_expired"] = accountDay(member.feeUntil);
+    m["fee_days"] = MemberBook::feeDaysLeft(member);
     m["region"] = "東京都";
     Json nameList = Json::array();
     for (int i = 0; i < 3; ++i) {
@@ -117,7 +137,7 @@ Json LobbyAccounts::memberInfo(const Member& member)
     }
     m["slots"] = nameList;
     m["free_treated"] = false;
-    m["fee_lapsed"] = false;
+    m["fee_lapsed"] = MemberBook::feeLapsed(member);
     m["kaikyu_p"] = false;
     return m;
 }
@@ -166,8 +186,8 @@ Json LobbyAccounts::declareRank(const Member& member, const Json& request)
     const std::optional<qint64> normal = normalValue ? num_read::asIntOrNull(*normalValue) : std::nullopt;
     if (!normal || *normal < 1 || *normal > 40)
         return error("bad_rank", QStringLiteral("その段級位は申告できません。"));
-    _account(member).rank = *normal;
-    const char* label = *normal >= 30 ? "初段" : "1級";
+    _members.setRank(member.id, *normal);
+    const std::string label = kvjson::fromQString(MemberBook::rankLabel(*normal));
     Json m = accountReply("declare_rank_ok");
     m["normal_label"] = label;
     m["net_label"] = label;
@@ -205,12 +225,12 @@ Json LobbyAccounts::withdrawState(const Member& member)
 {
     const Account& a = _account(member);
     Json m = accountReply("withdraw_state_ok");
-    m["requested"] = a.withdrawRequested;
-    m["applied"] = a.withdrawRequested ? Json(20261028) : Json();
-    m["planned"] = a.withdrawRequested ? Json(20261130) : Json();
+    m["requested"] = a.withdrawApplied.isValid();
+    m["applied"] = accountDay(a.withdrawApplied);
+    m["planned"] = accountDay(a.withdrawPlanned);
     m["withdrawn"] = false;
     m["withdrawal_date"] = Json();
-    m["would_plan"] = 20261130;
+    m["would_plan"] = accountDay(accountWithdrawalDay());
     m["immediate"] = false;
     return m;
 }
@@ -219,10 +239,12 @@ Json LobbyAccounts::withdrawApply(const Member& member, const Json& request)
 {
     if (!passwordFits(member, accountTextOf(request, "password")))
         return error("bad_password", QStringLiteral("パスワードが違います。"));
-    _account(member).withdrawRequested = true;
+    Account& a = _account(member);
+    a.withdrawApplied = accountToday();
+    a.withdrawPlanned = accountWithdrawalDay();
     Json m = accountReply("withdraw_apply_ok");
-    m["planned"] = 20261130;
-    m["applied"] = 20261028;
+    m["planned"] = accountDay(a.withdrawPlanned);
+    m["applied"] = accountDay(a.withdrawApplied);
     m["immediate"] = false;
     m["mailed"] = true;
     m["state"] = "requested";
@@ -231,7 +253,9 @@ Json LobbyAccounts::withdrawApply(const Member& member, const Json& request)
 
 Json LobbyAccounts::withdrawCancel(const Member& member)
 {
-    _account(member).withdrawRequested = false;
+    Account& a = _account(member);
+    a.withdrawApplied = QDate();
+    a.withdrawPlanned = QDate();
     Json m = accountReply("withdraw_cancel_ok");
     m["planned"] = Json();
     m["state"] = "none";
@@ -268,11 +292,10 @@ Json LobbyAccounts::lessonExtend(const Json& request)
 Json LobbyAccounts::rankLadder()
 {
     Json ladder = Json::array();
-    const std::pair<int, const char*> rungs[] = {{20, "10級"}, {25, "5級"},  {29, "1級"},
-                                                 {30, "初段"}, {34, "五段"}, {38, "九段"}};
     int ordinal = 0;
-    for (const auto& [rank, label] : rungs)
-        ladder.push_back(Json{{"rank", rank}, {"label", label}, {"ordinal", ordinal++}});
+    for (const qint64 rank : {20, 25, 29, 30, 34, 38})
+        ladder.push_back(
+            Json{{"rank", rank}, {"label", kvjson::fromQString(MemberBook::rankLabel(rank))}, {"ordinal", ordinal++}});
     Json m = accountReply("rank_ladder");
     m["ladder"] = ladder;
     return m;

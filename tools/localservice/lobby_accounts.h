@@ -3,6 +3,7 @@
 #include "localservice/member_book.h"
 #include "util/json/json_fwd.h"
 
+#include <QDate>
 #include <QHash>
 #include <QString>
 
@@ -10,13 +11,14 @@
 #include <optional>
 
 // The account side of the lobby, in memory: each member's names and slots, password,
-// declared rank, fee and card state and withdrawal, and a few stored game records for
-// the record search. Every answer is one message; a refusal is an "error" message.
+// card state and withdrawal, and a few stored game records for the record search; the
+// rank and the paid period are the member book's. Dates are the program clock's days.
+// Every answer is one message; a refusal is an "error" message.
 class LobbyAccounts {
 public:
     using Member = MemberBook::Member;
 
-    LobbyAccounts();
+    explicit LobbyAccounts(MemberBook& members);
 
     // A lobby login's password: any non-empty one (as the general API takes) until the
     // member changes it, then only the new one.
@@ -28,6 +30,8 @@ public:
     Json changePassword(const Member& member, const Json& request);
     Json declareRank(const Member& member, const Json& request);
     Json feeCreditState(const Member& member);
+    // Whether the member asked for the card page, which counts as a card registered.
+    bool cardRegistered(qint64 memberId) const { return _accounts.value(memberId).cardRegistered; }
     Json feeCardPage(const Member& member);
     Json feeCardRemove(const Member& member);
     Json withdrawState(const Member& member);
@@ -53,11 +57,12 @@ private:
     struct Account {
         std::array<NameSlot, 3> names;
         std::optional<QString> password;  // none until changed
-        qint64 rank = 20;
         bool cardRegistered = false;
-        bool withdrawRequested = false;
+        QDate withdrawApplied;  // null while no withdrawal is asked for
+        QDate withdrawPlanned;
     };
     Account& _account(const Member& member);
 
+    MemberBook& _members;
     QHash<qint64, Account> _accounts;
 };

@@ -1,8 +1,10 @@
 #include "localservice/lobby_residents.h"
 
+#include "localservice/member_book.h"
 #include "util/json/json.h"
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -12,7 +14,6 @@ const std::array<const char*, 12> kResidentNames = {
 const std::array<const char*, 8> kResidentRanks = {"5級", "3級", "1級", "初段", "二段", "三段", "五段", "七段"};
 const std::array<const char*, 6> kResidentStates = {"online", "seeking", "in_game", "observing", "kentou", "away"};
 const std::array<const char*, 4> kResidentRegions = {"東京", "大阪", "北海道", "福岡"};
-
 
 // The entry's id under `key`, null when it has none.
 Json residentId(const Json& entry, const char* key)
@@ -26,10 +27,12 @@ Json residentMember(qint64 room, int n)
     Json p = Json::object();
     p["uid"] = "r" + std::to_string(room) + "-" + std::to_string(n);
     p["name"] = std::string(kResidentNames[std::size_t(n) % kResidentNames.size()]) + std::to_string(n);
-    const std::size_t rank = std::size_t(n * 7) % kResidentRanks.size();
-    p["rank_label"] = kResidentRanks[rank];
-    p["klass"] = 20 + int(rank) * 3;
-    p["kaikyu"] = 30 + (n * 13) % 100;
+    // The rank number and its label agree, as they do for a member of the book.
+    const char* label = kResidentRanks[std::size_t(n * 7) % kResidentRanks.size()];
+    const qint64 rank = MemberBook::rankOf(QString::fromUtf8(label));
+    p["rank_label"] = label;
+    p["klass"] = rank - 1;
+    p["kaikyu"] = rank;
     const char* status = kResidentStates[std::size_t(n * 5) % kResidentStates.size()];
     p["status"] = status;
     p["seeking"] = std::string(status) == "seeking";
@@ -38,6 +41,13 @@ Json residentMember(qint64 room, int n)
     p["region"] = kResidentRegions[std::size_t(n) % kResidentRegions.size()];
     p["can_chat"] = n % 9 != 4;
     return p;
+}
+
+// The id of a game entry in text form.
+QString residentGameId(const Json& entry)
+{
+    const Json* id = kvjson::member(entry, "game");
+    return id ? kvjson::textForm(*id) : QString();
 }
 
 Json residentGame(qint64 id, int n)
@@ -49,14 +59,16 @@ Json residentGame(qint64 id, int n)
     g["white_rank"] = kResidentRanks[std::size_t(n + 3) % kResidentRanks.size()];
     g["black_rank"] = kResidentRanks[std::size_t(n + 2) % kResidentRanks.size()];
     const int sizes[] = {19, 13, 9};
-    g["size"] = sizes[n % 3];
+    const int size = sizes[n % 3];
+    g["size"] = size;
     g["handicap"] = n % 4 == 1 ? 2 : 0;
     if (n % 2 == 0)
         g["komi"] = 6.5;
     else
         g["komi"] = 7;
     g["time_method"] = n % 3 == 2 ? "nhk" : "mochi";
-    g["moves"] = 20 + (n * 17) % 200;
+    // As many moves as the board holds with room to spare.
+    g["moves"] = 20 + (n * 17) % (size * size / 2);
     g["observers"] = n % 5;
     g["kentou"] = n % 3;
     g["finished"] = n % 6 == 5;
@@ -110,28 +122,63 @@ void LobbyResidents::addGame(qint64 room, const Json& game)
     const Json* id = kvjson::member(game, "game");
     if (!id)
         return;
+    bool replaced = false;
     for (Json& held : _games[room]) {
         if (residentId(held, "game") == *id) {
             held = game;
-            return;
+            replaced = true;
+            break;
         }
     }
-    _games[room].append(game);
+    if (!replaced)
+        _games[room].append(game);
+    if (_listed)
+        _listed(room, game, false);
 }
 
 void LobbyResidents::fillGames(qint64 room, int count)
 {
-    QList<Json>& list = _games[room];
-    for (int n = 0; n < count; ++n)
-        list.append(residentGame(_nextGame++, int(list.size())));
+    for (int n = 0; n < count; ++n) {
+        QList<Json>& list = _games[room];
+        const Json game = residentGame(_nextGame++, int(list.size()));
+        list.append(game);
+        if (_listed)
+            _listed(room, game, true);
+    }
+}
+
+bool LobbyResidents::removeGame(const QString& id)
+{
+    for (QList<Json>& list : _games) {
+        if (list.removeIf([&id](const Json& held) { return residentGameId(held) == id; }) > 0) {
+            if (_unlisted)
+                _unlisted(id);
+            return true;
+        }
+    }
+    return false;
 }
 
 void LobbyResidents::clear()
 {
+    const QHash<qint64, QList<Json>> games = std::exchange(_games, {});
     _members.clear();
-    _games.clear();
     _memberFields.clear();
     _telop.reset();
+    if (_unlisted)
+        for (const QList<Json>& list : games)
+            for (const Json& game : list)
+                _unlisted(residentGameId(game));
+}
+
+void LobbyResidents::setGameHost(GameListed listed, GameUnlisted unlisted)
+{
+    _listed = std::move(listed);
+    _unlisted = std::move(unlisted);
+    if (_listed)
+        for (auto it = _games.cbegin(); it != _games.cend(); ++it)
+            for (const Json& game : it.value())
+                _listed(it.key(), game, false);
 }
 
 QHash<qint64, qint64> LobbyResidents::counts() const

@@ -6,15 +6,24 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // Members and games of the rooms that no connection stands for, so that a room looks
 // lived in and tests can fill a room of any size. Members and games are kept as the
 // entries that "list" and "games" carry; the service shows them after its own members
-// and games. Also the room's scrolling notice and the fields a test lays over an online
-// member's own roster entry (its class, say).
+// and games. A game's entry describes the game (players, board, terms, moves, watchers);
+// the game host told of every game added, replaced or taken out serves and plays it.
+// Also the room's scrolling notice and the fields a test lays over an online member's own
+// roster entry (its class, say).
 class LobbyResidents {
 public:
+    // A game entry listed (added, or replacing one of its id) in a room; `filled` when
+    // fillGames made it.
+    using GameListed = std::function<void(qint64 room, const Json& entry, bool filled)>;
+    // A game no longer listed, by its id in text form.
+    using GameUnlisted = std::function<void(const QString& id)>;
+
     LobbyResidents();
     ~LobbyResidents();
     LobbyResidents(const LobbyResidents&) = delete;
@@ -29,7 +38,11 @@ public:
     void addGame(qint64 room, const Json& game);
     // `count` games more, ids from 9000 on, some of them finished or with a player away.
     void fillGames(qint64 room, int count);
+    // Takes a game out of its room's list; false when no room lists it.
+    bool removeGame(const QString& id);
     void clear();
+    // Who serves the games: told of those listed already and of every change from now.
+    void setGameHost(GameListed listed, GameUnlisted unlisted);
 
     QList<Json> members(qint64 room) const { return _members.value(room); }
     QList<Json> games(qint64 room) const { return _games.value(room); }
@@ -51,6 +64,8 @@ public:
 private:
     QHash<qint64, QList<Json>> _members;
     QHash<qint64, QList<Json>> _games;
+    GameListed _listed;
+    GameUnlisted _unlisted;
     QHash<QString, Json> _memberFields;
     std::optional<QString> _telop;
     qint64 _nextGame = 9000;

@@ -1,5 +1,6 @@
 #include "localservice/lobby_rooms.h"
 
+#include "localservice/match_terms.h"
 #include "util/async/clock.h"
 #include "util/json/json.h"
 #include "util/text/num_read.h"
@@ -12,13 +13,6 @@ namespace {
 constexpr qint64 kLobbyDefaultRoom = 0;
 // The peer of a seat that no connection stands for: nothing sent to it goes anywhere.
 constexpr quint64 kLobbyNoPeer = 0;
-
-// A number of the conditions map, or the fallback.
-Json lobbyCondsNumber(const Json& conds, const char* key, const Json& fallback)
-{
-    const Json* v = kvjson::member(conds, key);
-    return v && v->is_number() ? *v : fallback;
-}
 
 }  // namespace
 
@@ -55,9 +49,11 @@ struct LobbyRooms::Game {
     Json conds = Json::object();
     bool blackLeft = false;
     bool whiteLeft = false;
+    std::optional<qint64> recorderId;  // a recorded relay game: its recorder
+    QString eventTitle;
 };
 
-LobbyRooms::LobbyRooms(Send send) : _send(std::move(send)) {}
+LobbyRooms::LobbyRooms(Send send, MemberBook& members) : _send(std::move(send)), _members(members) {}
 
 LobbyRooms::~LobbyRooms() = default;
 
@@ -107,17 +103,30 @@ void LobbyRooms::adopt(const QString& gameId, const LobbySeat& black, const Lobb
     _games.append(game);
 }
 
+void LobbyRooms::adoptRecorded(const QString& gameId, qint64 room, const LobbySeat& black, const LobbySeat& white,
+                               qint64 recorderId, const QString& eventTitle)
+{
+    adopt(gameId, black, white);
+    Game& game = *_games.last();
+    game.room = room;
+    game.recorderId = recorderId;
+    game.eventTitle = eventTitle;
+}
+
 Json LobbyRooms::seatedGames(qint64 memberId) const
 {
     Json seated = Json::array();
     for (const auto& game : _games) {
+        if (game->recorderId)
+            continue;  // played at its venue, not over the lobby
         const bool black = game->black.memberId == memberId && !game->blackLeft;
         const bool white = game->white.memberId == memberId && !game->whiteLeft;
         if (!black && !white)
             continue;
         Json entry = Json::object();
         entry["game"] = kvjson::fromQString(game->id);
-        entry["my_color"] = _gameOver && _gameOver(game->id) ? 0 : black ? 1 : 2;
+        const std::optional<GameFacts> facts = _gameLookup ? _gameLookup(game->id) : std::nullopt;
+        entry["my_color"] = facts && facts->endedAtMs ? 0 : black ? 1 : 2;
         entry["opponent"] = kvjson::fromQString(black ? game->white.uid : game->black.uid);
         seated.push_back(entry);
     }
@@ -163,8 +172,11 @@ Json LobbyRooms::list(quint64 peer) const
         p["uid"] = kvjson::fromQString(presence->seat.uid);
         p["name"] = kvjson::fromQString(presence->seat.name);
         p["status"] = kvjson::fromQString(presence->status);
-        p["klass"] = 10;
-        p["rank_label"] = "1級";
+        if (const MemberBook::Member* record = _record(presence->seat)) {
+            p["klass"] = record->rank - 1;
+            p["kaikyu"] = record->rank;
+        }
+        p["rank_label"] = kvjson::fromQString(_rankLabel(presence->seat));
         if (presence->activity)
             p["state"] = kvjson::fromQString(*presence->activity);
         p["seeking"] = presence->seeking;
@@ -186,8 +198,14 @@ Json LobbyRooms::list(quint64 peer) const
     Json list = Json::object();
     list["type"] = "list";
     list["players"] = players;
-    list["self_stats"] = Json{{"win", 0}, {"lose", 0}, {"jigo", 0}};
-    list["fee_days"] = 120;
+    const auto self = _present.find(peer);
+    if (const MemberBook::Member* record = self == _present.end() ? nullptr : _record(self->second->seat)) {
+        // One record of results: this room's and the totals are the same games here.
+        list["self_stats"] = Json{{"win", record->wins},       {"lose", record->losses},
+                                  {"jigo", record->draws},     {"total_win", record->wins},
+                                  {"total_lose", record->losses}, {"total_jigo", record->draws}};
+        list["fee_days"] = MemberBook::feeDaysLeft(*record);
+    }
     list["room_counts"] = roomCounts;
     list["room_message_title"] = "お知らせ";
     list["room_message"] = Json::array({"ローカルのテスト用サービスです。"});
@@ -204,27 +222,59 @@ Json LobbyRooms::games(quint64 peer, std::optional<qint64> room) const
     for (const auto& game : _games) {
         if (game->room != shown)
             continue;
+        // Without the game server's figures the agreed terms stand for them.
+        const Json terms = match_terms::offered(game->conds);
         Json g = Json::object();
         g["game"] = num_read::asIntOr(Json(kvjson::fromQString(game->id)), 0);
         g["black"] = kvjson::fromQString(game->black.name);
         g["white"] = kvjson::fromQString(game->white.name);
-        g["size"] = lobbyCondsNumber(game->conds, "size", 19);
+        g["black_rank"] = kvjson::fromQString(_rankLabel(game->black));
+        g["white_rank"] = kvjson::fromQString(_rankLabel(game->white));
+        g["size"] = terms["size"];
         g["observers"] = 0;
         g["black_left"] = game->blackLeft;
         g["white_left"] = game->whiteLeft;
-        g["handicap"] = lobbyCondsNumber(game->conds, "handicap", 0);
-        g["komi"] = lobbyCondsNumber(game->conds, "komi", 6.5);
-        g["time_method"] = kvjson::fromQString(kvjson::stringOr(game->conds, "time_method", QStringLiteral("mochi")));
+        g["handicap"] = terms["handicap"];
+        g["komi"] = terms["komi"];
+        g["time_method"] = terms["time_method"];
         g["moves"] = 0;
-        games.push_back(g);
+        if (game->recorderId) {
+            const auto member = _present.find(peer);
+            g["event_title"] = kvjson::fromQString(game->eventTitle);
+            g["you_record"] = member != _present.end() && member->second->seat.memberId == *game->recorderId;
+        }
+        if (std::optional<Json> row = _listed(g, game->id))
+            games.push_back(*row);
     }
     if (shown)
-        for (const Json& resident : _residents.games(*shown))
-            games.push_back(resident);
+        for (const Json& resident : _residents.games(*shown)) {
+            const Json* id = kvjson::member(resident, "game");
+            if (std::optional<Json> row = _listed(resident, id ? kvjson::textForm(*id) : QString()))
+                games.push_back(*row);
+        }
     Json message = Json::object();
     message["type"] = "games";
     message["games"] = games;
     return message;
+}
+
+std::optional<Json> LobbyRooms::_listed(Json row, const QString& gameId) const
+{
+    const std::optional<GameFacts> facts = _gameLookup ? _gameLookup(gameId) : std::nullopt;
+    if (!facts)
+        return row;
+    if (facts->endedAtMs && Clock::current().monotonicMs() - *facts->endedAtMs >= kEndedListedMs)
+        return std::nullopt;
+    if (facts->figures && facts->figures->is_object())
+        for (auto it = facts->figures->begin(); it != facts->figures->end(); ++it)
+            row[it.key()] = it.value();
+    return row;
+}
+
+QString LobbyRooms::_rankLabel(const LobbySeat& seat) const
+{
+    const MemberBook::Member* record = _record(seat);
+    return record ? MemberBook::rankLabel(record->rank) : QString();
 }
 
 void LobbyRooms::setConds(quint64 peer, const Json& conds)
@@ -326,7 +376,8 @@ LobbyRooms::Offer& LobbyRooms::_offer(quint64 black, const LobbySeat& blackSeat,
     offer->white = white;
     offer->blackSeat = blackSeat;
     offer->whiteSeat = whiteSeat;
-    offer->conds = conds;
+    // The terms the game will be played by, shown in full.
+    offer->conds = match_terms::offered(conds);
     for (const bool toBlack : {true, false}) {
         const LobbySeat& opponent = toBlack ? whiteSeat : blackSeat;
         Json m = Json::object();
@@ -336,13 +387,16 @@ LobbyRooms::Offer& LobbyRooms::_offer(quint64 black, const LobbySeat& blackSeat,
         m["your_color"] = toBlack ? 1 : 2;
         m["opponent"] = kvjson::fromQString(opponent.uid);
         m["opponent_name"] = kvjson::fromQString(opponent.name);
-        m["opponent_rank_label"] = "1級";
-        m["opponent_klass"] = 10;
-        m["size"] = lobbyCondsNumber(conds, "size", 19);
-        m["komi"] = lobbyCondsNumber(conds, "komi", 6.5);
-        m["handicap"] = lobbyCondsNumber(conds, "handicap", 0);
-        m["time_method"] = kvjson::fromQString(kvjson::stringOr(conds, "time_method", QStringLiteral("mochi")));
-        m["conds"] = conds;
+        m["opponent_rank_label"] = kvjson::fromQString(_rankLabel(opponent));
+        if (const MemberBook::Member* record = _record(opponent)) {
+            m["opponent_klass"] = record->rank - 1;
+            m["opponent_kaikyu"] = record->rank;
+        }
+        m["size"] = offer->conds["size"];
+        m["komi"] = offer->conds["komi"];
+        m["handicap"] = offer->conds["handicap"];
+        m["time_method"] = offer->conds["time_method"];
+        m["conds"] = offer->conds;
         m["extend_left"] = offer->extendLeft;
         m["confirm_sec"] = 60;
         _send(toBlack ? black : white, m);

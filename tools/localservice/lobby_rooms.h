@@ -1,6 +1,7 @@
 #pragma once
 
 #include "localservice/lobby_residents.h"
+#include "localservice/member_book.h"
 #include "util/json/json_fwd.h"
 
 #include <QHash>
@@ -23,7 +24,9 @@ struct LobbySeat {
 
 // The rooms of the lobby side: who is online in which room, seeks paired into match
 // offers, confirmations that make games, and chat. It knows members by the number of
-// their connection (a peer) and speaks to them through the send function.
+// their connection (a peer) and speaks to them through the send function. What it tells
+// of a member (rank, paid days, results) is the member book's; what it lists of a game
+// is what the game server holds of it.
 class LobbyRooms {
 public:
     using Send = std::function<void(quint64 peer, const Json& message)>;
@@ -35,18 +38,26 @@ public:
     static constexpr qint64 kFirstOfferGame = 20000;
     // Told of a game made against the scripted opponent: its id and the opponent's colour.
     using ScriptedMatch = std::function<void(const QString& gameId, int colour)>;
-    // Whether a game has come to its end.
-    using GameOver = std::function<bool(const QString& gameId)>;
+    // What the game server holds of a game: the figures of its row in the games list
+    // (`GameTable::listed`) and when it ended (program clock), if it did; none for a
+    // game it does not serve.
+    struct GameFacts {
+        std::shared_ptr<const Json> figures;  // an object
+        std::optional<qint64> endedAtMs;
+    };
+    using GameLookup = std::function<std::optional<GameFacts>(const QString& gameId)>;
+    // How long an ended game stays in the games list (marked finished), on the program's clock.
+    static constexpr qint64 kEndedListedMs = 60'000;
     // How long the scripted opponent takes to confirm an offer, on the program's clock.
     static constexpr qint64 kScriptedConfirmMs = 1000;
 
-    explicit LobbyRooms(Send send);
+    LobbyRooms(Send send, MemberBook& members);
     ~LobbyRooms();
     LobbyRooms(const LobbyRooms&) = delete;
     LobbyRooms& operator=(const LobbyRooms&) = delete;
 
     void setGameMaker(GameMaker maker) { _makeGame = std::move(maker); }
-    void setGameOver(GameOver over) { _gameOver = std::move(over); }
+    void setGameLookup(GameLookup lookup) { _gameLookup = std::move(lookup); }
     // A member who seeks while nobody else in the room does is offered a game against
     // `seat`, which no connection stands for: the member plays black, and the opponent
     // confirms a second after the offer and again a second after every change. None ends
@@ -64,6 +75,10 @@ public:
     // A game made outside the lobby's offers (a game against a scripted seat), seated
     // in room 0 like one the lobby made.
     void adopt(const QString& gameId, const LobbySeat& black, const LobbySeat& white);
+    // A relay game of a venue in `room`, listed with its event title and, for the member
+    // appointed to record it, "you_record".
+    void adoptRecorded(const QString& gameId, qint64 room, const LobbySeat& black, const LobbySeat& white,
+                       qint64 recorderId, const QString& eventTitle);
     // The games a member is still seated in, as "online_ok" lists them; a game that has
     // ended is listed without a colour, so the member's client gives its seat up.
     Json seatedGames(qint64 memberId) const;
@@ -75,7 +90,8 @@ public:
 
     // {"type": "list", …} for the member's room.
     Json list(quint64 peer) const;
-    // {"type": "games", "games"} of a room (the member's own when none is named).
+    // {"type": "games", "games"} of a room (the member's own when none is named): the
+    // games under way and those ended less than kEndedListedMs ago.
     Json games(quint64 peer, std::optional<qint64> room) const;
 
     void setConds(quint64 peer, const Json& conds);
@@ -99,6 +115,12 @@ private:
     struct Game;
 
     void _sendList(qint64 room);
+    // A member's figures as its roster row, its offers and its games show them.
+    const MemberBook::Member* _record(const LobbySeat& seat) const { return _members.member(seat.memberId); }
+    QString _rankLabel(const LobbySeat& seat) const;
+    // The row of a game with the game server's figures laid over it; none once the game
+    // has left the list.
+    std::optional<Json> _listed(Json row, const QString& gameId) const;
     // Offers both sides a game (a side without a connection, `white` the scripted
     // opponent, hears nothing) and keeps the offer.
     Offer& _offer(quint64 black, const LobbySeat& blackSeat, quint64 white, const LobbySeat& whiteSeat, qint64 room,
@@ -110,8 +132,9 @@ private:
     void _toBoth(const Offer& offer, const Json& message);
 
     Send _send;
+    MemberBook& _members;
     GameMaker _makeGame;
-    GameOver _gameOver;
+    GameLookup _gameLookup;
     std::optional<LobbySeat> _scripted;
     ScriptedMatch _scriptedMatch;
     QObject _timers;  // the context of the scripted opponent's delays

@@ -46,8 +46,8 @@ QString lobbyMemberUid(const MemberBook::Member& member)
 }  // namespace
 
 LobbySide::LobbySide(FaultScript& faults, MemberBook& members, QObject* parent)
-    : QObject(parent), _faults(faults), _members(members),
-      _rooms([this](quint64 peer, const Json& message) { _send(peer, message); }),
+    : QObject(parent), _faults(faults), _members(members), _accounts(members),
+      _rooms([this](quint64 peer, const Json& message) { _send(peer, message); }, members),
       _server(QStringLiteral("korvane-localservice lobby"), QWebSocketServer::NonSecureMode)
 {
     QObject::connect(&_server, &QWebSocketServer::newConnection, this, &LobbySide::_accept);
@@ -338,6 +338,14 @@ void LobbySide::adoptGame(const QString& gameId, const MemberBook::Member& black
 {
     _rooms.adopt(gameId, LobbySeat{black.id, lobbyMemberUid(black), black.name},
                  LobbySeat{white.id, lobbyMemberUid(white), white.name});
+}
+
+void LobbySide::adoptRecordedGame(const QString& gameId, qint64 room, const MemberBook::Member& black,
+                                  const MemberBook::Member& white, const MemberBook::Member& recorder,
+                                  const QString& eventTitle)
+{
+    _rooms.adoptRecorded(gameId, room, LobbySeat{black.id, lobbyMemberUid(black), black.name},
+                         LobbySeat{white.id, lobbyMemberUid(white), white.name}, recorder.id, eventTitle);
 }
 
 bool LobbySide::sendTo(const QString& uid, const Json& message)

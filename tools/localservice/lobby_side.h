@@ -42,14 +42,17 @@ public:
 
     // The members and games of the rooms that no connection stands for.
     LobbyResidents& residents() { return _rooms.residents(); }
+    // Whether the member has a card registered on its account.
+    bool cardRegistered(qint64 memberId) const { return _accounts.cardRegistered(memberId); }
     // The types of the last messages received, oldest first (at most kReceivedKept).
     static constexpr int kReceivedKept = 1000;
     QStringList receivedTypes() const { return _received; }
 
     // How a confirmed pairing becomes a game the game side serves.
     void setGameMaker(LobbyRooms::GameMaker maker) { _rooms.setGameMaker(std::move(maker)); }
-    // How the lobby learns that a game has ended ("online_ok" lists it without a colour).
-    void setGameOver(LobbyRooms::GameOver over) { _rooms.setGameOver(std::move(over)); }
+    // How the lobby learns what the game server holds of a game: the figures it lists
+    // and whether it has ended ("online_ok" then lists it without a colour).
+    void setGameLookup(LobbyRooms::GameLookup lookup) { _rooms.setGameLookup(std::move(lookup)); }
     // Pairs a member who seeks while nobody else in the room does with the service's own
     // player "練習相手"; `matched` learns of every game made so (its id and that player's
     // colour). Off until turned on.
@@ -61,6 +64,10 @@ public:
     // A game between two members that the lobby did not make; "online_ok" lists it for
     // both, so their clients rejoin it.
     void adoptGame(const QString& gameId, const MemberBook::Member& black, const MemberBook::Member& white);
+    // A relay game of a venue that `recorder` is appointed to record, listed in `room`.
+    void adoptRecordedGame(const QString& gameId, qint64 room, const MemberBook::Member& black,
+                           const MemberBook::Member& white, const MemberBook::Member& recorder,
+                           const QString& eventTitle);
 
     // What the server may do on its own, to one online member by user id; false when that
     // member is not online.

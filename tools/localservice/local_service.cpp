@@ -1,29 +1,9 @@
 #include "localservice/local_service.h"
 
+#include "localservice/match_terms.h"
 #include "util/json/json.h"
 
-namespace {
-
-// The game of an offer's conditions; what they leave out takes the service's defaults.
-GameSetup gameSetupOf(const LobbySeat& black, const LobbySeat& white, const Json& conds)
-{
-    GameSetup setup;
-    setup.blackId = black.memberId;
-    setup.blackName = black.name;
-    setup.whiteId = white.memberId;
-    setup.whiteName = white.name;
-    const auto number = [&conds](const char* key, double fallback) {
-        const Json* v = kvjson::member(conds, key);
-        return v && v->is_number() ? v->get<double>() : fallback;
-    };
-    setup.size = qBound(2, int(number("size", setup.size)), 25);
-    setup.komi = number("komi", setup.komi);
-    setup.handicap = qBound(0, int(number("handicap", setup.handicap)), 9);
-    setup.timeMethod = kvjson::stringOr(conds, "time_method", setup.timeMethod);
-    return setup;
-}
-
-}  // namespace
+#include <memory>
 
 LocalService::LocalService(QObject* parent)
     : QObject(parent),
@@ -32,23 +12,38 @@ LocalService::LocalService(QObject* parent)
       _mobile(_general, _members),
       _community(_general, _members),
       _mailApi(_mail, _members),
-      _mailInbox(_mail, _members),
       _mailGames(_mail, _members),
+      _mailInbox(_mail, _members, _mailGames),
+      _mailQueue(_mail, _members, _mailGames),
+      _mailMatching(_mail, _members, _mailGames, _mailInbox),
+      _mailRefs(_mail, _members, _mailGames, _mailInbox),
       _lessons(_general, _members),
       _appTexts(_mail),
       _lobby(_faults, _members),
       _game(_members),
       _seats(_general, _members, _game, _lobby),
-      _study(_members, _game)
+      _relays(_general, _members, _game, _lobby),
+      _study(_members, _game),
+      _residentGames(_game, _lobby.residents())
 {
     _game.handOff(QStringLiteral("/kentou"), [this](QWebSocket* socket) { _study.adopt(socket); });
-    // A match agreed in the lobby becomes a game that the game side serves.
+    // A match agreed in the lobby becomes a game that the game side serves, under the
+    // terms the offer showed.
     _lobby.setGameMaker([this](const LobbySeat& black, const LobbySeat& white, const Json& conds, const QString& id) {
-        return _game.createGame(gameSetupOf(black, white, conds), id);
+        GameSetup setup = match_terms::setupOf(conds);
+        match_terms::seat(setup, _members, black.memberId, white.memberId);
+        return _game.createGame(setup, id);
     });
-    _lobby.setGameOver([this](const QString& gameId) {
+    // The lesson service knows a member's card from the lobby's account, and its
+    // teachers stand in the lobby's lesson room.
+    _lessons.setCardCheck([this](qint64 memberId) { return _lobby.cardRegistered(memberId); });
+    _lessons.standIn(_lobby.residents());
+    // What the lobby lists of a game is what the game side holds of it.
+    _lobby.setGameLookup([this](const QString& gameId) -> std::optional<LobbyRooms::GameFacts> {
         const GameTable* table = _game.table(gameId);
-        return table && table->status() == u"finished";
+        if (!table)
+            return std::nullopt;
+        return LobbyRooms::GameFacts{std::make_shared<const Json>(table->listed()), table->endedAtMs()};
     });
 }
 

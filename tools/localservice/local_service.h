@@ -10,8 +10,13 @@
 #include "localservice/mail_api.h"
 #include "localservice/mail_games.h"
 #include "localservice/mail_inbox.h"
+#include "localservice/mail_matching.h"
+#include "localservice/mail_queue.h"
+#include "localservice/mail_refs.h"
 #include "localservice/member_book.h"
 #include "localservice/mobile_api.h"
+#include "localservice/relay_desk.h"
+#include "localservice/resident_games.h"
 #include "localservice/seat_desk.h"
 #include "localservice/study_side.h"
 
@@ -58,11 +63,16 @@ public:
     LobbySide& lobby() { return _lobby; }
     MailInbox& mailInbox() { return _mailInbox; }
     MailGames& mailGames() { return _mailGames; }
+    MailQueue& mailQueue() { return _mailQueue; }
     LessonApi& lessons() { return _lessons; }
     // A member who seeks alone meets the service's own player, who takes white.
     void offerScriptedOpponent(bool on);
     SeatDesk& seats() { return _seats; }
+    // Relay games that a member records.
+    RelayDesk& relays() { return _relays; }
     StudySide& studies() { return _study; }
+    // The residents' games as the game side serves and plays them.
+    ResidentGames& residentGames() { return _residentGames; }
 
 private:
     FaultScript _faults;
@@ -72,12 +82,17 @@ private:
     MobileApi _mobile;
     CommunityApi _community;
     MailApi _mailApi;
-    MailInbox _mailInbox;
     MailGames _mailGames;
+    MailInbox _mailInbox;
+    MailQueue _mailQueue;
+    MailMatching _mailMatching;
+    MailRefs _mailRefs;
     LessonApi _lessons;
     AppTextsApi _appTexts;
     LobbySide _lobby;
     GameSide _game;
     SeatDesk _seats;
+    RelayDesk _relays;
     StudySide _study;
+    ResidentGames _residentGames;
 };

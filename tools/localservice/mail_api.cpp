@@ -2,19 +2,11 @@
 
 #include "util/json/json.h"
 
+#include <QUrl>
 #include <QUrlQuery>
 
-namespace {
-
-LocalAnswer mailRefused(int status, const char* reason)
-{
-    Json reply = Json::object();
-    reply["ok"] = false;
-    reply["reason"] = reason;
-    return LocalAnswer::json(status, reply);
-}
-
-}  // namespace
+const QString MailApi::kRankingCondsText =
+    QStringLiteral("ルカノランキング戦：19路・互先（コミ6目半）、持ち時間7日・秒読み1日5回。対局は事務局が組み合わせます。");
 
 MailApi::MailApi(HttpSide& side, MemberBook& members) : _members(members)
 {
@@ -28,7 +20,48 @@ MailApi::MailApi(HttpSide& side, MemberBook& members) : _members(members)
 
 LocalAnswer MailApi::needLogin()
 {
-    return mailRefused(401, "認証が必要です");
+    return refused(401, QStringLiteral("認証が必要です"));
+}
+
+LocalAnswer MailApi::refused(int status, const QString& reason)
+{
+    Json reply = Json::object();
+    reply["ok"] = false;
+    reply["reason"] = kvjson::fromQString(reason);
+    return LocalAnswer::json(status, reply);
+}
+
+LocalAnswer MailApi::ok(const Json& reply)
+{
+    Json answer = Json::object();
+    answer["ok"] = true;
+    for (auto it = reply.begin(); it != reply.end(); ++it)
+        answer[it.key()] = it.value();
+    return LocalAnswer::json(200, answer);
+}
+
+QString MailApi::queryItem(const LocalRequest& request, const QString& key)
+{
+    const QString prefix = key + u'=';
+    for (const QString& part : request.query.split(u'&')) {
+        if (!part.startsWith(prefix))
+            continue;
+        QString value = part.mid(prefix.size());
+        value.replace(u'+', u' ');
+        return QUrl::fromPercentEncoding(value.toLatin1());
+    }
+    return {};
+}
+
+MailApi::Caller MailApi::caller(const MemberBook& members, const LocalRequest& request, const QString& user)
+{
+    Caller c;
+    c.member = members.holder(request.bearer(), MemberBook::TokenKind::mail);
+    if (!c.member)
+        c.refusal = needLogin();
+    else if (c.member->name != user)
+        c.refusal = refused(403, QStringLiteral("ほかの会員のメールは扱えません。"));
+    return c;
 }
 
 LocalAnswer MailApi::_login(const LocalRequest& request)
@@ -37,16 +70,16 @@ LocalAnswer MailApi::_login(const LocalRequest& request)
     const QString loginId = kvjson::stringOr(body, "login_id");
     const QString password = kvjson::stringOr(body, "password");
     if (loginId.trimmed().isEmpty() || password.isEmpty())
-        return mailRefused(401, "ログインIDとパスワードをお確かめください。");
+        return refused(401, QStringLiteral("ログインIDとパスワードをお確かめください。"));
     const MemberBook::Member m = _members.enter(loginId);
     Json member = Json::object();
     member["userid"] = m.id;
     member["login_id"] = kvjson::fromQString(loginId);
     member["nickname"] = kvjson::fromQString(loginId);
-    member["rank"] = 30;
+    member["rank"] = m.rank;
     member["category"] = 1;
-    member["rank_label"] = "初段";
-    member["fee_days"] = 30;
+    member["rank_label"] = kvjson::fromQString(MemberBook::rankLabel(m.rank));
+    member["fee_days"] = MemberBook::feeDaysLeft(m);
     Json reply = Json::object();
     reply["ok"] = true;
     reply["token"] = kvjson::fromQString(_members.issue(m, MemberBook::TokenKind::mail));
@@ -63,6 +96,7 @@ LocalAnswer MailApi::_room(const LocalRequest& request) const
     Json reply = Json::object();
     reply["ok"] = true;
     reply["kinds"] = free ? Json::array({"free"}) : Json::array({"ranking", "friendly", "free"});
+    reply["ranking_conds_text"] = kvjson::fromQString(kRankingCondsText);
     return LocalAnswer::json(200, reply);
 }
 

@@ -2,15 +2,39 @@
 
 #include "localservice/http_side.h"
 #include "localservice/member_book.h"
+#include "util/json/json_fwd.h"
+
+#include <QString>
+
+#include <optional>
 
 // The correspondence API: "/api/mail/auth/login" lets in any login id with a non-empty
-// password; "/api/mail/room" and "/api/mail/beat" want its token.
+// password; "/api/mail/room" (the kinds of game, and the text of the ranking contest's
+// conditions) and "/api/mail/beat" want its token. Also the answers and checks that
+// every correspondence path shares.
 class MailApi {
 public:
     MailApi(HttpSide& side, MemberBook& members);
 
     // The "401" of this API, also the side's answer to an expired token.
     static LocalAnswer needLogin();
+    // {"ok": false, "reason"} with that status.
+    static LocalAnswer refused(int status, const QString& reason);
+    // {"ok": true} followed by the keys of `reply`.
+    static LocalAnswer ok(const Json& reply);
+    // A query item of the request as a form decodes it: "+" and "%20" are both a blank.
+    static QString queryItem(const LocalRequest& request, const QString& key);
+
+    // The member a request acts for: the holder of its correspondence token, who must be
+    // `user` (the member's name) itself; no one may read or change another's mail.
+    struct Caller {
+        const MemberBook::Member* member = nullptr;
+        std::optional<LocalAnswer> refusal;  // 401 without a token, 403 for another's name
+    };
+    static Caller caller(const MemberBook& members, const LocalRequest& request, const QString& user);
+
+    // The text of the ranking contest's conditions that the room shows.
+    static const QString kRankingCondsText;
 
 private:
     LocalAnswer _login(const LocalRequest& request);

@@ -124,6 +124,44 @@ QList<Json> MailGames::attached(qint64 gameId) const
     return _games.value(gameId).attached;
 }
 
+int MailGames::Facts::colourOf(const QString& member) const
+{
+    return member == names[1] ? 1 : member == names[2] ? 2 : 0;
+}
+
+MailGames::Facts MailGames::_factsOf(const Game& game)
+{
+    Facts f;
+    f.id = game.id;
+    f.names[1] = game.names[1];
+    f.names[2] = game.names[2];
+    f.kind = game.kind;
+    f.status = game.status;
+    f.size = game.size;
+    f.moves = int(game.history.size());
+    f.startTime = game.startTime;
+    f.endTime = game.endTime;
+    f.result = game.result;
+    f.egMailPending = game.egMailPending;
+    return f;
+}
+
+std::optional<MailGames::Facts> MailGames::facts(qint64 gameId) const
+{
+    const auto it = _games.constFind(gameId);
+    return it == _games.constEnd() ? std::nullopt : std::optional(_factsOf(*it));
+}
+
+QList<MailGames::Facts> MailGames::gamesOf(const QString& member) const
+{
+    QList<Facts> games;
+    for (const Game& game : _games)
+        if (game.names[1] == member || game.names[2] == member)
+            games.append(_factsOf(game));
+    std::sort(games.begin(), games.end(), [](const Facts& a, const Facts& b) { return a.id < b.id; });
+    return games;
+}
+
 LocalAnswer MailGames::_view(const LocalRequest& request)
 {
     const MemberBook::Member* member = _members.holder(request.bearer(), MemberBook::TokenKind::mail);
@@ -144,7 +182,17 @@ LocalAnswer MailGames::_view(const LocalRequest& request)
     reply["snapshot"] = _snapshot(game, given ? std::optional(viewer) : std::nullopt,
                                   history || given || game.status == u"finished"_s);
     reply["names"] = Json{{"1", kvjson::fromQString(game.names[1])}, {"2", kvjson::fromQString(game.names[2])}};
-    reply["ranks"] = Json{{"black", 30}, {"white", 30}, {"black_label", "初段"}, {"white_label", "初段"}};
+    // The players' ranks as their records hold them (a name the book does not know starts out).
+    const auto rankOf = [this](const QString& name) {
+        const MemberBook::Member* player = _members.named(name);
+        return player ? player->rank : MemberBook::kFirstRank;
+    };
+    const qint64 black = rankOf(game.names[1]);
+    const qint64 white = rankOf(game.names[2]);
+    reply["ranks"] = Json{{"black", black},
+                          {"white", white},
+                          {"black_label", kvjson::fromQString(MemberBook::rankLabel(black))},
+                          {"white_label", kvjson::fromQString(MemberBook::rankLabel(white))}};
     reply["s_time"] = kvjson::fromQString(game.startTime);
     reply["kind"] = kvjson::fromQString(game.kind);
     reply["reader_color"] = member->name == game.names[1] ? Json(1) : member->name == game.names[2] ? Json(2) : Json();
@@ -324,6 +372,7 @@ bool MailGames::_answer(Game& game, int mover, Pt point, Json& events)
 LocalAnswer MailGames::_finish(Game& game, int colour, Json result)
 {
     game.status = u"finished"_s;
+    game.endTime = Clock::current().now().toString(u"yyyy-MM-dd HH:mm:ss"_s);
     game.result = std::move(result);
     game.endgame.settle();
     game.egMailPending.reset();

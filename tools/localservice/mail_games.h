@@ -42,6 +42,26 @@ public:
     // The messages attached to a game, in order: {"color", "body", "title"?}.
     QList<Json> attached(qint64 gameId) const;
 
+    // What the mail room's lists and the other correspondence paths see of a game.
+    struct Facts {
+        qint64 id = 0;
+        QString names[3];  // by colour
+        QString kind;
+        QString status;  // "playing", "negotiation" or "finished"
+        int size = 0;
+        int moves = 0;
+        QString startTime;
+        QString endTime;  // empty while the game runs
+        Json result;      // null while the game runs
+        std::optional<int> egMailPending;
+
+        // The member's colour, 0 when the member has no seat.
+        int colourOf(const QString& member) const;
+    };
+    std::optional<Facts> facts(qint64 gameId) const;
+    // The games in which the member holds a seat, oldest first.
+    QList<Facts> gamesOf(const QString& member) const;
+
 private:
     struct Game {
         qint64 id = 0;
@@ -50,6 +70,7 @@ private:
         double komi = 6.5;
         QString kind;
         QString startTime;
+        QString endTime;
         QList<int> board;
         int ko = -1;
         int turn = 1;
@@ -73,6 +94,7 @@ private:
         std::optional<LocalAnswer> refusal;
     };
 
+    static Facts _factsOf(const Game& game);
     LocalAnswer _view(const LocalRequest& request);
     LocalAnswer _act(const LocalRequest& request);
     LocalAnswer _check(const LocalRequest& request) const;

@@ -1,50 +1,266 @@
 #include "localservice/mail_inbox.h"
 
 #include "localservice/mail_api.h"
+#include "util/async/clock.h"
 #include "util/json/json.h"
 
-#include <QUrlQuery>
+#include <QRegularExpression>
+#include <QSet>
 
-MailInbox::MailInbox(HttpSide& side, MemberBook& members) : _members(members)
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kOffice = u"事務局"_s;
+
+QString inboxNow()
 {
-    side.route(QStringLiteral("/api/mail/inbox"), QHttpServerRequest::Method::Get,
-               [this](const LocalRequest& r) { return _inbox(r); });
+    return Clock::current().now().toString(u"yyyy-MM-dd HH:mm:ss"_s);
+}
+
+// The id in a path such as "/api/mail/inbox/12/read".
+qint64 inboxIdOf(const QString& path)
+{
+    static const QRegularExpression id(u"/(\\d+)/"_s);
+    return id.match(path).captured(1).toLongLong();
+}
+
+// Newest first: the higher id on top.
+void inboxInsert(QList<Json>& box, Json mail)
+{
+    const qint64 id = mail["id"].get<qint64>();
+    const auto at = std::find_if(box.begin(), box.end(), [id](const Json& m) { return m["id"].get<qint64>() < id; });
+    box.insert(at, std::move(mail));
+}
+
+std::optional<Json> inboxTake(QList<Json>& box, qint64 id)
+{
+    for (qsizetype i = 0; i < box.size(); ++i)
+        if (box[i]["id"] == id)
+            return box.takeAt(i);
+    return std::nullopt;
+}
+
+QString inboxResultLabel(const Json& result)
+{
+    const QString reason = kvjson::stringOr(result, "reason");
+    const QString winner = kvjson::stringOr(result, "winner");
+    const QString side = winner == u"black"_s ? u"黒"_s : winner == u"white"_s ? u"白"_s : QString();
+    if (reason == u"resign"_s && !side.isEmpty())
+        return side + u"の中押し勝ち"_s;
+    if (reason == u"timeout"_s && !side.isEmpty())
+        return side + u"の時間切れ勝ち"_s;
+    if (reason == u"score"_s && !side.isEmpty())
+        return side + u"の"_s + kvjson::textOrNone(result, "margin").value_or(QString()) + u"目勝ち"_s;
+    if (reason == u"score"_s)
+        return u"持碁"_s;
+    return u"審判預かり"_s;
+}
+
+}  // namespace
+
+MailInbox::MailInbox(HttpSide& side, MemberBook& members, const MailGames& games) : _members(members), _games(games)
+{
+    using Method = QHttpServerRequest::Method;
+    side.route(u"/api/mail/inbox"_s, Method::Get, [this](const LocalRequest& r) { return _box(r, "inbox"); });
+    side.route(u"/api/mail/sent"_s, Method::Get, [this](const LocalRequest& r) { return _box(r, "sent"); });
+    side.route(u"/api/mail/trash"_s, Method::Get, [this](const LocalRequest& r) { return _box(r, "trash"); });
+    side.route(u"/api/mail/finished"_s, Method::Get, [this](const LocalRequest& r) { return _finished(r); });
+    side.route(u"/api/mail/messages"_s, Method::Post, [this](const LocalRequest& r) { return _send(r); });
+    side.routeMatching(u"/api/mail/inbox/\\d+/read"_s, Method::Post, [this](const LocalRequest& r) { return _read(r); });
+    side.routeMatching(u"/api/mail/(inbox|sent)/\\d+/trash"_s, Method::Post,
+                       [this](const LocalRequest& r) { return _trash(r); });
+    side.routeMatching(u"/api/mail/trash/\\d+/restore"_s, Method::Post,
+                       [this](const LocalRequest& r) { return _restore(r); });
+}
+
+Json MailInbox::_mail(const Mail& mail)
+{
+    Json m = Json::object();
+    m["id"] = _nextId++;
+    m["game_id"] = mail.gameId;
+    m["from"] = kvjson::fromQString(mail.from);
+    m["to"] = kvjson::fromQString(mail.to);
+    m["title"] = kvjson::fromQString(mail.title);
+    m["body"] = kvjson::fromQString(mail.body);
+    m["created_at"] = kvjson::fromQString(inboxNow());
+    m["kind"] = kvjson::fromQString(mail.kind);
+    m["has_kifu"] = mail.hasKifu;
+    m["unread"] = mail.unread;
+    m["personal"] = mail.personal;
+    m["game_status"] = kvjson::fromQString(mail.gameStatus);
+    m["refs_no"] = mail.refsNo;
+    return m;
+}
+
+qint64 MailInbox::deliver(const Mail& mail)
+{
+    Json m = _mail(mail);
+    const qint64 id = m["id"].get<qint64>();
+    inboxInsert(_boxes[mail.to].inbox, std::move(m));
+    return id;
 }
 
 void MailInbox::deliver(const QString& user, const QString& from, const QString& title, bool unread, bool personal)
 {
-    Json mail = Json::object();
-    mail["id"] = _nextId++;
-    mail["game_id"] = 0;
-    mail["from"] = kvjson::fromQString(from);
-    mail["to"] = kvjson::fromQString(user);
-    mail["title"] = kvjson::fromQString(title);
-    mail["unread"] = unread;
-    mail["personal"] = personal;
-    _boxes[user].prepend(mail);
+    Mail mail;
+    mail.to = user;
+    mail.from = from;
+    mail.title = title;
+    mail.unread = unread;
+    mail.personal = personal;
+    deliver(mail);
 }
 
 void MailInbox::readAll(const QString& user)
 {
-    for (Json& mail : _boxes[user])
+    for (Json& mail : _boxes[user].inbox)
         mail["unread"] = false;
 }
 
-LocalAnswer MailInbox::_inbox(const LocalRequest& request) const
+// Every member a list names but the member and the office, with a profile of the kind
+// the service keeps.
+Json MailInbox::_profiles(const QString& user, const QList<Json>& mails) const
 {
-    if (!_members.holder(request.bearer(), MemberBook::TokenKind::mail))
-        return MailApi::needLogin();
-    const QString user = QUrlQuery(request.query).queryItemValue(QStringLiteral("user"), QUrl::FullyDecoded);
+    QSet<QString> seen{user, kOffice};
+    Json profiles = Json::object();
+    const auto add = [&](const QString& name) {
+        if (name.isEmpty() || seen.contains(name))
+            return;
+        seen.insert(name);
+        profiles[kvjson::fromQString(name)] =
+            Json{{"rank_label", "初段"}, {"member", "正会員"}, {"region", "東京都"}, {"kaikyu", "5"}, {"kaikyu_p", false}};
+    };
+    for (const Json& m : mails) {
+        add(kvjson::stringOr(m, "from"));
+        add(kvjson::stringOr(m, "to"));
+        add(kvjson::stringOr(m, "opponent"));
+    }
+    return profiles;
+}
+
+LocalAnswer MailInbox::_box(const LocalRequest& request, const char* box) const
+{
+    const QString user = MailApi::queryItem(request, u"user"_s);
+    if (const MailApi::Caller caller = MailApi::caller(_members, request, user); caller.refusal)
+        return *caller.refusal;
+    const Boxes boxes = _boxes.value(user);
+    const QList<Json>& mails = qstrcmp(box, "inbox") == 0 ? boxes.inbox
+                               : qstrcmp(box, "sent") == 0 ? boxes.sent
+                                                           : boxes.trash;
     Json messages = Json::array();
     qint64 unread = 0;
-    for (const Json& mail : _boxes.value(user)) {
+    for (const Json& mail : mails) {
         messages.push_back(mail);
-        if (mail["unread"] == true)
-            ++unread;
+        unread += qstrcmp(box, "inbox") == 0 && mail["unread"] == true;
     }
-    Json reply = Json::object();
-    reply["ok"] = true;
-    reply["messages"] = messages;
-    reply["unread"] = unread;
-    return LocalAnswer::json(200, reply);
+    return MailApi::ok(Json{{"messages", messages}, {"unread", unread}, {"profiles", _profiles(user, mails)}});
+}
+
+LocalAnswer MailInbox::_finished(const LocalRequest& request) const
+{
+    const QString user = MailApi::queryItem(request, u"user"_s);
+    if (const MailApi::Caller caller = MailApi::caller(_members, request, user); caller.refusal)
+        return *caller.refusal;
+    Json games = Json::array();
+    QList<Json> rows;
+    for (const MailGames::Facts& f : _games.gamesOf(user)) {
+        if (f.status != u"finished"_s)
+            continue;
+        const int colour = f.colourOf(user);
+        Json row = Json::object();
+        row["game_id"] = f.id;
+        row["size"] = f.size;
+        row["my_color"] = colour;
+        row["moves"] = f.moves;
+        row["kind"] = kvjson::fromQString(f.kind);
+        row["black"] = kvjson::fromQString(f.names[1]);
+        row["white"] = kvjson::fromQString(f.names[2]);
+        row["opponent"] = kvjson::fromQString(f.names[3 - colour]);
+        row["result_label"] = kvjson::fromQString(inboxResultLabel(f.result));
+        row["s_time"] = kvjson::fromQString(f.startTime);
+        row["e_time"] = kvjson::fromQString(f.endTime);
+        row["time_label"] = "持ち時間7日";
+        row["result"] = f.result;
+        rows.append(row);
+    }
+    // The latest game first, as the boxes list their mails.
+    for (auto it = rows.crbegin(); it != rows.crend(); ++it)
+        games.push_back(*it);
+    return MailApi::ok(Json{{"games", games}, {"profiles", _profiles(user, rows)}});
+}
+
+LocalAnswer MailInbox::_read(const LocalRequest& request)
+{
+    const QString user = kvjson::stringOr(request.json(), "user");
+    if (const MailApi::Caller caller = MailApi::caller(_members, request, user); caller.refusal)
+        return *caller.refusal;
+    for (Json& mail : _boxes[user].inbox) {
+        if (mail["id"] == inboxIdOf(request.path)) {
+            mail["unread"] = false;
+            return MailApi::ok(Json::object());
+        }
+    }
+    return MailApi::refused(404, u"メールが見つかりません。"_s);
+}
+
+LocalAnswer MailInbox::_trash(const LocalRequest& request)
+{
+    const QString user = kvjson::stringOr(request.json(), "user");
+    if (const MailApi::Caller caller = MailApi::caller(_members, request, user); caller.refusal)
+        return *caller.refusal;
+    const bool fromInbox = request.path.startsWith(u"/api/mail/inbox/"_s);
+    Boxes& boxes = _boxes[user];
+    std::optional<Json> mail = inboxTake(fromInbox ? boxes.inbox : boxes.sent, inboxIdOf(request.path));
+    if (!mail)
+        return MailApi::refused(404, u"メールが見つかりません。"_s);
+    (*mail)["trash_from"] = fromInbox ? "inbox" : "sent";
+    inboxInsert(boxes.trash, std::move(*mail));
+    return MailApi::ok(Json::object());
+}
+
+LocalAnswer MailInbox::_restore(const LocalRequest& request)
+{
+    const QString user = kvjson::stringOr(request.json(), "user");
+    if (const MailApi::Caller caller = MailApi::caller(_members, request, user); caller.refusal)
+        return *caller.refusal;
+    Boxes& boxes = _boxes[user];
+    std::optional<Json> mail = inboxTake(boxes.trash, inboxIdOf(request.path));
+    if (!mail)
+        return MailApi::refused(404, u"メールが見つかりません。"_s);
+    const bool toInbox = (*mail)["trash_from"] == "inbox";
+    mail->erase("trash_from");
+    inboxInsert(toInbox ? boxes.inbox : boxes.sent, std::move(*mail));
+    return MailApi::ok(Json::object());
+}
+
+LocalAnswer MailInbox::_send(const LocalRequest& request)
+{
+    const Json body = request.json();
+    Mail mail;
+    mail.from = kvjson::stringOr(body, "from");
+    if (const MailApi::Caller caller = MailApi::caller(_members, request, mail.from); caller.refusal)
+        return *caller.refusal;
+    mail.to = kvjson::stringOr(body, "to").trimmed();
+    mail.title = kvjson::stringOr(body, "title");
+    mail.body = kvjson::stringOr(body, "body");
+    if (mail.to.isEmpty())
+        return MailApi::refused(400, u"宛先がありません。"_s);
+    if (const Json* game = kvjson::member(body, "game_id")) {
+        const std::optional<MailGames::Facts> facts =
+            game->is_number_integer() ? _games.facts(game->get<qint64>()) : std::nullopt;
+        if (!facts || facts->colourOf(mail.from) == 0)
+            return MailApi::refused(404, u"対局が見つかりません。"_s);
+        mail.gameId = facts->id;
+        mail.kind = facts->kind;
+        mail.gameStatus = facts->status;
+    }
+    Mail copy = mail;
+    copy.unread = false;
+    Json sent = _mail(copy);
+    inboxInsert(_boxes[mail.from].sent, sent);
+    deliver(mail);
+    return MailApi::ok(Json{{"message", sent}});
 }

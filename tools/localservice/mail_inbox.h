@@ -1,6 +1,7 @@
 #pragma once
 
 #include "localservice/http_side.h"
+#include "localservice/mail_games.h"
 #include "localservice/member_book.h"
 #include "util/json/json_fwd.h"
 
@@ -8,23 +9,59 @@
 #include <QList>
 #include <QString>
 
-// The correspondence inboxes: "/api/mail/inbox?user=<name>" with a correspondence token
-// answers the mails put into that member's box, newest first, with the count of unread
-// ones. Boxes start empty; tests and the README's run put mails in.
+// The correspondence boxes of each member, named by the member's name in the service:
+// "/api/mail/inbox", "/api/mail/sent" and "/api/mail/trash" (?user=<name>) answer the
+// mails of a box, newest first, with the count of unread ones and the profiles of the
+// members they name; "/api/mail/finished" the member's finished games. Mails are read
+// ("/api/mail/inbox/<id>/read"), moved to the trash ("/api/mail/inbox|sent/<id>/trash")
+// and back ("/api/mail/trash/<id>/restore"), and sent ("/api/mail/messages": the
+// sender's copy in the sent box, the recipient's on top of the inbox). Every path wants
+// the correspondence token of the member named. Boxes start empty; tests and the
+// README's run put mails in.
 class MailInbox {
 public:
-    MailInbox(HttpSide& side, MemberBook& members);
+    // One mail as it is delivered; the box adds its id and the time.
+    struct Mail {
+        QString to;
+        QString from;
+        QString title;
+        QString body;
+        qint64 gameId = 0;
+        QString kind;
+        QString gameStatus;
+        bool hasKifu = false;
+        bool unread = true;
+        bool personal = true;
+        qint64 refsNo = 0;
+    };
 
-    // A mail in the box of `user` (the member's name in the correspondence service), on
-    // top: {"from", "title", "unread", "personal"}.
+    MailInbox(HttpSide& side, MemberBook& members, const MailGames& games);
+
+    // Puts the mail on top of the inbox of its recipient; its id.
+    qint64 deliver(const Mail& mail);
+    // A plain mail: {"from", "title", "unread", "personal"}.
     void deliver(const QString& user, const QString& from, const QString& title, bool unread, bool personal);
     // Marks every mail of the box read.
     void readAll(const QString& user);
 
 private:
-    LocalAnswer _inbox(const LocalRequest& request) const;
+    struct Boxes {
+        QList<Json> inbox;
+        QList<Json> sent;
+        QList<Json> trash;
+    };
+
+    Json _mail(const Mail& mail);
+    Json _profiles(const QString& user, const QList<Json>& mails) const;
+    LocalAnswer _box(const LocalRequest& request, const char* box) const;
+    LocalAnswer _finished(const LocalRequest& request) const;
+    LocalAnswer _read(const LocalRequest& request);
+    LocalAnswer _trash(const LocalRequest& request);
+    LocalAnswer _restore(const LocalRequest& request);
+    LocalAnswer _send(const LocalRequest& request);
 
     MemberBook& _members;
-    QHash<QString, QList<Json>> _boxes;
+    const MailGames& _games;
+    QHash<QString, Boxes> _boxes;
     qint64 _nextId = 1;
 };

@@ -19,6 +19,8 @@ int main(int argc, char** argv)
     }
     // A newcomer finds the official room lived in.
     service.lobby().residents().populateDemo();
+    // A teacher stands in the lesson room with slots this month.
+    service.lessons().book().populateDemo();
     // A member who seeks alone meets a practice opponent.
     service.offerScriptedOpponent(true);
     err << "korvane-localservice: general API " << service.generalBase() << ", correspondence API "

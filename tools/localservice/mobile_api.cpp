@@ -63,9 +63,9 @@ LocalAnswer MobileApi::_standings(const LocalRequest& request) const
     for (const MemberBook::Member& m : _members.members()) {
         Json row = Json::object();
         row["user_id"] = m.id;
-        row["wins"] = 10 + m.id;
-        row["losses"] = 5 + m.id % 3;
-        row["draws"] = m.id % 2;
+        row["wins"] = m.wins;
+        row["losses"] = m.losses;
+        row["draws"] = m.draws;
         rows.push_back(row);
     }
     return LocalAnswer::json(200, Json{{"standings", rows}});

@@ -12,27 +12,40 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The first point of the board (row by row) where the rules let `colour` play, passing
-// over points whose every neighbour is already its own (its eyes); none when there is
-// no such point.
-std::optional<Pt> seatFreePoint(const QList<int>& board, int size, int colour, int ko)
+// The first point of the board (row by row from the point `start`, round to it again)
+// where the rules let `colour` play, passing over points whose every neighbour is already
+// its own (its eyes); none when there is no such point.
+std::optional<Pt> seatFreePoint(const QList<int>& board, int size, int colour, int ko, int start = 0)
 {
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            if (board.value(x + size * y) != 0)
-                continue;
-            bool eye = true;
-            const int around[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
-            for (const auto& a : around)
-                if (a[0] >= 0 && a[1] >= 0 && a[0] < size && a[1] < size && board.value(a[0] + size * a[1]) != colour)
-                    eye = false;
-            if (eye)
-                continue;
-            if (go_rules::play(board, size, x, y, colour, ko).ok)
-                return Pt{x, y};
-        }
+    const int points = size * size;
+    for (int n = 0; n < points; ++n) {
+        const int at = (start + n) % points;
+        const int x = at % size;
+        const int y = at / size;
+        if (board.value(at) != 0)
+            continue;
+        bool eye = true;
+        const int around[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+        for (const auto& a : around)
+            if (a[0] >= 0 && a[1] >= 0 && a[0] < size && a[1] < size && board.value(a[0] + size * a[1]) != colour)
+                eye = false;
+        if (eye)
+            continue;
+        if (go_rules::play(board, size, x, y, colour, ko).ok)
+            return Pt{x, y};
     }
     return std::nullopt;
+}
+
+// A start that wanders over the board with the game and its move number (the same in
+// every run, unlike Qt's seeded hashes).
+int seatScatterStart(const QString& gameId, int moveNo, int points)
+{
+    quint32 h = 2166136261u;
+    for (const QChar c : gameId)
+        h = (h ^ c.unicode()) * 16777619u;
+    h = (h ^ quint32(moveNo)) * 2654435761u;
+    return points > 0 ? int((h >> 8) % quint32(points)) : 0;
 }
 
 }  // namespace
@@ -158,9 +171,22 @@ void ScriptedSeat::_take(const Step& step)
         refusal = point ? play(point->x, point->y, elapsed) : pass(elapsed);
         break;
     }
+    case Step::Kind::scatter: {
+        const GameTable* table = _side.table(_gameId);
+        const std::optional<Pt> point = table ? scatterPoint(*table, _colour) : std::nullopt;
+        refusal = point ? play(point->x, point->y, elapsed) : resign();
+        break;
+    }
     }
     if (refusal)
         _refusals.append(*refusal);
+}
+
+std::optional<Pt> ScriptedSeat::scatterPoint(const GameTable& game, int colour)
+{
+    const int size = game.setup().size;
+    return seatFreePoint(game.board(), size, colour, game.koPoint(),
+                         seatScatterStart(game.id(), game.moveCount(), size * size));
 }
 
 std::optional<QString> ScriptedSeat::_act(const char* type, int elapsedSec, int x, int y)

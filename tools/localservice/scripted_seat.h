@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/board_point.h"
+#include "localservice/game_table.h"
 #include "util/async/clock.h"
 #include "util/json/json.h"
 
@@ -23,7 +25,7 @@ public:
     // One step of the script, taken on the seat's turn after `thinkMs` on the program's
     // clock; the think time goes to the server in whole seconds.
     struct Step {
-        enum class Kind { play, pass, resign, any };
+        enum class Kind { play, pass, resign, any, scatter };
         Kind kind = Kind::any;
         int x = -1;
         int y = -1;
@@ -34,7 +36,13 @@ public:
         static Step resign(qint64 thinkMs = 0) { return {Kind::resign, -1, -1, thinkMs}; }
         // The first free point the rules allow, else a pass.
         static Step any(qint64 thinkMs = 0) { return {Kind::any, -1, -1, thinkMs}; }
+        // A free point the rules allow, looked for from a place that changes with every
+        // move, so that the stones spread over the board; else resignation.
+        static Step scatter(qint64 thinkMs = 0) { return {Kind::scatter, -1, -1, thinkMs}; }
     };
+
+    // The point a scatter step of `colour` plays in the game as it stands, if any.
+    static std::optional<Pt> scatterPoint(const GameTable& game, int colour);
 
     ScriptedSeat(GameSide& side, const QString& gameId, int colour, QObject* parent = nullptr);
     ~ScriptedSeat() override;

@@ -2,6 +2,7 @@
 
 #include "localservice/game_side.h"
 #include "localservice/lobby_side.h"
+#include "localservice/match_terms.h"
 #include "localservice/member_book.h"
 #include "util/json/json.h"
 #include "util/text/num_read.h"
@@ -72,12 +73,8 @@ LocalAnswer SeatDesk::_game(const LocalRequest& request)
     const MemberBook::Member& black = colour == 1 ? member : bot;
     const MemberBook::Member& white = colour == 1 ? bot : member;
 
-    GameSetup setup;
-    setup.size = deskInt(body, "size", 9);
-    setup.blackId = black.id;
-    setup.blackName = black.name;
-    setup.whiteId = white.id;
-    setup.whiteName = white.name;
+    GameSetup setup = match_terms::setupOf(Json{{"size", deskInt(body, "size", 9)}});
+    match_terms::seat(setup, _members, black.id, white.id);
     const QString id = _games.createGame(setup);
     _lobby.adoptGame(id, black, white);
     auto seat = std::make_unique<ScriptedSeat>(_games, id, 3 - colour);

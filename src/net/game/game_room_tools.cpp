@@ -1,6 +1,7 @@
 #include "net/game/game_room_tools.h"
 
 #include "net/game/game_state.h"
+#include "util/lesson/lesson_clock_254.h"
 #include "util/rooms/korvane_rooms.h"
 
 namespace realtime_game_screen {
@@ -58,12 +59,8 @@ bool lessonExtendOn(const ToolStripInputs& in)
 {
     if (!in.lessonExtendGiven || gameRoomType(in.roomName, in.state) != 6)
         return false;
-    if ((in.color != 1 && in.color != 2) || !toolStatusIs(in.state, u"playing"))
-        return false;
-    const std::optional<QString> teacher = in.state->lessonPro();
-    if (!teacher)
-        return false;
-    return !(*teacher == u"black" && in.color == 1) && !(*teacher == u"white" && in.color == 2);
+    return lesson_clock_254::lessonExtendVisible(in.state ? in.state->lessonPro() : std::nullopt, in.color,
+                                                 in.state ? in.state->status : QString());
 }
 
 bool myTurnIn(int colour, const GameState* state)

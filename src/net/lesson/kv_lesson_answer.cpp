@@ -1,11 +1,14 @@
 #include "net/lesson/kv_lesson_answer.h"
 
 #include "util/json/json.h"
+#include "util/lesson/lesson_bounds.h"
+#include "util/lesson/lesson_logic_227.h"
+#include "util/text/code_points.h"
 
-#include <limits>
-
-KvLessonAnswer::KvLessonAnswer(bool ok, QString error, const Json& body)
-    : _ok(ok), _error(std::move(error)), _body(std::make_shared<const Json>(body.is_object() ? body : Json::object()))
+KvLessonAnswer::KvLessonAnswer(bool ok, QString error, Json body)
+    : _ok(ok),
+      _error(code_points::cut(error, lesson_bounds::kMaxTextChars)),
+      _body(std::make_shared<const Json>(body.is_object() ? std::move(body) : Json::object()))
 {
 }
 
@@ -19,20 +22,41 @@ KvLessonAnswer KvLessonAnswer::failure()
     return KvLessonAnswer(false, failureText(), Json::object());
 }
 
+QString KvLessonAnswer::textOf(const char* key) const
+{
+    return lesson_logic_227::lessonTextOf(*_body, key);
+}
+
 qint64 KvLessonAnswer::intOf(const char* key, qint64 fallback) const
 {
-    const Json* v = kvjson::member(*_body, key);
-    if (!v)
-        return fallback;
-    if (v->is_number_integer()) {
-        if (v->is_number_unsigned())
-            return v->get<quint64>() <= quint64(std::numeric_limits<qint64>::max()) ? qint64(v->get<quint64>())
-                                                                                   : fallback;
-        return v->get<qint64>();
+    return lesson_logic_227::_numOrNull(*_body, key).value_or(fallback);
+}
+
+QList<Json> KvLessonAnswer::rows(const char* key) const
+{
+    QList<Json> rows;
+    const Json* list = kvjson::member(*_body, key);
+    if (!list || !list->is_array())
+        return rows;
+    for (const Json& item : *list) {
+        if (rows.size() == lesson_bounds::kMaxRows)
+            break;
+        if (item.is_object())
+            rows.append(item);
     }
-    if (!v->is_string())
-        return fallback;
-    bool read = false;
-    const qint64 n = kvjson::toQString(v->get<std::string>()).trimmed().toLongLong(&read, 10);
-    return read ? n : fallback;
+    return rows;
+}
+
+QStringList KvLessonAnswer::textsOf() const
+{
+    QStringList texts;
+    const Json* list = kvjson::member(*_body, "message_red");
+    if (!list || !list->is_array())
+        return texts;
+    for (const Json& item : *list) {
+        if (texts.size() == lesson_bounds::kMaxPhrases)
+            break;
+        texts.append(code_points::cut(kvjson::textForm(item), lesson_bounds::kMaxTextChars));
+    }
+    return texts;
 }

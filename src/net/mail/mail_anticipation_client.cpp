@@ -2,6 +2,7 @@
 
 #include "net/api/kv_relogin.h"
 #include "net/api/web_api.h"
+#include "net/mail/mail_bounds.h"
 #include "util/json/json.h"
 #include "util/text/net_error_text_322.h"
 
@@ -193,7 +194,8 @@ Pending<QStringList> MailAnticipationClient::roomKinds(qint64 category)
     return _getJson(QStringLiteral("/api/mail/room?category=") + QString::number(category))
         .flatMap(this, [](const Json& reply) {
             const Json* kinds = kvjson::member(reply, "kinds");
-            if (kinds && !kinds->is_array() && !kinds->is_null())
+            if (kinds && !kinds->is_null()
+                && (!kinds->is_array() || kinds->size() > std::size_t(mail_bounds::kRoomKinds)))
                 return Pending<QStringList>::failed(Failure::decode(QStringLiteral("kinds are not a list")));
             QStringList list;
             if (kinds && kinds->is_array())
@@ -219,14 +221,4 @@ Pending<std::monostate> MailAnticipationClient::beatUser(const QString& user)
     Json body = Json::object();
     body["user"] = kvjson::fromQString(user);
     return _post(QStringLiteral("/api/mail/beat"), body).map(this, [](const Json&) { return std::monostate{}; });
-}
-
-Pending<MailBoxData> MailAnticipationClient::inboxData(const QString& user)
-{
-    const QString query = QString::fromLatin1(QUrl::toPercentEncoding(user));
-    return _getJson(QStringLiteral("/api/mail/inbox?user=") + query).flatMap(this, [](const Json& reply) {
-        const std::optional<MailBoxData> box = MailBoxData::fromJson(reply);
-        return box ? Pending<MailBoxData>::resolved(*box)
-                   : Pending<MailBoxData>::failed(Failure::decode(QStringLiteral("messages are not a list")));
-    });
 }

@@ -1,13 +1,16 @@
 #pragma once
 
-#include "engine/board_point.h"
 #include "net/api/http_call.h"
 #include "net/api/kv_relogin_gate.h"
 #include "net/mail/mail_box_data.h"
+#include "net/mail/mail_finished_data.h"
 #include "net/mail/mail_game_replies.h"
 #include "net/mail/mail_game_view.h"
+#include "net/mail/mail_lines.h"
 #include "net/mail/mail_member.h"
 #include "net/mail/mail_move.h"
+#include "net/mail/mail_queue_data.h"
+#include "net/mail/mail_ref_send.h"
 #include "net/mail/mail_snapshot.h"
 #include "util/async/failure.h"
 #include "util/async/pending.h"
@@ -23,10 +26,6 @@
 #include <functional>
 #include <optional>
 #include <variant>
-
-// Anticipation lines: each the points [x, y] expected in turn after a move, a pass being
-// (-1, -1).
-using MailLines = QList<QList<Pt>>;
 
 // The correspondence API's refusal: a Failure of kind mailApi whose text is already the
 // member's text; its text form is "MailApi(status): text".
@@ -54,8 +53,54 @@ public:
     // Heartbeats; the reply is ignored.
     Pending<std::monostate> beat(qint64 gameId, qint64 colour);
     Pending<std::monostate> beatUser(const QString& user);
-    // The member's inbox; `user` is the member's name in the correspondence service.
+
+    // The mail room's boxes, queue, counts, designations and seeks. `user` is the
+    // member's name in the correspondence service, sent percent-encoded as one query
+    // component ("%20" for a blank). Every call passes every failure on, unless it says
+    // otherwise; a reply its record cannot be read from fails like a refused request.
     Pending<MailBoxData> inboxData(const QString& user);
+    Pending<MailBoxData> sentData(const QString& user);
+    // The empty box (or no finished games) when the server answers 404.
+    Pending<MailBoxData> trashData(const QString& user);
+    Pending<MailFinishedData> finishedData(const QString& user);
+    Pending<std::monostate> inboxRead(qint64 messageId, const QString& user);
+    // `box` is "inbox" or "sent".
+    Pending<std::monostate> moveToTrash(const QString& box, qint64 messageId, const QString& user);
+    Pending<std::monostate> trashRestore(qint64 messageId, const QString& user);
+    // A mail, never with a record; "game_id" only with a game.
+    Pending<MailMessage> sendMessage(const QString& body, const QString& from, std::optional<qint64> gameId,
+                                     const QString& title, const QString& to);
+    // The queue and the pending endgame sends answer none on every failure, the
+    // entry-expired one and unreadable replies included; the save answers the stored
+    // revision (none when the reply gives none).
+    Pending<std::optional<MailQueueData>> queueLoad(const QString& user);
+    Pending<std::optional<qint64>> queueSave(const QString& user, const QList<Json>& items, const Json& compose);
+    Pending<std::optional<QList<MailEgPending>>> pendingSends(const QString& user);
+    // {"apply_count", "ongoing", "remaining"}, each a whole number, 0 when absent; the
+    // counts of one kind when a kind is named.
+    Pending<Json> mailApplyStatus(const QString& user, const QString& kind = {});
+    // The reply maps as the server words them.
+    Pending<Json> designateStatus(const QString& user);
+    Pending<Json> designateApply(const Json& conds, const QString& from, const QString& kind, const QString& to);
+    Pending<Json> designateConfirm(const Json& conds, qint64 designateId, const QString& user);
+    Pending<Json> designateCancel(qint64 designateId, const QString& user);
+    // The contacts as maps; after adding or removing one, the contacts' names.
+    Pending<QList<Json>> designateContacts(const QString& user);
+    Pending<QStringList> designateContactAdd(const QString& name, const QString& user);
+    Pending<QStringList> designateContactRemove(const QString& name, const QString& user);
+    // The open seeks as maps.
+    Pending<QList<Json>> mailSeeks(const QString& user);
+    // "max_games" goes along only when the conditions hold one.
+    Pending<Json> mailSeek(int applyCount, const Json& conds, const QString& from, const QString& kind);
+    // How many seeks were cancelled.
+    Pending<qint64> mailSeekCancel(qint64 seekId, const QString& user);
+    Pending<QString> rankingCondsText();
+
+    // The reference diagrams of a finished game, sent by the player of `colour`: the
+    // nodes and a covering text; how many diagrams the server took. And every sending of
+    // the game, either player's.
+    Pending<qint64> sendRefs(qint64 gameId, int colour, const QList<Json>& nodes, const QString& text);
+    Pending<QList<MailRefSend>> refsOf(qint64 gameId, int colour);
 
     // One game, "/api/mail/games/<id>". Every call passes every failure on, and a reply
     // that lacks what its record needs fails like a refused request.
@@ -87,6 +132,9 @@ public:
 
     // {"color"}, then "seconds" when given, a negative count sent as 0.
     static Json arbitrateBody322(int colour, std::optional<qint64> seconds);
+    // {"userid", "rank", "category", "id"} of the logged-in member, empty without one:
+    // the keys designations and seeks end with.
+    Json _designateMemberBody() const;
 
     // The transport of every operation: baseUrl + path (a path under "/api/mail/", with
     // its query already encoded), renewed once on 401.
@@ -98,6 +146,8 @@ private:
     Pending<Json> _gamePost(qint64 gameId, const char* suffix, const Json& body);
     Pending<MailPlayResult> _played(const Pending<Json>& reply);
     Pending<MailHitCheckResult> _hitChecked(const Pending<Json>& reply);
+    Pending<MailBoxData> _box(const char* path, const QString& user);
+    Pending<QStringList> _contactNames(const char* path, const QString& name, const QString& user);
 
     http_call::Headers _h() const;
     Pending<Json> _getOnce(const QString& path);

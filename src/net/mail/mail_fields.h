@@ -25,6 +25,19 @@ QString word(const StateFields& fields, const char* key);
 // A JSON number's whole part (within the int range); the fallback for anything else.
 int wholeOr(const StateFields& fields, const char* key, int fallback);
 
+// A JSON number's whole part held within 64 bits; none for anything else.
+std::optional<qint64> whole64(const Json& number);
+// A number that must be a number when present: its whole part (within 64 bits), the
+// fallback when absent; any other value makes the record unreadable.
+qint64 whole64Or(const StateFields& fields, const char* key, qint64 fallback, bool& readable);
+
+// A text member that must be a text when present, cut to `bound` code points; empty when
+// absent, and any other value makes the record unreadable.
+QString text(const StateFields& fields, const char* key, qsizetype bound, bool& readable);
+// A text, a number or a truth value as text, cut to `bound` code points; empty for
+// anything else.
+QString asText(const StateFields& fields, const char* key, qsizetype bound);
+
 // The object under a key that the record cannot do without; none (and unreadable) when
 // it is missing or not an object.
 const Json* required(const StateFields& fields, const char* key, bool& readable);

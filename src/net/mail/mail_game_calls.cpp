@@ -1,6 +1,7 @@
 // The operations of MailAnticipationClient on one correspondence game.
 #include "net/mail/mail_anticipation_client.h"
 
+#include "net/mail/mail_reply.h"
 #include "util/json/json.h"
 
 #include <QStringList>
@@ -8,29 +9,6 @@
 namespace {
 
 const QString kGamesPath = QStringLiteral("/api/mail/games/");
-
-// A reply read into its record; a reply the record cannot be read from fails the call.
-template <class T, class Reader>
-Pending<T> readReply(QObject* context, const Pending<Json>& reply, Reader reader, const char* what)
-{
-    return reply.flatMap(context, [reader, what](const Json& map) {
-        std::optional<T> record = reader(map);
-        return record ? Pending<T>::resolved(std::move(*record))
-                      : Pending<T>::failed(Failure::decode(QStringLiteral("unreadable %1").arg(QLatin1String(what))));
-    });
-}
-
-Json linesJson(const MailLines& lines)
-{
-    Json out = Json::array();
-    for (const QList<Pt>& line : lines) {
-        Json points = Json::array();
-        for (const Pt& p : line)
-            points.push_back(Json::array({p.x, p.y}));
-        out.push_back(std::move(points));
-    }
-    return out;
-}
 
 Json colourBody(int colour)
 {
@@ -97,12 +75,12 @@ Pending<Json> MailAnticipationClient::_gamePost(qint64 gameId, const char* suffi
 
 Pending<MailPlayResult> MailAnticipationClient::_played(const Pending<Json>& reply)
 {
-    return readReply<MailPlayResult>(this, reply, MailPlayResult::fromJson, "play result");
+    return mail_reply::read<MailPlayResult>(this, reply, MailPlayResult::fromJson, "play result");
 }
 
 Pending<MailHitCheckResult> MailAnticipationClient::_hitChecked(const Pending<Json>& reply)
 {
-    return readReply<MailHitCheckResult>(this, reply, MailHitCheckResult::fromJson, "hit check");
+    return mail_reply::read<MailHitCheckResult>(this, reply, MailHitCheckResult::fromJson, "hit check");
 }
 
 Pending<MailSnapshot> MailAnticipationClient::snapshot(qint64 gameId, int viewer)
@@ -111,7 +89,7 @@ Pending<MailSnapshot> MailAnticipationClient::snapshot(qint64 gameId, int viewer
         const std::optional<Json> snapshot = replySnapshot(reply);
         return snapshot ? MailSnapshot::fromJson(*snapshot) : std::nullopt;
     };
-    return readReply<MailSnapshot>(this, _gameGet(gameId, QStringLiteral("?viewer=") + QString::number(viewer)), read,
+    return mail_reply::read<MailSnapshot>(this, _gameGet(gameId, QStringLiteral("?viewer=") + QString::number(viewer)), read,
                                    "snapshot");
 }
 
@@ -122,24 +100,24 @@ Pending<QMap<int, QString>> MailAnticipationClient::gameRankLabels(qint64 gameId
 
 Pending<QMap<int, QString>> MailAnticipationClient::gameNames(qint64 gameId)
 {
-    return readReply<QMap<int, QString>>(this, _gameGet(gameId, {}), MailGameSeat::namesOf, "names");
+    return mail_reply::read<QMap<int, QString>>(this, _gameGet(gameId, {}), MailGameSeat::namesOf, "names");
 }
 
 Pending<MailGameSeat> MailAnticipationClient::gameSeat(qint64 gameId)
 {
-    return readReply<MailGameSeat>(this, _gameGet(gameId, {}), MailGameSeat::fromJson, "seat");
+    return mail_reply::read<MailGameSeat>(this, _gameGet(gameId, {}), MailGameSeat::fromJson, "seat");
 }
 
 Pending<MailGameView> MailAnticipationClient::gameView(qint64 gameId, bool history, std::optional<int> viewer)
 {
-    return readReply<MailGameView>(this, _gameGet(gameId, mail_anticipation_client::mailGameViewQuery(history, viewer)),
+    return mail_reply::read<MailGameView>(this, _gameGet(gameId, mail_anticipation_client::mailGameViewQuery(history, viewer)),
                                    MailGameView::fromJson, "game view");
 }
 
 Pending<QList<MailMove>> MailAnticipationClient::start(qint64 gameId, int colour)
 {
     const auto read = [](const Json& reply) { return MailMove::listOf(reply, "revealed"); };
-    return readReply<QList<MailMove>>(this, _gamePost(gameId, "/start", colourBody(colour)), read, "revealed moves");
+    return mail_reply::read<QList<MailMove>>(this, _gamePost(gameId, "/start", colourBody(colour)), read, "revealed moves");
 }
 
 Pending<MailPlayResult> MailAnticipationClient::play(qint64 gameId, int colour, int x, int y, const MailLines& lines,
@@ -147,7 +125,7 @@ Pending<MailPlayResult> MailAnticipationClient::play(qint64 gameId, int colour, 
 {
     Json body = pointBody(colour, x, y, seconds);
     if (!lines.isEmpty())
-        body["anticipation"] = linesJson(lines);
+        body["anticipation"] = mailLinesToJson(lines);
     return _played(_gamePost(gameId, "/play", body));
 }
 
@@ -156,7 +134,7 @@ Pending<MailPlayResult> MailAnticipationClient::pass(qint64 gameId, int colour, 
 {
     Json body = colourSecondsBody(colour, seconds);
     if (!anticipation.isEmpty())
-        body["anticipation"] = linesJson(anticipation);
+        body["anticipation"] = mailLinesToJson(anticipation);
     return _played(_gamePost(gameId, "/pass", body));
 }
 
@@ -193,7 +171,7 @@ Pending<MailPlayResult> MailAnticipationClient::endgame(qint64 gameId, const QSt
 
 Pending<MailEgOpenResult> MailAnticipationClient::endgameOpen(qint64 gameId, int colour)
 {
-    return readReply<MailEgOpenResult>(this, _gamePost(gameId, "/endgame_open", colourBody(colour)),
+    return mail_reply::read<MailEgOpenResult>(this, _gamePost(gameId, "/endgame_open", colourBody(colour)),
                                        MailEgOpenResult::fromJson, "endgame clock");
 }
 
@@ -211,7 +189,7 @@ Pending<std::optional<MailSnapshot>> MailAnticipationClient::endgameSend(qint64 
         std::optional<MailSnapshot> snap = MailSnapshot::fromJson(*snapshot);
         return snap ? std::optional(std::move(snap)) : std::nullopt;
     };
-    return readReply<std::optional<MailSnapshot>>(this, _gamePost(gameId, "/endgame_send", colourBody(colour)), read,
+    return mail_reply::read<std::optional<MailSnapshot>>(this, _gamePost(gameId, "/endgame_send", colourBody(colour)), read,
                                                   "snapshot");
 }
 
@@ -238,9 +216,9 @@ Pending<std::monostate> MailAnticipationClient::attachMessage(qint64 gameId, int
 Pending<MailAntCheck> MailAnticipationClient::checkAnticipation(const MailLines& lines, bool rootAfterPass)
 {
     Json body = Json::object();
-    body["lines"] = linesJson(lines);
+    body["lines"] = mailLinesToJson(lines);
     if (rootAfterPass)
         body["root_after_pass"] = true;
-    return readReply<MailAntCheck>(this, _post(QStringLiteral("/api/mail/anticipation/check"), body),
+    return mail_reply::read<MailAntCheck>(this, _post(QStringLiteral("/api/mail/anticipation/check"), body),
                                    MailAntCheck::fromJson, "anticipation check");
 }

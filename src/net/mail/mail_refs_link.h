@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class MailAnticipationClient;
 struct MailRefSend;
 
 // What the mail room hands the review screen of a finished correspondence game so that
@@ -19,3 +20,6 @@ struct MailRefsLink {
     std::function<Pending<QList<MailRefSend>>()> refsOf;
     std::function<Pending<qint64>(const QList<Json>& nodes, const QString& text)> sendRefs;
 };
+
+// The link of one game of a client; the client must outlive the link's calls.
+MailRefsLink mailRefsLinkFor(MailAnticipationClient& client, qint64 gameId, int colour);

@@ -1,4 +1,5 @@
 #include "localservice/lobby_residents.h"
+#include "localservice/member_book.h"
 #include "support/test_registry.h"
 #include "util/json/json.h"
 
@@ -33,6 +34,12 @@ private slots:
         QCOMPARE(uids.last(), QStringLiteral("r0-501"));
         QCOMPARE(residents.counts().value(0), 502);
         QCOMPARE(residents.counts().value(3), 0);
+        // 階級 and 段級位 of a resident are one rank, as a member's are.
+        for (const Json& member : residents.members(0)) {
+            const qint64 kaikyu = member["kaikyu"].get<qint64>();
+            QCOMPARE(MemberBook::rankLabel(kaikyu), kvjson::stringOr(member, "rank_label"));
+            QCOMPARE(member["klass"].get<qint64>(), kaikyu - 1);
+        }
         // Games under way in their states: some finished, some with a player away.
         int finished = 0;
         int left = 0;

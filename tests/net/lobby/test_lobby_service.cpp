@@ -179,7 +179,10 @@ private slots:
         hanako->client.confirm(oid);
         QVERIFY(taro->events.waitFor(QStringLiteral("matched g-77")));
         QVERIFY(hanako->events.waitFor(QStringLiteral("matched g-77")));
-        QCOMPARE(made, (QList<QStringList>{{"太郎", "花子", "{\"size\":13}"}}));
+        // The maker gets the terms the offer showed, the ones left out filled in.
+        QCOMPARE(made, (QList<QStringList>{{"太郎", "花子",
+                                            "{\"size\":13,\"komi\":6.5,\"handicap\":0,\"time_method\":\"mochi\","
+                                            "\"main_time\":2400,\"byoyomi\":30,\"byoyomi_periods\":3}"}}));
     }
 
     void declinedOfferIsCancelledForBoth()

@@ -1,7 +1,10 @@
 #include "localservice/local_service.h"
 #include "net/api/kv_relogin.h"
+#include "net/api/http_call.h"
 #include "net/mail/mail_anticipation_client.h"
+#include "net/mail/mail_bounds.h"
 #include "support/await_outcome.h"
+#include "support/hostile_reply.h"
 #include "support/test_registry.h"
 #include "support/texts.h"
 #include "util/async/manual_clock.h"
@@ -10,6 +13,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -69,7 +73,7 @@ private slots:
         QCOMPARE(member.nickname, QStringLiteral("taro"));
         QCOMPARE(member.category, 1);
         QCOMPARE(member.rankLabel, QStringLiteral("初段"));
-        QCOMPARE(member.feeDays, 30);
+        QCOMPARE(member.feeDays, 120);
         QVERIFY(_mail->token() && !_mail->token()->isEmpty());
         QCOMPARE(_mail->member()->userid, 1);
 
@@ -250,6 +254,26 @@ private slots:
         QCOMPARE(logins(), 2);
     }
 
+    // A server that takes each token once and refuses it after: one renewal login, not
+    // one per call. The renewed token refused again so soon halts re-login, and every
+    // later call fails with the entry-expired text without a login.
+    void refusedEveryTimeLogsInOnce()
+    {
+        QVERIFY(loggedIn());
+        QList<bool> passed;
+        for (int i = 0; i < 10; ++i) {
+            const auto outcome = awaitOutcome(_mail->beatUser(QStringLiteral("taro")));
+            QVERIFY(outcome);
+            passed << outcome->ok();
+            if (!outcome->ok())
+                QCOMPARE(outcome->failure(), MailApiException(401, kExpired));
+            faults().expireToken(_mail->token().value_or(QString()));
+        }
+        QCOMPARE(passed, QList<bool>({true, true}) + QList<bool>(8, false));
+        QCOMPARE(logins(), 2);  // the member's own and one renewal
+        QVERIFY(KvRelogin::halted());
+    }
+
     void twoRefusalsShareOneLogin()
     {
         QVERIFY(loggedIn());
@@ -313,7 +337,8 @@ private slots:
 
     void theMembersInbox()
     {
-        QVERIFY(loggedIn());
+        AWAIT_VALUE(member, _mail->login(QStringLiteral("太郎 花"), QStringLiteral("pw")));
+        QCOMPARE(member.nickname, QStringLiteral("太郎 花"));
         MailInbox& inbox = _service->mailInbox();
         inbox.deliver(QStringLiteral("太郎 花"), QStringLiteral("事務局"), QStringLiteral("お知らせ"), true, true);
         inbox.deliver(QStringLiteral("太郎 花"), QStringLiteral("次郎"), QStringLiteral("対局#3"), false, false);
@@ -343,13 +368,10 @@ private slots:
         QTest::newRow("empty object") << QByteArray("{}") << 0 << qint64(0) << 0;
         QTest::newRow("unread as text") << QByteArray(R"({"unread":" 4 "})") << 0 << qint64(4) << 0;
         QTest::newRow("unread unreadable") << QByteArray(R"({"unread":"多い"})") << 0 << qint64(0) << 0;
-        QTest::newRow("entries that are no objects")
-            << QByteArray(R"({"messages":[1,"a",{"from":"事務局","unread":true,"personal":true}],"unread":1})") << 1
-            << qint64(1) << 1;
+        QTest::newRow("an office mail") << QByteArray(R"({"messages":[{"from":"事務局","unread":true,"personal":true}],"unread":1})")
+                                        << 1 << qint64(1) << 1;
         QTest::newRow("flags that are no truth values")
             << QByteArray(R"({"messages":[{"from":"事務局","unread":1,"personal":"true"}]})") << 1 << qint64(0) << 0;
-        QTest::newRow("sender as a map") << QByteArray(R"({"messages":[{"from":{"n":1},"unread":true,"personal":true}]})")
-                                         << 1 << qint64(0) << 0;
     }
     void readsLeniently()
     {
@@ -368,12 +390,54 @@ private slots:
         QCOMPARE(fromOffice, office);
     }
 
-    void messagesThatAreNoList()
+    void unreadableInboxes_data()
     {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("messages no list") << QByteArray(R"({"messages":{"from":"事務局"}})");
+        QTest::newRow("an entry that is no object") << QByteArray(R"({"messages":[1,{"from":"事務局"}]})");
+        QTest::newRow("sender as a map") << QByteArray(R"({"messages":[{"from":{"n":1},"unread":true}]})");
+    }
+    void unreadableInboxes()
+    {
+        QFETCH(QByteArray, reply);
         QVERIFY(loggedIn());
-        _service->faults().script(kInboxPath, Fault::answerWith(200, R"({"messages":{"from":"事務局"}})"));
+        _service->faults().script(kInboxPath, Fault::answerWith(200, reply));
         AWAIT_FAILURE(failure, _mail->inboxData(QStringLiteral("taro")));
         QCOMPARE(failure.kind, Failure::Kind::decode);
+    }
+
+    // Replies of the greatest size taken, filled with as many mails as fit: mails past a
+    // box's bound, or values past the budget of a reply, fail to decode as a list of the
+    // wrong kind does, at little cost; a full box reads whole.
+    void inboxCostsLittle_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("mails");  // -1: a decoding failure
+        const int bound = int(mail_bounds::kBoxMessages);
+        const qsizetype bytes = http_call::kMaxReplyBytes - 1024;
+        QTest::newRow("flood of empty mails") << floodMessage(R"({"messages":[)", "{}", "]}", bytes) << -1;
+        QTest::newRow("a full box") << listMessage(R"({"messages":[)", "{}", bound, "]}") << bound;
+        QTest::newRow("one mail past") << listMessage(R"({"messages":[)", "{}", bound + 1, "]}") << -1;
+    }
+    void inboxCostsLittle()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, mails);
+        HostileReplies replies;
+        QVERIFY(replies.listening());
+        MailAnticipationClient mail(replies.base());
+        const auto ask = [&mail] { return mail.inboxData(QStringLiteral("taro")); };
+        const QByteArray plainBody =
+            "{\"messages\":[],\"x\":\"" + QByteArray(http_call::kMaxReplyBytes - 1088, 'x') + "\"}";
+        const auto plain = replies.serve(plainBody, ask);
+        QVERIFY(plain && plain->ok());
+        const double plainMs = replies.cost().longestTurnMs();
+        const auto outcome = replies.serve(body, ask);
+        QVERIFY2(replies.cost().withinLimits(plainMs), replies.cost().figures());
+        QVERIFY(outcome);
+        QCOMPARE(outcome->ok() ? int(outcome->value().messages.size()) : -1, mails);
+        if (!outcome->ok())
+            QCOMPARE(outcome->failure().kind, Failure::Kind::decode);
     }
 
     void withoutLoginTheServiceRefuses()

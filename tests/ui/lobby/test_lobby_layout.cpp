@@ -184,8 +184,12 @@ private slots:
         QCOMPARE(rig.screen->subScreen()->lines(), QStringList{"ローカルのテスト用サービスです。"});
         QCOMPARE(rig.screen->basicInfoCard()->feeText(), QStringLiteral("会費残日数：120"));
         QCOMPARE(rig.screen->basicInfoCard()->roomText(), QStringLiteral("公式対局室"));
-        // The list's own figures (all 0 from this service) and the member's roster row.
-        QCOMPARE(rig.screen->statsCard()->values(), (QStringList{"taro", "1級", "11", "0", "0", "0", "0", "0", "0"}));
+        // The member's record (as the standings give it) and the member's roster row.
+        const QString wins = QString::number(10 + rig.user.id);
+        const QString losses = QString::number(5 + rig.user.id % 3);
+        const QString draws = QString::number(rig.user.id % 2);
+        QCOMPARE(rig.screen->statsCard()->values(),
+                 (QStringList{"taro", "初段", "30", wins, losses, draws, wins, losses, draws}));
     }
 
     void theNoticeComesWithTheList()

@@ -75,8 +75,8 @@ private:
     std::unique_ptr<LobbyRig> _rig;
 
     // The member's lobby in the official room with the listed games: each running one is
-    // a real game of the service between 花子 and 次郎 under its listed id (a game marked
-    // "gone" is listed only); "finished" marks the game finished in the list.
+    // a real game of the service between 花子 and 次郎 under its listed id (the game
+    // server forgets a game marked "gone" once it is listed); "finished" ends the game.
     LobbyRig& lobbyWith(const QList<std::pair<qint64, QString>>& games, qint64 room = 0,
                         const QString& roomName = QStringLiteral("公式対局室"),
                         const QString& memberType = QStringLiteral("regular"))
@@ -102,6 +102,8 @@ private:
                                                             {"white", "次郎"},
                                                             {"size", 9},
                                                             {"finished", kind == u"finished"}});
+            if (kind == u"gone")
+                rig.service.games().removeGame(QString::number(id));
         }
         rig.open(roomName, 1100, 800, memberType);
         return rig;

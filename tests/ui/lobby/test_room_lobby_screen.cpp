@@ -309,6 +309,8 @@ private slots:
             residents.addMember(0, screenMember(QStringLiteral("r%1").arg(n)));
         for (int n = 0; n < 200; ++n)
             residents.addGame(0, screenGame(1000 + n));
+        // The residents' games stand still: only the changes made below reach the list.
+        rig.service.residentGames().setPlaying(false);
         rig.open();
         QVERIFY(rig.started());
         LobbyTable* roster = rig.screen->rosterPanel()->table();

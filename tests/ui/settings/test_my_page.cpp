@@ -76,9 +76,10 @@ private slots:
         QCOMPARE(r.value(QStringLiteral("入室名")), QStringLiteral("taro　（第1組）"));
         QCOMPARE(r.value(QStringLiteral("公開名")), QStringLiteral("taro"));
         QCOMPARE(r.value(QStringLiteral("会員区分")), QStringLiteral("正会員"));
-        QCOMPARE(r.value(QStringLiteral("段級位")), QStringLiteral("1級"));
-        QCOMPARE(r.value(QStringLiteral("階級")), QStringLiteral("20"));
-        QCOMPARE(r.value(QStringLiteral("会費期限")), QStringLiteral("2026年12月31日（残 64日）"));
+        QCOMPARE(r.value(QStringLiteral("段級位")), QStringLiteral("初段"));
+        QCOMPARE(r.value(QStringLiteral("階級")), QStringLiteral("30"));
+        // Paid 120 days ahead from the first login on the clock's day (2026-10-28).
+        QCOMPARE(r.value(QStringLiteral("会費期限")), QStringLiteral("2027年2月25日（残 120日）"));
         QCOMPARE(r.value(QStringLiteral("地域")), QStringLiteral("東京都"));
         QVERIFY(r.shows(QStringLiteral("※この画面は見るだけです（変えられません）")));
         QVERIFY(r.shows(QStringLiteral("■ 入室名・公開名（第2組・第3組）")));

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "util/json/json.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The send queue the mail room keeps on the server: its rows (mails, moves, passes and
+// endgame proposals, as the room wrote them) and its unsent compose area.
+struct MailQueueData {
+    QList<Json> items;
+    Json compose = Json::object();
+
+    // None when "items" is no list (or longer than a queue), "compose" no object, or
+    // "rev" no number.
+    static std::optional<MailQueueData> fromJson(const Json& map);
+};
+
+// A game in which the member's confirmed endgame proposal waits to be sent from the room.
+struct MailEgPending {
+    qint64 gameId = 0;
+    int color = 0;
+    QString opponent;
+
+    // None when a number is no number, or "opponent" or "kind" no text.
+    static std::optional<MailEgPending> fromJson(const Json& map);
+    // The reply's "pending": empty when absent; none unless a list of readable entries.
+    static std::optional<QList<MailEgPending>> listOf(const Json& reply);
+};

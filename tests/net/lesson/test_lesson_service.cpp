@@ -1,0 +1,341 @@
+#include "localservice/local_service.h"
+#include "net/api/api_client.h"
+#include "net/lesson/kv_lesson_client.h"
+#include "net/lobby/lobby_client.h"
+#include "net/lobby/lobby_test_peer.h"
+#include "support/await_outcome.h"
+#include "support/settle.h"
+#include "support/test_registry.h"
+#include "util/async/manual_clock.h"
+#include "util/json/json.h"
+#include "util/lesson/lesson_handi_235.h"
+#include "util/lesson/lesson_logic_227.h"
+#include "util/lesson/lesson_prices.h"
+#include "util/lesson/lesson_reserve_texts.h"
+#include "util/lesson/lesson_screen_rules.h"
+#include "util/lesson/lesson_slot_rules.h"
+
+#include <QSet>
+#include <QTest>
+
+#include <memory>
+
+using namespace lesson_logic_227;
+
+namespace {
+
+// Today on the tests' manual clock is 28 October 2026.
+constexpr qint64 kToday = 20261028;
+constexpr qint64 kMonth = 202610;
+
+// The answer of a lesson request, or the failure answer when none came.
+KvLessonAnswer lessonAnswer(const Pending<KvLessonAnswer>& pending)
+{
+    const auto outcome = awaitOutcome(pending);
+    return outcome && outcome->ok() ? outcome->value() : KvLessonAnswer::failure();
+}
+
+// The row of `rows` whose `key` is `id`.
+Json rowWith(const QList<Json>& rows, const char* key, qint64 id)
+{
+    for (const Json& row : rows)
+        if (_num(row, key) == id)
+            return row;
+    return Json::object();
+}
+
+// The saved conditions as JSON text, "none" without them.
+QByteArray savedCond(KvLessonClient& client)
+{
+    const KvLessonAnswer answer = lessonAnswer(client.conditions());
+    const Json* cond = kvjson::member(answer.body(), "cond");
+    return cond ? kvjson::dumpBytes(*cond) : QByteArray("none");
+}
+
+QList<qint64> idsOf(const QList<Json>& rows, const char* key)
+{
+    QList<qint64> ids;
+    for (const Json& row : rows)
+        ids.append(_num(row, key));
+    return ids;
+}
+
+}  // namespace
+
+class TestLessonService : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<ManualClock> _clock;
+    std::unique_ptr<LocalService> _service;
+    std::unique_ptr<KvLessonClient> _teacher;
+    std::unique_ptr<KvLessonClient> _member;
+    QString _memberToken;
+
+    LessonBook& book() { return _service->lessons().book(); }
+    QDateTime now() const { return _clock->now(); }
+
+    QString signIn(const QString& name)
+    {
+        ApiClient api(_service->generalBase());
+        const auto outcome = awaitOutcome(api.login(name, QStringLiteral("x")));
+        return outcome && outcome->ok() ? outcome->value().wsToken.value_or(QString()) : QString();
+    }
+    // The member registers a card on its lobby account.
+    bool registerCard()
+    {
+        LobbyClient line(_service->lobbyUrl());
+        line.openForMember();
+        const auto page = awaitOutcome(line.feeCardPage(_memberToken));
+        return page && page->ok() && page->value();
+    }
+    // A slot of the teacher: its id, read back from the month.
+    qint64 addSlot(qint64 date, const QString& time, const KvLessonTerms& terms)
+    {
+        const KvLessonAnswer added = lessonAnswer(_teacher->slotAdd(date, time, terms));
+        if (!added.ok() || added.message().isEmpty() || added.textsOf().isEmpty())
+            return 0;
+        const QList<Json> rows = lessonAnswer(_teacher->slotsOf(date / 100)).rows("slots");
+        qint64 id = 0;
+        for (const Json& row : rows)
+            id = std::max(id, _num(row, "slot_id"));
+        return id;
+    }
+    QList<Json> monthSlots() { return lessonAnswer(_member->slotsOf(kMonth)).rows("slots"); }
+    QList<Json> myReserves() { return lessonAnswer(_member->reserves()).rows("reserves"); }
+
+private slots:
+    void init()
+    {
+        _clock = std::make_unique<ManualClock>();
+        _service = std::make_unique<LocalService>();
+        QVERIFY(_service->listen(QHostAddress::LocalHost, 0, 0, 0, 0));
+        const QString teacherToken = signIn(QStringLiteral("星野"));
+        _memberToken = signIn(QStringLiteral("花子"));
+        QVERIFY(!teacherToken.isEmpty() && !_memberToken.isEmpty());
+        book().makeTeacher(1, QStringLiteral("星野"), LessonBook::Terms{});
+        _teacher = std::make_unique<KvLessonClient>(_service->generalBase(), teacherToken);
+        _member = std::make_unique<KvLessonClient>(_service->generalBase(), _memberToken);
+    }
+    void cleanup()
+    {
+        _member.reset();
+        _teacher.reset();
+        _service.reset();
+        _clock.reset();
+    }
+
+    void memberReservesMovesCancels()
+    {
+        const qint64 a = addSlot(20261030, QStringLiteral("19:00"), {2, 60, 1650, 330, 550, true});
+        const qint64 b = addSlot(20261031, QStringLiteral("10:00"), {1, 30, 2200, 440, std::nullopt, false});
+        QVERIFY(a && b);
+        QList<Json> monthRows = monthSlots();
+        QCOMPARE(idsOf(monthRows, "slot_id"), (QList<qint64>{a, b}));
+        QCOMPARE(lessonSlotLine(rowWith(monthRows, "slot_id", a)),
+                 QStringLiteral("10月30日(金) 19:00　星野　残り 2 / 2　最大60分"));
+        QCOMPARE(slotStatusText(rowWith(monthRows, "slot_id", a), now()), QStringLiteral("受付中"));
+        QVERIFY(lesson_handi_235::slotHandiDownOk(rowWith(monthRows, "slot_id", a)));
+        QVERIFY(!lesson_handi_235::slotHandiDownOk(rowWith(monthRows, "slot_id", b)));
+        QVERIFY(!_numOrNull(rowWith(monthRows, "slot_id", b), "fee_comment"));
+
+        // Without a card the reservation waits for one; the card follows the lobby account.
+        QCOMPARE(lessonAnswer(_member->home()).intOf("credit_registered"), 0);
+        const KvLessonAnswer refused = lessonAnswer(_member->reserve(30, a, true));
+        QVERIFY(!refused.ok());
+        QCOMPARE(refused.error(), QStringLiteral("クレジットカードをご登録のうえ、お申し込みください。"));
+        QVERIFY(registerCard());
+        QCOMPARE(lessonAnswer(_member->home()).intOf("credit_registered"), 1);
+
+        const KvLessonAnswer reserved = lessonAnswer(_member->reserve(30, a, true));
+        QVERIFY2(reserved.ok(), qPrintable(reserved.error()));
+        const qint64 price = lessonPrice(1650, 550, 330, 30, true);
+        QCOMPARE(reserved.textsOf(), QStringList{moneyText(price)});
+        QList<Json> reserves = myReserves();
+        QCOMPARE(reserves.size(), 1);
+        const qint64 first = _num(reserves[0], "reserve_id");
+        QCOMPARE(reserveStatusText(reserves[0]), QStringLiteral("本予約"));
+        QCOMPARE(lesson_screen_227::lessonReserveLine(reserves[0]),
+                 QStringLiteral("2026-10-30 19:00　星野　30分　3,190円"));
+        QCOMPARE(slotRemainText(rowWith(monthSlots(), "slot_id", a)), QStringLiteral("1 / 2"));
+
+        // The move costs what the rules say: the dearer slot charges the difference.
+        const KvLessonAnswer targets = lessonAnswer(_member->moveTargets(first));
+        QCOMPARE(idsOf(targets.rows("move_slots"), "slot_id"), QList<qint64>{b});
+        QCOMPARE(targets.intOf("move_cancel"), 1);
+        const LessonMoveAmount move = lessonMoveAmount(targets.rows("move_slots")[0], reserves[0]);
+        QCOMPARE(move.extra, qint64(330));
+        const KvLessonAnswer moved = lessonAnswer(_member->reserveMove(b, first));
+        QVERIFY2(moved.ok(), qPrintable(moved.error()));
+        QCOMPARE(moved.textsOf(), QStringList{moneyText(move.extra)});
+        reserves = myReserves();
+        QCOMPARE(reserves.size(), 2);
+        const qint64 second = _num(reserves[1], "reserve_id");
+        QCOMPARE(reserveStatusText(reserves[0]), QStringLiteral("振替済み（→#%1）").arg(second));
+        QCOMPARE(reserveAmountText(reserves[1]), moneyText(move.total));
+        monthRows = monthSlots();
+        QCOMPARE(slotRemainText(rowWith(monthRows, "slot_id", a)), QStringLiteral("2 / 2"));
+        QCOMPARE(slotStatusText(rowWith(monthRows, "slot_id", b), now()), QStringLiteral("満席"));
+
+        const KvLessonAnswer cancelled = lessonAnswer(_member->reserveCancel(second));
+        QVERIFY2(cancelled.ok(), qPrintable(cancelled.error()));
+        QVERIFY(!cancelled.message().isEmpty());
+        QCOMPARE(reserveStatusText(myReserves()[1]), QStringLiteral("取消"));
+        QCOMPARE(slotStatusText(rowWith(monthSlots(), "slot_id", b), now()), QStringLiteral("受付中"));
+        QVERIFY(!lessonAnswer(_member->reserveCancel(second)).ok());
+    }
+
+    void teacherCancelsAndMemberIsRefunded()
+    {
+        const qint64 a = addSlot(20261030, QStringLiteral("19:00"), {2, 60, 1650, 330, 550, true});
+        QVERIFY(a && registerCard());
+        QVERIFY(lessonAnswer(_member->reserve(60, a, false)).ok());
+        QVERIFY(!lesson_handi_235::lessonCanRefund(myReserves()[0]));
+        QVERIFY(!lessonAnswer(_member->reserveRefund(_num(myReserves()[0], "reserve_id"))).ok());
+
+        // The teacher sees the entry, then cancels the slot.
+        const QList<Json> entries = lessonAnswer(_teacher->reserves()).rows("reserves");
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(lessonTextOf(entries[0], "member_name"), QStringLiteral("花子"));
+        const KvLessonAnswer cancelled =
+            lessonAnswer(_teacher->slotCancel(a, QStringLiteral("熱が出ました"), QStringLiteral("体調がすぐれないため")));
+        QVERIFY2(cancelled.ok(), qPrintable(cancelled.error()));
+        QCOMPARE(book().slot(a)->cancelReason, QStringLiteral("体調がすぐれないため"));
+        QCOMPARE(slotStatusText(rowWith(monthSlots(), "slot_id", a), now()), QStringLiteral("取消"));
+
+        const Json reservation = myReserves()[0];
+        QVERIFY(lesson_handi_235::lessonCanRefund(reservation));
+        const KvLessonAnswer refunded = lessonAnswer(_member->reserveRefund(_num(reservation, "reserve_id")));
+        QVERIFY2(refunded.ok(), qPrintable(refunded.error()));
+        QCOMPARE(refunded.textsOf(), QStringList{reserveAmountText(reservation)});
+        QCOMPARE(reserveStatusText(myReserves()[0]), QStringLiteral("返金済み"));
+        QVERIFY(!lesson_handi_235::lessonCanRefund(myReserves()[0]));
+        QVERIFY(!lessonAnswer(_member->reserveRefund(_num(reservation, "reserve_id"))).ok());
+    }
+
+    void teacherClosesSlotsAndLeaves()
+    {
+        const qint64 today = addSlot(kToday, QStringLiteral("19:00"), {2, 60, 1650, 330, 550, true});
+        const qint64 later = addSlot(20261029, QStringLiteral("19:00"), {2, 60, 1650, 330, 550, true});
+        QVERIFY(today && later && registerCard());
+        // Another's slot is not the member's to close.
+        QVERIFY(!lessonAnswer(_member->slotClose(later)).ok());
+        QVERIFY(lessonAnswer(_teacher->slotClose(later)).ok());
+        QCOMPARE(slotStatusText(rowWith(monthSlots(), "slot_id", later), now()), QStringLiteral("終了"));
+        QVERIFY(!lessonAnswer(_member->reserve(30, later, false)).ok());
+
+        QVERIFY(lessonAnswer(_member->reserve(30, today, false)).ok());
+        QCOMPARE(lessonAnswer(_teacher->home()).intOf("today_count"), 1);
+        const KvLessonAnswer probe = lessonAnswer(_teacher->logoutProbe());
+        QCOMPARE(probe.intOf("count"), 1);
+        QCOMPARE(probe.intOf("advice"), 1);
+        QCOMPARE(probe.intOf("waiting"), 1);
+        // The probe closes nothing.
+        QCOMPARE(_service->lessons().todaySlots(1), 1);
+        QVERIFY(lessonAnswer(_teacher->logoutClose()).ok());
+        QCOMPARE(_service->lessons().todaySlots(1), 0);
+        QCOMPARE(slotStatusText(rowWith(monthSlots(), "slot_id", today), now()), QStringLiteral("終了"));
+        const KvLessonAnswer after = lessonAnswer(_teacher->logoutProbe());
+        QCOMPARE(after.intOf("count"), 0);
+        QCOMPARE(after.intOf("advice"), 0);
+    }
+
+    void conditionsAndFees()
+    {
+        const KvLessonAnswer home = lessonAnswer(_teacher->home());
+        QVERIFY(lessonIsPro(home.textOf("role")));
+        QVERIFY(!lessonIsPro(lessonAnswer(_member->home()).textOf("role")));
+        QCOMPARE(home.intOf("userid"), 1);
+        QCOMPARE(home.intOf("today"), kToday);
+        QCOMPARE(home.intOf("ym"), kMonth);
+
+        QCOMPARE(savedCond(*_member), QByteArray("none"));
+        QVERIFY(lessonAnswer(_member->memberConditionSet(1, 40, true)).ok());
+        QCOMPARE(savedCond(*_member), QByteArray(R"({"minutes":40,"with_comment":1,"handi_down":1,"pay_method":3})"));
+        QVERIFY(!lessonAnswer(_member->memberConditionSet(5, 40, true)).ok());
+
+        QVERIFY(lessonAnswer(_teacher->proConditionSet({3, 90, 2200, 440, std::nullopt, false})).ok());
+        QCOMPARE(savedCond(*_teacher),
+                 QByteArray(R"({"capacity":3,"minutes":90,"fee_base":2200,"fee_per_10min":440,"fee_comment":null,)"
+                            R"("handi_down_ok":0})"));
+        const Json fee = lessonAnswer(_member->fees()).rows("fees").value(0);
+        QCOMPARE(_num(fee, "sample_amount"), lessonPrice(2200, std::nullopt, 440, 30, false));
+        QCOMPARE(lessonTextOf(fee, "mine"), QStringLiteral("false"));
+        QCOMPARE(lessonTextOf(lessonAnswer(_teacher->fees()).rows("fees").value(0), "mine"), QStringLiteral("true"));
+    }
+
+    void reservationRowsCarryEveryField()
+    {
+        LessonBook::Slot slot;
+        slot.pro = 1;
+        slot.date = 20261030;
+        slot.time = QStringLiteral("19:00");
+        const qint64 slotId = book().addSlot(slot);
+        LessonBook::Reserve r;
+        r.slot = slotId;
+        r.member = 2;
+        r.date = 20261029;
+        r.time = QStringLiteral("21:00");
+        r.status = 8;
+        r.payMethod = 4;
+        r.noshow = true;
+        r.hold = true;
+        r.noshowStatus = QStringLiteral("遅刻");
+        r.noshowText = QStringLiteral("お知らせ");
+        book().addReserve(r);
+        const Json row = myReserves().value(0);
+        QCOMPARE(reserveStatusText(row), QStringLiteral("すっぽかし（遅刻）"));
+        QCOMPARE(reservePayText(row), QStringLiteral("アプリストア"));
+        QCOMPARE(lessonWhenText(row), QStringLiteral("2026-10-29 21:00"));
+        QCOMPARE(slotDateOf(row), qint64(20261030));
+        QCOMPARE(slotTimeOf(row), QStringLiteral("19:00"));
+        QCOMPARE(_num(row, "noshow") + _num(row, "hold"), qint64(2));
+        QCOMPARE(lessonTextOf(row, "noshow_status"), QStringLiteral("遅刻"));
+        QCOMPARE(lessonAnswer(_member->reserves()).intOf("payout_ready"), 1);
+        // A no-show can be neither moved nor cancelled.
+        QCOMPARE(lessonAnswer(_member->moveTargets(_num(row, "reserve_id"))).intOf("move_cancel"), 0);
+    }
+
+    void residentTeachersStandInTheLessonRoom()
+    {
+        book().populateDemo();
+        const qint64 teacher = LessonBook::kFirstResident;
+        LobbyClient line(_service->lobbyUrl());
+        LobbyEvents events(line);
+        line.connectWithToken(_memberToken, 6, 0);
+        QVERIFY(events.waitFor(QStringLiteral("status online")));
+        const auto teacherEntry = [&]() -> std::optional<LobbyPlayer> {
+            for (const LobbyPlayer& p : events.roster)
+                if (p.uid == QString::number(teacher))
+                    return p;
+            return std::nullopt;
+        };
+        QVERIFY(spinUntil([&] { return teacherEntry().has_value(); }));
+        QVERIFY(teacherEntry()->pro);
+        QCOMPARE(teacherEntry()->capacity, 2);
+        QCOMPARE(teacherEntry()->free, 2);
+        QCOMPARE(lessonAnswer(_member->home()).intOf("free_total"), 2);
+
+        // A walk-in finds the teacher's slot of today, and every form of the flag reads.
+        const QList<Json> monthRows = monthSlots();
+        const std::optional<Json> walkin = lesson_handi_235::lessonSlotForWalkin(monthRows, teacher, kToday);
+        QVERIFY(walkin);
+        QCOMPARE(_num(*walkin, "date"), kToday);
+        QCOMPARE(lesson_handi_235::lessonWalkinMinutes(walkin).size(), 6);
+        QSet<QByteArray> forms;
+        for (const Json& row : monthRows) {
+            QVERIFY(lesson_handi_235::slotHandiDownOk(row));
+            forms.insert(kvjson::dumpBytes(*kvjson::member(row, "handi_down_ok")));
+        }
+        QCOMPARE(forms, (QSet<QByteArray>{"true", "1", "\"1\""}));
+
+        // Once today's monthRows are closed, the teacher has no free place left.
+        book().closeToday(teacher);
+        line.requestList();
+        QVERIFY(spinUntil([&] { return teacherEntry() && teacherEntry()->free == -1; }));
+        QCOMPARE(teacherEntry()->capacity, 2);
+        QCOMPARE(lessonAnswer(_member->home()).intOf("free_total"), 0);
+    }
+};
+
+KORVANE_TEST(TestLessonService)
+#include "test_lesson_service.moc"

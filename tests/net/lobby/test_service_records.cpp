@@ -1,0 +1,328 @@
+#include "engine/conds/setup_conds.h"
+#include "localservice/local_service.h"
+#include "localservice/lobby_rooms.h"
+#include "localservice/match_terms.h"
+#include "localservice/scripted_seat.h"
+#include "net/api/api_client.h"
+#include "net/api/kv_relogin.h"
+#include "net/game/game_panel_rows.h"
+#include "net/game/realtime_client.h"
+#include "net/lobby/lobby_client.h"
+#include "net/lobby/lobby_test_peer.h"
+#include "net/mail/mail_anticipation_client.h"
+#include "support/await_outcome.h"
+#include "support/game_link_rig.h"
+#include "support/test_registry.h"
+#include "util/async/manual_clock.h"
+#include "util/json/json.h"
+
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A day as the yyyymmdd number the service sends.
+qint64 recordsDay(const QDate& day)
+{
+    return qint64(day.year()) * 10000 + day.month() * 100 + day.day();
+}
+
+template <class T>
+std::optional<T> recordsAnswer(const Pending<std::optional<T>>& pending)
+{
+    const auto outcome = awaitOutcome(pending);
+    return outcome && outcome->ok() ? outcome->value() : std::nullopt;
+}
+
+// A clock's figures as "main/periods/period seconds/unit seconds".
+QString recordsClock(qint64 main, qint64 periods, qint64 period, qint64 unit)
+{
+    return u"%1/%2/%3/%4"_s.arg(main).arg(periods).arg(period).arg(unit);
+}
+
+qint64 recordsTerm(const Json& conds, const char* key)
+{
+    const Json* v = kvjson::member(conds, key);
+    return v && v->is_number_integer() ? v->get<qint64>() : -1;
+}
+
+// The time lines of the game room's 条件 tab.
+QString recordsTerms(const GameState& s)
+{
+    QStringList lines;
+    for (const realtime_game_screen::CondLine& line : realtime_game_screen::condLines(s))
+        if (line.label.startsWith(u"対局時間"_s) || line.label.startsWith(u"持ち時間"_s)
+            || line.label.startsWith(u"秒読み"_s) || line.label.startsWith(u"考慮"_s))
+            lines << line.label + u'=' + line.value;
+    return lines.join(u" | "_s);
+}
+
+}  // namespace
+
+class TestServiceRecords : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<ManualClock> _clock;
+    std::unique_ptr<LocalService> _service;
+    std::unique_ptr<ApiClient> _api;
+
+    // The member signed in to the general API: its record and WebSocket token.
+    std::optional<ApiUser> signIn(const QString& name = u"taro"_s)
+    {
+        _api = std::make_unique<ApiClient>(_service->generalBase());
+        const auto outcome = awaitOutcome(_api->login(name, u"x"_s));
+        return outcome && outcome->ok() ? std::optional<ApiUser>(outcome->value()) : std::nullopt;
+    }
+
+private slots:
+    void init()
+    {
+        KvRelogin::end();
+        _clock = std::make_unique<ManualClock>();
+        _service = std::make_unique<LocalService>();
+        QVERIFY(_service->listen(QHostAddress::LocalHost, 0, 0));
+    }
+    void cleanup()
+    {
+        _api.reset();
+        _service.reset();
+        _clock.reset();
+        KvRelogin::end();
+    }
+
+    // 階級, 段級位, the days of the fee and the results are one record, whoever shows them:
+    // My Page, the lobby's roster and own figures, the correspondence room and its games,
+    // the standings.
+    void oneRecordOfTheMember_data()
+    {
+        QTest::addColumn<qint64>("declared");  // 0: none
+        QTest::addColumn<QString>("rank");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("as first seen") << qint64(0) << "30" << "初段";
+        QTest::newRow("after declaring 5級") << qint64(25) << "25" << "5級";
+        QTest::newRow("after declaring 三段") << qint64(32) << "32" << "三段";
+    }
+    void oneRecordOfTheMember()
+    {
+        QFETCH(qint64, declared);
+        QFETCH(QString, rank);
+        QFETCH(QString, label);
+        const std::optional<ApiUser> user = signIn();
+        QVERIFY(user && user->wsToken);
+        const QString token = *user->wsToken;
+        LobbyClient line(_service->lobbyUrl());
+        line.openForMember();
+        if (declared != 0)
+            QVERIFY(recordsAnswer(line.declareRank(token, declared)));
+
+        const std::optional<KvMemberInfo> myPage = recordsAnswer(line.memberInfo(token));
+        QVERIFY(myPage);
+        LobbyClient lobby(_service->lobbyUrl());
+        LobbyEvents events(lobby);
+        lobby.connectWithToken(token, 0, 0);
+        QVERIFY(events.waitFor(u"selfInfo"_s));
+        std::optional<LobbyPlayer> own;
+        for (const LobbyPlayer& p : events.roster)
+            if (p.uid == u"u%1"_s.arg(user->id))
+                own = p;
+        QVERIFY(own);
+        MailAnticipationClient mail(_service->mailBase());
+        AWAIT_VALUE(mailMember, mail.login(u"taro"_s, u"x"_s));
+        AWAIT_VALUE(mailGame, mail.gameView(_service->mailGames().create(u"taro"_s, u"花子"_s)));
+        AWAIT_VALUE(standings, _api->standings());
+        std::optional<StandingRow> standing;
+        for (const StandingRow& row : standings)
+            if (row.userId == user->id)
+                standing = row;
+        QVERIFY(standing);
+
+        QCOMPARE(myPage->rankText(), rank);
+        QCOMPARE(own->shownKaikyuText(), rank);
+        QCOMPARE(QString::number(mailMember.rank), rank);
+        QCOMPARE(myPage->rankLabel, label);
+        QCOMPARE(own->rankLabel, label);
+        QCOMPARE(mailMember.rankLabel, label);
+        QCOMPARE(mailGame.blackLabel, label);
+
+        QVERIFY(myPage->feeDays && !myPage->feeLapsed);
+        QCOMPARE(events.self->feeDays, myPage->feeDays);
+        QCOMPARE(mailMember.feeDays, myPage->feeDays);
+        QCOMPARE(myPage->feeExpired, recordsDay(_clock->now().date().addDays(*myPage->feeDays)));
+
+        QCOMPARE(events.self->win, standing->wins);
+        QCOMPARE(events.self->lose, standing->losses);
+        QCOMPARE(events.self->jigo, standing->draws);
+        QCOMPARE(events.self->totalWin, standing->wins);
+    }
+
+    // The dates of the paid period and of a withdrawal are the clock's days, never past ones.
+    void datesComeFromTheClock_data()
+    {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<qint64>("withdrawal");  // the day an application made today gets
+        QTest::newRow("late October") << QDate(2026, 10, 28) << qint64(20261130);
+        QTest::newRow("mid December") << QDate(2026, 12, 15) << qint64(20270131);
+        QTest::newRow("the end of January of a leap year") << QDate(2028, 1, 31) << qint64(20280229);
+    }
+    void datesComeFromTheClock()
+    {
+        QFETCH(QDate, today);
+        QFETCH(qint64, withdrawal);
+        ManualClock dated(QDateTime(today, QTime(9, 5)));
+        const std::optional<ApiUser> user = signIn();
+        QVERIFY(user && user->wsToken);
+        const QString token = *user->wsToken;
+        LobbyClient line(_service->lobbyUrl());
+        line.openForMember();
+
+        const std::optional<KvMemberInfo> myPage = recordsAnswer(line.memberInfo(token));
+        QVERIFY(myPage);
+        QCOMPARE(myPage->feeExpired, recordsDay(today.addDays(*myPage->feeDays)));
+        const std::optional<KvWithdraw> open = recordsAnswer(line.withdrawState(token));
+        QVERIFY(open && !open->requested);
+        QCOMPARE(open->wouldPlan, withdrawal);
+
+        const std::optional<Json> applied = recordsAnswer(line.withdrawApply(token, u"x"_s, QString()));
+        QVERIFY(applied && (*applied)["ok"] == true);
+        QCOMPARE((*applied)["planned"].get<qint64>(), withdrawal);
+        QCOMPARE((*applied)["applied"].get<qint64>(), recordsDay(today));
+        // A day later the application keeps its days.
+        dated.advance(24 * 3600 * 1000);
+        const std::optional<KvWithdraw> requested = recordsAnswer(line.withdrawState(token));
+        QVERIFY(requested && requested->requested);
+        QCOMPARE(requested->applied, recordsDay(today));
+        QCOMPARE(requested->planned, withdrawal);
+    }
+
+    // The game runs under the terms its offer showed, adjustments included, and its 条件
+    // tab shows them beside the clock.
+    void offeredTermsArePlayed_data()
+    {
+        QTest::addColumn<QByteArray>("conds");   // empty: the lobby's defaults
+        QTest::addColumn<QByteArray>("adjust");  // empty: none
+        QTest::addColumn<QString>("clock");
+        QTest::addColumn<QString>("terms");
+        QTest::newRow("the lobby's defaults") << QByteArray() << QByteArray() << "2400/3/30/0"
+                                              << "対局時間=持ち時間方式 | 持ち時間=40分 | 秒読み=30秒 | 考慮回数=03回";
+        QTest::newRow("nine lines, nothing else said")
+            << QByteArray(R"({"size":9})") << QByteArray() << "600/3/30/0"
+            << "対局時間=持ち時間方式 | 持ち時間=10分 | 秒読み=30秒 | 考慮回数=03回";
+        QTest::newRow("adjusted to 30 minutes") << QByteArray() << QByteArray(R"({"main_time":1800})") << "1800/3/30/0"
+                                                << "対局時間=持ち時間方式 | 持ち時間=30分 | 秒読み=30秒 | 考慮回数=03回";
+        QTest::newRow("NHK") << QByteArray(R"({"time_method":"nhk","nhk_byoyomi":20,"think_time":60,"think_number":5})")
+                             << QByteArray() << "0/5/20/60"
+                             << "対局時間=ＮＨＫ方式 | 秒読み=20秒 | 考慮時間=60秒 | 考慮回数=05回";
+    }
+    void offeredTermsArePlayed()
+    {
+        QFETCH(QByteArray, conds);
+        QFETCH(QByteArray, adjust);
+        QFETCH(QString, clock);
+        QFETCH(QString, terms);
+        _service->offerScriptedOpponent(true);
+        const std::optional<ApiUser> user = signIn();
+        QVERIFY(user && user->wsToken);
+        LobbyClient lobby(_service->lobbyUrl());
+        LobbyEvents events(lobby);
+        lobby.connectWithToken(*user->wsToken, 0, 0);
+        QVERIFY(events.waitFor(u"status online"_s));
+
+        lobby.seek(conds.isEmpty() ? setup_screen::defaultSetupConds() : kvjson::parse(QByteArrayView(conds)));
+        QVERIFY(events.waitFor(u"offer"_s));
+        const MatchOffer offer = events.offers.first();
+        Json shown = *offer.conds;
+        if (!adjust.isEmpty()) {
+            const Json change = kvjson::parse(QByteArrayView(adjust));
+            lobby.adjustOffer(offer.oid, change);
+            QVERIFY(events.waitFor(u"offerUpdates"_s));
+            for (auto it = change.begin(); it != change.end(); ++it)
+                shown[it.key()] = it.value();
+        }
+        // What the offer dialog shows.
+        const bool nhk = offer.timeMethod == u"nhk"_s;
+        QCOMPARE(recordsClock(nhk ? 0 : recordsTerm(shown, "main_time"),
+                              recordsTerm(shown, nhk ? "think_number" : "byoyomi_periods"),
+                              recordsTerm(shown, "byoyomi"), nhk ? recordsTerm(shown, "think_time") : 0),
+                 clock);
+
+        lobby.confirm(offer.oid);
+        _clock->advance(LobbyRooms::kScriptedConfirmMs);
+        QVERIFY(events.waitFor(u"matched"_s));
+        RealtimeClient board(_service->gameUrl());
+        LinkProbe probe(board);
+        board.connect(events.matches.first().game, 1, user->name, *user->wsToken);
+        QVERIFY(waitUntil([&] { return !probe.states.isEmpty(); }));
+        const GameState& game = probe.states.last();
+        QCOMPARE(recordsClock(game.blackMain, game.blackPeriods, game.periodSec, game.extraSec), clock);
+        QCOMPARE(recordsClock(game.whiteMain, game.whitePeriods, game.periodSec, game.extraSec), clock);
+        QCOMPARE(recordsTerms(game), terms);
+        QCOMPARE(game.size, int(offer.size));
+        // The players as their records hold them.
+        QCOMPARE(game.blackPlayer->rank, 30);
+        QCOMPARE(game.blackPlayer->rankLabel, u"初段"_s);
+    }
+
+    // A game's row in the games list is what the game server holds of it: a 9-line game
+    // made outside the lobby, its moves and watchers; once it has ended (and counted in
+    // the players' results) it is listed finished for a while and then no more.
+    void gamesListTheirOwnFigures()
+    {
+        const std::optional<ApiUser> user = signIn();
+        QVERIFY(user && user->wsToken);
+        const MemberBook::Member taro = *_service->members().member(user->id);
+        const MemberBook::Member hanako = _service->members().enter(u"花子"_s);
+        const MemberBook::Member watcher = _service->members().enter(u"観戦者"_s);
+        GameSetup setup;
+        setup.size = 9;
+        match_terms::seat(setup, _service->members(), taro.id, hanako.id);
+        const QString id = _service->games().createGame(setup);
+        _service->lobby().adoptGame(id, taro, hanako);
+        ScriptedSeat black(_service->games(), id, 1);
+        ScriptedSeat white(_service->games(), id, 2);
+        QVERIFY(!black.play(2, 2) && !white.play(6, 6) && !black.play(4, 4));
+        RealtimeClient watching(_service->gameUrl());
+        LinkProbe probe(watching);
+        watching.connect(id, 0, watcher.name, _service->members().issue(watcher, MemberBook::TokenKind::ws));
+        QVERIFY(waitUntil([&] { return probe.statuses.contains(u"online"_s); }));
+
+        LobbyClient lobby(_service->lobbyUrl());
+        LobbyEvents events(lobby);
+        lobby.connectWithToken(*user->wsToken, 0, 0);
+        QVERIFY(events.waitFor(u"status online"_s));
+        const auto row = [&]() -> std::optional<OngoingGame> {
+            events.take();
+            lobby.requestGames();
+            if (!events.waitFor(u"games"_s))
+                return std::nullopt;
+            for (const OngoingGame& g : events.gameList)
+                if (QString::number(g.game) == id)
+                    return g;
+            return std::nullopt;
+        };
+        std::optional<OngoingGame> listed = row();
+        QVERIFY(listed);
+        QCOMPARE(listed->size, 9);
+        QCOMPARE(listed->moves, std::optional<qint64>(3));
+        QCOMPARE(listed->observers, 1);
+        QCOMPARE(listed->blackRank, u"初段"_s);
+        QVERIFY(!listed->finished);
+
+        QVERIFY(!white.resign());
+        listed = row();
+        QVERIFY(listed && listed->finished);
+        QCOMPARE(listed->moves, std::optional<qint64>(3));
+        // The result goes into both records.
+        QCOMPARE(_service->members().member(taro.id)->wins, taro.wins + 1);
+        QCOMPARE(_service->members().member(hanako.id)->losses, hanako.losses + 1);
+        _clock->advance(LobbyRooms::kEndedListedMs - 1);
+        QVERIFY(row());
+        _clock->advance(1);
+        QVERIFY(!row());
+    }
+};
+
+KORVANE_TEST(TestServiceRecords)
+#include "test_service_records.moc"

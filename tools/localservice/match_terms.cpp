@@ -1,0 +1,101 @@
+#include "localservice/match_terms.h"
+
+#include "util/json/json.h"
+#include "util/text/num_read.h"
+
+#include <algorithm>
+
+namespace {
+
+struct TermsTimes {
+    qint64 main;
+    qint64 thinkTime;
+    qint64 thinkNumber;
+};
+
+// The member defaults by board size (the 9-line board plays shorter).
+TermsTimes termsDefaults(qint64 size)
+{
+    return size == 9 ? TermsTimes{600, 60, 3} : TermsTimes{2400, 40, 7};
+}
+
+constexpr qint64 kTermsByoyomi = 30;
+constexpr qint64 kTermsPeriods = 3;
+
+qint64 termsInt(const Json& conds, const char* key, qint64 fallback, qint64 lo, qint64 hi)
+{
+    const Json* v = kvjson::member(conds, key);
+    const std::optional<qint64> n = v ? num_read::asIntOrNull(*v) : std::nullopt;
+    return std::clamp(n.value_or(fallback), lo, hi);
+}
+
+// Every term written in, each held within the service's bounds.
+Json termsSettled(const Json& conds)
+{
+    Json terms = conds.is_object() ? conds : Json::object();
+    const qint64 size = termsInt(conds, "size", 19, 2, 25);
+    const bool nhk = kvjson::stringOr(conds, "time_method") == QLatin1String("nhk");
+    const TermsTimes defaults = termsDefaults(size);
+    const Json* komi = kvjson::member(conds, "komi");
+    terms["size"] = size;
+    terms["komi"] = komi && komi->is_number() ? std::clamp(komi->get<double>(), -100.0, 100.0) : 6.5;
+    terms["handicap"] = termsInt(conds, "handicap", 0, 0, 9);
+    terms["time_method"] = nhk ? "nhk" : "mochi";
+    terms["main_time"] = nhk ? 0 : termsInt(conds, "main_time", defaults.main, 0, 6 * 3600);
+    terms["byoyomi"] = termsInt(conds, "byoyomi", kTermsByoyomi, 0, 600);
+    if (nhk) {
+        terms["think_time"] = termsInt(conds, "think_time", defaults.thinkTime, 0, 600);
+        terms["think_number"] = termsInt(conds, "think_number", defaults.thinkNumber, 0, 20);
+    } else {
+        terms["byoyomi_periods"] = termsInt(conds, "byoyomi_periods", kTermsPeriods, 0, 20);
+    }
+    return terms;
+}
+
+}  // namespace
+
+namespace match_terms {
+
+Json offered(const Json& conds)
+{
+    Json wishes = conds.is_object() ? conds : Json::object();
+    if (const Json* nhkByoyomi = kvjson::member(wishes, "nhk_byoyomi");
+        nhkByoyomi && kvjson::stringOr(wishes, "time_method") == QLatin1String("nhk"))
+        wishes["byoyomi"] = *nhkByoyomi;
+    return termsSettled(wishes);
+}
+
+GameSetup setupOf(const Json& conds)
+{
+    const Json terms = termsSettled(conds);
+    GameSetup setup;
+    setup.conds = terms;
+    setup.size = int(terms["size"].get<qint64>());
+    setup.komi = terms["komi"].get<double>();
+    setup.handicap = int(terms["handicap"].get<qint64>());
+    setup.timeMethod = kvjson::toQString(terms["time_method"].get<std::string>());
+    setup.mainSec = int(terms["main_time"].get<qint64>());
+    setup.periodSec = int(terms["byoyomi"].get<qint64>());
+    const bool nhk = setup.timeMethod == QLatin1String("nhk");
+    setup.periods = int(terms[nhk ? "think_number" : "byoyomi_periods"].get<qint64>());
+    setup.extraSec = nhk ? int(terms["think_time"].get<qint64>()) : 0;
+    return setup;
+}
+
+void seat(GameSetup& setup, const MemberBook& members, qint64 blackId, qint64 whiteId)
+{
+    if (const MemberBook::Member* black = members.member(blackId)) {
+        setup.blackId = black->id;
+        setup.blackName = black->name;
+        setup.blackRank = black->rank;
+        setup.blackRankLabel = MemberBook::rankLabel(black->rank);
+    }
+    if (const MemberBook::Member* white = members.member(whiteId)) {
+        setup.whiteId = white->id;
+        setup.whiteName = white->name;
+        setup.whiteRank = white->rank;
+        setup.whiteRankLabel = MemberBook::rankLabel(white->rank);
+    }
+}
+
+}  // namespace match_terms

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "localservice/game_table.h"
+#include "localservice/member_book.h"
+#include "util/json/json_fwd.h"
+
+// The terms a game of the local service is played by, read from a match-conditions map:
+// the board size, komi, handicap, the time method and that method's figures ("main_time",
+// "byoyomi", "byoyomi_periods"; for "nhk" "byoyomi", "think_time", "think_number").
+// A figure the map leaves out takes the member defaults of its board size, so what an
+// offer shows is what the game then runs.
+namespace match_terms {
+
+// The conditions an offer carries: the given map with every term written in, the ones
+// it gave held within the service's bounds. Under "nhk" the seeker's "nhk_byoyomi" is
+// the byo-yomi offered.
+Json offered(const Json& conds);
+
+// The game of those conditions (as an offer carried them, adjustments included): the
+// board, the clock and the terms themselves as the game's conditions map.
+GameSetup setupOf(const Json& conds);
+
+// Seats two members of the book in the game, with their names and ranks as the book
+// holds them (an id the book does not know leaves its seat as it was).
+void seat(GameSetup& setup, const MemberBook& members, qint64 blackId, qint64 whiteId);
+
+}  // namespace match_terms
