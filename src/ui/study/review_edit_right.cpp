@@ -82,9 +82,9 @@ void ReviewScreenState::_touchPerm()
     }
 }
 
-void ReviewScreenState::_confirm()
+void ReviewScreenState::_giveBack()
 {
-    _autoMenuDone = false;
+    // The trial line goes first, then the end of the mirrored view, then the right.
     _commitTrialIfAny();
     _broadcastViewEnd();
     if (!_client) {
@@ -94,6 +94,12 @@ void ReviewScreenState::_confirm()
         _client->confirm();
     }
     _remaining = 0;
+}
+
+void ReviewScreenState::_confirm()
+{
+    _autoMenuDone = false;
+    _giveBack();
     if (!_sel.numbers().isEmpty() || !_markSel.isEmpty())
         _autoMenu();
     _tool = kDefaultTool;
@@ -103,15 +109,7 @@ void ReviewScreenState::_confirm()
 void ReviewScreenState::_release()
 {
     _autoMenuDone = true;
-    _commitTrialIfAny();
-    _broadcastViewEnd();
-    if (!_client) {
-        _perm.confirm(_args.uid);
-        _permTimer.cancel();
-    } else {
-        _client->confirm();
-    }
-    _remaining = 0;
+    _giveBack();
     _tool = kDefaultTool;
     _changed();
 }

@@ -229,6 +229,8 @@ private:
     void _clearInsTrace();
     void _undoMenuPending();
     void _restartCountdown(std::function<void()> tick);
+    // What 確定 and 解除 share: post the trial line, end the view, give the right back.
+    void _giveBack();
     void _onLocalTick();
     void _onRoomTick();
 
