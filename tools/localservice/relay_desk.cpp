@@ -36,10 +36,17 @@ RelayDesk::RelayDesk(HttpSide& side, MemberBook& members, GameSide& games, Lobby
 
 QString RelayDesk::offer(const MemberBook::Member& recorder, GameSetup setup, qint64 room, const QString& eventTitle)
 {
-    const MemberBook::Member black =
-        setup.blackName.isEmpty() ? _members.enter(u"会場の黒"_s) : MemberBook::Member{setup.blackId, setup.blackName};
-    const MemberBook::Member white =
-        setup.whiteName.isEmpty() ? _members.enter(u"会場の白"_s) : MemberBook::Member{setup.whiteId, setup.whiteName};
+    // A side the setup leaves unnamed is a venue player entered for the game.
+    const auto seat = [this](qint64 id, const QString& name, const QString& venueName) {
+        if (name.isEmpty())
+            return _members.enter(venueName);
+        MemberBook::Member named;
+        named.id = id;
+        named.name = name;
+        return named;
+    };
+    const MemberBook::Member black = seat(setup.blackId, setup.blackName, u"会場の黒"_s);
+    const MemberBook::Member white = seat(setup.whiteId, setup.whiteName, u"会場の白"_s);
     setup.blackId = black.id;
     setup.blackName = black.name;
     setup.whiteId = white.id;
