@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/json/json_fwd.h"
+
 #include <QString>
 
 #include <functional>
@@ -22,8 +24,22 @@ public:
     std::optional<qint64> expiresAt;
     Now now;
 
-    // "free" or "busy", once a lease that has run out is dropped.
+    // How long a lease lasts; every touch starts it anew.
+    static constexpr qint64 kLeaseMs = 7000;
+
+    // Each operation first drops a lease that has run out, and answers as the room does.
+    // Takes or renews the lease: {"ok": true, "holder", "remaining": 7}, or, held by
+    // another name, {"ok": false, "error": "他者操作中です", "signal": "busy"}.
+    Json acquire(const QString& who);
+    // The holder extends the lease: {"ok": true, "remaining": 7}; anyone else gets
+    // {"ok": false, "error": "操作権限がありません"} and changes nothing.
+    Json touch(const QString& who);
+    // The holder gives the lease back: {"ok": true, "released": true}; anyone else as touch.
+    Json confirm(const QString& who);
+    // "free" or "busy".
     QString signal();
+    // Whole seconds left, halves rounded away from zero; 0 when free, never below 0.
+    int remaining();
 
 private:
     void _autoRelease();

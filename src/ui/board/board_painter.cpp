@@ -1,6 +1,7 @@
 #include "ui/board/board_painter.h"
 
 #include "ui/board/board_drawing.h"
+#include "ui/board/board_geometry.h"
 
 #include <QPainter>
 #include <QPen>
@@ -10,17 +11,6 @@
 #include <cmath>
 
 namespace {
-
-// Where the points of an n-line board lie on a canvas of width w.
-struct Geometry {
-    Geometry(qreal w, int n) : margin(0.06 * w), pitch((w - 2 * margin) / (n - 1)) {}
-    qreal at(int line) const { return margin + line * pitch; }
-    QPointF point(int x, int y) const { return {at(x), at(y)}; }
-    qreal radius() const { return 0.45 * pitch; }
-
-    qreal margin;
-    qreal pitch;
-};
 
 std::array<int, 3> starLines(int n)
 {
@@ -37,7 +27,7 @@ void paintWood(QPainter& device, const PixelGrid& grid, qreal w, int n)
     device.fillRect(QRect(0, 0, device.device()->width(), device.device()->height()), QColor::fromRgba(kvBoardWood));
     if (n < 2)
         return;
-    const Geometry geo(w, n);
+    const BoardGeometry geo(w, n);
     // Square caps close the corners where the outer lines meet.
     device.setPen(QPen(QColor::fromRgba(kvBoardLines), 1.4 * grid.sx, Qt::SolidLine, Qt::SquareCap));
     const qreal x0 = grid.snapX(geo.at(0)), x1 = grid.snapX(geo.at(n - 1));
@@ -75,7 +65,7 @@ void BoardPainter::paint(QPainter& canvas, QSizeF canvasSize) const
     if (n < 2)
         return;
 
-    const Geometry geo(w, n);
+    const BoardGeometry geo(w, n);
     const qreal r = geo.radius();
     // The list may be shorter or longer than the board: only what lies on both is drawn.
     const qsizetype cells = std::min(qsizetype(n) * n, board.size());
@@ -99,7 +89,7 @@ std::optional<Pt> BoardPainter::hitTestPoint(QPointF tap, QSizeF canvasSize, int
 {
     if (lines < 2)
         return std::nullopt;
-    const Geometry geo(canvasSize.width(), lines);
+    const BoardGeometry geo(canvasSize.width(), lines);
     const qreal column = std::round((tap.x() - geo.margin) / geo.pitch);
     const qreal row = std::round((tap.y() - geo.margin) / geo.pitch);
     // Written so that a NaN (a canvas of no width) answers nothing as well.

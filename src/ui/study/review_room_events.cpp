@@ -96,7 +96,17 @@ void ReviewScreenState::_onSignal(const Json& signal)
     _sigState = kvjson::stringOr(signal, "state", u"free"_s) == u"busy" ? u"busy"_s : u"free"_s;
     _sigHolder = kvjson::textOrNone(signal, "holder");
     const Json* remaining = eventMember(signal, "remaining");
-    _sigRemaining = remaining ? std::max<qint64>(0, num_read::asIntOr(*remaining, 0)) : 0;
+    _remaining = remaining ? std::max<qint64>(0, num_read::asIntOr(*remaining, 0)) : 0;
+    // A free room ends the following of the last holder's view.
+    if (_sigState == u"free" && _followOn && !_canOperate()) {
+        _theme = _followTheme;
+        _cursor = _followCursor;
+        _followOn = false;
+    }
+    // Every signal restarts the countdown, whoever holds the right.
+    _permTimer.cancel();
+    if (_sigState == u"busy")
+        _restartCountdown([this] { _onRoomTick(); });
     _changed();
 }
 

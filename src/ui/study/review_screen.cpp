@@ -1,8 +1,8 @@
 #include "ui/study/review_screen.h"
 
+#include "messages/kt_msg.h"
 #include "net/study/review_launch.h"
 #include "ui/frame/kv_dialog.h"
-#include "ui/frame/kv_message_line.h"
 #include "ui/frame/kv_navigator.h"
 #include "ui/frame/kv_snack_bar.h"
 #include "ui/study/review_screen_state.h"
@@ -16,25 +16,31 @@
 using namespace Qt::StringLiterals;
 
 ReviewScreen::ReviewScreen(ReviewScreenArgs args, QWidget* parent)
-    : KvPage(parent), _progress(new QProgressBar(this)), _message(new KvMessageLine(this))
+    : KvPage(parent), _progress(new QProgressBar(this))
 {
     const bool diagram = args.diagramPage;
-    setWindowTitle(diagram ? u"作図画面"_s : u"検討画面"_s);
+    setWindowTitle(diagram ? KtMsg::sakuzuTitle(args.roomLabel) : KtMsg::kentouTitle(args.roomLabel));
     ReviewScreenHooks hooks;
     hooks.shown = [this] { return isShown(); };
     hooks.changed = [this] { _render(); };
     hooks.snack = [this](const QString& text) { kvShowSnack(this, text); };
     hooks.refused = [this](const QString& text) { _showRefusal(text); };
+    hooks.ticked = [this] { _renderCountdown(); };
+    hooks.pick = [this](const QString& title, const QStringList& entries) {
+        auto* dialog = new KvDialogOf<QString>(title, KvDialog::Outside::closes);
+        for (const QString& entry : entries)
+            dialog->addButton(entry, entry, KvDialog::Button::text);
+        return dialog->open(this);
+    };
     _state = std::make_unique<ReviewScreenState>(std::move(args), std::move(hooks));
 
     _progress->setRange(0, 0);
     _progress->setTextVisible(false);
     auto* layout = new QVBoxLayout(this);
-    layout->addStretch();
-    layout->addWidget(_progress);
-    layout->addWidget(_message);
-    layout->addStretch();
-    _message->hide();
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_progress, 0, Qt::AlignCenter);
+    _buildFrame();
+    layout->addWidget(_frame, 1);
 }
 
 ReviewScreen::~ReviewScreen()
@@ -84,10 +90,9 @@ void ReviewScreen::_render()
 {
     const bool waiting = !_state->_loaded.isDone();
     _progress->setVisible(waiting);
-    const QString& notice = _state->_notice;
-    _message->setVisible(!waiting && !notice.isEmpty());
-    if (notice != _message->text())
-        _message->showNotice(notice);
+    _frame->setVisible(!waiting);
+    if (!waiting)
+        _renderRight();
     update();
 }
 

@@ -5,8 +5,13 @@
 
 #include <memory>
 
-class KvMessageLine;
+class KtButton;
+class QBoxLayout;
+class QLabel;
 class QProgressBar;
+class QScrollArea;
+class QVBoxLayout;
+class ReviewBoardArea;
 class ReviewScreenState;
 
 // The study screen (検討画面; 作図画面 as the diagram page) as a page: it starts its state
@@ -23,14 +28,27 @@ public:
     ReviewScreenState& state() { return *_state; }
     // The progress indicator shows until the phrase book is read.
     bool loading() const;
+    // The body is a row of board and column from this width on, else a column.
+    static constexpr int kWideFrom = 740;
+    static constexpr int kColumnWidth = 340;
+    bool wide() const { return _wide; }
 
 protected:
     void onStart() override;
     void onClose() override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void _render();
+    // The frame: title bar over the body of board area and right-hand column.
+    void _buildFrame();
+    void _placeBody();
+    QWidget* _rightPanel();
+    void _refTreePanel();
+    void _renderRight();
+    // Only the indicator of the edit right.
+    void _renderCountdown();
     void _afterFirstFrame();
     void _askInvite();
     void _showRefusal(const QString& text);
@@ -39,7 +57,19 @@ private:
 
     std::unique_ptr<ReviewScreenState> _state;
     QProgressBar* _progress;
-    KvMessageLine* _message;
+    QWidget* _frame = nullptr;
+    QLabel* _title = nullptr;
+    QBoxLayout* _bodyLayout = nullptr;
+    ReviewBoardArea* _boardArea = nullptr;
+    QScrollArea* _right = nullptr;
+    QVBoxLayout* _refRows = nullptr;
+    QString _refShown;
+    KtButton* _permButton = nullptr;
+    QLabel* _permIndicator = nullptr;
+    KtButton* _confirmButton = nullptr;
+    KtButton* _conjButton = nullptr;
+    QLabel* _notice = nullptr;
+    bool _wide = true;
     bool _painted = false;
     Timer _inviteTimer;
 };

@@ -91,6 +91,7 @@ void ReviewScreenState::dispose()
     CloseGuard::release(this);
     _movesTimer.cancel();
     _finishTimer.cancel();
+    _permTimer.cancel();
     for (QMetaObject::Connection* sub : {&_signalSub, &_eventSub, &_errorSub, &_deniedSub})
         disconnect(*sub);
     if (_client)
@@ -106,6 +107,14 @@ void ReviewScreenState::_changed()
 {
     if (_hooks.changed)
         _hooks.changed();
+}
+
+void ReviewScreenState::_ticked()
+{
+    if (_hooks.ticked)
+        _hooks.ticked();
+    else
+        _changed();
 }
 
 // ---- roles ----

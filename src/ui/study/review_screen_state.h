@@ -37,6 +37,10 @@ struct ReviewScreenHooks {
     std::function<void(const QString&)> snack;
     // The room refused the member: the page shows the text and closes itself.
     std::function<void(const QString&)> refused;
+    // A simple dialog of a title and its entries: the entry chosen, or none when closed.
+    std::function<Pending<std::optional<QString>>(const QString&, const QStringList&)> pick;
+    // The countdown of the edit right moved on: only its indicator redraws.
+    std::function<void()> ticked;
 };
 
 // The state of the study screen (検討画面, as the diagram page 作図画面), without widgets:
@@ -90,6 +94,24 @@ public:
     // The layer of a key, made empty on first use.
     Layer& _layerOf(const QString& key);
 
+    // The edit right: taking, extending, confirming and giving it back, its countdown and
+    // what follows an edit.
+    void _acquire();
+    void _touchPerm();
+    void _confirm();
+    void _release();
+    void _onPermExpired();
+    void _autoMenu();
+    void _commitTrialIfAny();
+    void _broadcastViewEnd();
+    void _openConjMenu();
+    // The controls of the right (the page paints the indicator "×" red and "○" blue): their enabling, the 権限 label and the indicator.
+    bool _confirmEnabled() const;
+    bool _permButtonEnabled() const;
+    QString _permButtonLabel() const;
+    QString _permIndicator() const;
+    bool _conjEnabled() const;
+
     // The room.
     void _connectKentou();
     void _onSignal(const Json& signal);
@@ -131,7 +153,18 @@ public:
     // The room's edit right.
     QString _sigState = QStringLiteral("free");
     std::optional<QString> _sigHolder;
-    qint64 _sigRemaining = 0;
+    // Whole seconds of the right left, as the countdown shows them.
+    qint64 _remaining = 0;
+    // The one countdown of the right, every second.
+    Timer _permTimer;
+    // The phrase menu after an edit ran already (or is not wanted) for this right.
+    bool _autoMenuDone = false;
+    // How often the phrase menu was asked for after an edit.
+    int _autoMenuRuns = 0;
+    // The board tool; "p12" places stones.
+    QString _tool = QStringLiteral("p12");
+    // The move numbers of the last trial line posted, as they stood on the board.
+    QList<int> _insNums;
 
     bool _postgameSeen = false;
 
@@ -187,6 +220,7 @@ public:
 private:
     bool _gone() const;
     void _changed();
+    void _ticked();
     void _onJoined(const Json& event);
     void _applySnapshot(const Json& snapshot);
     void _onVariationAdded(const Json& event, bool byMe);
@@ -194,6 +228,11 @@ private:
     void _appendKaiwa(const QString& by, const QString& text);
     void _clearInsTrace();
     void _undoMenuPending();
+    void _restartCountdown(std::function<void()> tick);
+    // What 確定 and 解除 share: post the trial line, end the view, give the right back.
+    void _giveBack();
+    void _onLocalTick();
+    void _onRoomTick();
 
     ReviewScreenArgs _args;
     ReviewScreenHooks _hooks;

@@ -1,0 +1,236 @@
+#include "ui/study/review_screen.h"
+
+#include "messages/kt_msg.h"
+#include "net/study/review_refs.h"
+#include "ui/study/kt_button.h"
+#include "ui/study/review_board_area.h"
+#include "ui/study/review_screen_state.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QResizeEvent>
+#include <QScrollArea>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr QRgb kTitleBar = 0xFF263238;
+constexpr QRgb kNoticeBrown = 0xFF6D4C41;
+constexpr QRgb kFrameGrey = 0xFF9E9E9E;
+constexpr QRgb kRightFree = 0xFF1949B9;
+constexpr QRgb kRightBusy = 0xFFD00000;
+
+QFont layoutFont(QFont font, int points, bool bold)
+{
+    font.setPointSize(points);
+    font.setBold(bold);
+    return font;
+}
+
+QString layoutColour(QRgb colour)
+{
+    return QColor::fromRgba(colour).name();
+}
+
+// One row of the reference list; a tap shows its line.
+class RefRow : public QLabel {
+public:
+    RefRow(const QString& text, std::function<void()> tap, QWidget* parent) : QLabel(text, parent), _tap(std::move(tap))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            _tap();
+    }
+
+private:
+    std::function<void()> _tap;
+};
+
+// `_framePanel`: the grey note of a panel with nothing to list.
+QLabel* ktFramePanel(const QString& text, QWidget* parent)
+{
+    auto* note = new QLabel(text, parent);
+    note->setAlignment(Qt::AlignCenter);
+    note->setFont(layoutFont(note->font(), 11, false));
+    note->setStyleSheet(u"color: %1;"_s.arg(layoutColour(kFrameGrey)));
+    return note;
+}
+
+}  // namespace
+
+void ReviewScreen::_buildFrame()
+{
+    _frame = new QWidget(this);
+    auto* column = new QVBoxLayout(_frame);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    _title = new QLabel(windowTitle(), _frame);
+    _title->setFont(layoutFont(_title->font(), 13, true));
+    _title->setAutoFillBackground(true);
+    _title->setStyleSheet(u"background: %1; color: white; padding: 6px 10px;"_s.arg(layoutColour(kTitleBar)));
+    column->addWidget(_title);
+
+    _boardArea = new ReviewBoardArea(*_state, _frame);
+    _right = new QScrollArea(_frame);
+    _right->setWidgetResizable(true);
+    _right->setFrameShape(QFrame::NoFrame);
+    _right->setWidget(_rightPanel());
+    _bodyLayout = new QBoxLayout(QBoxLayout::LeftToRight);
+    _bodyLayout->setSpacing(0);
+    _bodyLayout->addWidget(_boardArea, 1);
+    _bodyLayout->addWidget(_right);
+    column->addLayout(_bodyLayout, 1);
+    _frame->hide();
+    _placeBody();
+}
+
+void ReviewScreen::resizeEvent(QResizeEvent* event)
+{
+    KvPage::resizeEvent(event);
+    _placeBody();
+}
+
+void ReviewScreen::_placeBody()
+{
+    _wide = width() >= kWideFrom;
+    if (_wide) {
+        _bodyLayout->setDirection(QBoxLayout::LeftToRight);
+        _bodyLayout->setContentsMargins(6, 6, 0, 0);
+        _bodyLayout->setStretch(0, 1);
+        _bodyLayout->setStretch(1, 0);
+        _right->setFixedWidth(kColumnWidth);
+        _right->setMaximumHeight(QWIDGETSIZE_MAX);
+    } else {
+        // Board and column take half of the height each.
+        _bodyLayout->setDirection(QBoxLayout::TopToBottom);
+        _bodyLayout->setContentsMargins(4, 4, 4, 0);
+        _bodyLayout->setStretch(0, 1);
+        _bodyLayout->setStretch(1, 1);
+        _right->setMinimumWidth(0);
+        _right->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
+}
+
+QWidget* ReviewScreen::_rightPanel()
+{
+    auto* panel = new QWidget;
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(6, 6, 6, 6);
+    column->setSpacing(6);
+
+    // The panel area of the selected tab; until the tabs come it shows the reference list.
+    auto* refs = new QWidget(panel);
+    _refRows = new QVBoxLayout(refs);
+    _refRows->setContentsMargins(0, 0, 0, 0);
+    _refRows->setSpacing(2);
+    column->addWidget(refs);
+    // The tab bar goes here.
+    column->addSpacing(4);
+
+    // The operations box; here the controls of the edit right.
+    auto* ops = new QHBoxLayout;
+    ops->setSpacing(6);
+    _confirmButton = ktButton(u"確定"_s, KtButton::kRight, {}, panel);
+    _permButton = ktButton(u"権限"_s, KtButton::kRight, {}, panel);
+    _permIndicator = new QLabel(panel);
+    _permIndicator->setFont(layoutFont(_permIndicator->font(), 13, true));
+    _permIndicator->setMinimumWidth(24);
+    _permIndicator->setAlignment(Qt::AlignCenter);
+    _conjButton = ktButton(u"接続詞"_s, KtButton::kGeneral, {}, panel);
+    ops->addWidget(_confirmButton);
+    ops->addWidget(_permButton);
+    ops->addWidget(_permIndicator);
+    ops->addWidget(_conjButton);
+    ops->addStretch();
+    column->addLayout(ops);
+    // The delete-and-restore box (diagram page), the text tools, the feed and the
+    // composer follow here.
+
+    _notice = new QLabel(panel);
+    _notice->setWordWrap(true);
+    _notice->setFont(layoutFont(_notice->font(), 13, false));
+    _notice->setStyleSheet(u"color: %1;"_s.arg(layoutColour(kNoticeBrown)));
+    column->addWidget(_notice);
+    column->addStretch();
+    return panel;
+}
+
+void ReviewScreen::_refTreePanel()
+{
+    // Rows are rebuilt only when their texts change.
+    QStringList rows;
+    const RefTree& tree = _state->_sess.tree;
+    for (const RefNode* node : tree.nodes()) {
+        if (!node->parent())
+            continue;
+        const QString& id = node->id();
+        rows << (id == _state->_theme ? u"▶"_s : u"　"_s) + id + u"  "_s + review_screen::ktRefCode(tree, id) + u"　"_s
+                + QString::number(node->moves.size()) + u"手"_s;
+    }
+    const QString shown = rows.join(u'\n');
+    if (shown == _refShown && _refRows->count() > 0)
+        return;
+    _refShown = shown;
+    // A row may be the one being tapped: it goes once its event is done.
+    while (QLayoutItem* item = _refRows->takeAt(0)) {
+        if (QWidget* row = item->widget()) {
+            row->hide();
+            row->deleteLater();
+        }
+        delete item;
+    }
+    QWidget* host = _refRows->parentWidget();
+    if (rows.isEmpty()) {
+        _refRows->addWidget(ktFramePanel(u"（参考図はまだありません）"_s, host));
+        return;
+    }
+    for (const QString& text : rows) {
+        const QString id = text.mid(1, text.indexOf(u"  "_s) - 1);
+        auto* row = new RefRow(text, [this, id] {
+            // Open to every member; only a holder's view goes to the room.
+            _state->_theme = id;
+            _state->_trialActive = false;
+            _state->_sel.clear();
+            _render();
+            _state->_broadcastView();
+        }, host);
+        row->setFont(layoutFont(row->font(), 12, id == _state->_theme));
+        _refRows->addWidget(row);
+    }
+}
+
+void ReviewScreen::_renderRight()
+{
+    _title->setText(windowTitle());
+    _refTreePanel();
+    ReviewScreenState& s = *_state;
+    _confirmButton->setAction(s._confirmEnabled() ? std::function<void()>([this] { _state->_confirm(); }) : nullptr);
+    _permButton->setText(s._permButtonLabel());
+    std::function<void()> perm;
+    if (s._permButtonEnabled())
+        perm = s._held() ? std::function<void()>([this] { _state->_release(); }) : [this] { _state->_acquire(); };
+    _permButton->setAction(perm);
+    _conjButton->setAction(s._conjEnabled() ? std::function<void()>([this] { _state->_openConjMenu(); }) : nullptr);
+    _renderCountdown();
+    _notice->setText(s._notice);
+    _notice->setVisible(!s._notice.isEmpty());
+    _boardArea->update();
+}
+
+void ReviewScreen::_renderCountdown()
+{
+    const ReviewScreenState& s = *_state;
+    const QString shown = s._permIndicator();
+    _permIndicator->setText(shown);
+    const bool counting = !s.args().diagramPage && s._held();
+    const QRgb colour = counting ? 0xFF000000 : shown == u"×" ? kRightBusy : kRightFree;
+    _permIndicator->setStyleSheet(u"color: %1;"_s.arg(layoutColour(colour)));
+}

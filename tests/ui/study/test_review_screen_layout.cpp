@@ -1,0 +1,178 @@
+#include "localservice/study_member.h"
+#include "support/settle.h"
+#include "support/study_rig.h"
+#include "support/test_registry.h"
+#include "ui/frame/kv_navigator.h"
+#include "ui/study/kt_button.h"
+#include "ui/study/review_screen.h"
+#include "ui/study/review_screen_state.h"
+#include "util/store/env_settings_global.h"
+#include "util/store/game_env_settings.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The texts of the labels under the page that are shown, top to bottom, with "*" after
+// a bold one.
+QStringList layoutLabels(const QWidget* root)
+{
+    QList<QLabel*> labels = root->findChildren<QLabel*>();
+    std::stable_sort(labels.begin(), labels.end(), [root](QLabel* a, QLabel* b) {
+        return a->mapTo(root, QPoint()).y() < b->mapTo(root, QPoint()).y();
+    });
+    QStringList out;
+    for (const QLabel* label : labels)
+        if (label->isVisibleTo(root) && !label->text().isEmpty())
+            out << label->text() + (label->font().bold() ? u"*"_s : QString());
+    return out;
+}
+
+KtButton* layoutButton(const QWidget* root, const QString& text)
+{
+    for (KtButton* button : root->findChildren<KtButton*>())
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
+
+}  // namespace
+
+class TestReviewScreenLayout : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<GameLinkRig> _rig;
+    std::unique_ptr<KvNavigator> _navigator;
+    QPointer<ReviewScreen> _screen;
+    QString _game;
+
+    StudySide& studies() { return _rig->service->studies(); }
+
+    // A room study of the rig's game for its black player, shown and joined.
+    void open(QSize size)
+    {
+        _navigator->resize(size);
+        ReviewScreenArgs args;
+        args.size = 9;
+        args.board = QList<int>(81, 0);
+        args.kentouUrl = studyUrl(*_rig);
+        args.gid = _game;
+        args.uid = _rig->black.name;
+        args.loginToken = _rig->blackToken;
+        args.phase = u"post"_s;
+        args.roomLabel = u"自由対局室"_s;
+        _screen = new ReviewScreen(std::move(args));
+        _navigator->push(_screen);
+        spinEvents();
+        _screen->repaint();
+        _rig->clock->advance(0);
+        QVERIFY(waitUntil([&] { return state()._client->role() == u"join"; }));
+        spinEvents();
+    }
+
+    ReviewScreenState& state() { return _screen->state(); }
+
+private slots:
+    void init()
+    {
+        _rig = std::make_unique<GameLinkRig>();
+        QVERIFY(_rig->listening);
+        _game = _rig->newGame();
+        gEnvSettings() = GameEnvSettings();
+        _navigator = std::make_unique<KvNavigator>();
+        _navigator->push(new KvPage);
+        _navigator->show();
+        spinEvents();
+    }
+    void cleanup()
+    {
+        _navigator.reset();
+        _rig.reset();
+    }
+
+    // The body is the wide row from 740 pixels on and the column below.
+    void bodyByWidth_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("1100") << QSize(1100, 760) << true;
+        QTest::newRow("740") << QSize(740, 760) << true;
+        QTest::newRow("739") << QSize(739, 760) << false;
+        QTest::newRow("700 × 900") << QSize(700, 900) << false;
+    }
+    void bodyByWidth()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, wide);
+        open(size);
+        QCOMPARE(_screen->width(), size.width());
+        QCOMPARE(_screen->wide(), wide);
+        const QStringList labels = layoutLabels(_screen);
+        QCOMPARE(labels.value(0), u"コルヴァン − 自由対局室 − 検討画面*"_s);
+        QVERIFY(labels.contains(u"（参考図はまだありません）"_s));
+        const QString shot = qEnvironmentVariable("KORVANE_SHOTS");
+        if (!shot.isEmpty())
+            _screen->grab().save(u"%1/review_%2x%3.png"_s.arg(shot).arg(size.width()).arg(size.height()));
+    }
+
+    // Reference rows: the current line marked and bold; a tap while not holding the
+    // right changes the own view only. With the right the tool row offers 確定 and 解除.
+    void referenceRows()
+    {
+        open(QSize(1100, 760));
+        StudyMember other(studies(), _game, u"花子"_s);
+        const auto line = [](int n) {
+            Json moves = Json::array();
+            for (int i = 0; i < n; ++i)
+                moves.push_back(Json::array({i % 2 ? "W" : "B", i, 4}));
+            return moves;
+        };
+        other.hold();
+        other.send(Json{{"type", "add_variation"}, {"parent", "R"}, {"moves", line(3)}, {"comment", ""}});
+        QVERIFY(waitUntil([&] { return state()._sess.tree.node(u"v1"_s); }));
+        other.send(Json{{"type", "add_variation"}, {"parent", "v1"}, {"moves", line(12)}, {"comment", ""}});
+        QVERIFY(waitUntil([&] { return state()._sess.tree.node(u"v2"_s); }));
+        other.release();
+        QVERIFY(waitUntil([&] { return state()._sigState == u"free"; }));
+        spinEvents();
+        QStringList labels = layoutLabels(_screen);
+        QVERIFY2(labels.contains(u"　v1  01-00-00-00　3手"_s), qPrintable(labels.join(u'|')));
+        QVERIFY2(labels.contains(u"▶v2  01-01-00-00　12手*"_s), qPrintable(labels.join(u'|')));
+
+        const int sent = int(studies().received(_game).size());
+        QLabel* first = nullptr;
+        for (QLabel* label : _screen->findChildren<QLabel*>())
+            if (label->text().endsWith(u"3手"_s))
+                first = label;
+        QVERIFY(first);
+        QTest::mouseClick(first, Qt::LeftButton);
+        spinEvents();
+        QCOMPARE(state()._theme, u"v1"_s);
+        QVERIFY(layoutLabels(_screen).contains(u"▶v1  01-00-00-00　3手*"_s));
+        QCOMPARE(studies().received(_game).size(), sent);
+
+        QVERIFY(layoutButton(_screen, u"権限"_s)->isEnabled());
+        QVERIFY(!layoutButton(_screen, u"確定"_s)->isEnabled());
+        QTest::mouseClick(layoutButton(_screen, u"権限"_s), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return state()._held(); }));
+        spinEvents();
+        QVERIFY(layoutButton(_screen, u"解除"_s)->isEnabled());
+        QVERIFY(layoutButton(_screen, u"確定"_s)->isEnabled());
+        QVERIFY(layoutLabels(_screen).contains(u"7*"_s));
+        _rig->clock->advance(1000);
+        QVERIFY(layoutLabels(_screen).contains(u"6*"_s));
+        const QString shot = qEnvironmentVariable("KORVANE_SHOTS");
+        if (!shot.isEmpty())
+            _screen->grab().save(u"%1/review_refs.png"_s.arg(shot));
+        state().dispose();
+    }
+};
+
+KORVANE_TEST(TestReviewScreenLayout)
+#include "test_review_screen_layout.moc"
