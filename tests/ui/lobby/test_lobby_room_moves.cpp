@@ -279,6 +279,8 @@ private slots:
         QTest::mouseClick(rig.screen->subRow()->button(QStringLiteral("〒対局")), Qt::LeftButton);
         QTRY_VERIFY(qobject_cast<MailRoomScreen*>(rig.navigator->currentPage()));
         auto* mail = qobject_cast<MailRoomScreen*>(rig.navigator->currentPage());
+        // The room's own first refresh, after its first frame, reads the inbox as well.
+        QTRY_COMPARE(rig.service.faults().count(kMovesInbox), 2);
         const MailRoomArgs& args = mail->args();
         QCOMPARE(args.displayName, QStringLiteral("taro"));
         QCOMPARE(args.room, QString());
@@ -298,7 +300,7 @@ private slots:
             mail->_roomMoveChosen(result);
         // Back in the lobby: the study span, a poll, and perhaps the room.
         QVERIFY(rig.receives(QStringLiteral("review_span"), spans + 1));
-        QTRY_COMPARE(rig.service.faults().count(kMovesInbox), 2);
+        QTRY_COMPARE(rig.service.faults().count(kMovesInbox), 3);
         QTest::qWait(50);
         spinEvents();
         QCOMPARE(rig.screen->state()._room, room);
