@@ -6,6 +6,7 @@
 // as the first argument) it prints the moves each board received and the process's
 // resident memory now and at its peak (the local service's own share included).
 
+#include "bench_rss.h"
 #include "bench_wait.h"
 #include "localservice/local_service.h"
 #include "localservice/scripted_seat.h"
@@ -17,7 +18,6 @@
 #include "util/async/kv_revision.h"
 
 #include <QApplication>
-#include <QFile>
 
 #include <cstdio>
 #include <memory>
@@ -27,19 +27,6 @@ namespace {
 
 constexpr int kBoardsOfAKind = 4;
 constexpr qint64 kMoveEveryMs = 300;
-
-// A line of /proc/self/status in megabytes ("VmRSS", "VmHWM"), -1 when unreadable.
-double multiBenchMegabytes(const char* key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray wanted = QByteArray(key) + ':';
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(wanted))
-            return line.mid(wanted.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
-}
 
 }  // namespace
 
@@ -59,7 +46,7 @@ int main(int argc, char** argv)
     }
     const MemberBook::Member me = service.members().enter(QStringLiteral("対局太郎"));
     const QString token = service.members().issue(me, MemberBook::TokenKind::ws);
-    std::printf("at start: resident %.1f MB\n", multiBenchMegabytes("VmRSS"));
+    std::printf("at start: resident %.1f MB\n", benchMegabytes("VmRSS"));
 
     std::vector<std::unique_ptr<ScriptedSeat>> seats;
     std::vector<std::unique_ptr<GameSession>> sessions;
@@ -124,7 +111,7 @@ int main(int argc, char** argv)
     watchingHost->toggleSpread();
     std::printf("boards open: %lld played, %lld watched; resident %.1f MB\n",
                 static_cast<long long>(playingHost->shownBoards().size()),
-                static_cast<long long>(watchingHost->shownBoards().size()), multiBenchMegabytes("VmRSS"));
+                static_cast<long long>(watchingHost->shownBoards().size()), benchMegabytes("VmRSS"));
 
     benchWait([] { return false; }, seconds * 1000);
 
@@ -135,6 +122,6 @@ int main(int argc, char** argv)
         std::printf("board %zu (%s): %d moves\n", i + 1, i < kBoardsOfAKind ? "played" : "watched", moves);
     }
     std::printf("after %d s: resident %.1f MB, peak %.1f MB; every board received %d moves or more\n", seconds,
-                multiBenchMegabytes("VmRSS"), multiBenchMegabytes("VmHWM"), least);
+                benchMegabytes("VmRSS"), benchMegabytes("VmHWM"), least);
     return 0;
 }

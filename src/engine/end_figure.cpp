@@ -1,5 +1,6 @@
 #include "engine/end_figure.h"
 
+#include "engine/board_point.h"
 #include "util/json/json.h"
 #include "util/text/num_read.h"
 
@@ -23,10 +24,11 @@ std::optional<int> truncatedInt(const Json& value)
     return int(std::clamp<qint64>(*n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
+// More entries than a board has points read as no list.
 QList<int> intList(const Json* list)
 {
     QList<int> out;
-    if (!list || !list->is_array())
+    if (!list || !list->is_array() || list->size() > std::size_t(kMaxBoardPoints))
         return out;
     out.reserve(qsizetype(list->size()));
     for (const Json& entry : *list)
@@ -40,7 +42,7 @@ QList<int> intList(const Json* list)
 std::optional<EndFigure> EndFigure::fromJson(const Json& value)
 {
     const Json* board = kvjson::member(value, "board");
-    if (!board || !board->is_array() || board->empty())
+    if (!board || !board->is_array() || board->empty() || board->size() > std::size_t(kMaxBoardPoints))
         return std::nullopt;
     EndFigure figure;
     figure.board = intList(board);

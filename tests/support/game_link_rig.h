@@ -79,6 +79,17 @@ public:
         return games().createGame(setup);
     }
 
+    // A relay game of `setup` between the two members, waiting for its start, that the
+    // observer is appointed to record; listed in `room`.
+    QString recordedGame(GameSetup setup = {}, qint64 room = RelayDesk::kDefaultRoom)
+    {
+        setup.blackId = black.id;
+        setup.blackName = black.name;
+        setup.whiteId = white.id;
+        setup.whiteName = white.name;
+        return service->relays().offer(watcher, setup, room);
+    }
+
     GameSide& games() { return service->games(); }
     QString url() const { return service->gameUrl(); }
     // The frames the game server received for the game, as sent.

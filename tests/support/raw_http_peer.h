@@ -67,8 +67,11 @@ private:
     struct Connection {
         QPointer<QTcpSocket> socket;
         QByteArray buffer;
+        QByteArray body;  // still to go, from bodyAt
+        qsizetype bodyAt = 0;
         qint64 fillerLeft = 0;
         bool closeWhenDone = false;
+        bool sending() const { return bodyAt < body.size() || fillerLeft > 0; }
     };
 
     void serve(QTcpSocket* socket)
@@ -89,7 +92,7 @@ private:
     {
         for (;;) {
             const qsizetype end = c.buffer.indexOf("\r\n\r\n");
-            if (end < 0 || c.fillerLeft > 0)
+            if (end < 0 || c.sending())
                 return;
             const QByteArray head = c.buffer.left(end);
             qsizetype length = 0;
@@ -104,27 +107,36 @@ private:
             c.buffer.remove(0, end + 4 + length);
             _requests.append(request);
             const Answer answer = _responder(request);
-            c.socket->write(answer.head + "\r\n\r\n" + answer.body);
-            _sent += answer.body.size();
+            c.socket->write(answer.head + "\r\n\r\n");
+            c.body = answer.body;
+            c.bodyAt = 0;
             c.fillerLeft = answer.filler;
             c.closeWhenDone = answer.close;
             pump(c);
         }
     }
 
-    // Keeps a little queued for the client, so the body goes out as fast as it is read.
+    // Keeps a little queued for the client, so the body goes out as fast as it is read and
+    // is never copied whole.
     void pump(Connection& c)
     {
         static const QByteArray chunk(64 * 1024, 'x');
-        while (c.socket && c.fillerLeft > 0 && c.socket->bytesToWrite() < 4 * chunk.size()) {
+        while (c.socket && c.sending() && c.socket->bytesToWrite() < 4 * chunk.size()) {
+            if (c.bodyAt < c.body.size()) {
+                const qsizetype n = qMin<qsizetype>(c.body.size() - c.bodyAt, chunk.size());
+                c.socket->write(c.body.constData() + c.bodyAt, n);
+                c.bodyAt += n;
+                _sent += n;
+                continue;
+            }
             const qint64 n = qMin<qint64>(c.fillerLeft, chunk.size());
             c.socket->write(chunk.constData(), n);
             c.fillerLeft -= n;
             _sent += n;
         }
-        if (c.socket && c.fillerLeft == 0 && c.closeWhenDone && c.socket->bytesToWrite() == 0)
+        if (c.socket && !c.sending() && c.closeWhenDone && c.socket->bytesToWrite() == 0)
             c.socket->disconnectFromHost();
-        else if (c.socket && c.fillerLeft == 0 && !c.buffer.isEmpty())
+        else if (c.socket && !c.sending() && !c.buffer.isEmpty())
             takeRequests(c);
     }
 

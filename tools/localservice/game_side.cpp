@@ -14,6 +14,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+const QString kSideRecChanged = QStringLiteral("記録係が替わったため、この盤からは入力できません。");
+
 Json sideError(const char* code, const QString& text)
 {
     return Json{{"type", "error"}, {"code", code}, {"error", kvjson::fromQString(text)}};
@@ -96,6 +98,17 @@ bool GameSide::loseByLine(const QString& gameId, int colour)
         return false;
     _update(gameId, 0, act);
     return true;
+}
+
+void GameSide::appointRecorder(const QString& gameId, qint64 memberId)
+{
+    GameTable* game = table(gameId);
+    if (!game)
+        return;
+    game->setRecorder(memberId);
+    for (auto it = _lines.cbegin(); it != _lines.cend(); ++it)
+        if (it->joined && it->game == gameId && it->recorder && it->memberId != memberId)
+            _answer(it.key(), gameId, sideError("rec_changed", kSideRecChanged));
 }
 
 void GameSide::sendRaw(const QString& gameId, const QString& text)
@@ -215,7 +228,12 @@ void GameSide::_onJoin(QWebSocket* socket, const Json& message)
     Line line;
     line.game = gameId;
     line.name = member->name;
+    line.memberId = member->id;
     line.recorder = sideFlag(message, "recorder");
+    if (line.recorder && game->recorder() != member->id) {
+        _answer(socket, gameId, sideError("not_recorder", u"この対局の記録係ではありません。"_s));
+        return;
+    }
     if (!line.recorder && (asked == 1 || asked == 2)) {
         if (game->seatOf(member->id) != asked) {
             _answer(socket, gameId, sideError("not_seated", u"この対局の対局者ではありません。"_s));
@@ -289,15 +307,7 @@ void GameSide::_onAction(QWebSocket* socket, const Line& line, const QString& ty
         return;
     }
     if (type == u"rec"_s) {
-        if (!line.recorder) {
-            _answer(socket, line.game, sideError("not_recorder", u"記録係ではありません。"_s));
-            return;
-        }
-        const GameTable::Act act = game->record(message);
-        if (act.refusal)
-            _answer(socket, line.game, sideError("refused", *act.refusal));
-        else
-            _update(line.game, 0, act);
+        _onRecord(socket, line, message);
         return;
     }
     if (!GameTable::knows(type)) {
@@ -313,6 +323,33 @@ void GameSide::_onAction(QWebSocket* socket, const Line& line, const QString& ty
         _answer(socket, line.game, sideError("refused", *act.refusal));
     else
         _update(line.game, line.colour, act);
+}
+
+void GameSide::_onRecord(QWebSocket* socket, const Line& line, const Json& message)
+{
+    GameTable* game = table(line.game);
+    if (!line.recorder) {
+        _answer(socket, line.game, sideError("not_recorder", u"記録係ではありません。"_s));
+        return;
+    }
+    if (game->recorder() != line.memberId) {
+        _answer(socket, line.game, sideError("rec_changed", kSideRecChanged));
+        return;
+    }
+    if (!GameTable::recordKnows(kvjson::stringOr(message, "op"))) {
+        _answer(socket, line.game, sideError("unknown_op", u"unknown_op"_s));
+        return;
+    }
+    if (std::optional<QString> refusal = std::exchange(_faults[line.game].recRefusal, std::nullopt)) {
+        _answer(socket, line.game, sideError("refused", *refusal));
+        return;
+    }
+    // Every entry taken is answered by the update of the whole state, and nothing else.
+    const GameTable::Act act = game->record(message);
+    if (act.refusal)
+        _answer(socket, line.game, sideError("refused", *act.refusal));
+    else
+        _update(line.game, 0, act);
 }
 
 void GameSide::_onGone(QWebSocket* socket)

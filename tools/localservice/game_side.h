@@ -32,6 +32,7 @@ struct GameFaults {
     std::optional<QString> joinError;    // joins answer an "error" with this text
     int skipBatches = 0;                 // the next updates carry an empty "moves_since"
     int repeatBatches = 0;               // the next updates repeat the move before
+    std::optional<QString> recRefusal;   // the recorder's next entry is refused with this text
 };
 
 // The game server of the local service: a WebSocket server on which members join games
@@ -73,6 +74,9 @@ public:
     // Ends the game with the loss of `colour` by a lost line, as the server does when
     // the player stays away too long; false when the game is gone or over.
     bool loseByLine(const QString& gameId, int colour);
+    // Another member records the game from now on: the lines of the recorder before are
+    // told, and their entries are refused from then on.
+    void appointRecorder(const QString& gameId, qint64 memberId);
     // Sends a text frame as it is to every line that joined the game.
     void sendRaw(const QString& gameId, const QString& text);
 
@@ -101,12 +105,14 @@ private:
         bool joined = false;
         bool recorder = false;
         QString name;
+        qint64 memberId = 0;
     };
 
     void _accept();
     void _onFrame(QWebSocket* socket, const QString& text);
     void _onJoin(QWebSocket* socket, const Json& message);
     void _onAction(QWebSocket* socket, const Line& line, const QString& type, const Json& message);
+    void _onRecord(QWebSocket* socket, const Line& line, const Json& message);
     void _onGone(QWebSocket* socket);
     void _note(const QString& gameId, const QString& text);
     void _answer(QWebSocket* socket, const QString& gameId, const Json& message);

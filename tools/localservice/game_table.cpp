@@ -1,6 +1,7 @@
 #include "localservice/game_table.h"
 
 #include "engine/go_rules.h"
+#include "net/game/rec_logic_324.h"
 #include "util/async/clock.h"
 #include "util/text/num_read.h"
 
@@ -12,6 +13,27 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kTableWrongPhase = u"いまはその操作はできません。"_s;
+const QString kTableResultWaits = u"結果の確かめ中です。［確定］か［戻る］を押してください。"_s;
+const QString kTablePaused = u"休憩中です。［再開］を押してから入力してください。"_s;
+const QString kTablePeriods = u"考慮回数はこれ以上変えられません。"_s;
+const QString kTableWinner = u"勝った方を選んでください。"_s;
+
+const QStringList kRecordOps{u"move"_s,    u"fix"_s,      u"pass"_s,     u"start"_s,   u"unstart"_s,
+                             u"pause"_s,   u"resume"_s,   u"unpause"_s,  u"undo"_s,    u"consider"_s,
+                             u"result"_s,  u"back"_s,     u"confirm"_s,  u"eg"_s};
+
+// The reason a recorded result carries for each way its recorder may enter: two of them
+// in the Japanese words the service writes.
+std::optional<QString> recordReason(const QString& how)
+{
+    if (how == u"abstain"_s)
+        return u"棄権"_s;
+    if (how == u"judge"_s)
+        return u"審査役会裁定"_s;
+    if (rec_logic_324::recFinishKnown(how))
+        return how;
+    return std::nullopt;
+}
 
 const QStringList kPlayActions{u"move"_s,           u"pass"_s,             u"resign"_s,
                                u"timeout"_s,        u"request_arbitration"_s, u"no_result_offer"_s,
@@ -63,7 +85,8 @@ Json movesJson(const QList<int>& points, int size)
 
 }  // namespace
 
-GameTable::GameTable(const QString& id, const GameSetup& setup) : _id(id), _setup(setup)
+GameTable::GameTable(const QString& id, const GameSetup& setup)
+    : _id(id), _setup(setup), _recorderId(setup.recorderId), _clock(setup.mainSec)
 {
     _setup.size = std::clamp(_setup.size, 2, 25);
     _setup.handicap = std::clamp(_setup.handicap, 0, 9);
@@ -76,6 +99,8 @@ GameTable::GameTable(const QString& id, const GameSetup& setup) : _id(id), _setu
         _main[c] = std::max(0, _setup.mainSec);
         _periods[c] = std::max(0, _setup.periods);
     }
+    if (_setup.relay && _recorderId != 0)
+        _status = u"pregame"_s;  // the recorder starts it at the venue's signal
 }
 
 bool GameTable::knows(const QString& type)
@@ -147,20 +172,94 @@ GameTable::Act GameTable::act(int colour, const Json& message)
     return _endgame(colour, type, message);
 }
 
+bool GameTable::recordKnows(const QString& op)
+{
+    return kRecordOps.contains(op);
+}
+
 GameTable::Act GameTable::record(const Json& message)
 {
     const QString op = kvjson::stringOr(message, "op");
-    if (op == u"move"_s)
-        return _play(_turn, tableInt(message, "x", -1), tableInt(message, "y", -1), 0);
-    if (op == u"pass"_s)
-        return _pass(_turn, 0);
+    if (_recPending)
+        return _recordPending(op, message);
+    if (op == u"result"_s)
+        return _recordResult(message);
+    if (op == u"eg"_s) {
+        const int as = tableInt(message, "as", 0);
+        if (as != 1 && as != 2)
+            return _refuse(kTableWrongPhase);
+        return _endgame(as, kvjson::stringOr(message, "action"), message);
+    }
+    return _recordPlay(op, message);
+}
+
+GameTable::Act GameTable::_recordPlay(const QString& op, const Json& message)
+{
+    const qint64 now = Clock::current().monotonicMs();
+    const Act done{std::nullopt, u"rec"_s, Json{{"op", kvjson::fromQString(op)}}};
+    if (op == u"start"_s) {
+        if (_status != u"pregame"_s)
+            return _refuse(kTableWrongPhase);
+        _status = u"playing"_s;
+        _clock.start(_turn, now);
+        return done;
+    }
+    if (op == u"consider"_s) {
+        const int colour = tableInt(message, "color", 0);
+        const int periods = (colour == 1 || colour == 2 ? _periods[colour] : -1)
+            + (tableInt(message, "delta", 0) < 0 ? -1 : 1);
+        if ((_status != u"playing"_s && _status != u"negotiation"_s) || colour < 1 || colour > 2)
+            return _refuse(kTableWrongPhase);
+        if (periods < 0 || periods > _setup.periods)
+            return _refuse(kTablePeriods);
+        _periods[colour] = periods;
+        return done;
+    }
+    if (_status != u"playing"_s)
+        return _refuse(kTableWrongPhase);
+    if (op == u"unstart"_s) {
+        if (!_moves.isEmpty())
+            return _refuse(kTableWrongPhase);
+        _status = u"pregame"_s;
+        _paused = false;
+        _clock.reset();
+        return done;
+    }
+    if (op == u"pause"_s || op == u"resume"_s || op == u"unpause"_s) {
+        if (_paused == (op == u"pause"_s))
+            return _refuse(kTableWrongPhase);
+        _paused = op == u"pause"_s;
+        if (op == u"pause"_s)
+            _clock.pause(now);
+        else if (op == u"resume"_s)
+            _clock.resume(now);
+        else
+            _clock.unpause(now);
+        return done;
+    }
+    if (op == u"move"_s || op == u"pass"_s) {
+        if (_paused)
+            return _refuse(kTablePaused);
+        const Act act = op == u"move"_s ? _play(_turn, tableInt(message, "x", -1), tableInt(message, "y", -1), 0)
+                                        : _pass(_turn, 0);
+        if (act.refusal)
+            return act;
+        if (_status == u"playing"_s)
+            _clock.passTurn(_turn, now);
+        else
+            _clock.stop(now);  // both passed: play stops for the endgame
+        return act;
+    }
     if (op == u"fix"_s || op == u"undo"_s) {
-        if (_moves.isEmpty() || _status != u"playing"_s)
+        if (_moves.isEmpty())
             return _refuse(kTableWrongPhase);
         const Move last = _moves.takeLast();
         _replay();
-        if (op == u"undo"_s)
+        if (op == u"undo"_s) {
+            _clock.takeBack(_turn);
             return {std::nullopt, u"rec"_s, Json{{"op", "undo"}}, true};
+        }
+        // The last move stands elsewhere; the clocks and the periods stay as they are.
         const Act again = _play(last.colour, tableInt(message, "x", -1), tableInt(message, "y", -1), 0);
         if (again.refusal) {
             _moves.append(last);
@@ -168,27 +267,63 @@ GameTable::Act GameTable::record(const Json& message)
         }
         return again;
     }
-    if (op == u"result"_s) {
-        Json result{{"reason", kvjson::fromQString(kvjson::stringOr(message, "how"))}};
-        if (const Json* winner = kvjson::member(message, "winner"); winner && winner->is_string())
-            result["winner"] = *winner;
+    return _refuse(kTableWrongPhase);
+}
+
+GameTable::Act GameTable::_recordResult(const Json& message)
+{
+    const QString how = kvjson::stringOr(message, "how");
+    const std::optional<QString> reason = recordReason(how);
+    const bool stopped = _status == u"pregame"_s || _status == u"negotiation"_s;
+    if (!reason || _status == u"finished"_s || (stopped && rec_logic_324::recFinishTurnLoss(how)))
+        return _refuse(kTableWrongPhase);
+    Json result{{"reason", kvjson::fromQString(*reason)}};
+    if (rec_logic_324::recFinishNeedsWinner(how)) {
+        const QString winner = kvjson::stringOr(message, "winner");
+        if (winner != u"black"_s && winner != u"white"_s)
+            return _refuse(kTableWinner);
+        result["winner"] = kvjson::fromQString(winner);
+    }
+    if (_recPending)
+        (*_recPending)["result"] = result;  // chosen again: the clocks stay stopped
+    else
+        _holdResult(result, u"rec"_s);
+    return {std::nullopt, u"rec"_s, Json{{"op", "result"}}};
+}
+
+GameTable::Act GameTable::_recordPending(const QString& op, const Json& message)
+{
+    if (op == u"result"_s)
+        return _recordResult(message);
+    if (op == u"confirm"_s) {
+        const Json result = (*_recPending)["result"];
+        _recPending.reset();
         return _finish(u"rec"_s, 0, result);
     }
-    if (op == u"pause"_s || op == u"unpause"_s || op == u"resume"_s)
-        _paused = op == u"pause"_s;
-    if (op == u"consider"_s) {
-        const int colour = tableInt(message, "color", 0);
-        if (colour == 1 || colour == 2)
-            _periods[colour] =
-                std::clamp(_periods[colour] + (tableInt(message, "delta", 0) < 0 ? -1 : 1), 0, _setup.periods);
+    if (op != u"back"_s)
+        return _refuse(kTableResultWaits);
+    const Json pending = *std::exchange(_recPending, std::nullopt);
+    const bool wasPaused = pending["was_paused"] == true;
+    if (pending["from"] == "eg") {
+        _beginEndgame();  // back to the start of the endgame
+    } else if (_status == u"playing"_s) {
+        _paused = wasPaused;
+        _clock.goOn(Clock::current().monotonicMs(), wasPaused);
     }
-    if (op == u"eg"_s) {
-        const int as = tableInt(message, "as", 0);
-        if (as != 1 && as != 2)
-            return _refuse(kTableWrongPhase);
-        return _endgame(as, kvjson::stringOr(message, "action"), message);
-    }
-    return {std::nullopt, u"rec"_s, Json{{"op", kvjson::fromQString(op)}}};
+    return {std::nullopt, u"rec"_s, Json{{"op", "back"}}};
+}
+
+void GameTable::_holdResult(const Json& result, const QString& from)
+{
+    _recPending = Json{{"result", result}, {"from", kvjson::fromQString(from)}, {"was_paused", _paused}};
+    _paused = false;
+    _clock.stop(Clock::current().monotonicMs());
+}
+
+void GameTable::_beginEndgame()
+{
+    _endgameTable = EndgameTable();
+    _endgameTable.begin(_board, _setup.size, _setup.komi, _capBlack, _capWhite, !_setup.relay);
 }
 
 GameTable::Act GameTable::_play(int colour, int x, int y, int elapsed)
@@ -225,7 +360,7 @@ GameTable::Act GameTable::_pass(int colour, int elapsed)
     if (++_passesInRow >= 2) {
         _status = u"negotiation"_s;
         _inEndgame = true;
-        _endgameTable.begin(_board, _setup.size, _setup.komi, _capBlack, _capWhite, !_setup.relay);
+        _beginEndgame();
     }
     return {std::nullopt, u"pass"_s, Json(), true, colour};
 }
@@ -273,6 +408,12 @@ GameTable::Act GameTable::_endgameOutcome(const QString& event, int colour, cons
 {
     if (outcome.refusal)
         return _refuse(*outcome.refusal);
+    if (outcome.result && _recorderId != 0) {
+        // The recorder confirms what the endgame gave before it is recorded.
+        _endgameTable.settle();
+        _holdResult(*outcome.result, u"eg"_s);
+        return {std::nullopt, event, Json(), false, colour};
+    }
     if (outcome.result)
         return _finish(event, colour, *outcome.result);
     if (outcome.resumeTurn) {
@@ -389,8 +530,10 @@ Json GameTable::state() const
         s["result"] = *_result;
     if (_inEndgame)
         s["endgame"] = _endgameTable.json();
-    s["clock"] = Json{{"black", {{"main", _main[1]}, {"periods", _periods[1]}}},
-                      {"white", {{"main", _main[2]}, {"periods", _periods[2]}}},
+    // A recorded game's main times as its turn began (the venue's clocks).
+    const auto main = [this](int c) { return _recorderId != 0 ? int(_clock.turnStartMs(c) / 1000) : _main[c]; };
+    s["clock"] = Json{{"black", {{"main", main(1)}, {"periods", _periods[1]}}},
+                      {"white", {{"main", main(2)}, {"periods", _periods[2]}}},
                       {"period_sec", _setup.periodSec},
                       {"extra_sec", _setup.extraSec},
                       {"unlimited", {{"black", false}, {"white", false}}}};
@@ -400,6 +543,8 @@ Json GameTable::state() const
     s["time_method"] = kvjson::fromQString(_setup.timeMethod);
     if (_setup.room)
         s["room"] = *_setup.room;
+    if (!_setup.eventTitle.isEmpty())
+        s["event_title"] = kvjson::fromQString(_setup.eventTitle);
     s["conds"] = _conds();
     s["players"] = players;
     s["presence"] = Json{{"black", presence(1)}, {"white", presence(2)}};
@@ -410,13 +555,31 @@ Json GameTable::state() const
         s["no_result_offer"] = *_noResultOffer;
     s["archive_moves"] = archive;
     if (_setup.relay)
-        s["relay"] = Json{{"paused", _paused},
-                          {"rec", true},
-                          {"periods_max", _setup.periods},
-                          {"actors", Json::array({1, 2})},
-                          {"reopens", 0},
-                          {"stop_undo", false}};
+        s["relay"] = _relay();
     return s;
+}
+
+Json GameTable::_relay() const
+{
+    Json relay{{"paused", _paused},
+               {"rec", true},
+               {"periods_max", _setup.periods},
+               {"actors", Json::array({1, 2})},
+               {"reopens", 0},
+               {"stop_undo", false}};
+    if (_recorderId == 0)
+        return relay;
+    const qint64 now = Clock::current().monotonicMs();
+    relay["main_ms"] = Json{{"black", _clock.mainMs(1, now)}, {"white", _clock.mainMs(2, now)}};
+    if (_status == u"playing"_s)
+        relay["turn_elapsed"] = _clock.usedMs(now) / 1000;
+    if (const std::optional<qint64> paused = _clock.pausedMs(now))
+        relay["paused_ms"] = *paused;
+    if (!_moves.isEmpty() && _moves.last().x < 0)
+        relay["last_pass"] = _moves.last().colour;
+    if (_recPending)
+        relay["rec_pending"] = *_recPending;
+    return relay;
 }
 
 Json GameTable::honpu() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "localservice/endgame_table.h"
+#include "localservice/relay_clock.h"
 #include "util/json/json.h"
 
 #include <QList>
@@ -35,6 +36,10 @@ struct GameSetup {
     bool holdRelay = true;  // players' clock holds are relayed to the other lines
     bool movesSync = true;  // updates carry "moves_since"; "moves_sync" is answered
     bool relay = false;     // the moves are entered by a recorder at a venue
+    // The member appointed to record the relay game (0 for none): the game waits for the
+    // recorder's start, and the recorder's entries run its clocks and its result.
+    qint64 recorderId = 0;
+    QString eventTitle;  // the state's "event_title" when not empty
 };
 
 // One game of the local service: the board under the rules of play, the clocks as the
@@ -69,8 +74,13 @@ public:
     static bool knows(const QString& type);
     // An action of a player (colour 1 or 2), as its message reads.
     Act act(int colour, const Json& message);
-    // An entry of the recorder ({"type": "rec", "op", …}).
+    // The ops of the recorder's entries.
+    static bool recordKnows(const QString& op);
+    // An entry of the appointed recorder ({"type": "rec", "op", …}).
     Act record(const Json& message);
+    // The member who records the game now (0 for none); another may be appointed.
+    qint64 recorder() const { return _recorderId; }
+    void setRecorder(qint64 memberId) { _recorderId = memberId; }
     // The game ends as the service ends it when a player's line stays lost too long:
     // that player loses by "disconnect".
     Act loseByLine(int colour);
@@ -111,6 +121,14 @@ private:
     Act _finish(const QString& event, int by, const Json& result);
     Act _endgame(int colour, const QString& type, const Json& message);
     Act _endgameOutcome(const QString& event, int colour, const EndgameTable::Outcome& outcome);
+    // The recorder's entries of a recorded game: play, pauses, consideration periods and
+    // the result that waits for the recorder's confirmation.
+    Act _recordPlay(const QString& op, const Json& message);
+    Act _recordResult(const Json& message);
+    Act _recordPending(const QString& op, const Json& message);
+    void _holdResult(const Json& result, const QString& from);
+    void _beginEndgame();
+    Json _relay() const;
     void _spend(int colour, int elapsed);
     void _replay();
     Json _conds() const;
@@ -139,6 +157,12 @@ private:
     std::optional<qint64> _endedAtMs;
     std::optional<int> _noResultOffer;
     bool _paused = false;
+
+    // A recorded game: its recorder, the venue's clocks, and the result entered and not
+    // yet confirmed ({"result", "from", "was_paused"}).
+    qint64 _recorderId = 0;
+    RelayClock _clock;
+    std::optional<Json> _recPending;
 
     // The endgame, while status is "negotiation" (and after it settled).
     bool _inEndgame = false;

@@ -49,6 +49,8 @@ struct LobbyRooms::Game {
     Json conds = Json::object();
     bool blackLeft = false;
     bool whiteLeft = false;
+    std::optional<qint64> recorderId;  // a recorded relay game: its recorder
+    QString eventTitle;
 };
 
 LobbyRooms::LobbyRooms(Send send, MemberBook& members) : _send(std::move(send)), _members(members) {}
@@ -101,10 +103,22 @@ void LobbyRooms::adopt(const QString& gameId, const LobbySeat& black, const Lobb
     _games.append(game);
 }
 
+void LobbyRooms::adoptRecorded(const QString& gameId, qint64 room, const LobbySeat& black, const LobbySeat& white,
+                               qint64 recorderId, const QString& eventTitle)
+{
+    adopt(gameId, black, white);
+    Game& game = *_games.last();
+    game.room = room;
+    game.recorderId = recorderId;
+    game.eventTitle = eventTitle;
+}
+
 Json LobbyRooms::seatedGames(qint64 memberId) const
 {
     Json seated = Json::array();
     for (const auto& game : _games) {
+        if (game->recorderId)
+            continue;  // played at its venue, not over the lobby
         const bool black = game->black.memberId == memberId && !game->blackLeft;
         const bool white = game->white.memberId == memberId && !game->whiteLeft;
         if (!black && !white)
@@ -224,6 +238,11 @@ Json LobbyRooms::games(quint64 peer, std::optional<qint64> room) const
         g["komi"] = terms["komi"];
         g["time_method"] = terms["time_method"];
         g["moves"] = 0;
+        if (game->recorderId) {
+            const auto member = _present.find(peer);
+            g["event_title"] = kvjson::fromQString(game->eventTitle);
+            g["you_record"] = member != _present.end() && member->second->seat.memberId == *game->recorderId;
+        }
         if (std::optional<Json> row = _listed(g, game->id))
             games.push_back(*row);
     }

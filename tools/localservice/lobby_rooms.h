@@ -75,6 +75,10 @@ public:
     // A game made outside the lobby's offers (a game against a scripted seat), seated
     // in room 0 like one the lobby made.
     void adopt(const QString& gameId, const LobbySeat& black, const LobbySeat& white);
+    // A relay game of a venue in `room`, listed with its event title and, for the member
+    // appointed to record it, "you_record".
+    void adoptRecorded(const QString& gameId, qint64 room, const LobbySeat& black, const LobbySeat& white,
+                       qint64 recorderId, const QString& eventTitle);
     // The games a member is still seated in, as "online_ok" lists them; a game that has
     // ended is listed without a colour, so the member's client gives its seat up.
     Json seatedGames(qint64 memberId) const;

@@ -340,6 +340,14 @@ void LobbySide::adoptGame(const QString& gameId, const MemberBook::Member& black
                  LobbySeat{white.id, lobbyMemberUid(white), white.name});
 }
 
+void LobbySide::adoptRecordedGame(const QString& gameId, qint64 room, const MemberBook::Member& black,
+                                  const MemberBook::Member& white, const MemberBook::Member& recorder,
+                                  const QString& eventTitle)
+{
+    _rooms.adoptRecorded(gameId, room, LobbySeat{black.id, lobbyMemberUid(black), black.name},
+                         LobbySeat{white.id, lobbyMemberUid(white), white.name}, recorder.id, eventTitle);
+}
+
 bool LobbySide::sendTo(const QString& uid, const Json& message)
 {
     const std::optional<quint64> peer = _onlinePeer(uid);

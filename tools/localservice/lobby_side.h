@@ -64,6 +64,10 @@ public:
     // A game between two members that the lobby did not make; "online_ok" lists it for
     // both, so their clients rejoin it.
     void adoptGame(const QString& gameId, const MemberBook::Member& black, const MemberBook::Member& white);
+    // A relay game of a venue that `recorder` is appointed to record, listed in `room`.
+    void adoptRecordedGame(const QString& gameId, qint64 room, const MemberBook::Member& black,
+                           const MemberBook::Member& white, const MemberBook::Member& recorder,
+                           const QString& eventTitle);
 
     // What the server may do on its own, to one online member by user id; false when that
     // member is not online.

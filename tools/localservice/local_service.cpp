@@ -22,6 +22,7 @@ LocalService::LocalService(QObject* parent)
       _lobby(_faults, _members),
       _game(_members),
       _seats(_general, _members, _game, _lobby),
+      _relays(_general, _members, _game, _lobby),
       _study(_members, _game),
       _residentGames(_game, _lobby.residents())
 {

@@ -15,6 +15,7 @@
 #include "localservice/mail_refs.h"
 #include "localservice/member_book.h"
 #include "localservice/mobile_api.h"
+#include "localservice/relay_desk.h"
 #include "localservice/resident_games.h"
 #include "localservice/seat_desk.h"
 #include "localservice/study_side.h"
@@ -67,6 +68,8 @@ public:
     // A member who seeks alone meets the service's own player, who takes white.
     void offerScriptedOpponent(bool on);
     SeatDesk& seats() { return _seats; }
+    // Relay games that a member records.
+    RelayDesk& relays() { return _relays; }
     StudySide& studies() { return _study; }
     // The residents' games as the game side serves and plays them.
     ResidentGames& residentGames() { return _residentGames; }
@@ -89,6 +92,7 @@ private:
     LobbySide _lobby;
     GameSide _game;
     SeatDesk _seats;
+    RelayDesk _relays;
     StudySide _study;
     ResidentGames _residentGames;
 };

@@ -1,5 +1,6 @@
 #include "net/api/api_client.h"
 
+#include "net/api/api_bounds.h"
 #include "net/api/web_api.h"
 #include "util/json/json.h"
 #include "util/text/net_error_text_322.h"
@@ -68,7 +69,7 @@ Pending<QList<StandingRow>> ApiClient::standings()
                                      http_call::kDefaultLimitMs);
     return _decoded(sent).flatMap(this, [](const Json& map) {
         const Json* list = kvjson::member(map, "standings");
-        if (!list || !list->is_array())
+        if (!list || !list->is_array() || list->size() > std::size_t(api_bounds::kStandingRows))
             return Pending<QList<StandingRow>>::failed(Failure::decode(QStringLiteral("standings are not a list")));
         QList<StandingRow> rows;
         rows.reserve(qsizetype(list->size()));

@@ -2,6 +2,7 @@
 
 #include "net/api/http_call.h"
 #include "net/api/server_addresses.h"
+#include "net/api/web_api.h"
 #include "util/json/json.h"
 #include "util/lesson/lesson_logic_227.h"
 
@@ -105,11 +106,11 @@ std::optional<KvLoginBoxes> boxesOfReply(const http_call::Reply& reply)
 {
     if (reply.status != 200 || reply.body.isEmpty())
         return std::nullopt;
-    const Json answer = kvjson::parse(QByteArrayView(reply.body));
-    const Json* ok = kvjson::member(answer, "ok");
-    if (!answer.is_object() || !ok || !ok->is_boolean() || !ok->get<bool>())
+    const std::optional<Json> answer = web_api::replyObject(reply);
+    const Json* ok = answer ? kvjson::member(*answer, "ok") : nullptr;
+    if (!ok || !ok->is_boolean() || !ok->get<bool>())
         return std::nullopt;
-    return KvLoginBoxes::fromJson(answer);
+    return KvLoginBoxes::fromJson(*answer);
 }
 
 }  // namespace

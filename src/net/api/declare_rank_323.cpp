@@ -1,5 +1,6 @@
 #include "net/api/declare_rank_323.h"
 
+#include "net/api/api_bounds.h"
 #include "util/json/json.h"
 #include "util/text/num_read.h"
 
@@ -19,7 +20,7 @@ QString declareErrorText(const Json& answer)
 QList<KvRankChoice> kvRankChoicesFrom(const Json& value)
 {
     QList<KvRankChoice> choices;
-    if (!value.is_array())
+    if (!value.is_array() || value.size() > std::size_t(api_bounds::kRankChoices))
         return choices;
     for (const Json& item : value) {
         const Json* normal = kvjson::member(item, "normal");

@@ -1,5 +1,6 @@
 #include "net/api/web_api.h"
 
+#include "net/api/api_bounds.h"
 #include "util/json/json.h"
 
 namespace web_api {
@@ -17,7 +18,7 @@ std::optional<Json> replyObject(const http_call::Reply& reply, bool emptyIsObjec
     const QByteArray body = http_call::utf8Body(reply);
     if (body.isEmpty() && emptyIsObject)
         return Json::object();
-    Json map = kvjson::parse(QByteArrayView(body));
+    Json map = kvjson::parseBounded(QByteArrayView(body), api_bounds::kReply);
     if (map.is_discarded() || !map.is_object())
         return std::nullopt;
     return map;

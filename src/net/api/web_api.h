@@ -15,8 +15,9 @@ namespace web_api {
 // given.
 http_call::Headers jsonHeaders(const std::optional<QString>& bearer);
 
-// The reply body (as UTF-8) when it is one JSON object, else none. An empty body reads
-// as an empty object where `emptyIsObject`, as not an object otherwise.
+// The reply body (as UTF-8) when it is one JSON object within the bounds of a reply
+// (api_bounds), else none. An empty body reads as an empty object where
+// `emptyIsObject`, as not an object otherwise.
 std::optional<Json> replyObject(const http_call::Reply& reply, bool emptyIsObject = false);
 
 }  // namespace web_api

@@ -1,5 +1,6 @@
 #include "net/community/kv_community_client.h"
 
+#include "net/api/api_bounds.h"
 #include "net/api/web_api.h"
 #include "util/json/json.h"
 
@@ -15,7 +16,7 @@ std::optional<KvCommunityForm> formFrom(const Json& answer)
     KvCommunityForm form;
     const Json* boards = kvjson::member(answer, "boards");
     if (boards && !boards->is_null()) {
-        if (!boards->is_array())
+        if (!boards->is_array() || boards->size() > std::size_t(api_bounds::kCommunityBoards))
             return std::nullopt;
         for (const Json& item : *boards) {
             if (!item.is_object())

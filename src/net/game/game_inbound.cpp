@@ -1,8 +1,9 @@
 #include "net/game/game_inbound.h"
 
+#include "net/game/game_bounds.h"
 #include "net/game/state_fields.h"
+#include "util/json/json_bounded.h"
 #include "util/json/json_scan.h"
-#include "util/json/json_shallow.h"
 #include "util/json/json_tree_builder.h"
 
 #include <string>
@@ -123,6 +124,8 @@ private:
 
     bool scalar(Json&& v)
     {
+        if (!_budget.take())
+            return false;
         if (_inState)
             return stateScalar(std::move(v));
         if (_depth == 1 && _topKey == "type")
@@ -133,7 +136,7 @@ private:
 
     bool open(bool object)
     {
-        if (++_depth > _maxDepth)
+        if (++_depth > _maxDepth || !_budget.take())
             return false;
         if (_inState)
             return stateOpen(object);
@@ -380,6 +383,7 @@ private:
     }
 
     const int _maxDepth;
+    kvjson::ValueBudget _budget{game_bounds::kMessage.maxValues};
     int _depth = 0;
     JsonTreeBuilder _tree;  // the message
     std::string _topKey;    // the last key of the message itself
@@ -424,7 +428,9 @@ GameInbound GameInbound::read(QByteArrayView utf8, int maxDepth)
     case kvjson::ScanEnd::unsure:
         break;
     }
-    inbound.message = kvjson::parseShallow(utf8, maxDepth);
+    inbound.message = kvjson::parseBounded(utf8, kvjson::JsonLimits{maxDepth, game_bounds::kMessage.maxValues,
+                                                                  game_bounds::kMessage.maxEntries,
+                                                                  game_bounds::kMessage.maxTextBytes});
     return inbound;
 }
 

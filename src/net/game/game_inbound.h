@@ -17,7 +17,8 @@
 // parsing the whole text and reading the state from it.
 class GameInbound {
 public:
-    // Not JSON, or nested deeper than `maxDepth`: the message is discarded.
+    // Not JSON, nested deeper than `maxDepth` or holding more values than the link's
+    // bound (game_bounds): the message is discarded.
     static GameInbound read(QByteArrayView utf8, int maxDepth);
 
     // The message. A state read on the way stays here as an object holding only its

@@ -70,8 +70,6 @@ void GameRoom::start()
 
     _subscribe(_client, &RealtimeClient::states, &GameRoom::_onState);
     _subscribe(_client, &RealtimeClient::errors, &GameRoom::_onError);
-    for (const Json& line : _session.chatLog())
-        _chatMsgs.append(line);
     _subscribe(_client, &RealtimeClient::chat, &GameRoom::_onChat);
     _subscribe(&_session, &GameSession::info, &GameRoom::_onInfo);
     _subscribe(_client, &RealtimeClient::reviewInvites, &GameRoom::_onReviewInvite);
@@ -158,23 +156,27 @@ void GameRoom::_onError(const QString& text)
     _confirms->retryAfterEvent();
 }
 
+// The session, which heard the line first, keeps it.
 void GameRoom::_onChat(const Json& line)
 {
-    _chatMsgs.append(line);
-    while (_chatMsgs.size() > kChatKept) {
-        _chatMsgs.removeFirst();
-        ++_chatDropped;
-    }
     // A designated line turns designated chat on where the member may designate.
     if (kvjson::stringOr(line, "scope", u"all"_s) == u"designate"_s && canDesignate())
         _designation.setModeOn();
     emit changed(chatPart);
 }
 
+const QList<Json>& GameRoom::chatMessages() const
+{
+    return _session.chatLog();
+}
+
+qint64 GameRoom::chatDropped() const
+{
+    return _session.chatDropped();
+}
+
 void GameRoom::clearChat()
 {
-    _chatDropped += _chatMsgs.size();
-    _chatMsgs.clear();
     _session.clearChatLog();
     emit changed(chatPart);
 }

@@ -46,7 +46,6 @@ public:
     static constexpr qint64 kPressLoopMs = 16;
     // The guard's confirmation limit plus half a second.
     static constexpr qint64 kHoldCapMs = 3500;
-    static constexpr int kChatKept = 100;
 
     struct Args {
         bool kids = false;
@@ -106,10 +105,11 @@ public:
     SideInfo sideInfoOf(int colour) const;
     QString clockKey() const { return _clockKey; }
     QString egWindowKeyShown() const { return _egWindowKey; }
-    const QList<Json>& chatMessages() const { return _chatMsgs; }
-    // How many lines have left the front of that list since the room started: a line's
-    // number, which stays with it while it is kept, is this plus its index.
-    qint64 chatDropped() const { return _chatDropped; }
+    // The session's chat log: its lines are kept once.
+    const QList<Json>& chatMessages() const;
+    // How many lines have left the front of that list: a line's number, which stays with
+    // it while it is kept, is this plus its index.
+    qint64 chatDropped() const;
     // Empties the chat here and in the session, so that a room opened later for this game
     // starts empty too.
     void clearChat();
@@ -190,8 +190,6 @@ private:
     bool _disposed = false;
     std::vector<QMetaObject::Connection> _subscriptions;
 
-    QList<Json> _chatMsgs;
-    qint64 _chatDropped = 0;
     GameChatDesignation _designation;
     std::optional<KvCommunityForm> _cmForm;
     KvCommunityClient* _community = nullptr;

@@ -12,8 +12,6 @@ using namespace Qt::StringLiterals;
 
 namespace realtime_game_screen {
 
-namespace {
-
 // A server's position laid out as `lines` × `lines` points: missing points empty,
 // points beyond dropped, values other than a stone read as empty.
 QList<int> roomPosition(const QList<int>& sent, int lines)
@@ -24,6 +22,8 @@ QList<int> roomPosition(const QList<int>& sent, int lines)
         board[i] = sent[i] == 1 || sent[i] == 2 ? sent[i] : 0;
     return board;
 }
+
+namespace {
 
 // The indexes of a server's list that lie on a board of `lines` lines.
 QSet<int> roomMarks(const QList<int>& sent, int lines)
@@ -189,18 +189,29 @@ BoardView boardView(const std::optional<GameState>& state, int lines, const QLis
         !eg->proposalBoard.isEmpty()
         && (game_view_parts::egSettledResultView(eg->egState, roomResultReason(*state).value_or(QString()))
             || (egUseProposalBoard(eg->correcting, eg->egState) && visible));
+    const int lastIndex = view.lastIndex;
+    view = endgameFigure(*state, n, calcView, proposalView);
+    view.lastIndex = lastIndex;
+    return view;
+}
+
+BoardView endgameFigure(const GameState& state, int lines, bool calcView, bool proposalView)
+{
+    BoardView view;
+    view.lines = lines;
+    const EndgameSnapshot& eg = *state.endgame;
     if (calcView) {
-        view.board = roomPosition(eg->calcBoard, n);
-        view.dead = roomMarks(eg->calcDead, n);
-        view.seki = roomMarks(eg->calcSeki, n);
+        view.board = roomPosition(eg.calcBoard, lines);
+        view.dead = roomMarks(eg.calcDead, lines);
+        view.seki = roomMarks(eg.calcSeki, lines);
     } else if (proposalView) {
-        view.board = roomPosition(eg->proposalBoard, n);
-        view.dead = roomMarks(eg->proposalDead, n);
-        view.seki = roomMarks(eg->proposalSeki, n);
+        view.board = roomPosition(eg.proposalBoard, lines);
+        view.dead = roomMarks(eg.proposalDead, lines);
+        view.seki = roomMarks(eg.proposalSeki, lines);
     } else {
-        view.board = roomPosition(state->board, n);
-        view.dead = roomMarks(eg->dead, n);
-        view.inserted = roomMarks(eg->inserted, n);
+        view.board = roomPosition(state.board, lines);
+        view.dead = roomMarks(eg.dead, lines);
+        view.inserted = roomMarks(eg.inserted, lines);
     }
     return view;
 }

@@ -19,6 +19,9 @@ namespace realtime_game_screen {
 inline constexpr int kMinLines = 2;
 inline constexpr int kMaxLines = 25;
 int boardLinesOf(int size);
+// A server's position laid out as `lines` × `lines` points: missing points empty,
+// points beyond dropped, values other than a stone read as empty.
+QList<int> roomPosition(const QList<int>& sent, int lines);
 
 // The title-bar text of a board: "対局：名（黒番）" or "対局（黒番）" for a player (白番
 // for white), "観戦：名" or "観戦" for an observer; an empty name counts as none.
@@ -66,6 +69,9 @@ struct BoardView {
     friend bool operator==(const BoardView&, const BoardView&) = default;
 };
 
+// The board of a state with an endgame: the count's finished board with its marks, the
+// proposal's, or else the live position with the marks of the marking; no last move.
+BoardView endgameFigure(const GameState& state, int lines, bool calcView, bool proposalView);
 // The board of a state for the member of `colour`: the state's position, or the endgame
 // count's or proposal's finished board with their marks once the member may see that
 // result; all empty before the first state.

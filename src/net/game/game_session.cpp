@@ -4,6 +4,7 @@
 #include "engine/kifu_naming.h"
 #include "engine/sgf_writer.h"
 #include "messages/session_msg.h"
+#include "net/game/game_bounds.h"
 #include "net/game/game_result_text.h"
 #include "net/game/realtime_client.h"
 #include "net/sound/announce_service.h"
@@ -52,7 +53,7 @@ std::optional<int> entryInt(const Json& entry, std::size_t index)
 // Places the [x, y] entries of `list` on the board as `colour`; answers how many.
 int placeSetupStones(QList<int>& board, int size, const Json* list, int colour)
 {
-    if (!list || !list->is_array())
+    if (!list || !list->is_array() || list->size() > std::size_t(game_bounds::kBoardPoints))
         return 0;
     int placed = 0;
     for (const Json& entry : *list) {
@@ -159,8 +160,10 @@ void GameSession::keepChat349(const Json& message)
     if (_closed)
         return;
     _chatLog.append(message);
-    while (_chatLog.size() > kChatKept)
+    while (_chatLog.size() > kChatKept) {
         _chatLog.removeFirst();
+        ++_chatDropped;
+    }
 }
 
 void GameSession::handleState(const GameState& state)
@@ -250,8 +253,9 @@ void GameSession::requestFullList()
 
 void GameSession::applyHonpu(const Json& honpu)
 {
+    // More moves than a game holds read as no list.
     const Json* moves = kvjson::member(honpu, "moves");
-    if (!moves || !moves->is_array())
+    if (!moves || !moves->is_array() || moves->size() > std::size_t(game_bounds::kGameMoves))
         return;
     QList<SgfMove> read;
     read.reserve(qsizetype(moves->size()));

@@ -63,7 +63,11 @@ public:
     const QList<SgfMove>& moves() const { return _moves; }
     const std::optional<QList<int>>& setupBoard() const { return _setupBoard; }
     std::optional<QDateTime> startedAt() const { return _startedAt; }
+    // The chat's one copy, which the game room shows too.
     const QList<Json>& chatLog() const { return _chatLog; }
+    // How many lines have left the front of the log since the session started: a line's
+    // number, which stays with it while it is kept, is this plus its index.
+    qint64 chatDropped() const { return _chatDropped; }
     bool finished() const;
 
     // The line.
@@ -87,7 +91,11 @@ public:
 
     void keepChat349(const Json& message);
     // "チャット削除" of a room: a room opened later for this game starts empty.
-    void clearChatLog() { _chatLog.clear(); }
+    void clearChatLog()
+    {
+        _chatDropped += _chatLog.size();
+        _chatLog.clear();
+    }
     void handleState(const GameState& state);
     void handleMoveEvent(const Json& event);
     void handleConnection(const QString& status);
@@ -155,6 +163,7 @@ private:
     std::optional<QList<int>> _setupBoard;
     std::optional<QDateTime> _startedAt;
     QList<Json> _chatLog;
+    qint64 _chatDropped = 0;
 
     bool _online = true;
     bool _noGame = false;

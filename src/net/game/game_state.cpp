@@ -1,5 +1,6 @@
 #include "net/game/game_state.h"
 
+#include "net/game/game_bounds.h"
 #include "net/game/state_fields.h"
 #include "util/text/num_read.h"
 
@@ -123,7 +124,8 @@ const StateKeyReader kStateKeyReaders[] = {
      }},
     {"observers",
      [](GameState& g, const StateFields& s) {
-         if (const Json* observers = s.value("observers"); observers && observers->is_array())
+         if (const Json* observers = s.value("observers");
+             observers && observers->is_array() && observers->size() <= std::size_t(game_bounds::kWatchers))
              for (const Json& entry : *observers)
                  if (entry.is_object())
                      g.observers.append(PlayerInfo::fromJson(entry));
@@ -132,7 +134,8 @@ const StateKeyReader kStateKeyReaders[] = {
     {"start",
      [](GameState& g, const StateFields& s) {
          const StateFields start = s.in("start");
-         if (const Json* pressed = start.value("pressed"); pressed && pressed->is_array())
+         if (const Json* pressed = start.value("pressed");
+             pressed && pressed->is_array() && pressed->size() <= std::size_t(game_bounds::kSides))
              for (const Json& entry : *pressed)
                  if (entry.is_number_integer())
                      g.startPressed.append(*StateFields::truncatedInt(entry));
@@ -164,7 +167,8 @@ const StateKeyReader kStateKeyReaders[] = {
          g.relayTurnElapsed = relay.lenientIntOrNone("turn_elapsed");
          g.relayRec = relay.flag("rec");
          g.relayPeriodsMax = relay.lenientInt("periods_max", 0);
-         if (const Json* actors = relay.value("actors"); actors && actors->is_array())
+         if (const Json* actors = relay.value("actors");
+             actors && actors->is_array() && actors->size() <= std::size_t(game_bounds::kSides))
              for (const Json& entry : *actors)
                  if (const auto colour = num_read::asIntOrNull(entry))
                      g.relayActors.append(StateFields::clampToInt(*colour));
@@ -278,7 +282,7 @@ void GameStateReading::value(Json&& value)
         return;
     }
     case kStateArchiveKey:
-        if (value.is_array()) {
+        if (value.is_array() && value.size() <= std::size_t(game_bounds::kGameMoves)) {
             for (const Json& entry : value)
                 _state.archiveMoves.append(entry);
         }
@@ -295,7 +299,7 @@ void GameStateReading::value(Json&& value)
 void GameStateReading::board(std::optional<QList<int>> entries)
 {
     _hasBoard = true;
-    if (entries)
+    if (entries && entries->size() <= game_bounds::kBoardPoints)
         _state.board = std::move(*entries);
     else
         _readable = false;
@@ -303,6 +307,13 @@ void GameStateReading::board(std::optional<QList<int>> entries)
 
 void GameStateReading::observer(PlayerInfo&& observer)
 {
+    if (_watchersPast)
+        return;
+    if (_state.observers.size() == game_bounds::kWatchers) {
+        _watchersPast = true;
+        _state.observers.clear();
+        return;
+    }
     _state.observers.append(std::move(observer));
 }
 
@@ -310,5 +321,7 @@ std::optional<GameState> GameStateReading::finish()
 {
     if (!_hasBoard || !_readable)
         return std::nullopt;
+    if (_state.archiveMoves.size() > game_bounds::kGameMoves)
+        _state.archiveMoves = ArchivedMoves();
     return std::move(_state);
 }

@@ -121,4 +121,5 @@ private:
     quint64 _seen = 0;  // a bit for each key met
     bool _hasBoard = false;
     bool _readable = true;
+    bool _watchersPast = false;  // more watchers than a game has: none are taken
 };

@@ -6,8 +6,10 @@
 #include "net/game/held_frames.h"
 #include "net/game/line_socket.h"
 #include "net/game/state_fields.h"
+#include "util/text/code_points.h"
 #include "util/text/net_error_text_322.h"
 #include "util/text/num_read.h"
+#include "util/text/text_bounds.h"
 
 #include <QUrl>
 #include <QWebSocket>
@@ -18,10 +20,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// No message of the game server nests deeper; a value nested far deeper would exhaust the
-// stack when it is copied, so such a frame is dropped.
-constexpr int kLinkMaxNesting = 64;
 
 const QString kLinkConnecting = u"connecting"_s;
 const QString kLinkOnline = u"online"_s;
@@ -48,10 +46,12 @@ Json linkSent(const Json& message, const char* key)
     return v ? *v : Json();
 }
 
-// The text form of a value, the fallback when it is absent or null.
-std::string linkText(const Json& message, const char* key, const QString& fallback = {})
+// The text form of a value, the fallback when it is absent or null; cut to `chars` when
+// given.
+std::string linkText(const Json& message, const char* key, const QString& fallback = {}, qsizetype chars = -1)
 {
-    return kvjson::fromQString(kvjson::textOrNone(message, key).value_or(fallback));
+    const QString text = kvjson::textOrNone(message, key).value_or(fallback);
+    return kvjson::fromQString(chars < 0 ? text : code_points::cut(text, chars));
 }
 
 std::optional<int> linkInteger(const Json& message, const char* key)
@@ -262,7 +262,7 @@ void RealtimeClient::_onMessage(const QString& frame)
     if (_closed)
         return;
     const QByteArray utf8 = frame.toUtf8();
-    GameInbound inbound = GameInbound::read(QByteArrayView(utf8), kLinkMaxNesting);
+    GameInbound inbound = GameInbound::read(QByteArrayView(utf8), game_bounds::kMessage.maxDepth);
     const Json& message = inbound.message;
     if (message.is_discarded() || !message.is_object())
         return;
@@ -293,8 +293,8 @@ void RealtimeClient::_onMessage(const QString& frame)
                                 {"phase", linkText(message, "phase", u"post"_s)},
                                 {"by", linkText(message, "by")}});
     } else if (type == "chat") {
-        emit chat(Json{{"name", linkText(message, "name")},
-                       {"text", linkText(message, "text")},
+        emit chat(Json{{"name", linkText(message, "name", {}, text_bounds::kNameChars)},
+                       {"text", linkText(message, "text", {}, text_bounds::kChatLineChars)},
                        {"scope", linkText(message, "scope", u"all"_s)},
                        {"by", linkInteger(message, "by").value_or(0)}});
     } else if (type == "error") {
@@ -369,8 +369,9 @@ QList<Json> RealtimeClient::realtimeMoveEvents(const Json& message, bool movesSy
     const Json* honpu = kvjson::member(message, "honpu");
     if (movesSync && honpu && honpu->is_object())
         return {Json{{"honpu", *honpu}}};
+    // More moves than a game holds read as no list.
     const Json* since = kvjson::member(message, "moves_since");
-    if (movesSync && since && since->is_array()) {
+    if (movesSync && since && since->is_array() && since->size() <= std::size_t(game_bounds::kGameMoves)) {
         QList<Json> events;
         for (const Json& entry : *since) {
             if (!entry.is_object())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/game/game_bounds.h"
 #include "net/game/game_state.h"
 #include "net/game/held_frames.h"
 #include "net/game/kv_line_slot_322.h"
@@ -32,7 +33,7 @@ class RealtimeClient : public QObject {
     Q_OBJECT
 public:
     // Incoming messages beyond this size end the line (the socket refuses them).
-    static constexpr quint64 kMaxMessageBytes = 1 << 20;
+    static constexpr quint64 kMaxMessageBytes = game_bounds::kMessageBytes;
     // Messages waiting for a connecting socket beyond this count are dropped.
     static constexpr int kMaxWaiting = 64;
     static constexpr qint64 kJoinLimitMs = 10'000;

@@ -1,5 +1,6 @@
 #include "net/game/state_fields.h"
 
+#include "net/game/game_bounds.h"
 #include "util/json/json.h"
 #include "util/text/num_read.h"
 
@@ -139,7 +140,7 @@ std::optional<QList<int>> StateFields::strictIntList(const char* key) const
     const Json* v = value(key);
     if (!v)
         return std::nullopt;
-    if (!v->is_array()) {
+    if (!v->is_array() || v->size() > std::size_t(game_bounds::kBoardPoints)) {
         _refuse();
         return std::nullopt;
     }

@@ -48,7 +48,8 @@ public:
     std::optional<QString> strictText(const char* key) const;
     std::optional<bool> strictBool(const char* key) const;
     std::optional<Json> strictObject(const char* key) const;
-    // Every entry an integer (1.0 is not).
+    // Every entry an integer (1.0 is not), and no more entries than a board has points: a
+    // list of a board's points.
     std::optional<QList<int>> strictIntList(const char* key) const;
 
     // An integer held within the int range.

@@ -26,9 +26,10 @@ constexpr int kLessonPayByCard = 3;
 KvLessonAnswer lessonAnswerOf(const http_call::Reply& reply)
 {
     // The HTTP status does not count: an error status with an object reads like any reply.
-    Json answer = kvjson::parse(QByteArrayView(http_call::utf8Body(reply)));
-    if (!answer.is_object())
+    std::optional<Json> read = web_api::replyObject(reply);
+    if (!read)
         return KvLessonAnswer::failure();
+    Json& answer = *read;
     const Json* ok = kvjson::member(answer, "ok");
     if (ok && ok->is_boolean() && ok->get<bool>())
         return KvLessonAnswer(true, QString(), std::move(answer));

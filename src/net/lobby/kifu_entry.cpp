@@ -1,5 +1,6 @@
 #include "net/lobby/kifu_entry.h"
 
+#include "net/lobby/lobby_bounds.h"
 #include "net/lobby/lobby_fields.h"
 #include "util/json/json.h"
 #include "util/record/kifu_event_322.h"
@@ -60,7 +61,7 @@ std::optional<KifuSearchResult> KifuSearchResult::fromJson(const Json& message)
     r.ok = f.flag("ok");
     r.error = f.optionalText("error");
     r.count = f.integerOr("count", 0);
-    if (const Json* results = f.list("results")) {
+    if (const Json* results = f.list("results", lobby_bounds::kSearchResults)) {
         r.results.reserve(qsizetype(results->size()));
         for (const Json& element : *results) {
             if (!element.is_object())

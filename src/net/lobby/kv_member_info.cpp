@@ -1,5 +1,6 @@
 #include "net/lobby/kv_member_info.h"
 
+#include "net/lobby/lobby_bounds.h"
 #include "net/lobby/lobby_fields.h"
 #include "util/json/json.h"
 #include "util/text/pro_class_329.h"
@@ -29,7 +30,7 @@ std::optional<KvMemberInfo> KvMemberInfo::fromJson(const Json& message)
     m.feeExpired = f.optionalInteger("fee_expired");
     m.feeDays = f.optionalInteger("fee_days");
     m.region = f.textOr("region", {});
-    if (const Json* list = f.list("slots")) {
+    if (const Json* list = f.list("slots", lobby_bounds::kNameSlots)) {
         for (const Json& element : *list) {
             if (!element.is_object())
                 return std::nullopt;

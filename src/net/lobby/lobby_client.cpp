@@ -1,6 +1,7 @@
 #include "net/lobby/lobby_client.h"
 
 #include "net/api/kv_relogin.h"
+#include "net/lobby/lobby_bounds.h"
 #include "net/lobby/lobby_fields.h"
 #include "net/lobby/lobby_inbound.h"
 #include "util/json/json.h"
@@ -10,6 +11,7 @@
 #include <QUrl>
 #include <QWebSocket>
 
+#include <algorithm>
 #include <type_traits>
 #include <unordered_map>
 
@@ -152,7 +154,7 @@ Pending<std::monostate> LobbyClient::_connectOnline(Online online)
     _autoReconnect = true;
     online.serial = ++_onlineSerial;
     _online = std::move(online);
-    _send(_onlineMessage());
+    _sendOnline();
     return Pending<std::monostate>::resolved({});
 }
 
@@ -180,6 +182,26 @@ Json LobbyClient::_onlineMessage() const
         m["room"] = *_online->room;
     m["review_span"] = _online->reviewSpan;
     return m;
+}
+
+void LobbyClient::_sendOnline()
+{
+    _send(_onlineMessage());
+    _onlineLimit = Clock::current().singleShot(kOnlineLimitMs, this, [this] { _onOnlineUnanswered(); });
+}
+
+// A server that accepted the connection and never completed the handshake or never
+// answered "online" is a lost line: the socket goes, and reconnecting goes on as for any
+// line that breaks.
+void LobbyClient::_onOnlineUnanswered()
+{
+    QWebSocket* socket = _socket;
+    if (_closed || !socket)
+        return;
+    QObject::disconnect(socket, nullptr, this, nullptr);
+    socket->abort();
+    emit errors(net_error_text_322::netErrorText(Failure::transport(QStringLiteral("no answer to online"))));
+    _onSocketEnded(socket);
 }
 
 bool LobbyClient::_open()
@@ -272,7 +294,7 @@ void LobbyClient::_reconnectNow()
     if (_closed || !_autoReconnect || !_online)
         return;
     _open();
-    _send(_onlineMessage());
+    _sendOnline();
 }
 
 bool LobbyClient::_reloginOnline322()
@@ -286,7 +308,7 @@ bool LobbyClient::_reloginOnline322()
         const std::optional<QString> token = renewed.ok() ? renewed.value() : std::nullopt;
         if (token && !token->isEmpty()) {
             _online->token = token;
-            _send(_onlineMessage());
+            _sendOnline();
         } else {
             emit errors(net_error_text_322::kvEntryExpiredText());
         }
@@ -305,6 +327,7 @@ Pending<std::monostate> LobbyClient::close()
         return _closing->pending();
     _closed = true;
     _reconnect.cancel();
+    _onlineLimit.cancel();
     _closing.emplace();
     const Pending<std::monostate> done = _closing->pending();
     if (!_socket) {
@@ -719,7 +742,7 @@ void LobbyClient::_onMessage(const QString& text)
     if (_closed)
         return;
     const QByteArray utf8 = text.toUtf8();
-    const LobbyInbound inbound = LobbyInbound::read(QByteArrayView(utf8), kMaxNesting);
+    const LobbyInbound inbound = LobbyInbound::read(QByteArrayView(utf8), lobby_bounds::kMessage);
     const Json& message = inbound.message;
     if (!message.is_object())
         return;
@@ -853,6 +876,7 @@ void LobbyClient::_onOnlineOk(const Json& message)
     const LobbyFields f(message);
     if (const std::optional<QString> uid = f.optionalText("uid"))
         _ownUid = uid;
+    _onlineLimit.cancel();
     _attempts = 0;
     KvRelogin::passed(_online ? _online->token : std::nullopt);
     emit connection(QStringLiteral("online"));
@@ -862,8 +886,9 @@ void LobbyClient::_onOnlineOk(const Json& message)
 
     const Json* seated = f.value("games");
     if (seated && seated->is_array() && !seated->empty()) {
-        for (const Json& game : *seated)
-            if (game.is_object() && LobbyFields(game).value("game"))
+        const std::size_t kept = std::min(seated->size(), std::size_t(lobby_bounds::kRejoinGames));
+        for (std::size_t i = 0; i < kept; ++i)
+            if (const Json& game = (*seated)[i]; game.is_object() && LobbyFields(game).value("game"))
                 emit rejoin(RejoinInfo::fromJson(game));
     } else if (f.textOr("status", {}) == QLatin1String("in_game") && f.value("game")) {
         emit rejoin(RejoinInfo::fromJson(message));
@@ -880,7 +905,7 @@ void LobbyClient::_onList(const LobbyInbound& inbound)
             return;
         listed = inbound.players->records;
     } else {
-        const Json* roster = f.list("players");
+        const Json* roster = f.list("players", lobby_bounds::kRoomMembers);
         if (!roster)
             return;
         listed.reserve(qsizetype(roster->size()));
@@ -895,7 +920,7 @@ void LobbyClient::_onList(const LobbyInbound& inbound)
     const RoomMessage roomMessage = RoomMessage::fromList(message, &broken);
     const Json* telop = f.value("telop");
     QList<qint64> seeking;
-    if (const Json* rooms = f.list("my_seek_rooms")) {
+    if (const Json* rooms = f.list("my_seek_rooms", lobby_bounds::kRooms)) {
         for (const Json& room : *rooms)
             if (const std::optional<qint64> id = num_read::asIntOrNull(room))
                 seeking.append(*id);
@@ -920,7 +945,7 @@ void LobbyClient::_onGames(const LobbyInbound& inbound)
         return;
     }
     LobbyFields f(inbound.message);
-    const Json* list = f.list("games");
+    const Json* list = f.list("games", lobby_bounds::kRoomGames);
     if (!list)
         return;
     QList<OngoingGame> ongoing;
@@ -938,6 +963,8 @@ void LobbyClient::_onGames(const LobbyInbound& inbound)
 
 void LobbyClient::_onError(const Json& message)
 {
+    // An error answers the online message too; a renewal sends it again, limited anew.
+    _onlineLimit.cancel();
     const LobbyFields f(message);
     const QString code = f.textOr("code", {});
     if (code == QLatin1String("already_online")) {

@@ -5,6 +5,7 @@
 #include "net/lobby/kv_fee_credit.h"
 #include "net/lobby/kv_member_info.h"
 #include "net/lobby/kv_withdraw.h"
+#include "net/lobby/lobby_bounds.h"
 #include "net/lobby/lobby_client_helpers.h"
 #include "net/lobby/lobby_player.h"
 #include "net/lobby/lobby_self_info.h"
@@ -41,9 +42,10 @@ struct LobbyInbound;
 //
 // It serves two uses. The lobby screen's online session announces the member in a room
 // ("online") and receives the roster, games, offers, seats and chat on the signals
-// below; when the socket drops it reconnects by itself (2 s, 3 s, then every 5 s, without
-// end) and sends the remembered "online" again, with every room move, study span and
-// renewed token put into it since. Member lines are short-lived clients for one-off
+// below; when the socket drops, or the handshake and the answer to "online" take longer
+// than their limit, it reconnects by itself (2 s, 3 s, then every 5 s, without end) and
+// sends the remembered "online" again, with every room move, study span and renewed
+// token put into it since. Member lines are short-lived clients for one-off
 // account requests, which never reconnect.
 //
 // Requests that expect an answer are matched to answers by kind alone (the answer's type
@@ -57,11 +59,11 @@ struct LobbyInbound;
 class LobbyClient : public QObject {
     Q_OBJECT
 public:
-    // What the socket takes in at most as one message: ample for a full room, and a
-    // bound on what a server can make the client hold.
-    static constexpr qint64 kMaxMessageBytes = 16 * 1024 * 1024;
-    // How deeply a received message may nest lists and objects.
-    static constexpr int kMaxNesting = 64;
+    // What the socket takes in at most as one message (lobby_bounds).
+    static constexpr qint64 kMaxMessageBytes = lobby_bounds::kMessageBytes;
+    // The opening handshake and the answer to "online" together, as the game link limits
+    // its join; past it the line counts as lost.
+    static constexpr qint64 kOnlineLimitMs = 10'000;
 
     explicit LobbyClient(const QString& address, QObject* parent = nullptr);
     ~LobbyClient() override;
@@ -217,6 +219,8 @@ private:
     void _challenge(const QString& uid, const Json& conds, const Json* lesson);
     bool _open();
     void _send(const Json& message);
+    void _sendOnline();
+    void _onOnlineUnanswered();
     Json _onlineMessage() const;
     void _onSocketConnected(QWebSocket* socket);
     void _onSocketError(QWebSocket* socket);
@@ -251,6 +255,7 @@ private:
     quint64 _onlineSerial = 0;
     int _attempts = 0;
     Timer _reconnect;
+    Timer _onlineLimit;
     bool _needLogin = false;
     std::map<quint64, Outstanding> _requests;
     std::array<quint64, kRequestKinds> _slots{};  // the serial holding each slot, 0 empty

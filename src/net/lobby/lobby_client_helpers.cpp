@@ -1,5 +1,6 @@
 #include "net/lobby/lobby_client_helpers.h"
 
+#include "net/lobby/lobby_bounds.h"
 #include "util/json/json.h"
 
 namespace lobby_client {
@@ -13,12 +14,12 @@ void lobbyPutText(Json& query, const char* key, const std::optional<QString>& te
 }
 
 template <class Record, class Read>
-std::optional<QList<Record>> lobbyParseObjects(const Json& list, Read read)
+std::optional<QList<Record>> lobbyParseObjects(const Json& list, qsizetype bound, Read read)
 {
     QList<Record> records;
     if (list.is_null())
         return records;
-    if (!list.is_array())
+    if (!list.is_array() || list.size() > std::size_t(bound))
         return std::nullopt;
     records.reserve(qsizetype(list.size()));
     for (const Json& element : list) {
@@ -77,12 +78,12 @@ Json buildKifuViewQuery(const KifuEntry& entry, std::optional<bool> mailScope, c
 
 std::optional<QList<RankRung>> parseRankLadder(const Json& list)
 {
-    return lobbyParseObjects<RankRung>(list, &RankRung::fromJson);
+    return lobbyParseObjects<RankRung>(list, lobby_bounds::kLadderRungs, &RankRung::fromJson);
 }
 
 std::optional<QList<RoomInfo>> parseRooms(const Json& list)
 {
-    return lobbyParseObjects<RoomInfo>(list, &RoomInfo::fromJson);
+    return lobbyParseObjects<RoomInfo>(list, lobby_bounds::kRooms, &RoomInfo::fromJson);
 }
 
 bool kvChatInRoom(const ChatEvent& event, std::optional<qint64> room)

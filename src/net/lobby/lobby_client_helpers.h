@@ -40,7 +40,7 @@ Json buildKifuViewQuery(const KifuEntry& entry, std::optional<bool> mailScope, c
                         const std::optional<QString>& token);
 
 // The records of a list's elements in order; null counts as an empty list. None when the
-// value is not a list or an element is not an object.
+// value is not a list, holds more elements than its bound or an element is not an object.
 std::optional<QList<RankRung>> parseRankLadder(const Json& list);
 std::optional<QList<RoomInfo>> parseRooms(const Json& list);
 

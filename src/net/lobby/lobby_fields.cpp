@@ -1,7 +1,9 @@
 #include "net/lobby/lobby_fields.h"
 
 #include "util/json/json.h"
+#include "util/text/code_points.h"
 #include "util/text/num_read.h"
+#include "util/text/text_bounds.h"
 
 #include <limits>
 
@@ -22,6 +24,11 @@ QString LobbyFields::textOr(const char* key, const QString& fallback) const
 {
     const Json* v = value(key);
     return v ? lobby_fields::textOf(*v) : fallback;
+}
+
+QString LobbyFields::nameOr(const char* key, const QString& fallback) const
+{
+    return code_points::cut(textOr(key, fallback), text_bounds::kNameChars);
 }
 
 std::optional<QString> LobbyFields::optionalText(const char* key) const
@@ -91,19 +98,19 @@ double LobbyFields::realOr(const char* key, double fallback)
     return real(key).value_or(fallback);
 }
 
-const Json* LobbyFields::list(const char* key)
+const Json* LobbyFields::list(const char* key, qsizetype bound)
 {
     const Json* v = value(key);
-    if (v && !v->is_array()) {
+    if (v && (!v->is_array() || v->size() > std::size_t(bound))) {
         _broken = true;
         return nullptr;
     }
     return v;
 }
 
-QStringList LobbyFields::texts(const char* key)
+QStringList LobbyFields::texts(const char* key, qsizetype bound)
 {
-    const Json* l = list(key);
+    const Json* l = list(key, bound);
     return l ? lobby_fields::textsOf(*l) : QStringList();
 }
 
@@ -112,6 +119,11 @@ namespace lobby_fields {
 QString textOf(const Json& value)
 {
     return kvjson::textForm(value);
+}
+
+QString nameOf(const Json& value)
+{
+    return code_points::cut(textOf(value), text_bounds::kNameChars);
 }
 
 QString textOr(const Json& value, const QString& fallback)

@@ -23,6 +23,8 @@ public:
     QString text(const char* key) const;
     QString textOr(const char* key, const QString& fallback) const;
     std::optional<QString> optionalText(const char* key) const;
+    // A member's name: textOr, cut to the bound of names.
+    QString nameOr(const char* key, const QString& fallback) const;
     // num_read's lenient integer.
     qint64 integerOr(const char* key, qint64 fallback) const;
     std::optional<qint64> optionalInteger(const char* key) const;
@@ -41,10 +43,11 @@ public:
     qint64 numberOr(const char* key, qint64 fallback);
     std::optional<double> real(const char* key);
     double realOr(const char* key, double fallback);
-    // Strict: the list, or nullptr when absent or null; any other kind breaks.
-    const Json* list(const char* key);
+    // Strict: the list, or nullptr when absent or null; any other kind breaks, and so
+    // does a list of more than `bound` elements.
+    const Json* list(const char* key, qsizetype bound);
     // Strict: the elements of the list in their text form; absent or null gives none.
-    QStringList texts(const char* key);
+    QStringList texts(const char* key, qsizetype bound);
 
     bool broken() const { return _broken; }
     void breaks() { _broken = true; }
@@ -59,6 +62,7 @@ private:
 namespace lobby_fields {
 
 QString textOf(const Json& value);  // "null" for null
+QString nameOf(const Json& value);  // textOf, cut to the bound of names
 QString textOr(const Json& value, const QString& fallback);
 std::optional<qint64> integerOf(const Json& value);
 bool isTrue(const Json& value);

@@ -1,7 +1,10 @@
 #include "net/lobby/lobby_inbound.h"
 
+#include "net/lobby/lobby_bounds.h"
+#include "util/json/json_scan.h"
 #include "util/json/json_tree_builder.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -12,7 +15,7 @@ enum class InboundList { none, players, games };
 
 class InboundReader final : public nlohmann::json_sax<Json> {
 public:
-    explicit InboundReader(int maxDepth) : _maxDepth(maxDepth) {}
+    explicit InboundReader(const kvjson::JsonLimits& bounds) : _maxDepth(bounds.maxDepth), _budget(bounds.maxValues) {}
 
     LobbyInbound result;
 
@@ -56,6 +59,8 @@ private:
     // element's members deeper still (read into _element, then taken whole).
     bool scalar(Json v)
     {
+        if (!_budget.take())
+            return false;
         if (_list == InboundList::none)
             _message.value(std::move(v));
         else if (_skipping)
@@ -71,7 +76,7 @@ private:
 
     bool open(Json container)
     {
-        if (++_depth > _maxDepth)
+        if (++_depth > _maxDepth || !_budget.take())
             return false;
         if (_list == InboundList::none) {
             const InboundList list = _depth == 2 && container.is_array() ? listOf(_topKey) : InboundList::none;
@@ -90,7 +95,8 @@ private:
         if (_skipping)
             return true;
         if (_depth == _listDepth + 1) {
-            if (container.is_object())
+            // An element past the list's bound breaks it as one of the wrong kind does.
+            if (container.is_object() && elementsRead() < elementBound())
                 startElement();
             else
                 _skipping = _listBroken = true;
@@ -125,6 +131,12 @@ private:
         if (key == "games" && _type == "games")
             return InboundList::games;
         return InboundList::none;
+    }
+
+    qsizetype elementsRead() const { return _list == InboundList::players ? _players.size() : _games.size(); }
+    qsizetype elementBound() const
+    {
+        return _list == InboundList::players ? lobby_bounds::kRoomMembers : lobby_bounds::kRoomGames;
     }
 
     void startElement()
@@ -172,6 +184,7 @@ public:
 
 private:
     const int _maxDepth;
+    kvjson::ValueBudget _budget;
     int _depth = 0;
     JsonTreeBuilder _message;
     std::string _topKey;
@@ -191,14 +204,25 @@ private:
 
 }  // namespace
 
-LobbyInbound LobbyInbound::read(QByteArrayView utf8, int maxDepth)
+LobbyInbound LobbyInbound::read(QByteArrayView utf8, const kvjson::JsonLimits& bounds)
 {
-    InboundReader reader(maxDepth);
-    const char* begin = utf8.data();
-    if (!begin || !Json::sax_parse(begin, begin + utf8.size(), &reader))
+    std::optional<InboundReader> reader(std::in_place, bounds);
+    switch (kvjson::scan(utf8, *reader)) {
+    case kvjson::ScanEnd::read:
+        break;
+    case kvjson::ScanEnd::refused:
         return LobbyInbound();
-    reader.dropListsReplacedLater();
-    LobbyInbound inbound = std::move(reader.result);
-    inbound.message = reader.message();
+    case kvjson::ScanEnd::unsure: {
+        // What the fast reader leaves to the library is read again from the start.
+        reader.emplace(bounds);
+        const char* begin = utf8.data();
+        if (!begin || !Json::sax_parse(begin, begin + utf8.size(), &*reader))
+            return LobbyInbound();
+        break;
+    }
+    }
+    reader->dropListsReplacedLater();
+    LobbyInbound inbound = std::move(reader->result);
+    inbound.message = reader->message();
     return inbound;
 }

@@ -3,6 +3,7 @@
 #include "net/lobby/lobby_player.h"
 #include "net/lobby/ongoing_game.h"
 #include "util/json/json.h"
+#include "util/json/json_bounded.h"
 
 #include <QByteArrayView>
 #include <QList>
@@ -19,14 +20,14 @@ struct LobbyInbound {
     template <class Record>
     struct Streamed {
         QList<Record> records;
-        bool broken = false;  // an element that is not an object, or breaks its record
+        bool broken = false;  // an element that is not an object, breaks its record or the list's bound
     };
 
     // The message without the lists read on the way; discarded when the text is not
-    // JSON, nests deeper than allowed, or has a number beyond the range of reals.
+    // JSON, breaks the bounds, or has a number beyond the range of reals.
     Json message = Json(Json::value_t::discarded);
     std::optional<Streamed<LobbyPlayer>> players;
     std::optional<Streamed<OngoingGame>> games;
 
-    static LobbyInbound read(QByteArrayView utf8, int maxDepth);
+    static LobbyInbound read(QByteArrayView utf8, const kvjson::JsonLimits& bounds);
 };

@@ -31,7 +31,7 @@ void LobbyPlayerReading::take(std::string_view key, const Json& v)
     using Setter = void (*)(LobbyPlayerReading&, const Json&);
     static const std::unordered_map<std::string_view, Setter> setters = {
         {"uid", [](LobbyPlayerReading& r, const Json& v) { r._player.uid = f::textOf(v); }},
-        {"name", [](LobbyPlayerReading& r, const Json& v) { r._player.name = f::textOf(v); }},
+        {"name", [](LobbyPlayerReading& r, const Json& v) { r._player.name = f::nameOf(v); }},
         {"status", [](LobbyPlayerReading& r, const Json& v) { r._player.status = f::textOf(v); }},
         {"klass", [](LobbyPlayerReading& r, const Json& v) { r._player.klass = f::integerOf(v).value_or(10); }},
         {"rank_label", [](LobbyPlayerReading& r, const Json& v) { r._player.rankLabel = f::textOr(v, {}); }},

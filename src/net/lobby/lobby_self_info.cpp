@@ -1,5 +1,6 @@
 #include "net/lobby/lobby_self_info.h"
 
+#include "net/lobby/lobby_bounds.h"
 #include "net/lobby/lobby_fields.h"
 #include "util/json/json.h"
 
@@ -23,8 +24,9 @@ std::optional<LobbySelfInfo> LobbySelfInfo::fromList(const Json& message, bool* 
     info.totalLose = s.numberOr("total_lose", 0);
     info.totalJigo = s.numberOr("total_jigo", 0);
     info.feeDays = f.number("fee_days");
-    bool countsBroken = false;
-    if (countsObject) {
+    // More rooms than the service has break the counts as a value of the wrong kind does.
+    bool countsBroken = countsObject && counts->size() > std::size_t(lobby_bounds::kRooms);
+    if (countsObject && !countsBroken) {
         info.roomCounts.reserve(qsizetype(counts->size()));
         for (auto it = counts->begin(); it != counts->end(); ++it) {
             const std::optional<qint64> room = lobby_fields::decimalInteger(kvjson::toQString(it.key()));

@@ -10,7 +10,7 @@ MatchInfo MatchInfo::fromJson(const Json& message)
     m.game = f.text("game");
     m.yourColor = f.integerOr("your_color", 0);
     m.opponent = f.text("opponent");
-    m.opponentName = f.textOr("opponent_name", {});
+    m.opponentName = f.nameOr("opponent_name", {});
     m.eventSeat = f.flag("event_seat");
     m.room = f.optionalInteger("room");
     return m;

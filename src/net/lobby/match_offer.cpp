@@ -17,7 +17,7 @@ std::optional<MatchOffer> MatchOffer::fromJson(const Json& message)
     o.handicap = f.integerOr("handicap", 0);
     o.timeMethod = f.textOr("time_method", QStringLiteral("mochi"));
     o.infoHidden = f.flag("info_hidden");
-    o.opponentName = f.textOr("opponent_name", {});
+    o.opponentName = f.nameOr("opponent_name", {});
     o.opponentRankLabel = f.textOr("opponent_rank_label", {});
     o.adjustableHandicap = f.flag("adjustable_handicap");
     o.allEven = f.flag("all_even");

@@ -24,8 +24,8 @@ void OngoingGameReading::take(std::string_view key, const Json& v)
     using Setter = void (*)(OngoingGameReading&, const Json&);
     static const std::unordered_map<std::string_view, Setter> setters = {
         {"game", [](OngoingGameReading& r, const Json& v) { r._game.game = f::integerOf(v).value_or(0); }},
-        {"black", [](OngoingGameReading& r, const Json& v) { r._game.black = f::textOf(v); }},
-        {"white", [](OngoingGameReading& r, const Json& v) { r._game.white = f::textOf(v); }},
+        {"black", [](OngoingGameReading& r, const Json& v) { r._game.black = f::nameOf(v); }},
+        {"white", [](OngoingGameReading& r, const Json& v) { r._game.white = f::nameOf(v); }},
         {"size", [](OngoingGameReading& r, const Json& v) { r._game.size = f::integerOf(v).value_or(9); }},
         {"observers", [](OngoingGameReading& r, const Json& v) { r._game.observers = f::integerOf(v).value_or(0); }},
         {"black_left", [](OngoingGameReading& r, const Json& v) { r._game.blackLeft = f::isTrue(v); }},

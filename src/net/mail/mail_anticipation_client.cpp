@@ -2,6 +2,7 @@
 
 #include "net/api/kv_relogin.h"
 #include "net/api/web_api.h"
+#include "net/mail/mail_bounds.h"
 #include "util/json/json.h"
 #include "util/text/net_error_text_322.h"
 
@@ -193,7 +194,8 @@ Pending<QStringList> MailAnticipationClient::roomKinds(qint64 category)
     return _getJson(QStringLiteral("/api/mail/room?category=") + QString::number(category))
         .flatMap(this, [](const Json& reply) {
             const Json* kinds = kvjson::member(reply, "kinds");
-            if (kinds && !kinds->is_array() && !kinds->is_null())
+            if (kinds && !kinds->is_null()
+                && (!kinds->is_array() || kinds->size() > std::size_t(mail_bounds::kRoomKinds)))
                 return Pending<QStringList>::failed(Failure::decode(QStringLiteral("kinds are not a list")));
             QStringList list;
             if (kinds && kinds->is_array())

@@ -3,8 +3,10 @@
 #include <QtGlobal>
 
 // What the correspondence records take from a server, at most. A reply is already bounded
-// in bytes; these bound what its lists and texts can mean, so a reply that lies about
-// its game is refused (or its text cut) instead of being held.
+// in bytes and read within the bounds of every web API reply (api_bounds); these bound
+// what its lists and texts can mean, so a reply that lies about its game is refused (or
+// its text cut) instead of being held. A list longer than its bound reads as a value of
+// the wrong kind (the reply fails to decode where a wrong kind fails it).
 namespace mail_bounds {
 
 // The service plays on 9, 13 and 19 lines; 25 lines is the largest board the program
@@ -56,5 +58,7 @@ inline constexpr qsizetype kRefNodes = 20;
 inline constexpr qsizetype kRefMoves = 100;
 inline constexpr qsizetype kRefMarks = 4 * kMaxPoints;
 inline constexpr qsizetype kRefTextChars = 1'000;
+// The kinds of correspondence room a member may use (three).
+inline constexpr qsizetype kRoomKinds = 100;
 
 }  // namespace mail_bounds

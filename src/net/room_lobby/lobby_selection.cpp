@@ -94,6 +94,21 @@ QList<QString> designationAfterChat(const QList<QString>& selected, const ChatEv
     return selected;
 }
 
+std::optional<OngoingGame> recorderPick(const QList<qint64>& selected, const QList<OngoingGame>& games)
+{
+    QList<OngoingGame> candidates;
+    for (const OngoingGame& game : games)
+        if (game.youRecord && !game.finished)
+            candidates.append(game);
+    if (selected.size() == 1)
+        for (const OngoingGame& game : std::as_const(candidates))
+            if (game.game == selected.first())
+                return game;
+    if (candidates.size() == 1)
+        return candidates.first();
+    return std::nullopt;
+}
+
 qint64 ongoingCount(const QList<OngoingGame>& games)
 {
     return std::count_if(games.cbegin(), games.cend(), [](const OngoingGame& game) { return !game.finished; });

@@ -37,6 +37,10 @@ QList<QString> keepRosterUids(const QList<QString>& selected, const QList<LobbyP
 // selection; another member's designated line adds its sender, so that replies go back.
 QList<QString> designationAfterChat(const QList<QString>& selected, const ChatEvent& event, const QString& myUid);
 
+// The game that "記録" opens: among the unfinished games the member is appointed to
+// record, the one selected alone, else the only one; none when that picks nothing.
+std::optional<OngoingGame> recorderPick(const QList<qint64>& selected, const QList<OngoingGame>& games);
+
 // Games not finished.
 qint64 ongoingCount(const QList<OngoingGame>& games);
 // Members whose status is "seeking".

@@ -26,6 +26,8 @@ public:
     GameMode mode() const { return _mode; }
     const PracticeBoard& board() const { return _board; }
     QWidget* boardView() const { return _view; }
+    // The board's square inside the board view.
+    QRectF boardSquare() const;
     QPushButton* backButton() const { return _back; }
     QPushButton* passButton() const { return _pass; }
     QPushButton* clearButton() const { return _clear; }

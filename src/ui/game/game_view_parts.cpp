@@ -96,9 +96,14 @@ QWidget* gvStripRow(const QList<QWidget*>& controls)
     return gvStrip(row);
 }
 
+QString gvMoveNoText(int moveNo)
+{
+    return QStringLiteral("%1").arg(moveNo, 3, 10, QLatin1Char('0'));
+}
+
 QLabel* gvMoveNoBadge(int moveNo, bool black)
 {
-    auto* badge = new QLabel(QStringLiteral("%1").arg(moveNo, 3, 10, QLatin1Char('0')));
+    auto* badge = new QLabel(gvMoveNoText(moveNo));
     badge->setFont(gvFont(badge, 13, true));
     badge->setAlignment(Qt::AlignCenter);
     badge->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border: 1px solid #000000;"

@@ -35,6 +35,8 @@ QWidget* gvStripRow(const QList<QWidget*>& controls);
 // The move number padded to three digits (007; 1234 as it is), black face when black is
 // to play.
 QLabel* gvMoveNoBadge(int moveNo, bool black);
+// The badge's text.
+QString gvMoveNoText(int moveNo);
 // A clock's text in a white box with a dark border.
 QLabel* gvTimerBox(const QString& text);
 

@@ -33,6 +33,7 @@
 #include <QLayoutItem>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QUrl>
 #include <QUrlQuery>
@@ -316,7 +317,10 @@ void RealtimeGameScreen::_refreshClocks()
     view.nhk = state && state->isNhk();
     view.black = {room.nameFor(1), state ? realtime_game_screen::rankFor(*state, 1) : u"—"_s, room.sideInfoOf(1)};
     view.white = {room.nameFor(2), state ? realtime_game_screen::rankFor(*state, 2) : u"—"_s, room.sideInfoOf(2)};
+    const int builds = _info->builds();
     _info->showGame(view);
+    if (_info->builds() != builds)
+        _rebuildTopPanel();
     if (_timerBox) {
         const QString text = room.progressTimer();
         if (_timerBox->text() != text)
@@ -327,13 +331,13 @@ void RealtimeGameScreen::_refreshClocks()
 void RealtimeGameScreen::_refreshFrame()
 {
     const bool hasState = _room->_state.has_value();
+    _refreshPanels();
     _rebuildTopPanel();
     _rebuildProgressStrip();
     _progressSlot->setVisible(hasState);
     _rebuildMessageBox();
     _reconnectBar->setVisible(_room->_gaveUp);
     _rebuildToolStrip();
-    _refreshPanels();
     _rebuildNegotiationTools();
     _lessonWarn->setVisible(
         confirm_actions::lessonWarnOn(realtime_game_screen::lessonExtendOn(_toolInputs()),
@@ -342,13 +346,28 @@ void RealtimeGameScreen::_refreshFrame()
     _arrange();
 }
 
+// The panel keeps one height whichever tab is chosen, the tallest tab's (the list's at
+// least), so that choosing a tab moves neither the tab row under it nor anything below.
+int RealtimeGameScreen::_topPanelHeight() const
+{
+    const auto boxed = [](QWidget* panel) {
+        panel->ensurePolished();
+        for (QWidget* child : panel->findChildren<QWidget*>())
+            child->ensurePolished();
+        return panel->sizeHint().height() + 2;  // the box's border
+    };
+    return std::max({kRoomPanelHeight, boxed(_info), boxed(_conds)});
+}
+
 void RealtimeGameScreen::_rebuildTopPanel()
 {
     const bool hasState = _room->_state.has_value();
-    if (_topHadState == hasState && (!hasState || _topBuiltTab == _topTab))
+    const int height = hasState ? _topPanelHeight() : 0;
+    if (_topHadState == hasState && (!hasState || (_topBuiltTab == _topTab && _topBuiltHeight == height)))
         return;
     _topHadState = hasState;
     _topBuiltTab = hasState ? _topTab : -1;
+    _topBuiltHeight = height;
     // The tabs' panels live on across the frames built around them.
     for (QWidget* panel : {static_cast<QWidget*>(_info), static_cast<QWidget*>(_conds), static_cast<QWidget*>(_observers)})
         if (panel->parent())
@@ -360,7 +379,6 @@ void RealtimeGameScreen::_rebuildTopPanel()
     QWidget* body = _topTab == 0 ? static_cast<QWidget*>(_info)
         : _topTab == 1           ? static_cast<QWidget*>(_conds)
                                  : static_cast<QWidget*>(_observers);
-    const std::optional<int> height = _topTab == 2 ? std::optional<int>(kRoomPanelHeight) : std::nullopt;
     putInSlot(_topSlot, game_view_parts::gvTopPanelFrame(
                             _topTab, body, height,
                             [this](int tab) { selectTopTab(tab); },
@@ -603,6 +621,26 @@ void RealtimeGameScreen::_applyScroll()
     _columnLayout->setStretchFactor(_chat, _scroll ? 0 : 1);
 }
 
+// The height kept under the board in the vertical body: the column's parts down to the
+// end of the top panel (the tool strip, the message box at its taller endgame height, the
+// progress strip and the panel with the clocks and its tabs), so that they are in sight
+// without scrolling; the parts that come and go (the endgame tools, the reconnect bar, the
+// lesson warning) and the chat may need the column scrolled.
+qreal RealtimeGameScreen::_verticalReserve(qreal width) const
+{
+    const int inner = int(width) - _sideScroll->verticalScrollBar()->sizeHint().width();
+    // What a slot holds, measured whether or not it is shown yet.
+    const auto height = [inner](QWidget* slot) {
+        QLayoutItem* item = slot->layout()->itemAt(0);
+        QWidget* part = item ? item->widget() : nullptr;
+        if (!part)
+            return 0;
+        return part->hasHeightForWidth() ? part->heightForWidth(inner) : part->sizeHint().height();
+    };
+    return height(_toolSlot) + realtime_game_screen::messageBoxHeight(true) + height(_progressSlot)
+        + height(_topSlot) + 4 * kRoomGap;
+}
+
 void RealtimeGameScreen::_arrange()
 {
     if (!shown() && _arranged)
@@ -634,7 +672,7 @@ void RealtimeGameScreen::_arrange()
         _board->setGeometry(0, 0, boardWidth, int(h));
         _sideScroll->setGeometry(int(std::round(w - side)), 0, int(std::round(side)), int(h));
     } else {
-        const int s = int(std::floor(game_view_parts::gvVerticalBoardSide348(w - 16, h - 16)));
+        const int s = int(std::floor(game_view_parts::gvVerticalBoardSide348(w - 16, h - 16, _verticalReserve(w - 16))));
         _board->setGeometry(int((w - s) / 2), 8, s, s);
         const int top = 8 + s + kRoomGap;
         _sideScroll->setGeometry(8, top, std::max(0, int(w) - 16), std::max(0, int(h) - top));

@@ -115,11 +115,13 @@ private:
     void _refreshClocks();
     void _refreshFrame();
     void _arrange();
+    qreal _verticalReserve(qreal width) const;
     void _orderColumn();
     void _applyScroll();
 
     realtime_game_screen::ToolStripInputs _toolInputs() const;
     void _rebuildTopPanel();
+    int _topPanelHeight() const;
     void _rebuildProgressStrip();
     void _rebuildToolStrip();
     void _rebuildMessageBox();
@@ -171,6 +173,7 @@ private:
     bool _arranged = false;
     std::optional<bool> _topHadState;
     int _topBuiltTab = -1;
+    int _topBuiltHeight = 0;
     QString _progressKey;
     QList<QPair<QString, bool>> _shownTools;
     bool _toolsBuilt = false;

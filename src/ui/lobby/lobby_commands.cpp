@@ -12,6 +12,7 @@
 #include "ui/lobby/lobby_tool_bar.h"
 #include "ui/lobby/room_lobby_screen.h"
 #include "ui/lobby/room_lobby_state.h"
+#include "ui/recorder/recorder_screen.h"
 #include "ui/setup/setup_screen.h"
 #include "util/json/json.h"
 #include "util/lobby/tool_bar_rules.h"
@@ -64,7 +65,8 @@ LobbyToolBarActions LobbyCommands::actions()
             observeMulti(_s._st->_selGames, true);
     };
     a.leave = [this] { _s._leave->_leaveRoom(); };
-    // The recorder and the record search open once those screens exist.
+    a.record = [this] { _openRecorder(); };
+    // The record search opens once its screen exists.
     return a;
 }
 
@@ -251,4 +253,29 @@ void LobbyCommands::_openSetup()
         st._lobby->setConds(*conds);
         st._lobby->requestList();
     });
+}
+
+void LobbyCommands::_openRecorder()
+{
+    RoomLobbyState& st = *_s._st;
+    const std::optional<OngoingGame> game = room_lobby_screen::recorderPick(st._selGames, st._games);
+    if (!game) {
+        _s._snack(QStringLiteral("記録する対局（［記録］の印の行）を1つお選びください"));
+        return;
+    }
+    KvNavigator* navigator = _s.isShown() ? _s.navigator() : nullptr;
+    if (!navigator)
+        return;
+    auto* recorder = new RecorderScreen(_s._args.gameUrl, QString::number(game->game), _s._args.wsToken, _s.roomId(),
+                                        game->eventTitle);
+    navigator->push(static_cast<KvPageOf<std::monostate>*>(recorder))
+        .onDone(this, [this](const Outcome<std::optional<std::monostate>>&) {
+            if (!_s.isShown())
+                return;
+            _s._st->_selGames.clear();
+            _s._showGames();
+            _s._showToolBar();
+            if (_s._st->_lobby)
+                _s._st->_lobby->requestGames(_s.roomId());
+        });
 }

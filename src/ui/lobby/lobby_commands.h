@@ -34,6 +34,8 @@ public:
     // "表示" and "条件".
     void _showMyConds();
     void _openSetup();
+    // "記録".
+    void _openRecorder();
 
     // The selected roster members in selection order (uids without a row skipped).
     QList<LobbyPlayer> _selPlayers() const;

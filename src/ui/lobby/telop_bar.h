@@ -2,16 +2,19 @@
 
 #include "util/async/clock.h"
 
+#include <QPixmap>
 #include <QStaticText>
 #include <QString>
 #include <QWidget>
 
+#include <map>
 #include <optional>
 
 // The lobby's one-line notice under the games: its text scrolls from right to left
 // across the bar, over and over, each pass starting with an empty bar. One pass lasts the
 // bar's and the text's widths over the speed (4 to 120 s); it follows every change of the
-// text or the width. The text is laid out once per change; the motion only moves it. The
+// text or the width. The text is laid out once per change; the motion only moves it, by
+// whole pixels, repainting the bar alone and only when the text has moved a pixel. The
 // motion runs on the program's clock while there is a text and a width, and repaints
 // only while the bar is visible.
 class TelopBar : public QWidget {
@@ -33,6 +36,8 @@ public:
     std::optional<qint64> passMs() const { return _passMs; }
     double value() const;
     double textX() const;
+    // Where the text stands when painted: textX() in whole pixels.
+    int shownX() const;
     double textWidth() const { return _textWidth; }
     // The width the text crosses.
     double boxWidth() const;
@@ -47,6 +52,10 @@ private:
     void _layOut();
     void _sync();
     void _tickWhileShown();
+    QRect _inner() const;
+    // Where the text stands at `x` inside the bar.
+    QRect _textRect(int x) const;
+    const QPixmap& _tile(int index);
 
     QString _text;
     double _speed = kLobbySpeed;
@@ -55,4 +64,9 @@ private:
     std::optional<qint64> _passMs;
     qint64 _startMs = 0;
     Timer _ticker;
+    qint64 _stepMs = 0;
+    int _paintedX = 0;
+    // The text drawn into pictures side by side, by index, those in view only: a step
+    // moves pictures instead of drawing glyphs again.
+    std::map<int, QPixmap> _tiles;
 };

@@ -24,6 +24,9 @@ constexpr int kRoomButtonPadRight = 8;
 constexpr int kRoomButtonGap = 4;
 constexpr int kRoomButtonWideMax = 380;
 constexpr int kGuideBlankLineHeight = 18;
+constexpr int kGuideBoxMarginX = 8;
+constexpr int kGuideBoxMarginY = 6;
+constexpr int kGuideBoxSpacing = 2;
 constexpr int kGuideBulletGap = 13;
 
 // A text's lines when wrapped at `width`, each `lineHeight` high (0: the font's own).
@@ -198,11 +201,23 @@ void LoginBreakRow::resizeEvent(QResizeEvent* event)
     arrangeFor(event->size().width());
 }
 
+bool LoginBreakRow::event(QEvent* event)
+{
+    // A widget's content asks for other room: its least height follows.
+    if (event->type() == QEvent::LayoutRequest)
+        arrangeFor(width());
+    return QWidget::event(event);
+}
+
 void LoginBreakRow::arrangeFor(int width)
 {
     const bool row = width >= _threshold;
-    for (const auto& [widget, minHeight] : _stackedMinHeights)
-        widget->setMinimumHeight(row ? 0 : minHeight);
+    // Stacked, a widget is at least its given height and never less than its content
+    // needs (a fixed least height would override what the content asks for).
+    for (const auto& [widget, minHeight] : _stackedMinHeights) {
+        const int content = widget->layout() ? widget->layout()->minimumSize().height() : 0;
+        widget->setMinimumHeight(row || minHeight == 0 ? 0 : std::max(minHeight, content));
+    }
     const QBoxLayout::Direction direction = row ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
     if (_box->direction() != direction)
         _box->setDirection(direction);
@@ -369,11 +384,14 @@ GuideBox::GuideBox(QWidget* parent) : QScrollArea(parent)
 {
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The box is never lower than its lines (the page scrolls instead): a scroll bar
+    // would only narrow the lines.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::StyledPanel);
     _column = new QWidget;
     auto* column = new QVBoxLayout(_column);
-    column->setContentsMargins(8, 6, 8, 6);
-    column->setSpacing(2);
+    column->setContentsMargins(kGuideBoxMarginX, kGuideBoxMarginY, kGuideBoxMarginX, kGuideBoxMarginY);
+    column->setSpacing(kGuideBoxSpacing);
     column->addStretch(1);
     setWidget(_column);
 }
@@ -389,6 +407,35 @@ void GuideBox::setLines(const QList<KvBoxLine>& lines)
         connect(view, &GuideLineView::linkActivated, this, &GuideBox::linkActivated);
         column->insertWidget(at++, view);
     }
+    updateGeometry();
+}
+
+int GuideBox::linesHeight(int width) const
+{
+    const int inner = width - 2 * frameWidth() - 2 * kGuideBoxMarginX;
+    int height = 2 * kGuideBoxMarginY + 2 * frameWidth();
+    const QList<GuideLineView*> views = lineViews();
+    for (GuideLineView* view : views)
+        height += view->heightForWidth(std::max(1, inner));
+    return height + std::max(0, int(views.size()) - 1) * kGuideBoxSpacing;
+}
+
+QSize GuideBox::sizeHint() const
+{
+    return {QScrollArea::sizeHint().width(), linesHeight(width())};
+}
+
+QSize GuideBox::minimumSizeHint() const
+{
+    return {QScrollArea::minimumSizeHint().width(), linesHeight(width())};
+}
+
+void GuideBox::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    // Narrower lines wrap into more: the room asked for follows the width.
+    if (event->size().width() != event->oldSize().width())
+        updateGeometry();
 }
 
 QList<GuideLineView*> GuideBox::lineViews() const

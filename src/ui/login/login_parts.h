@@ -80,6 +80,7 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -160,7 +161,8 @@ private:
     QString _rest;
 };
 
-// The framed box of a guide block: the lines in a scrolling column; empty without lines.
+// The framed box of a guide block: the lines in a column; empty without lines. It is
+// never lower than all its lines at its width, so a line is never cut at its foot.
 class GuideBox : public QScrollArea {
     Q_OBJECT
 public:
@@ -168,6 +170,14 @@ public:
 
     void setLines(const QList<KvBoxLine>& lines);
     QList<GuideLineView*> lineViews() const;
+    // The height that shows every line at `width`, the frame included.
+    int linesHeight(int width) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 signals:
     void linkActivated(const QString& link);

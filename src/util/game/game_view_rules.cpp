@@ -20,13 +20,13 @@ bool gvChatNeedsScroll3492(qreal height, qreal needHeight, bool compact)
     return !compact && std::isfinite(height) && needHeight > 0 && height < needHeight;
 }
 
-qreal gvVerticalBoardSide348(qreal width, qreal height)
+qreal gvVerticalBoardSide348(qreal width, qreal height, qreal reserve)
 {
     if (!(width > 0))
         return 0;
     if (std::isinf(height) || std::isnan(height))
         return width;
-    return std::max(std::min(width, height - 164), std::min(width, qreal(200)));
+    return std::max(std::min(width, height - reserve), std::min(width, qreal(200)));
 }
 
 bool egSettledResultView(const QString& egState, const QString& reason)

@@ -27,9 +27,11 @@ bool gvPanelNeedsScroll348(qreal height, bool compact = false);
 // height than the body has (never when compact or unbounded).
 bool gvChatNeedsScroll3492(qreal height, qreal needHeight, bool compact = false);
 // The board's side in the vertical layout, from the space left (minus 16 on each axis):
-// the larger of min(width, height − 164) and min(width, 200); the width when the height is
-// unbounded or not a number; 0 without width.
-qreal gvVerticalBoardSide348(qreal width, qreal height);
+// the larger of min(width, height − reserve) and min(width, 200); the width when the
+// height is unbounded or not a number; 0 without width. `reserve` is the height kept
+// under the board for the column's first parts (164: the tool strip, the message box
+// and the progress strip).
+qreal gvVerticalBoardSide348(qreal width, qreal height, qreal reserve = 164);
 
 // The boards keep showing the agreed proposal once the endgame settled on it.
 bool egSettledResultView(const QString& egState, const QString& reason);

@@ -20,4 +20,15 @@ struct JsonLimits {
 
 Json parseBounded(QByteArrayView utf8, const JsonLimits& limits);
 
+// Counts the values a line's own one-pass reader builds against its limit.
+class ValueBudget {
+public:
+    explicit ValueBudget(qsizetype max) : _left(max) {}
+    // One more value; false once the limit is passed.
+    bool take() { return --_left >= 0; }
+
+private:
+    qsizetype _left;
+};
+
 }  // namespace kvjson

@@ -1,6 +1,9 @@
 #include "localservice/local_service.h"
+#include "net/api/api_bounds.h"
 #include "net/api/api_client.h"
+#include "net/api/http_call.h"
 #include "support/await_outcome.h"
+#include "support/hostile_reply.h"
 #include "support/test_registry.h"
 #include "support/texts.h"
 #include "util/async/manual_clock.h"
@@ -10,10 +13,20 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
 const QString kStandings = QStringLiteral("/api/mobile/standings");
+
+// A reply just under the greatest size taken.
+constexpr qsizetype kApiReplyBytes = http_call::kMaxReplyBytes - 1024;
+
+// A reply of that size whose list holds as many elements as fit.
+QByteArray apiFlood(const QByteArray& head, const QByteArray& item, const QByteArray& tail)
+{
+    return floodMessage(head, item, tail, kApiReplyBytes);
+}
 
 }  // namespace
 
@@ -229,6 +242,38 @@ private slots:
         QTRY_VERIFY(outcome);
         QVERIFY(outcome->ok());
         QCOMPARE(outcome->value().name, QStringLiteral("taro"));
+    }
+
+    // Replies of the greatest size taken, filled with as many elements as fit: rows past
+    // their bound, or values past the budget of a reply, fail to decode as a list of the
+    // wrong kind does, at little cost; as many rows as the bound allows read whole.
+    void standingsCostLittle_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("rows");  // -1: a decoding failure
+        const int bound = int(api_bounds::kStandingRows);
+        QTest::newRow("flood of empty rows") << apiFlood(R"({"standings":[)", "{}", "]}") << -1;
+        QTest::newRow("rows at the bound") << listMessage(R"({"standings":[)", "{}", bound, "]}") << bound;
+        QTest::newRow("one row past") << listMessage(R"({"standings":[)", "{}", bound + 1, "]}") << -1;
+        QTest::newRow("values nobody reads") << apiFlood(R"({"standings":[],"more":[)", "[]", "]}") << -1;
+    }
+    void standingsCostLittle()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, rows);
+        HostileReplies replies;
+        QVERIFY(replies.listening());
+        ApiClient api(replies.base());
+        const auto ask = [&api] { return api.standings(); };
+        const auto plain = replies.serve("{\"standings\":[],\"x\":\"" + QByteArray(kApiReplyBytes - 64, 'x') + "\"}", ask);
+        QVERIFY(plain && plain->ok());
+        const double plainMs = replies.cost().longestTurnMs();
+        const auto outcome = replies.serve(body, ask);
+        QVERIFY2(replies.cost().withinLimits(plainMs), replies.cost().figures());
+        QVERIFY(outcome);
+        QCOMPARE(outcome->ok() ? int(outcome->value().size()) : -1, rows);
+        if (!outcome->ok())
+            QCOMPARE(outcome->failure().kind, Failure::Kind::decode);
     }
 
     void noServerIsATransportFailure()

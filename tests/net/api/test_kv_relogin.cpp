@@ -3,6 +3,7 @@
 #include "net/api/kv_relogin.h"
 #include "net/api/login_renewal.h"
 #include "support/await_outcome.h"
+#include "support/settle.h"
 #include "support/test_registry.h"
 #include "support/texts.h"
 #include "util/async/manual_clock.h"
@@ -111,6 +112,8 @@ private slots:
     {
         const Token first = renewAfter(_w0);
         KvRelogin::passed(first);
+        // Refused again within the window of its issue, even a proven token ends re-login.
+        _clock->advance(KvReloginGate::kRefusedAgainMs);
         const Token second = renewAfter(first);
         QVERIFY(second && *second != *first);
         QVERIFY(!KvRelogin::halted());
@@ -143,10 +146,50 @@ private slots:
         QCOMPARE(renewAfter(_w0), Token());
         QCOMPARE(KvRelogin::halted(), halts);
         QCOMPARE(KvRelogin::giveUp322(), halts);
-        // Without a halt a later need-login may try again, and succeeds.
+        // Without a halt a later need-login may try again, once the spacing allows, and
+        // succeeds.
+        _clock->advance(KvReloginGate::kSpacingMs);
         const Token again = renewAfter(_w0);
         QCOMPARE(again.has_value(), !halts);
         QCOMPARE(logins(), halts ? 2 : 3);
+    }
+
+    // A renewal that keeps failing without a refusal (a server error) may be tried again,
+    // but spaced: the first at once, each later one twice as long after the one before
+    // (from 1 s up to 30 s), and no more than four in any minute.
+    void renewalsAreSpacedAndCapped()
+    {
+        QList<qint64> startedAt;
+        KvRelogin::begin(
+            [&](const QString&, const QString&) {
+                startedAt << _clock->monotonicMs();
+                return Pending<Token>::failed(ApiException(500, QStringLiteral("down")));
+            },
+            QStringLiteral("taro"), QStringLiteral("x"));
+        const qint64 t0 = _clock->monotonicMs();
+        const QList<qint64> expected{0, 1'000, 3'000, 7'000, 60'000, 76'000, 106'000, 136'000};
+        for (const qint64 at : expected) {
+            const Pending<Token> renewed = KvRelogin::renewAfter(_w0);
+            if (const qint64 wait = t0 + at - _clock->monotonicMs(); wait > 0) {
+                _clock->advance(wait - 1);
+                spinEvents();
+                QVERIFY(!renewed.isDone());
+                _clock->advance(1);
+            }
+            spinEvents();
+            QVERIFY(renewed.isDone());
+        }
+        QList<qint64> offsets;
+        for (const qint64 at : startedAt)
+            offsets << at - t0;
+        QCOMPARE(offsets, expected);
+        QVERIFY(!KvRelogin::halted());
+        // After a rest the first renewal starts at once again.
+        _clock->advance(KvReloginGate::kRestMs);
+        const Pending<Token> rested = KvRelogin::renewAfter(_w0);
+        spinEvents();
+        QVERIFY(rested.isDone());
+        QCOMPARE(startedAt.size(), expected.size() + 1);
     }
 
     void renewalTimeOutDoesNotHalt()

@@ -3,6 +3,7 @@
 #include "support/await_outcome.h"
 #include "support/test_registry.h"
 #include "support/texts.h"
+#include "util/async/manual_clock.h"
 #include "util/json/json.h"
 
 #include <QTest>
@@ -65,6 +66,7 @@ class TestRelogin322 : public QObject {
     Q_OBJECT
 private:
     relogin_322_test::FakeLobby _lobby;
+    ManualClock _clock;
 
     // A renewal that hands out "t1", "t2", … and makes the newest one valid.
     void beginWithRenewal(bool issuesValidTokens = true)
@@ -156,6 +158,7 @@ private slots:
         QCOMPARE(_lobby.renewals, 1);
         // The renewed token was reported as passed: its own expiry later renews again.
         _lobby.valid = QStringLiteral("gone");
+        _clock.advance(KvReloginGate::kRefusedAgainMs);
         withRelogin(QStringLiteral("t1"));
         QCOMPARE(_lobby.renewals, 2);
         QVERIFY(!KvRelogin::halted());

@@ -1,3 +1,4 @@
+#include "net/game/game_bounds.h"
 #include "net/game/game_inbound.h"
 #include "net/game/realtime_client.h"
 #include "support/test_registry.h"
@@ -624,15 +625,30 @@ private slots:
         QCOMPARE(text(whole->archiveMoves.toList()), QByteArray::fromStdString(expected.dump()));
     }
 
-    // A board of a hundred thousand points and an archive of ten thousand moves read alike,
-    // and nothing is reserved from a size the server sent.
+    // A board of as many points as a record can name and an archive of as many moves as a
+    // game holds read alike, and nothing is reserved from a size the server sent. One
+    // point more makes the state unreadable; one move more passes the archive over.
+    void largeLists_data()
+    {
+        QTest::addColumn<int>("points");
+        QTest::addColumn<int>("moves");
+        QTest::addColumn<int>("archived");  // -1: the state is unreadable
+        const int points = int(game_bounds::kBoardPoints);
+        const int moves = int(game_bounds::kGameMoves);
+        QTest::newRow("at the bounds") << points << moves << moves;
+        QTest::newRow("one point past") << points + 1 << moves << -1;
+        QTest::newRow("one move past") << points << moves + 1 << 0;
+    }
     void largeLists()
     {
+        QFETCH(int, points);
+        QFETCH(int, moves);
+        QFETCH(int, archived);
         QByteArray board;
-        for (int i = 0; i < 100'000; ++i)
+        for (int i = 0; i < points; ++i)
             board += (i ? "," : "") + QByteArray::number(i % 3);
         QByteArray archive;
-        for (int i = 0; i < 10'000; ++i)
+        for (int i = 0; i < moves; ++i)
             archive += (i ? ",[\"B\"," : "[\"B\",") + QByteArray::number(i % 19) + ",3]";
         const QByteArray text = R"({"type":"update","state":{"size":2147483647,"board":[)" + board
             + R"(],"archive_moves":[)" + archive + "]}}";
@@ -641,9 +657,11 @@ private slots:
         QVERIFY(streamed);
         GameInbound inbound = GameInbound::read(QByteArrayView(text), kInboundDepth);
         const std::optional<GameState> state = inbound.takeState();
-        QVERIFY(state);
-        QCOMPARE(state->board.size(), 100'000);
-        QCOMPARE(state->archiveMoves.size(), 10'000);
+        QCOMPARE(state.has_value(), archived >= 0);
+        if (state) {
+            QCOMPARE(state->board.size(), points);
+            QCOMPARE(state->archiveMoves.size(), archived);
+        }
     }
 };
 

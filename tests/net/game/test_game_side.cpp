@@ -274,21 +274,25 @@ private slots:
     {
         GameSetup setup;
         setup.relay = true;
+        setup.recorderId = _rig->watcher.id;
         const QString game = _rig->newGame(setup);
         game_side_test::Seat recorder(_rig->url());
         recorder.client.connect(game, 0, QString(), _rig->watcherToken, true);
         QVERIFY(recorder.online());
+        recorder.client.recStart();
         recorder.client.recMove(3, 3);
         recorder.client.recMove(15, 15);
         recorder.client.recUndo();
         recorder.client.recPass();
         recorder.client.recPause();
-        QVERIFY(waitUntil([&] { return recorder.probe.states.size() == 6; }));
+        QVERIFY(waitUntil([&] { return recorder.probe.states.size() == 7; }));
         QCOMPARE(recorder.last().moveNo, 2);
         QVERIFY(recorder.last().isRelay);
         QVERIFY(recorder.last().relayPaused);
         QCOMPARE(recorder.last().stoneAt(15, 15), 0);
         recorder.client.recResult(u"resign"_s, u"white"_s);
+        QVERIFY(waitUntil([&] { return recorder.last().relayRecPending.has_value(); }));
+        recorder.client.recConfirm();
         QVERIFY(waitUntil([&] { return recorder.last().status == u"finished"_s; }));
         QCOMPARE(kvjson::dump(*recorder.last().result), R"({"reason":"resign","winner":"white"})");
     }

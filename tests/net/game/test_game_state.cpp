@@ -1,3 +1,4 @@
+#include "net/game/game_bounds.h"
 #include "net/game/game_state.h"
 #include "support/test_registry.h"
 #include "util/json/json.h"
@@ -266,6 +267,15 @@ private slots:
             "eg", R"(proposed|共同終局案作成|3,4|5|1|{"winner":"black"}|2|1,2)");
         row("endgame state number", R"({"board":[],"endgame":{"eg_state":1}})", "eg", unreadable);
         row("endgame dead real", R"({"board":[],"endgame":{"dead":[1.0]}})", "eg", unreadable);
+        // A list of a board's points past the points of the largest board reads as one of
+        // the wrong kind; a list of the sides past a few is passed over.
+        const QByteArray pointsPast = "[0" + QByteArray(",0").repeated(game_bounds::kBoardPoints) + "]";
+        QTest::newRow("endgame dead past the points")
+            << QByteArray(R"({"board":[],"endgame":{"dead":)" + pointsPast + "}}") << QStringLiteral("eg") << unreadable;
+        QTest::newRow("board past the points") << QByteArray(R"({"board":)" + pointsPast + "}")
+                                               << QStringLiteral("size") << unreadable;
+        row("start pressed past the sides", R"({"board":[],"start":{"pressed":[1,2,1,2,1,2,1,2,1]}})", "start",
+            " - - - -");
         row("endgame calc", R"({"board":[],"endgame":{"calc":{"winner":"white","board":[1,2],"seki":[0],
                                "dead":[1],"dame_left":"3"},"calc_by":2,"calc_correct":true}})",
             "egCalc", R"({"winner":"white","board":[1,2],"seki":[0],"dead":[1],"dame_left":"3"}|2|true|1,2|0|1|3)");

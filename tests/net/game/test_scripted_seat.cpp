@@ -1,12 +1,10 @@
 #include "localservice/scripted_seat.h"
 #include "net/game/realtime_client.h"
 #include "support/game_link_rig.h"
+#include "support/local_post.h"
 #include "support/test_registry.h"
 #include "util/json/json.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QTest>
 
 #include <memory>
@@ -26,17 +24,6 @@ struct Line {
     RealtimeClient client;
     LinkProbe probe;
 };
-
-// Posts a JSON body and waits for the answer: (status, body).
-inline std::pair<int, QByteArray> post(const QString& url, const QByteArray& body)
-{
-    QNetworkAccessManager nam;
-    QNetworkRequest request{QUrl(url)};
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
-    std::unique_ptr<QNetworkReply> reply(nam.post(request, body));
-    waitUntil([&] { return reply->isFinished(); });
-    return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
-}
 
 }  // namespace scripted_seat_test
 
@@ -153,7 +140,7 @@ private slots:
     void theDeskMakesAGameAgainstASeat()
     {
         LocalService& service = *_rig->service;
-        using scripted_seat_test::post;
+        const auto post = postLocal;
         const auto [status, body] =
             post(service.generalBase() + u"/local/scripted_game"_s, R"({"member":"一人","size":9,"auto":false})");
         QCOMPARE(status, 200);

@@ -1,6 +1,7 @@
 #include "net/api/kv_relogin.h"
 #include "net/lobby/lobby_client.h"
 #include "net/lobby/lobby_test_peer.h"
+#include "support/hostile_peer.h"
 #include "support/settle.h"
 #include "support/test_registry.h"
 #include "support/texts.h"
@@ -306,6 +307,44 @@ private slots:
         QCOMPARE(_rig->peer.accepted(), 1);
     }
 
+    // A server that takes the connection and never completes the handshake, or never
+    // answers "online", loses the line at the limit: the unreachable text, and the
+    // reconnect schedule as for a line that breaks. An answer in time keeps the line.
+    void unansweredOnlineLosesTheLine_data()
+    {
+        QTest::addColumn<bool>("handshake");
+        QTest::addColumn<bool>("answers");
+        QTest::newRow("no handshake") << false << false;
+        QTest::newRow("no answer") << true << false;
+        QTest::newRow("answered") << true << true;
+    }
+    void unansweredOnlineLosesTheLine()
+    {
+        QFETCH(bool, handshake);
+        QFETCH(bool, answers);
+        HostileWsPeer peer(
+            [answers](const QString&) {
+                return answers ? QList<QByteArray>{R"({"type":"online_ok"})"} : QList<QByteArray>();
+            },
+            handshake ? HostileWsPeer::Handshake::complete : HostileWsPeer::Handshake::never);
+        LobbyClient client(peer.url(QStringLiteral("/lobby")));
+        LobbyEvents events(client);
+        client.connectWithToken(QStringLiteral("t1"), 0, 2);
+        QVERIFY(spinUntil([&] { return peer.accepted() == 1 && (!handshake || peer.receivedCount() == 1); }));
+        if (answers)
+            QVERIFY(events.waitFor(QStringLiteral("status online")));
+        events.take();
+        advance(LobbyClient::kOnlineLimitMs - 1);
+        QVERIFY(events.take().isEmpty());
+        advance(1);
+        const QStringList lost{"errors " + kUnreachable, "connection reconnecting"};
+        QCOMPARE(events.take(), answers ? QStringList() : lost);
+        advance(2000);
+        QVERIFY(spinUntil([&] { return peer.accepted() == (answers ? 1 : 2); }));
+        if (handshake && !answers)
+            QVERIFY(spinUntil([&] { return peer.receivedCount() == 2; }));
+    }
+
     void reconnectCarriesRoomMoveAndStudySpan()
     {
         QVERIFY(onlineByToken());
@@ -368,10 +407,11 @@ private slots:
         answer(R"({"type":"error","code":"need_login","error":"認証が必要です"})");
         QCOMPARE(nth(2), QStringLiteral(R"({"type":"online","token":"t2","room":0,"review_span":2})"));
         QVERIFY(_rig->events.take().isEmpty());
-        // The next online_ok reports the renewed token as accepted, so a later renewal
-        // does not count it as refused.
+        // The next online_ok reports the renewed token as accepted, so its expiry later
+        // does not count as refused again.
         answer(R"({"type":"online_ok"})");
         QVERIFY(_rig->events.waitFor(QStringLiteral("status online")));
+        advance(KvReloginGate::kRefusedAgainMs);
         answer(R"({"type":"error","code":"need_login","error":"認証が必要です"})");
         QCOMPARE(nth(3), QStringLiteral(R"({"type":"online","token":"t3","room":0,"review_span":2})"));
         QVERIFY(!KvRelogin::halted());

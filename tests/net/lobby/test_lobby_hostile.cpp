@@ -1,14 +1,25 @@
+#include "localservice/local_service.h"
+#include "net/api/api_client.h"
 #include "net/api/kv_relogin.h"
+#include "net/api/login_renewal.h"
+#include "net/api/relogin_322.h"
+#include "net/lobby/lobby_bounds.h"
 #include "net/lobby/lobby_client.h"
 #include "net/lobby/lobby_test_peer.h"
+#include "support/await_outcome.h"
+#include "support/hostile_peer.h"
 #include "support/settle.h"
 #include "support/test_registry.h"
+#include "support/texts.h"
 #include "util/json/json.h"
+#include "util/text/text_bounds.h"
 
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -246,7 +257,41 @@ private:
     QRandomGenerator _rng;
 };
 
+// A message of the link's greatest size whose list holds as many elements as fit.
+QByteArray lobbyFlood(const QByteArray& head, const QByteArray& item, const QByteArray& tail)
+{
+    return floodMessage(head, item, tail, lobby_bounds::kMessageBytes);
+}
+
+// A chat line of the link's greatest size.
+QByteArray lobbyPlainChat()
+{
+    return QByteArray(R"({"type":"chat","text":")") + QByteArray(lobby_bounds::kMessageBytes - 64, 'x') + "\"}";
+}
+
 }  // namespace
+
+// A visit's login at the local service's general API, whose login renews the WebSocket
+// token; it counts the logins it sees.
+struct VisitLogin {
+    VisitLogin()
+    {
+        if (!service.listen(QHostAddress::LocalHost, 0, 0))
+            return;
+        api = std::make_unique<ApiClient>(service.generalBase());
+        const auto user = awaitOutcome(api->login(QStringLiteral("taro"), QStringLiteral("x")));
+        if (!user || !user->ok() || !user->value().wsToken)
+            return;
+        token = *user->value().wsToken;
+        KvRelogin::begin(login_renewal::renewThrough(api.get()), QStringLiteral("taro"), QStringLiteral("x"));
+    }
+    bool begun() const { return !token.isEmpty(); }
+    int logins() { return service.faults().count(kLogin); }
+
+    LocalService service;
+    std::unique_ptr<ApiClient> api;
+    QString token;
+};
 
 class TestLobbyHostile : public QObject {
     Q_OBJECT
@@ -312,26 +357,164 @@ private slots:
         QCOMPARE(_rig->events.offers[0].confirmSec, 60);
     }
 
-    void hundredThousandRosterRows()
+    // A roster of as many members as a room holds arrives whole; one member more drops
+    // the message as a list of the wrong kind does, whether its type comes first or last.
+    void rosterAtItsBound_data()
     {
-        QByteArray text = R"({"type":"list","players":[)";
-        for (int i = 0; i < 100000; ++i)
-            text += (i ? ",{\"uid\":\"u" : "{\"uid\":\"u") + QByteArray::number(i) + "\",\"klass\":\"x\"}";
-        text += "]}";
+        QTest::addColumn<int>("members");
+        QTest::addColumn<bool>("typeFirst");
+        QTest::addColumn<QStringList>("rosters");
+        const int bound = int(lobby_bounds::kRoomMembers);
+        const QStringList whole{QStringLiteral("players %1").arg(bound), QStringLiteral("players 2")};
+        const QStringList dropped{QStringLiteral("players 2")};
+        QTest::newRow("at the bound") << bound << true << whole;
+        QTest::newRow("one past") << bound + 1 << true << dropped;
+        QTest::newRow("at the bound, type last") << bound << false << whole;
+        QTest::newRow("one past, type last") << bound + 1 << false << dropped;
+    }
+    void rosterAtItsBound()
+    {
+        QFETCH(int, members);
+        QFETCH(bool, typeFirst);
+        QFETCH(QStringList, rosters);
+        QByteArray players;
+        for (int i = 0; i < members; ++i)
+            players += (i ? ",{\"uid\":\"u" : "{\"uid\":\"u") + QByteArray::number(i) + "\"}";
+        const QByteArray text = typeFirst ? R"({"type":"list","players":[)" + players + "]}"
+                                          : R"({"players":[)" + players + R"(],"type":"list"})";
         _rig->peer.send(QString::fromUtf8(text));
-        QVERIFY(spinUntil([&] { return _rig->events.roster.size() == 100000; }, 30000));
-        QCOMPARE(_rig->events.roster.last().uid, QStringLiteral("u99999"));
         QVERIFY(stillReadsARoster());
+        QCOMPARE(_rig->events.take().filter(QStringLiteral("players ")), rosters);
     }
 
-    void tenMegabyteText()
+    // Names and chat lines are kept and shown cut to their bounds.
+    void longTextsAreCut()
     {
-        const QString text(10 * 1024 * 1024 / 3, QChar(u'碁'));  // 10 MB in UTF-8
-        _rig->peer.send(QStringLiteral("{\"type\":\"chat\",\"name\":\"a\",\"text\":\"") + text + QStringLiteral("\"}"));
-        QVERIFY2(spinUntil([&] { return !_rig->events.chats.isEmpty(); }, 30000),
-                 qPrintable(_rig->events.log.join('|')));
-        QCOMPARE(_rig->events.chats[0].text.size(), text.size());
+        const QString name(300, QChar(u'名'));
+        const QString line(int(lobby_bounds::kMessageBytes) / 3 - 1000, QChar(u'碁'));
+        _rig->peer.send(QStringLiteral(R"({"type":"chat","name":"%1","text":"%2"})").arg(name, line));
+        _rig->peer.send(QStringLiteral(R"({"type":"match_offer","oid":1,"opponent_name":"%1"})").arg(name));
+        _rig->peer.send(QStringLiteral(R"({"type":"list","players":[{"uid":"u1","name":"%1"}]})").arg(name));
+        QVERIFY(spinUntil([&] { return _rig->events.roster.size() == 1; }));
+        QCOMPARE(_rig->events.chats.at(0).text, line.left(text_bounds::kChatLineChars));
+        QCOMPARE(_rig->events.chats.at(0).name, name.left(text_bounds::kNameChars));
+        QCOMPARE(_rig->events.offers.at(0).opponentName, name.left(text_bounds::kNameChars));
+        QCOMPARE(_rig->events.roster.at(0).name, name.left(text_bounds::kNameChars));
+    }
+
+    // Messages of the greatest size the link takes, filled with as many elements as fit:
+    // the flood drops its message as a list of the wrong kind does (or one past the budget
+    // of values), holds no more than a little memory and no turn of the event loop for
+    // longer than a plain message of its size, and the next good message is read as before.
+    void floodsCostLittle_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("posted");  // what the flood itself posts
+        QTest::newRow("roster of empty members") << lobbyFlood(R"({"type":"list","players":[)", "{}", "]}") << QStringList();
+        QTest::newRow("games of empty games") << lobbyFlood(R"({"type":"games","games":[)", "{}", "]}") << QStringList();
+        QTest::newRow("record search results")
+            << lobbyFlood(R"({"type":"kifu_search_result","ok":true,"results":[)", "{}", "]}") << QStringList();
+        QTest::newRow("games to rejoin") << lobbyFlood(R"({"type":"online_ok","games":[)", R"({"game":1})", "]}")
+                                         << QStringList();
+        QTest::newRow("names that left") << lobbyFlood(R"({"type":"chat_blocked","left_names":[)", "\"a\"", "]}")
+                                         << QStringList();
+        QTest::newRow("values nobody reads") << lobbyFlood(R"({"type":"chat","text":"x","more":[)", "[]", "]}")
+                                             << QStringList();
+        QTest::newRow("one long chat line")
+            << lobbyPlainChat() << QStringList{QStringLiteral("chat chat ") + QString(text_bounds::kChatLineChars, u'x')};
+    }
+    void floodsCostLittle()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, posted);
+        HostileWsPeer peer;
+        LobbyClient client(peer.url(QStringLiteral("/lobby")));
+        LobbyEvents events(client);
+        client.connectWithToken(QStringLiteral("t"), 1, 0);
+        QVERIFY(spinUntil([&] { return peer.receivedCount() == 1; }));
+        std::optional<LoopCost> cost;
+        const auto measure = [&](const QByteArray& message) {
+            events.roster.clear();
+            cost.emplace();
+            peer.send(message);
+            peer.send(R"({"type":"list","players":[{"uid":"u1"},{"uid":"u2"}]})");
+            return spinUntil([&] { return events.roster.size() == 2; }, 30000);
+        };
+        QVERIFY(measure(lobbyPlainChat()));
+        const double plainMs = cost->longestTurnMs();
+        events.take();
+        QVERIFY(measure(text));
+        QVERIFY2(cost->withinLimits(plainMs), cost->figures());
+        const QStringList goodRoster{QStringLiteral("players 2"), QStringLiteral("roomMessages 0"),
+                                     QStringLiteral("seekRooms []")};
+        QCOMPARE(events.take(), posted + goodRoster);
+    }
+
+    // Of the games an "online_ok" hands back, those past their bound are passed over.
+    void rejoinsPastTheirBound()
+    {
+        _rig->peer.send(QString::fromUtf8(
+            listMessage(R"({"type":"online_ok","games":[)", R"({"game":7,"my_color":2})", 100, "]}")));
+        QVERIFY(_rig->events.waitFor(QStringLiteral("status online")));
         QVERIFY(stillReadsARoster());
+        QCOMPARE(_rig->events.take().filter(QStringLiteral("rejoin ")),
+                 QStringList(lobby_bounds::kRejoinGames, QStringLiteral("rejoin 7 2 ")));
+    }
+
+    // A lobby that takes every "online" and at once refuses it again ("need_login"): one
+    // renewal login, not a storm. The renewed token refused again so soon ends the line
+    // with the entry-expired text, and nothing more happens however long one waits.
+    void refusedEveryTimeLogsInOnce()
+    {
+        VisitLogin visit;
+        QVERIFY(visit.begun());
+        HostileWsPeer peer([](const QString& text) {
+            return text.contains(QLatin1String(R"("type":"online")"))
+                ? QList<QByteArray>{R"({"type":"online_ok"})", R"({"type":"error","code":"need_login","error":"認証が必要です"})"}
+                : QList<QByteArray>();
+        });
+        LobbyClient client(peer.url(QStringLiteral("/lobby")));
+        LobbyEvents events(client);
+        client.connectWithToken(visit.token, 1, 0);
+        QVERIFY(events.waitFor(QStringLiteral("errors")));
+        for (int minute = 0; minute < 5; ++minute) {
+            _rig->clock.advance(60'000);
+            spinEvents();
+        }
+        QCOMPARE(visit.logins(), 2);  // the visit's own and one renewal
+        QCOMPARE(peer.receivedCount(), 2);
+        QVERIFY(KvRelogin::halted());
+        QCOMPARE(events.log.filter(QStringLiteral("errors")), QStringList{"errors " + kExpired});
+    }
+
+    // Member requests of a member line that the server takes once for each token and
+    // refuses after: one renewal login; from then on each request answers the
+    // entry-expired map without a login.
+    void memberRequestsRefusedEveryTimeLogInOnce()
+    {
+        VisitLogin visit;
+        QVERIFY(visit.begun());
+        HostileWsPeer peer([seen = QSet<QString>()](const QString& text) mutable {
+            const Json request = kvjson::parse(text);
+            const QString token = kvjson::stringOr(request, "token");
+            const bool fresh = !seen.contains(token);
+            seen.insert(token);
+            return fresh ? QList<QByteArray>{R"({"type":"fee_card_page_ok","url":"pay"})"}
+                         : QList<QByteArray>{R"({"type":"error","error":"認証が必要です"})"};
+        });
+        LobbyClient client(peer.url(QStringLiteral("/lobby")));
+        client.openForMember();
+        QStringList answers;
+        for (int i = 0; i < 10; ++i) {
+            const auto answer = awaitOutcome(relogin_322::kvWithRelogin(
+                this, visit.token, [&](const std::optional<QString>& t) { return client.feeCardPage(t); }));
+            QVERIFY(answer && answer->ok() && answer->value());
+            answers << QString::fromUtf8(kvjson::dumpBytes(*answer->value()));
+        }
+        const QString paid = QStringLiteral(R"({"ok":true,"url":"pay"})");
+        const QString expired = QString::fromUtf8(kvjson::dumpBytes(relogin_322::kvEntryExpiredResult()));
+        QCOMPARE(answers, QStringList({paid, paid}) + QStringList(8, expired));
+        QCOMPARE(visit.logins(), 2);
     }
 
     void messageOverTheLimitEndsTheConnection()

@@ -1,3 +1,4 @@
+#include "net/lobby/lobby_bounds.h"
 #include "net/lobby/lobby_inbound.h"
 #include "support/test_registry.h"
 #include "util/json/json.h"
@@ -165,7 +166,7 @@ private slots:
             message["room_counts"] = Json{{"1", 2}};
             const QByteArray text = kvjson::dumpBytes(message);
 
-            const LobbyInbound inbound = LobbyInbound::read(QByteArrayView(text), 64);
+            const LobbyInbound inbound = LobbyInbound::read(QByteArrayView(text), lobby_bounds::kMessage);
             QVERIFY2(inbound.message.is_object(), text.constData());
             QCOMPARE(kvjson::dump(inbound.message["room_counts"]), std::string(R"({"1":2})"));
             if (roster) {
@@ -188,13 +189,13 @@ private slots:
     void listsBeforeTheirTypeStayInTheTree()
     {
         const QByteArray text = R"({"players":[{"uid":"u1"}],"type":"list"})";
-        const LobbyInbound inbound = LobbyInbound::read(QByteArrayView(text), 64);
+        const LobbyInbound inbound = LobbyInbound::read(QByteArrayView(text), lobby_bounds::kMessage);
         QVERIFY(!inbound.players);
         QCOMPARE(kvjson::dumpBytes(inbound.message), text);
 
         // The rejoin list of "online_ok" is no games list.
         const QByteArray online = R"({"type":"online_ok","games":[{"game":"12","my_color":1}]})";
-        const LobbyInbound rejoin = LobbyInbound::read(QByteArrayView(online), 64);
+        const LobbyInbound rejoin = LobbyInbound::read(QByteArrayView(online), lobby_bounds::kMessage);
         QVERIFY(!rejoin.games);
         QCOMPARE(kvjson::dumpBytes(rejoin.message), online);
     }
@@ -202,12 +203,12 @@ private slots:
     void memberMetTwiceCountsTheLastTime()
     {
         const LobbyInbound replaced =
-            LobbyInbound::read(QByteArrayView(R"({"type":"list","players":[{"uid":"a"}],"players":5})"), 64);
+            LobbyInbound::read(QByteArrayView(R"({"type":"list","players":[{"uid":"a"}],"players":5})"), lobby_bounds::kMessage);
         QVERIFY(!replaced.players);
         QCOMPARE(kvjson::dump(replaced.message), std::string(R"({"type":"list","players":5})"));
 
         const LobbyInbound again =
-            LobbyInbound::read(QByteArrayView(R"({"type":"list","players":5,"players":[{"uid":"b","uid":"c"}]})"), 64);
+            LobbyInbound::read(QByteArrayView(R"({"type":"list","players":5,"players":[{"uid":"b","uid":"c"}]})"), lobby_bounds::kMessage);
         QVERIFY(again.players);
         QCOMPARE(again.players->records.size(), 1);
         QCOMPARE(again.players->records[0].uid, QStringLiteral("c"));
@@ -218,7 +219,7 @@ private slots:
     {
         const LobbyInbound inbound = LobbyInbound::read(
             QByteArrayView(R"({"type":"list","players":[{"uid":[1,{"a":[2.5,null]}],"name":{"x":"名"},"klass":"7"}]})"),
-            64);
+            lobby_bounds::kMessage);
         QVERIFY(inbound.players && !inbound.players->broken);
         QCOMPARE(inbound.players->records[0].uid, QStringLiteral(R"([1,{"a":[2.5,null]}])"));
         QCOMPARE(inbound.players->records[0].name, QStringLiteral(R"({"x":"名"})"));
@@ -236,7 +237,7 @@ private slots:
     void brokenLists()
     {
         QFETCH(QByteArray, text);
-        const LobbyInbound inbound = LobbyInbound::read(QByteArrayView(text), 64);
+        const LobbyInbound inbound = LobbyInbound::read(QByteArrayView(text), lobby_bounds::kMessage);
         QVERIFY(inbound.message.is_object());
         QVERIFY((inbound.players && inbound.players->broken) || (inbound.games && inbound.games->broken));
     }
@@ -255,15 +256,15 @@ private slots:
     void unreadableTexts()
     {
         QFETCH(QByteArray, text);
-        QVERIFY(LobbyInbound::read(QByteArrayView(text), 64).message.is_discarded());
+        QVERIFY(LobbyInbound::read(QByteArrayView(text), lobby_bounds::kMessage).message.is_discarded());
     }
 
     void depthLimit()
     {
         const QByteArray within = R"({"type":"x","a":)" + QByteArray(63, '[') + QByteArray(63, ']') + "}";
-        QVERIFY(LobbyInbound::read(QByteArrayView(within), 64).message.is_object());
+        QVERIFY(LobbyInbound::read(QByteArrayView(within), lobby_bounds::kMessage).message.is_object());
         const QByteArray beyond = R"({"type":"x","a":)" + QByteArray(64, '[') + QByteArray(64, ']') + "}";
-        QVERIFY(LobbyInbound::read(QByteArrayView(beyond), 64).message.is_discarded());
+        QVERIFY(LobbyInbound::read(QByteArrayView(beyond), lobby_bounds::kMessage).message.is_discarded());
     }
 };
 

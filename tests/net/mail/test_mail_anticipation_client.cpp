@@ -1,7 +1,10 @@
 #include "localservice/local_service.h"
 #include "net/api/kv_relogin.h"
+#include "net/api/http_call.h"
 #include "net/mail/mail_anticipation_client.h"
+#include "net/mail/mail_bounds.h"
 #include "support/await_outcome.h"
+#include "support/hostile_reply.h"
 #include "support/test_registry.h"
 #include "support/texts.h"
 #include "util/async/manual_clock.h"
@@ -10,6 +13,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -250,6 +254,26 @@ private slots:
         QCOMPARE(logins(), 2);
     }
 
+    // A server that takes each token once and refuses it after: one renewal login, not
+    // one per call. The renewed token refused again so soon halts re-login, and every
+    // later call fails with the entry-expired text without a login.
+    void refusedEveryTimeLogsInOnce()
+    {
+        QVERIFY(loggedIn());
+        QList<bool> passed;
+        for (int i = 0; i < 10; ++i) {
+            const auto outcome = awaitOutcome(_mail->beatUser(QStringLiteral("taro")));
+            QVERIFY(outcome);
+            passed << outcome->ok();
+            if (!outcome->ok())
+                QCOMPARE(outcome->failure(), MailApiException(401, kExpired));
+            faults().expireToken(_mail->token().value_or(QString()));
+        }
+        QCOMPARE(passed, QList<bool>({true, true}) + QList<bool>(8, false));
+        QCOMPARE(logins(), 2);  // the member's own and one renewal
+        QVERIFY(KvRelogin::halted());
+    }
+
     void twoRefusalsShareOneLogin()
     {
         QVERIFY(loggedIn());
@@ -380,6 +404,40 @@ private slots:
         _service->faults().script(kInboxPath, Fault::answerWith(200, reply));
         AWAIT_FAILURE(failure, _mail->inboxData(QStringLiteral("taro")));
         QCOMPARE(failure.kind, Failure::Kind::decode);
+    }
+
+    // Replies of the greatest size taken, filled with as many mails as fit: mails past a
+    // box's bound, or values past the budget of a reply, fail to decode as a list of the
+    // wrong kind does, at little cost; a full box reads whole.
+    void inboxCostsLittle_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("mails");  // -1: a decoding failure
+        const int bound = int(mail_bounds::kBoxMessages);
+        const qsizetype bytes = http_call::kMaxReplyBytes - 1024;
+        QTest::newRow("flood of empty mails") << floodMessage(R"({"messages":[)", "{}", "]}", bytes) << -1;
+        QTest::newRow("a full box") << listMessage(R"({"messages":[)", "{}", bound, "]}") << bound;
+        QTest::newRow("one mail past") << listMessage(R"({"messages":[)", "{}", bound + 1, "]}") << -1;
+    }
+    void inboxCostsLittle()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, mails);
+        HostileReplies replies;
+        QVERIFY(replies.listening());
+        MailAnticipationClient mail(replies.base());
+        const auto ask = [&mail] { return mail.inboxData(QStringLiteral("taro")); };
+        const QByteArray plainBody =
+            "{\"messages\":[],\"x\":\"" + QByteArray(http_call::kMaxReplyBytes - 1088, 'x') + "\"}";
+        const auto plain = replies.serve(plainBody, ask);
+        QVERIFY(plain && plain->ok());
+        const double plainMs = replies.cost().longestTurnMs();
+        const auto outcome = replies.serve(body, ask);
+        QVERIFY2(replies.cost().withinLimits(plainMs), replies.cost().figures());
+        QVERIFY(outcome);
+        QCOMPARE(outcome->ok() ? int(outcome->value().messages.size()) : -1, mails);
+        if (!outcome->ok())
+            QCOMPARE(outcome->failure().kind, Failure::Kind::decode);
     }
 
     void withoutLoginTheServiceRefuses()

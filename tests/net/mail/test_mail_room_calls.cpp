@@ -26,7 +26,7 @@ const QByteArray kUserJson = R"("user":"太郎 花")";
 // The member body of kUser, the service's first login.
 const QByteArray kMemberKeys = R"("userid":1,"rank":30,"category":1,"id":"太郎 花")";
 const QByteArray kConds = R"({"size":9,"time_method":"mochi","main_time":2400})";
-const QByteArray k401 = R"({"ok":false,"reason":"認証が必要です"})";
+const QByteArray kRoomCalls401 = R"({"ok":false,"reason":"認証が必要です"})";
 
 Json parsed(const QByteArray& text)
 {
@@ -403,12 +403,12 @@ private slots:
         QTest::newRow("load compose no object") << q << 200 << QByteArray(R"({"compose":[]})") << u"null"_s;
         QTest::newRow("load rev as text") << q << 200 << QByteArray(R"({"rev":"4"})") << u"null"_s;
         QTest::newRow("load refused") << q << 500 << QByteArray() << u"null"_s;
-        QTest::newRow("load expired") << q << 401 << k401 << u"null"_s;
+        QTest::newRow("load expired") << q << 401 << kRoomCalls401 << u"null"_s;
         QTest::newRow("save") << q << 200 << QByteArray(R"({"rev":7.5})") << u"7"_s;
         QTest::newRow("save without rev") << q << 200 << QByteArray("{}") << u"null"_s;
         QTest::newRow("save rev as text") << q << 200 << QByteArray(R"({"rev":"7"})") << u"null"_s;
         QTest::newRow("save ok false") << q << 200 << QByteArray(R"({"ok":false,"rev":7})") << u"null"_s;
-        QTest::newRow("save expired") << q << 401 << k401 << u"null"_s;
+        QTest::newRow("save expired") << q << 401 << kRoomCalls401 << u"null"_s;
         QTest::newRow("pending")
             << p << 200 << QByteArray(R"({"pending":[{"game_id":3,"color":1.0,"opponent":"次郎","kind":"free"}]})")
             << u"3/1/次郎"_s;

@@ -138,6 +138,31 @@ private slots:
         QCOMPARE(room_lobby_screen::designationAfterChat({}, own, QStringLiteral("u1")), QList<QString>{});
     }
 
+    // "記録" opens the selected game the member records, else the only one it records.
+    void recorderPick_data()
+    {
+        QTest::addColumn<QList<qint64>>("selected");
+        QTest::addColumn<qint64>("picked");  // 0: none
+        QTest::newRow("two to record, nothing selected") << QList<qint64>{} << qint64(0);
+        QTest::newRow("the selected one of two") << QList<qint64>{3} << qint64(3);
+        QTest::newRow("a selected game not recorded") << QList<qint64>{1} << qint64(0);
+        QTest::newRow("two selected") << QList<qint64>{2, 3} << qint64(0);
+        QTest::newRow("a selected finished one") << QList<qint64>{4} << qint64(0);
+    }
+    void recorderPick()
+    {
+        QFETCH(QList<qint64>, selected);
+        QFETCH(qint64, picked);
+        QList<OngoingGame> games{selectionGame(1), selectionGame(2), selectionGame(3), selectionGame(4, true)};
+        for (OngoingGame& game : games)
+            game.youRecord = game.game != 1;
+        const std::optional<OngoingGame> pick = room_lobby_screen::recorderPick(selected, games);
+        QCOMPARE(pick ? pick->game : 0, picked);
+        // With one unfinished game to record and nothing selected, that one.
+        games[2].youRecord = false;
+        QCOMPARE(room_lobby_screen::recorderPick({}, games).value_or(OngoingGame()).game, 2);
+    }
+
     void counts()
     {
         QCOMPARE(room_lobby_screen::ongoingCount({selectionGame(1), selectionGame(2, true), selectionGame(3)}), 2);

@@ -12,6 +12,7 @@
 #include "ui/frame/kv_text_area.h"
 #include "ui/game/game_conds_panel.h"
 #include "ui/game/game_info_panel.h"
+#include "ui/game/game_room_board.h"
 #include "ui/game/game_room_chat.h"
 #include "ui/game/observer_list_panel.h"
 #include "ui/game/realtime_game_screen.h"
@@ -504,6 +505,95 @@ private slots:
         _screen->selectTopTab(0);
         settle();
         QVERIFY(info.isVisible());
+    }
+
+    // Choosing a tab moves nothing: the tab row stays under the pointer for the next
+    // choice, and the board and every other part keep their places, in the wide body
+    // and in the vertical one.
+    void tabsMoveNothing_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("wide") << QSize(1100, 760);
+        QTest::newRow("vertical") << QSize(700, 1000);
+    }
+    void tabsMoveNothing()
+    {
+        QFETCH(QSize, window);
+        QVERIFY(open(0));
+        _navigator->resize(window);
+        _rig->pushState([](Json&) {});
+        QTRY_VERIFY(_screen->room()._state.has_value());
+        settle();
+        const auto tab = [this](const QString& label) -> QPushButton* {
+            for (QPushButton* b : _screen->findChildren<QPushButton*>())
+                if (b->text() == label && b->isVisible())
+                    return b;
+            return nullptr;
+        };
+        const auto places = [&] {
+            QStringList parts;
+            const auto place = [&](const QString& name, QWidget* w) {
+                const QRect r(w->mapTo(_navigator.get(), QPoint(0, 0)), w->size());
+                parts << u"%1 %2,%3 %4×%5"_s.arg(name).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+            };
+            for (const QString& label : {u"情報"_s, u"条件"_s, u"一覧"_s})
+                place(label, tab(label));
+            place(u"board"_s, _screen->boardArea());
+            place(u"tools"_s, _screen->toolSlot());
+            place(u"chat"_s, &chat());
+            return parts.join(u"; "_s);
+        };
+        const QString first = places();
+        for (const QString& label : {u"条件"_s, u"一覧"_s, u"情報"_s, u"一覧"_s}) {
+            QTest::mouseClick(tab(label), Qt::LeftButton);
+            settle();
+            QCOMPARE(places(), first);
+        }
+        QCOMPARE(_screen->topTab(), 2);
+    }
+
+    // In a narrow window the board leaves room under it for the controls and the clocks:
+    // the tool strip, the message box, the progress strip with its timer, the panel with
+    // both sides' times and the tab row are in sight without scrolling; only the chat
+    // below may need the column scrolled.
+    void theNarrowRoomShowsItsControlsAndClocks_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("700×1000") << QSize(700, 1000);
+        QTest::newRow("700×900") << QSize(700, 900);
+        QTest::newRow("600×800") << QSize(600, 800);
+    }
+    void theNarrowRoomShowsItsControlsAndClocks()
+    {
+        QFETCH(QSize, window);
+        QVERIFY(open(1));
+        _navigator->resize(window);
+        _rig->pushState([](Json&) {});
+        QTRY_VERIFY(_screen->room()._state.has_value());
+        settle();
+        QVERIFY(_screen->verticalBody());
+        QScrollArea* side = nullptr;
+        for (QScrollArea* area : _screen->findChildren<QScrollArea*>())
+            if (area->widget() && area->widget()->isAncestorOf(&chat()))
+                side = area;
+        QVERIFY(side);
+        QCOMPARE(side->verticalScrollBar()->value(), 0);
+        const QRect seen(side->viewport()->mapTo(_navigator.get(), QPoint(0, 0)), side->viewport()->size());
+        QList<QWidget*> shown;
+        for (QPushButton* b : _screen->findChildren<QPushButton*>())
+            if (b->isVisible() && QStringList{u"パス"_s, u"投了"_s, u"設定"_s, u"情報"_s, u"条件"_s, u"一覧"_s}.contains(b->text()))
+                shown << b;
+        QCOMPARE(shown.size(), 6);
+        for (QLabel* label : _screen->infoPanel()->findChildren<QLabel*>())
+            if (label->text() == u"持時間"_s || label->text() == u"秒読み"_s)
+                shown << label->parentWidget()->parentWidget();  // the row with both sides' times
+        QCOMPARE(shown.size(), 8);
+        for (QWidget* w : shown) {
+            const QRect at(w->mapTo(_navigator.get(), QPoint(0, 0)), w->size());
+            QVERIFY2(seen.contains(at), qPrintable(u"%1 at %2..%3, the column shows %4..%5"_s.arg(w->objectName())
+                                                       .arg(at.top()).arg(at.bottom()).arg(seen.top()).arg(seen.bottom())));
+        }
+        QVERIFY(_screen->boardArea()->width() >= 200);
     }
 
     void theSupportMail()

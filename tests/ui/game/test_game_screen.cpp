@@ -76,6 +76,54 @@ private slots:
         QVERIFY(_screen->freePlaceChip()->isChecked());
     }
 
+    // A message that comes, changes or goes moves nothing on the page: the board and
+    // the buttons under it stay where the pointer is, in a roomy window as in a small one.
+    void messagesMoveNothing_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1280×800") << QSize(1280, 800);
+        QTest::newRow("1000×700") << QSize(1000, 700);
+        QTest::newRow("700×900") << QSize(700, 900);
+        QTest::newRow("700×700") << QSize(700, 700);
+        QTest::newRow("520×640") << QSize(520, 640);
+    }
+    void messagesMoveNothing()
+    {
+        QFETCH(QSize, window);
+        _navigator->resize(window);
+        spinEvents();
+        const auto places = [this] {
+            QWidget* top = _navigator->window();
+            QWidget* view = _screen->boardView();
+            const QRectF square = _screen->boardSquare().translated(view->mapTo(top, QPoint(0, 0)));
+            const QRect pass(_screen->passButton()->mapTo(top, QPoint(0, 0)), _screen->passButton()->size());
+            return QStringLiteral("board %1,%2 %3×%4; パス %5,%6 %7×%8")
+                .arg(square.x()).arg(square.y()).arg(square.width()).arg(square.height())
+                .arg(pass.x()).arg(pass.y()).arg(pass.width()).arg(pass.height());
+        };
+        const QString before = places();
+        QVERIFY(_screen->messageText().isEmpty());
+        // A press the system cancels.
+        _screen->pointerDown(1, at(4, 4));
+        _screen->pointerCancel(1);
+        spinEvents();
+        QCOMPARE(_screen->messageText(), QStringLiteral("着手キャンセル（入力中断）"));
+        QCOMPARE(places(), before);
+        // The longest message, then a short one, then none.
+        QTest::mouseClick(_screen->freePlaceChip(), Qt::LeftButton);
+        spinEvents();
+        QVERIFY(_screen->messageText().startsWith(QStringLiteral("自由配置：")));
+        QCOMPARE(places(), before);
+        QTest::mouseClick(_screen->clearButton(), Qt::LeftButton);
+        spinEvents();
+        QCOMPARE(_screen->messageText(), QStringLiteral("盤をクリアしました。"));
+        QCOMPARE(places(), before);
+        _screen->pointerDown(1, at(4, 4));
+        spinEvents();
+        QVERIFY(_screen->messageText().isEmpty());
+        QCOMPARE(places(), before);
+    }
+
     void aStoneByThePen()
     {
         QWidget* view = _screen->boardView();

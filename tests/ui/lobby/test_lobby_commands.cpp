@@ -1,15 +1,18 @@
 #include "localservice/lobby_residents.h"
 #include "messages/lobby_msg.h"
+#include "net/game/recorder_room.h"
 #include "net/lobby/lobby_client.h"
 #include "support/dialog_probe.h"
 #include "support/store_sandbox.h"
 #include "support/test_registry.h"
+#include "ui/frame/kv_snack_bar.h"
 #include "ui/lobby/lobby_commands.h"
 #include "ui/lobby/lobby_list_panel.h"
 #include "ui/lobby/lobby_rig.h"
 #include "ui/lobby/lobby_table.h"
 #include "ui/lobby/lobby_table_model.h"
 #include "ui/lobby/lobby_tool_bar.h"
+#include "ui/recorder/recorder_screen.h"
 #include "ui/setup/setup_screen.h"
 #include "util/json/json.h"
 #include "util/store/notice_store_stub.h"
@@ -61,6 +64,56 @@ private slots:
         QVERIFY(text->text().contains(QStringLiteral("<span style=\"color:#2e75b6\">碁盤サイズ：</span>")));
         QVERIFY(pressDialogButton(rig.navigator.get(), QStringLiteral("了解")));
         QVERIFY(!openDialog(rig.navigator.get()));
+    }
+
+    // "記録" opens the recorder on the game the member records; closing it asks for the
+    // games again with nothing selected.
+    void theRecorder()
+    {
+        LobbyRig rig;
+        QVERIFY(rig.listen() && rig.signIn());
+        const MemberBook::Member me = rig.service.members().enter(rig.user.name);
+        GameSetup setup;
+        setup.size = 9;
+        const QString game = rig.service.relays().offer(me, setup, 0, QStringLiteral("【中継】十段戦"));
+        rig.open();
+        QVERIFY(rig.started());
+        const int games = rig.received(QStringLiteral("games"));
+        commandsPress(rig, QStringLiteral("記録"));
+        auto* recorder = qobject_cast<RecorderScreen*>(rig.navigator->currentPage());
+        QVERIFY(recorder);
+        const RecorderRoom::Args& args = recorder->room().args();
+        QCOMPARE(args.gameUrl, rig.service.gameUrl());
+        QCOMPARE(args.gameId, game);
+        QCOMPARE(args.token, rig.user.wsToken.value_or(QString()));
+        QCOMPARE(args.roomId, 0);
+        QCOMPARE(args.fallbackTitle, QStringLiteral("【中継】十段戦"));
+        QVERIFY(QTest::qWaitFor([&] { return recorder->room().state().has_value(); }, 5000));
+        QCOMPARE(recorder->room().state()->status, QStringLiteral("pregame"));
+
+        QPushButton* back = nullptr;
+        for (QPushButton* b : recorder->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("対局室へ戻る"))
+                back = b;
+        QVERIFY(back);
+        QTest::mouseClick(back, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return rig.navigator->currentPage() == rig.screen; }, 5000));
+        QVERIFY(rig.receives(QStringLiteral("games"), games + 1));
+        QVERIFY(rig.screen->state()._selGames.isEmpty());
+    }
+
+    void theRecorderNeedsOneGame()
+    {
+        LobbyRig rig;
+        QVERIFY(rig.listen() && rig.signIn());
+        const MemberBook::Member me = rig.service.members().enter(rig.user.name);
+        rig.service.relays().offer(me, {}, 0);
+        rig.service.relays().offer(me, {}, 0);
+        rig.open();
+        QVERIFY(rig.started());
+        commandsPress(rig, QStringLiteral("記録"));
+        QCOMPARE(rig.navigator->currentPage(), rig.screen.data());
+        QCOMPARE(rig.navigator->snackBar()->currentText(), QStringLiteral("記録する対局（［記録］の印の行）を1つお選びください"));
     }
 
     void theConditionsSet()

@@ -5,6 +5,44 @@
 
 #include <QTest>
 
+// Named, as the test class holds it.
+namespace telop_bar_test {
+
+// Notes where the bar's text stood at each of its paints.
+class PaintedPlaces : public QObject {
+public:
+    explicit PaintedPlaces(TelopBar* bar) : _bar(bar) { bar->installEventFilter(this); }
+    QList<int> places;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            places << _bar->shownX();
+        return false;
+    }
+
+private:
+    TelopBar* _bar;
+};
+
+// Counts the paints of a widget.
+class Paints : public QObject {
+public:
+    explicit Paints(QWidget* watched) { watched->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+}  // namespace telop_bar_test
+
 class TestTelopBar : public QObject {
     Q_OBJECT
 private slots:
@@ -65,6 +103,39 @@ private slots:
         bar.resize(0, 26);
         QVERIFY(!bar.running());
         QCOMPARE(bar.textX(), 0.0);
+    }
+
+    // An idle lobby costs next to nothing: the text steps by whole pixels, at most as
+    // often as a pixel passes and at most 20 times a second, each step repainting the bar
+    // alone; what lies around and under it never repaints for it.
+    void stepsByPixelsAndRepaintsOnlyItself()
+    {
+        ManualClock clock;
+        QWidget page;
+        page.resize(842, 100);
+        auto* bar = new TelopBar(&page);
+        bar->setGeometry(20, 40, 802, 26);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        bar->setText(QStringLiteral("コルヴァンへようこそ。初級者からコルヴァン八段まで何度でも挑戦できます。"));
+        spinEvents();
+        telop_bar_test::Paints pagePaints(&page);
+        telop_bar_test::PaintedPlaces painted(bar);
+        const int start = bar->shownX();
+        for (int ms = 0; ms < 2000; ++ms) {
+            clock.advance(1);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(pagePaints.count, 0);
+        // The lobby's speed: 40 pixels a second.
+        const int moved = start - painted.places.last();
+        QVERIFY2(moved >= 78 && moved <= 81, qPrintable(QString::number(moved)));
+        QVERIFY2(painted.places.size() <= 40, qPrintable(QString::number(painted.places.size())));
+        int before = start;
+        for (int place : painted.places) {
+            QVERIFY2(place < before, "a repaint without a step");
+            before = place;
+        }
     }
 
     void repaintsOnlyWhileShown()

@@ -231,6 +231,52 @@ private slots:
         QCOMPARE(parts.size(), 3);
     }
 
+    // At the narrowest widths of each form of the main block (stacked under 700, side by
+    // side from 700) every control of the account panel is whole and apart from the
+    // others, and every line of both guide boxes is in sight, none cut at a box's foot.
+    void theMainBlockStaysWhole_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("row");
+        QTest::newRow("stacked at 700") << 700 << false;
+        QTest::newRow("side by side at 760") << 760 << true;
+        QTest::newRow("side by side at 1100") << 1100 << true;
+    }
+    void theMainBlockStaysWhole()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, row);
+        LoginRig rig;
+        QVERIFY(rig.listen());
+        LoginScreen* screen = rig.open(width);
+        // The service's lines, longer than the built-in ones.
+        QTRY_VERIFY(screen->boxes().left != KvLoginBoxes::defaults().left);
+        spinEvents();
+        QCOMPARE(screen->mainBlock()->isRow(), row);
+
+        const auto place = [](QWidget* w, QWidget* in) { return QRect(w->mapTo(in, QPoint(0, 0)), w->size()); };
+        QWidget* panel = screen->nameField()->parentWidget()->parentWidget()->parentWidget();
+        const QList<QWidget*> controls{screen->nameField(),     screen->passwordField(),  screen->enterButton(),
+                                       screen->quitButton(),    screen->rememberBox(),    screen->registerButton(),
+                                       screen->forgotButton()};
+        for (QWidget* control : controls) {
+            QVERIFY2(panel->isAncestorOf(control), qPrintable(control->objectName()));
+            QVERIFY2(panel->rect().contains(place(control, panel)), qPrintable(control->metaObject()->className()));
+            QVERIFY(control->width() >= std::min(control->sizeHint().width(), 120));
+            for (QWidget* other : controls)
+                if (other != control)
+                    QVERIFY(!place(control, panel).intersects(place(other, panel)));
+        }
+        QVERIFY(screen->nameField()->width() >= 120);
+        for (GuideBox* box : {screen->leftBox(), screen->rightBox()})
+            for (GuideLineView* line : box->lineViews()) {
+                const QRect at = place(line, box->viewport());
+                QVERIFY2(box->viewport()->rect().contains(at),
+                         qPrintable(QStringLiteral("%1 at %2..%3 of %4").arg(line->rest()).arg(at.top()).arg(at.bottom())
+                                        .arg(box->viewport()->height())));
+            }
+    }
+
     void guideBoxesFromTheService()
     {
         LoginRig rig;

@@ -459,6 +459,53 @@ private slots:
         KV_COMPARE_JSON((*out)->at("range"), Json(4));
     }
 
+    // In a narrow window every control of every tab stays whole and in sight across the
+    // width: rows that do not fit put their parts under each other, and nothing has to
+    // be scrolled sideways to reach the reset marks or the check boxes.
+    void everyControlStaysWholeInANarrowWindow_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("room");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("700, official room") << 700 << official << QString();
+        QTest::newRow("700, friendly room") << 700 << QStringLiteral("交遊対局室") << QString();
+        QTest::newRow("700, correspondence") << 700 << friendlyLabel << QStringLiteral("friendly");
+        QTest::newRow("560, friendly room") << 560 << QStringLiteral("交遊対局室") << QString();
+        QTest::newRow("560, correspondence") << 560 << friendlyLabel << QStringLiteral("friendly");
+    }
+    void everyControlStaysWholeInANarrowWindow()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, room);
+        QFETCH(QString, kind);
+        SetupHarness h(setup_screen::defaultSetupConds(), room, 50,
+                       kind.isEmpty() ? std::nullopt : std::optional<QString>(kind));
+        h.navigator.resize(width, 900);
+        for (int tab = 0; tab < 4; ++tab) {
+            h.screen->showTab(tab);
+            spinEvents();
+            auto* scroll = qobject_cast<QScrollArea*>(h.content()->parentWidget()->parentWidget());
+            QVERIFY(scroll);
+            const int seen = scroll->viewport()->width();
+            QVERIFY2(h.content()->width() <= seen, qPrintable(QStringLiteral("tab %1: %2 > %3").arg(tab)
+                                                                  .arg(h.content()->width()).arg(seen)));
+            for (QWidget* control : h.content()->findChildren<QWidget*>()) {
+                const bool mark = qobject_cast<SetupFaceButton*>(control) != nullptr;
+                const bool choice = qobject_cast<QCheckBox*>(control) || qobject_cast<QRadioButton*>(control);
+                if (!control->isVisible() || !(mark || choice || qobject_cast<QComboBox*>(control)))
+                    continue;
+                const QRect at(control->mapTo(scroll->viewport(), QPoint(0, 0)), control->size());
+                const QString what = QStringLiteral("tab %1, %2 \"%3\" at %4..%5 of %6")
+                                         .arg(tab).arg(QString::fromLatin1(control->metaObject()->className()),
+                                                       control->objectName())
+                                         .arg(at.left()).arg(at.right()).arg(seen);
+                QVERIFY2(at.left() >= 0 && at.right() < seen, qPrintable(what));
+                if (choice)  // the label is not cut
+                    QVERIFY2(control->width() >= control->sizeHint().width(), qPrintable(what));
+            }
+        }
+    }
+
     void aChangeKeepsTheScrollPosition()
     {
         SetupHarness h(setup_screen::defaultSetupConds({.rank = std::nullopt, .mail = true}), friendlyLabel, std::nullopt,

@@ -77,21 +77,27 @@ private slots:
     {
         QTest::addColumn<qreal>("width");
         QTest::addColumn<qreal>("height");
+        QTest::addColumn<qreal>("reserve");
         QTest::addColumn<qreal>("side");
-        QTest::newRow("height decides") << 400.0 << 500.0 << 336.0;
-        QTest::newRow("at least 200") << 400.0 << 300.0 << 200.0;
-        QTest::newRow("narrow") << 150.0 << 100.0 << 150.0;
-        QTest::newRow("unbounded height") << 400.0 << kUnbounded << 400.0;
-        QTest::newRow("height not a number") << 400.0 << kNotANumber << 400.0;
-        QTest::newRow("no width") << 0.0 << 500.0 << 0.0;
-        QTest::newRow("negative width") << -5.0 << 500.0 << 0.0;
+        QTest::newRow("height decides") << 400.0 << 500.0 << 164.0 << 336.0;
+        QTest::newRow("at least 200") << 400.0 << 300.0 << 164.0 << 200.0;
+        QTest::newRow("narrow") << 150.0 << 100.0 << 164.0 << 150.0;
+        QTest::newRow("unbounded height") << 400.0 << kUnbounded << 164.0 << 400.0;
+        QTest::newRow("height not a number") << 400.0 << kNotANumber << 164.0 << 400.0;
+        QTest::newRow("no width") << 0.0 << 500.0 << 164.0 << 0.0;
+        QTest::newRow("negative width") << -5.0 << 500.0 << 164.0 << 0.0;
+        QTest::newRow("a larger reserve") << 684.0 << 884.0 << 480.0 << 404.0;
+        QTest::newRow("a larger reserve, at least 200") << 684.0 << 600.0 << 480.0 << 200.0;
     }
     void boardSide()
     {
         QFETCH(qreal, width);
         QFETCH(qreal, height);
+        QFETCH(qreal, reserve);
         QFETCH(qreal, side);
-        QCOMPARE(game_view_parts::gvVerticalBoardSide348(width, height), side);
+        QCOMPARE(game_view_parts::gvVerticalBoardSide348(width, height, reserve), side);
+        if (reserve == 164.0)
+            QCOMPARE(game_view_parts::gvVerticalBoardSide348(width, height), side);
     }
 
     void settledResultView_data()

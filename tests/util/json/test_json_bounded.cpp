@@ -33,7 +33,11 @@ private slots:
         QTest::newRow("multibyte text counts bytes") << QByteArray(R"(["碁石"])") << false;
         QTest::newRow("key beyond") << QByteArray(R"({"abcde":1})") << false;
         QTest::newRow("integer beyond 64 bits, read as a real") << QByteArray("[18446744073709551616]") << true;
+        QTest::newRow("member met twice keeps the last value") << QByteArray(R"({"a":1,"a":3})") << true;
+        QTest::newRow("beyond 64 bits, values beyond")
+            << QByteArray("[[18446744073709551616,1],[2,3],[4]]") << false;
         QTest::newRow("not JSON") << QByteArray("[1,") << false;
+        QTest::newRow("trailing text") << QByteArray("[1] x") << false;
         QTest::newRow("real beyond the double range") << QByteArray("[1e400]") << false;
         QTest::newRow("empty") << QByteArray() << false;
     }
@@ -45,6 +49,20 @@ private slots:
         QCOMPARE(!bounded.is_discarded(), read);
         if (read)
             QCOMPARE(kvjson::dumpBytes(bounded), kvjson::dumpBytes(kvjson::parse(QByteArrayView(text))));
+    }
+
+    // Eight megabytes of empty objects stop at the limit of values: nothing of the rest is
+    // held; within a limit that large they all read.
+    void aFloodStopsAtTheLimit()
+    {
+        QByteArray flood = "[";
+        flood.reserve(8 << 20);
+        while (flood.size() < (8 << 20))
+            flood += "{},";
+        flood += "{}]";
+        QVERIFY(kvjson::parseBounded(QByteArrayView(flood), kvjson::JsonLimits{4, 1000, 4'000'000, 16}).is_discarded());
+        QCOMPARE(kvjson::parseBounded(QByteArrayView(flood), kvjson::JsonLimits{4, 4'000'000, 4'000'000, 16}).size(),
+                 size_t(flood.size() / 3));
     }
 
     // Deep nesting is refused at the limit, without recursion on the way.

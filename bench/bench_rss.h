@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+// A line of /proc/self/status in megabytes ("VmRSS": resident now, "VmHWM": its peak,
+// "RssAnon" and "RssFile": the resident anonymous and file-backed pages),
+// -1 when unreadable.
+inline double benchMegabytes(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray wanted = QByteArray(key) + ':';
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(wanted))
+            return line.mid(wanted.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}

@@ -1,0 +1,189 @@
+#include "net/game/recorder_room.h"
+
+#include "net/game/realtime_client.h"
+#include "net/sound/kv_sound_bank.h"
+#include "util/json/json.h"
+
+using namespace Qt::StringLiterals;
+using recorder_screen::RecControl;
+
+RecorderRoom::RecorderRoom(Args args, QObject* parent)
+    : QObject(parent),
+      RecorderState(args.roomId, args.fallbackTitle),
+      _args(std::move(args)),
+      _client(new RealtimeClient(_args.gameUrl, this))
+{
+}
+
+RecorderRoom::~RecorderRoom()
+{
+    dispose();
+}
+
+template <class Signal, class Handler>
+void RecorderRoom::_subscribe(Signal signal, Handler handler)
+{
+    _subscriptions.push_back(QObject::connect(
+        _client, signal, this,
+        [this, handler](auto&&... args) {
+            if (shown())
+                handler(std::forward<decltype(args)>(args)...);
+        },
+        Qt::QueuedConnection));
+}
+
+void RecorderRoom::start()
+{
+    if (_started)
+        return;
+    _started = true;
+    KvSoundBank::raiseMute();
+    _subscribe(&RealtimeClient::states, [this](const GameState& state) {
+        if (_onState(state, _now()))
+            _client->requestMovesSync();
+        _clockKey = clockKey(_now());
+        emit changed();
+    });
+    _subscribe(&RealtimeClient::errors, [this](const QString& text) {
+        _onError(text, _client->lastErrorCode());
+        emit changed();
+    });
+    _subscribe(&RealtimeClient::status, [this](const QString& status) {
+        _setLinkStatus(status);
+        emit changed();
+    });
+    _subscribe(&RealtimeClient::moveEvents, [this](const Json& event) {
+        _onMove(event);
+        emit changed();
+    });
+    _client->connect(_args.gameId, 0, QString(), _args.token, true);
+    _clockTimer = Clock::current().periodic(kClockTickMs, this, [this] { _onClockTick(); });
+}
+
+void RecorderRoom::dispose()
+{
+    if (!_started || _disposed)
+        return;
+    _disposed = true;
+    _clockTimer.cancel();
+    for (const QMetaObject::Connection& subscription : _subscriptions)
+        QObject::disconnect(subscription);
+    _subscriptions.clear();
+    _client->close();
+    KvSoundBank::lowerMute();
+}
+
+QDateTime RecorderRoom::_now() const
+{
+    return Clock::current().now();
+}
+
+void RecorderRoom::_onClockTick()
+{
+    if (!shown())
+        return;
+    const QString key = clockKey(_now());
+    if (key == _clockKey)
+        return;
+    _clockKey = key;
+    emit changed();
+}
+
+void RecorderRoom::_act(const std::function<void(RealtimeClient&)>& send)
+{
+    if (!shown() || blocked())
+        return;
+    _clearForSend();
+    emit changed();
+    send(*_client);
+}
+
+void RecorderRoom::pointerDown(bool secondary)
+{
+    _rightDown = secondary;
+}
+
+void RecorderRoom::pointerUp(std::optional<Pt> point)
+{
+    if (!shown() || !state())
+        return;
+    const bool right = std::exchange(_rightDown, false);
+    if (!point)
+        return;
+    // A right-button tap does nothing before or during play; the screen checks no rule
+    // of play: the server refuses what it does not take.
+    const QString& status = state()->status;
+    if (status == u"pregame" && !right) {
+        _say(recorder_screen::kRecPregameHint);
+        emit changed();
+    } else if (status == u"playing" && !right) {
+        const Pt at = *point;
+        if (fixMode())
+            _act([at](RealtimeClient& c) { c.recFix(at.x, at.y); });
+        else
+            _act([at](RealtimeClient& c) { c.recMove(at.x, at.y); });
+    }
+}
+
+void RecorderRoom::press(RecControl control)
+{
+    switch (control) {
+    case RecControl::start:
+        _act([](RealtimeClient& c) { c.recStart(); });
+        break;
+    case RecControl::pass:
+        _act([](RealtimeClient& c) { c.recPass(); });
+        break;
+    case RecControl::resume:
+        _act([](RealtimeClient& c) { c.recResume(); });
+        break;
+    case RecControl::pause:
+        _act([](RealtimeClient& c) { c.recPause(); });
+        break;
+    case RecControl::unstart:
+        _act([](RealtimeClient& c) { c.recUnstart(); });
+        break;
+    case RecControl::undo:
+        _act([](RealtimeClient& c) { c.recUndo(); });
+        break;
+    case RecControl::back:
+        _act([](RealtimeClient& c) { c.recBack(); });
+        break;
+    case RecControl::considerMinusBlack:
+    case RecControl::considerMinusWhite:
+    case RecControl::considerPlusBlack:
+    case RecControl::considerPlusWhite: {
+        const int side = control == RecControl::considerMinusBlack || control == RecControl::considerPlusBlack ? 1 : 2;
+        const int step = control == RecControl::considerMinusBlack || control == RecControl::considerMinusWhite ? -1 : 1;
+        _act([side, step](RealtimeClient& c) { c.recConsider(side, step); });
+        break;
+    }
+    case RecControl::fixMode:
+        // A local switch: nothing is sent.
+        if (shown() && !blocked()) {
+            _setFixMode(!fixMode());
+            emit changed();
+        }
+        break;
+    case RecControl::finish:
+    case RecControl::unpause:
+    case RecControl::confirm:
+    case RecControl::redo:
+        break;  // the screen's dialogs answer through sendResult, sendUnpause and sendConfirm
+    }
+}
+
+void RecorderRoom::sendResult(const QString& how, const std::optional<QString>& winner)
+{
+    _act([how, winner](RealtimeClient& c) { c.recResult(how, winner); });
+}
+
+void RecorderRoom::sendUnpause()
+{
+    _act([](RealtimeClient& c) { c.recUnpause(); });
+}
+
+void RecorderRoom::sendConfirm()
+{
+    _act([](RealtimeClient& c) { c.recConfirm(); });
+}

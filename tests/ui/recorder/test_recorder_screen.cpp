@@ -1,0 +1,599 @@
+#include "net/game/realtime_client.h"
+#include "net/game/recorder_room.h"
+#include "net/sound/kv_sound_bank.h"
+#include "support/dialog_probe.h"
+#include "support/game_link_rig.h"
+#include "support/test_registry.h"
+#include "support/texts.h"
+#include "ui/frame/kv_navigator.h"
+#include "ui/game/game_room_board.h"
+#include "ui/recorder/recorder_screen.h"
+#include "ui/recorder/recorder_side_rows.h"
+#include "util/json/json.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using game_view_parts::GvMsgLine;
+
+// Named, as a member type of the test class.
+namespace recorder_screen_test {
+
+// The recorder's page on a navigator, on a recorded game of the local service.
+struct Rig {
+    GameLinkRig link;
+    std::unique_ptr<KvNavigator> navigator;
+    QPointer<RecorderScreen> screen;
+    QString game;
+
+    // The page of a fresh recorded game of 9 lines, with `room` as the lobby's room.
+    bool open(GameSetup setup = {}, std::optional<int> room = 0, QSize size = QSize(1000, 760),
+              qint64 stateRoom = 9)
+    {
+        setup.size = setup.size == 19 ? 9 : setup.size;
+        game = link.recordedGame(setup, stateRoom);
+        return show(room, size);
+    }
+    bool show(std::optional<int> room = 0, QSize size = QSize(1000, 760))
+    {
+        if (!navigator) {
+            navigator = std::make_unique<KvNavigator>();
+            navigator->resize(size);
+            navigator->show();
+        }
+        screen = new RecorderScreen(link.url(), game, link.watcherToken, room, u"ロビーの題"_s);
+        navigator->push(static_cast<KvPage*>(screen.data()));
+        return QTest::qWaitForWindowExposed(navigator.get());
+    }
+    bool hasState() { return waitUntil([this] { return screen && screen->room().state().has_value(); }); }
+    // Waits until the last state satisfies `done`.
+    bool until(const std::function<bool(const GameState&)>& done)
+    {
+        return waitUntil([&] { return screen && screen->room().state() && done(*screen->room().state()); });
+    }
+    const GameState& state() const { return *screen->room().state(); }
+
+    // The frames the recorder sent after the join.
+    QStringList sent() const
+    {
+        QStringList frames = link.frames(game);
+        if (!frames.isEmpty())
+            frames.removeFirst();
+        return frames;
+    }
+    bool sends(const QString& frame)
+    {
+        return waitUntil([&] { return sent().contains(frame); });
+    }
+
+    QPushButton* button(const QString& text) const
+    {
+        for (QPushButton* b : screen->findChildren<QPushButton*>())
+            if (b->text() == text && b->isVisible())
+                return b;
+        return nullptr;
+    }
+    bool shows(const QString& text)
+    {
+        return waitUntil([&] { return button(text) != nullptr; });
+    }
+    // The visible buttons as "label+" (enabled) or "label-".
+    QStringList buttons() const
+    {
+        QStringList out;
+        for (QPushButton* b : screen->findChildren<QPushButton*>())
+            if (b->isVisible())
+                out << b->text() + (b->isEnabled() ? u"+"_s : u"-"_s);
+        return out;
+    }
+    // Clicks the button once it shows enabled (a rebuilt part shows on the next turn of
+    // the event loop).
+    bool click(const QString& text)
+    {
+        QPushButton* b = nullptr;
+        if (!waitUntil([&] { return (b = button(text)) && b->isEnabled(); }))
+            return false;
+        QTest::mouseClick(b, Qt::LeftButton);
+        return true;
+    }
+    QStringList lines() const
+    {
+        QStringList texts;
+        for (const GvMsgLine& line : screen->messageLines())
+            texts << line.text;
+        return texts;
+    }
+
+    void tap(Pt point, Qt::MouseButton button = Qt::LeftButton)
+    {
+        GameRoomBoard& board = *screen->boardArea();
+        const QPointF at = board.centreOf(point);
+        QMouseEvent press(QEvent::MouseButtonPress, at, board.mapToGlobal(at), button, button, Qt::NoModifier);
+        QApplication::sendEvent(&board, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, board.mapToGlobal(at), button, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(&board, &release);
+    }
+
+    // Started, with `moves` entered.
+    bool playing(const QList<Pt>& moves = {})
+    {
+        if (!hasState() || !click(u"開始"_s) || !until([](const GameState& s) { return s.status == u"playing"_s; }))
+            return false;
+        for (const Pt& p : moves) {
+            const int before = state().moveNo;
+            tap(p);
+            if (!until([before](const GameState& s) { return s.moveNo == before + 1; }))
+                return false;
+        }
+        return true;
+    }
+    void advance(qint64 ms)
+    {
+        link.clock->advance(ms);
+        QApplication::processEvents();
+    }
+};
+
+inline QString rec(const char* body)
+{
+    return uR"({"type":"rec",%1})"_s.arg(QString::fromUtf8(body));
+}
+
+}  // namespace recorder_screen_test
+
+class TestRecorderScreen : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<recorder_screen_test::Rig> _rig;
+    using Rig = recorder_screen_test::Rig;
+
+    Rig& rig()
+    {
+        if (!_rig)
+            _rig = std::make_unique<Rig>();
+        return *_rig;
+    }
+    KvDialog* dialog() const { return openDialog(_rig->navigator.get()); }
+    QRadioButton* choice(const QString& label) const
+    {
+        for (QRadioButton* r : dialog()->findChildren<QRadioButton*>())
+            if (r->text() == label)
+                return r;
+        return nullptr;
+    }
+    QString dialogText() const
+    {
+        return shownTexts(dialog()).join(u'\n');
+    }
+
+private slots:
+    void init() { KvSoundBank::startOver(); }
+    void cleanup()
+    {
+        _rig.reset();
+        KvSoundBank::startOver();
+    }
+
+    void beforeTheFirstState()
+    {
+        GameSetup setup;
+        rig().game = rig().link.recordedGame(setup);
+        rig().link.games().faults(rig().game).lateMs = 60'000;  // nothing answers for now
+        QVERIFY(rig().show(0));
+        QVERIFY(waitUntil([&] { return rig().link.frames(rig().game).size() == 1; }));
+        QCOMPARE(rig().link.frames(rig().game).first(),
+                 uR"({"type":"join","game":"%1","color":0,"token":"%2","recorder":true,"rec_ver":328})"_s.arg(
+                     rig().game, rig().link.watcherToken));
+        RecorderScreen& screen = *rig().screen;
+        QCOMPARE(screen.titleText(), u"コルヴァン － 記録係の盤"_s);
+        QVERIFY(screen.findChild<QLabel*>(u"recorderMuted"_s));
+        QCOMPARE(KvSoundBank::muteCount(), 1);
+        QCOMPARE(screen.boardArea()->scene().view.lines, 19);
+        QCOMPARE(screen.boardArea()->scene().view.board, QList<int>(361, 0));
+        QCOMPARE(screen.findChild<QLabel*>(u"recorderTitle"_s)->text(), u"ロビーの題"_s);
+        QCOMPARE(rig().lines(), QStringList{u"接続中…"_s});
+        QCOMPARE(rig().buttons(), QStringList{u"対局室へ戻る+"_s});
+        rig().tap({3, 3});
+        QApplication::processEvents();
+        QCOMPARE(rig().lines(), QStringList{u"接続中…"_s});
+
+        QVERIFY(rig().click(u"対局室へ戻る"_s));
+        QVERIFY(QTest::qWaitFor([&] { return !rig().screen; }));
+        QCOMPARE(KvSoundBank::muteCount(), 0);
+    }
+
+    // Board taps: a hint before the start, moves and fixes while playing, nothing for
+    // the right button.
+    void tapsOnTheBoard()
+    {
+        using recorder_screen_test::rec;
+        QVERIFY(rig().open());
+        QVERIFY(rig().hasState());
+        rig().tap({2, 2}, Qt::RightButton);
+        rig().tap({2, 2});
+        QVERIFY(waitUntil([&] { return rig().lines().contains(u"先に［開始］を押す（立会人の合図で）。"_s); }));
+        QVERIFY(rig().sent().isEmpty());
+
+        QVERIFY(rig().playing());
+        rig().tap({2, 3});
+        QVERIFY(rig().until([](const GameState& s) { return s.moveNo == 1; }));
+        QVERIFY(!rig().lines().contains(u"先に［開始］を押す（立会人の合図で）。"_s));
+        QCOMPARE(rig().screen->boardArea()->scene().view.lastIndex, 2 + 9 * 3);
+        rig().tap({4, 4}, Qt::RightButton);
+        QVERIFY(rig().click(u"置き直す"_s));
+        QVERIFY(rig().lines().contains(u"正しい所に着手する（時計と考慮回数はそのまま）。"_s));
+        QVERIFY(rig().shows(u"置き直しをやめる"_s));
+        rig().tap({5, 5});
+        QVERIFY(rig().until([](const GameState& s) { return s.stoneAt(5, 5) == 1; }));
+        QCOMPARE(rig().sent(), QStringList({rec(R"("op":"start")"), rec(R"("op":"move","x":2,"y":3)"),
+                                            rec(R"("op":"fix","x":5,"y":5)")}));
+        QVERIFY(rig().shows(u"置き直す"_s));
+        QVERIFY(!rig().lines().contains(u"正しい所に着手する（時計と考慮回数はそのまま）。"_s));
+    }
+
+    // What each button sends, once the state enables it.
+    void buttonsSend_data()
+    {
+        QTest::addColumn<QString>("steps");  // ';'-separated labels pressed before
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<QString>("frame");
+        QTest::newRow("開始") << "" << "開始" << R"("op":"start")";
+        QTest::newRow("開始の取り消し") << "開始" << "開始の取り消し" << R"("op":"unstart")";
+        QTest::newRow("パス") << "開始" << "パス" << R"("op":"pass")";
+        QTest::newRow("休憩") << "開始" << "休憩" << R"("op":"pause")";
+        QTest::newRow("再開") << "開始;休憩" << "再開" << R"("op":"resume")";
+        QTest::newRow("休憩の取り消し, at once") << "開始;休憩" << "休憩の取り消し" << R"("op":"unpause")";
+        QTest::newRow("1手戻す") << "開始;パス" << "1手戻す" << R"("op":"undo")";
+        QTest::newRow("考慮−1 out of main time") << "開始" << "考慮−1" << R"("op":"consider","color":1,"delta":-1)";
+        QTest::newRow("黒の考慮＋1 below the maximum")
+            << "開始;考慮−1" << "黒の考慮＋1" << R"("op":"consider","color":1,"delta":1)";
+    }
+    void buttonsSend()
+    {
+        QFETCH(QString, steps);
+        QFETCH(QString, press);
+        QFETCH(QString, frame);
+        GameSetup setup;
+        setup.mainSec = 0;  // both sides are in byo-yomi from the start
+        setup.periods = 3;
+        QVERIFY(rig().open(setup));
+        QVERIFY(rig().hasState());
+        for (const QString& step : steps.split(u';', Qt::SkipEmptyParts)) {
+            const QStringList before = rig().buttons();
+            QVERIFY2(rig().click(step), qPrintable(step + u" in "_s + before.join(u' ')));
+            QVERIFY(waitUntil([&] { return rig().buttons() != before; }));
+        }
+        QVERIFY(waitUntil([&] { return rig().buttons().contains(press + u"+"_s); }));
+        QVERIFY2(rig().click(press), qPrintable(rig().buttons().join(u' ')));
+        QVERIFY(rig().sends(recorder_screen_test::rec(frame.toUtf8().constData())));
+    }
+
+    // The finish dialog as the state at its opening allows it.
+    void finishBeforeTheStart()
+    {
+        QVERIFY(rig().open());
+        QVERIFY(rig().hasState());
+        QVERIFY(rig().click(u"終局"_s));
+        QVERIFY(dialog());
+        QVERIFY(choice(u"不戦敗"_s)->isChecked());
+        QVERIFY(!choice(u"中押勝（投了）"_s)->isEnabled());
+        QVERIFY(!choice(u"時間切れ"_s)->isEnabled());
+        QVERIFY(choice(u"黒"_s)->isVisible());
+        QVERIFY(dialogText().contains(u"開始の前は、投了・時間切れは選べない（不戦敗・棄権など）。"_s));
+        choice(u"両負け"_s)->click();
+        QVERIFY(!choice(u"黒"_s)->isVisible());
+        QVERIFY(pressDialogButton(rig().navigator.get(), u"確認"_s));
+        QVERIFY(rig().sends(recorder_screen_test::rec(R"("op":"result","how":"both_lose")")));
+    }
+
+    // White to move resigns: black wins, whatever was chosen. The pending result then
+    // offers to choose again from what it holds.
+    void finishWhiteToMove()
+    {
+        QVERIFY(rig().open());
+        QVERIFY(rig().playing({{2, 2}}));
+        QVERIFY(rig().click(u"終局"_s));
+        QVERIFY(choice(u"中押勝（投了）"_s)->isChecked());
+        QVERIFY(choice(u"黒"_s)->isChecked());
+        QVERIFY(!choice(u"黒"_s)->isEnabled());
+        QVERIFY(!choice(u"白"_s)->isEnabled());
+        QVERIFY(pressDialogButton(rig().navigator.get(), u"確認"_s));
+        QVERIFY(rig().sends(recorder_screen_test::rec(R"("op":"result","how":"resign","winner":"black")")));
+        QVERIFY(rig().until([](const GameState& s) { return s.relayRecPending.has_value(); }));
+        QCOMPARE(rig().lines(), QStringList{u"時計を止めている。下の枠で［確定］か［戻る］。"_s});
+        QVERIFY(rig().shows(u"選び直す"_s));
+        QVERIFY(!rig().button(u"パス"_s));
+
+        // Chosen again as an abstention of black: white wins.
+        QVERIFY(rig().click(u"選び直す"_s));
+        QVERIFY(choice(u"中押勝（投了）"_s)->isChecked());
+        choice(u"棄権"_s)->click();
+        QVERIFY(choice(u"黒"_s)->isEnabled());
+        choice(u"白"_s)->click();
+        QVERIFY(pressDialogButton(rig().navigator.get(), u"確認"_s));
+        QVERIFY(rig().until([](const GameState& s) {
+            return s.relayRecPending && kvjson::dump(*s.relayRecPending).find("棄権") != std::string::npos;
+        }));
+        QVERIFY(rig().click(u"選び直す"_s));
+        QVERIFY(choice(u"棄権"_s)->isChecked());
+        QVERIFY(choice(u"白"_s)->isChecked());
+        QVERIFY(pressDialogButton(rig().navigator.get(), u"取消"_s));
+        QVERIFY(!dialog());
+
+        QVERIFY(rig().click(u"戻る"_s));
+        QVERIFY(rig().sends(recorder_screen_test::rec(R"("op":"back")")));
+        QVERIFY(rig().shows(u"パス"_s));
+    }
+
+    void noChoosingAgainAfterTheEndgame()
+    {
+        QVERIFY(rig().open());
+        QVERIFY(rig().playing({{2, 2}, {6, 6}}));
+        QVERIFY(rig().click(u"パス"_s));
+        QVERIFY(rig().until([](const GameState& s) { return s.moveNo == 3; }));
+        QVERIFY(rig().click(u"パス"_s));
+        QVERIFY(rig().until([](const GameState& s) { return s.status == u"negotiation"_s; }));
+        // No controls while play stands still; the endgame's steps go as the link sends them.
+        QCOMPARE(rig().screen->controls().kind, recorder_screen::RecControls::Kind::none);
+        RealtimeClient& link = rig().screen->room().client();
+        for (const auto& [as, action] : {std::pair(1, "propose"), std::pair(2, "propose"), std::pair(1, "confirm"),
+                                         std::pair(2, "admit")})
+            link.recEg(as, QString::fromLatin1(action));
+        QVERIFY(rig().until([](const GameState& s) { return s.relayRecPending.has_value(); }));
+        QVERIFY(rig().shows(u"確定"_s));
+        QVERIFY(rig().shows(u"戻る"_s));
+        QVERIFY(!rig().button(u"選び直す"_s));
+        QVERIFY(rig().screen->controls().pendingNotes.contains(u"［戻る］＝終局処理のはじめへ戻る。"_s));
+    }
+
+    // The final question, and in the event room the event series it goes to.
+    void finalQuestion_data()
+    {
+        QTest::addColumn<int>("argument");  // -1: none
+        QTest::addColumn<int>("stateRoom");
+        QTest::addColumn<bool>("series");
+        QTest::newRow("room 9 by the argument") << 9 << 9 << true;
+        QTest::newRow("room 3 by the argument, 9 by the state") << 3 << 9 << false;
+        QTest::newRow("room 9 by the state") << -1 << 9 << true;
+        QTest::newRow("another room") << -1 << 0 << false;
+    }
+    void finalQuestion()
+    {
+        QFETCH(int, argument);
+        QFETCH(int, stateRoom);
+        QFETCH(bool, series);
+        QVERIFY(rig().open({}, argument < 0 ? std::nullopt : std::optional(argument), QSize(1000, 760), stateRoom));
+        QVERIFY(rig().playing());
+        rig().screen->room().sendResult(u"held"_s, std::nullopt);
+        QVERIFY(rig().click(u"確定"_s));
+        QVERIFY(dialog());
+        QVERIFY(dialogText().contains(u"コルヴァン － 結果の確定（確認）"_s));
+        QCOMPARE(dialogText().contains(u"ミルダへ送る。送ったあとは直せない。会場で結果が確定したことを確かめる。"_s), series);
+        QCOMPARE(dialogText().contains(u"結果を記録する。記録したあとは直せない。会場で結果が確定したことを確かめる。"_s),
+                 !series);
+        QVERIFY(pressDialogButton(rig().navigator.get(), u"取消"_s));
+        QVERIFY(rig().click(u"確定"_s));
+        QVERIFY(pressDialogButton(rig().navigator.get(), u"確定"_s));
+        QVERIFY(rig().until([](const GameState& s) { return s.status == u"finished"_s; }));
+        QCOMPARE(rig().sent().count(recorder_screen_test::rec(R"("op":"confirm")")), 1);
+        QCOMPARE(rig().lines(), QStringList{u"終局（勝敗預かり）。記録済み。"_s});
+        QCOMPARE(rig().screen->controls().kind, recorder_screen::RecControls::Kind::none);
+    }
+
+    // A pause cancelled within a minute goes at once; a longer one is asked about first.
+    void pauseCancelled_data()
+    {
+        QTest::addColumn<qint64>("pausedMs");
+        QTest::addColumn<QString>("question");  // empty: none
+        QTest::newRow("59 seconds") << qint64(59'000) << "";
+        QTest::newRow("61 seconds") << qint64(61'000) << "休憩中の 1分1秒 を、手番の方の持ち時間から引く";
+    }
+    void pauseCancelled()
+    {
+        QFETCH(qint64, pausedMs);
+        QFETCH(QString, question);
+        using recorder_screen_test::rec;
+        QVERIFY(rig().open());
+        QVERIFY(rig().playing());
+        QVERIFY(rig().click(u"休憩"_s));
+        QVERIFY(rig().until([](const GameState& s) { return s.relayPaused; }));
+        rig().advance(pausedMs);
+        QVERIFY(rig().click(u"休憩の取り消し"_s));
+        if (question.isEmpty()) {
+            QVERIFY(rig().sends(rec(R"("op":"unpause")")));
+            QVERIFY(!dialog());
+            return;
+        }
+        QVERIFY(dialog());
+        QVERIFY2(dialogText().contains(question), qPrintable(dialogText()));
+        QVERIFY(dialogText().contains(u"本当の休憩のあとは［取消］→［再開］。"_s));
+        QVERIFY(pressDialogButton(rig().navigator.get(), u"取消"_s));
+        QVERIFY(rig().click(u"休憩の取り消し"_s));
+        QVERIFY(pressDialogButton(rig().navigator.get(), u"数える"_s));
+        QVERIFY(rig().sends(rec(R"("op":"unpause")")));
+        QCOMPARE(rig().sent().count(rec(R"("op":"unpause")")), 1);
+    }
+
+    // The side rows' clocks from the server's milliseconds: they count down each second,
+    // stop at 秒読み, and a pause freezes them.
+    void clocksCountDown()
+    {
+        GameSetup setup;
+        setup.mainSec = 3;
+        QVERIFY(rig().open(setup));
+        QVERIFY(rig().playing());
+        const recorder_screen::RecSideRow& black = rig().screen->findChild<RecorderSideRows*>()->shown(1);
+        QCOMPARE(black.clock, u"3秒"_s);
+        QVERIFY(black.toMove);
+        const int rebuilds = rig().screen->rebuilds();
+        const int paints = rig().screen->boardArea()->paints();
+        rig().advance(RecorderRoom::kClockTickMs);
+        rig().advance(RecorderRoom::kClockTickMs);
+        QCOMPARE(rig().screen->findChild<RecorderSideRows*>()->shown(1).clock, u"3秒"_s);
+        rig().advance(RecorderRoom::kClockTickMs * 2);
+        QCOMPARE(rig().screen->findChild<RecorderSideRows*>()->shown(1).clock, u"2秒"_s);
+        QCOMPARE(rig().screen->rebuilds(), rebuilds);
+        QCOMPARE(rig().screen->boardArea()->paints(), paints);
+        for (int i = 0; i < 40; ++i)
+            rig().advance(RecorderRoom::kClockTickMs);
+        const recorder_screen::RecSideRow& out = rig().screen->findChild<RecorderSideRows*>()->shown(1);
+        QCOMPARE(out.clock, u"秒読み"_s);
+        QVERIFY(out.clockRed);
+        QCOMPARE(rig().lines(), QStringList({u"黒の手番"_s, u"黒秒読み"_s}));
+        QVERIFY(rig().screen->room().remainOf(1, Clock::current().now()) == 0);
+
+        // White's clock, paused at its value when the state came.
+        rig().tap({2, 2});
+        QVERIFY(rig().until([](const GameState& s) { return s.moveNo == 1; }));
+        rig().advance(1200);
+        QVERIFY(rig().click(u"休憩"_s));
+        QVERIFY(rig().until([](const GameState& s) { return s.relayPaused; }));
+        const QString paused = rig().screen->findChild<RecorderSideRows*>()->shown(2).clock;
+        QCOMPARE(paused, u"2秒"_s);
+        for (int i = 0; i < 20; ++i)
+            rig().advance(RecorderRoom::kClockTickMs);
+        QCOMPARE(rig().screen->findChild<RecorderSideRows*>()->shown(2).clock, paused);
+        QCOMPARE(rig().lines(), QStringList({u"休憩中"_s, u"黒秒読み"_s}));
+    }
+
+    // Without milliseconds the row counts from the seconds and the turn's elapsed time,
+    // and may fall below 1.
+    void clocksFromSeconds()
+    {
+        QVERIFY(rig().open());
+        QVERIFY(rig().playing());
+        Json state = rig().link.games().table(rig().game)->state();
+        state["relay"].erase("main_ms");
+        state["relay"]["turn_elapsed"] = 1;
+        state["clock"]["black"]["main"] = 3;
+        rig().link.games().sendRaw(rig().game, kvjson::toQString(kvjson::dump(Json{{"type", "update"}, {"event", "rec"}, {"state", state}})));
+        QVERIFY(rig().until([](const GameState& s) { return !s.relayBlackMainMs; }));
+        QCOMPARE(rig().screen->findChild<RecorderSideRows*>()->shown(1).clock, u"2秒"_s);
+        for (int i = 0; i < 16; ++i)
+            rig().advance(RecorderRoom::kClockTickMs);
+        QCOMPARE(rig().screen->room().remainOf(1, Clock::current().now()), -2);
+        QCOMPARE(rig().screen->findChild<RecorderSideRows*>()->shown(1).clock, u"秒読み"_s);
+        QVERIFY(rig().screen->findChild<RecorderSideRows*>()->shown(1).clockRed);
+        QVERIFY(rig().lines().contains(u"黒秒読み"_s));
+    }
+
+    // Every clip stays muted while any recorder is open; closing never takes the count
+    // below 0.
+    void soundStaysMuted()
+    {
+        QVERIFY(rig().open());
+        QVERIFY(rig().hasState());
+        QPointer<RecorderScreen> first = rig().screen;
+        QVERIFY(rig().show());
+        QCOMPARE(KvSoundBank::muteCount(), 2);
+        first->room().dispose();
+        QCOMPARE(KvSoundBank::muteCount(), 1);
+        rig().navigator->removePage(first);
+        QVERIFY(QTest::qWaitFor([&] { return !first; }));
+        QCOMPARE(KvSoundBank::muteCount(), 1);
+        KvSoundBank::startOver();
+        QVERIFY(rig().click(u"対局室へ戻る"_s));
+        QVERIFY(QTest::qWaitFor([&] { return !rig().screen; }));
+        QCOMPARE(KvSoundBank::muteCount(), 0);
+    }
+
+    // Another recorder took the game: the line stays at the top and nothing more goes.
+    void replacedRecorder()
+    {
+        QVERIFY(rig().open());
+        QVERIFY(rig().playing());
+        rig().link.games().appointRecorder(rig().game, rig().link.black.id);
+        QVERIFY(waitUntil([&] { return rig().screen->room().blocked(); }));
+        QCOMPARE(rig().lines().first(), u"記録係が替わった。この盤からは入力できない。［対局室へ戻る］。"_s);
+        QVERIFY(waitUntil([&] { return !rig().buttons().contains(u"パス+"_s); }));
+        const qsizetype sent = rig().sent().size();
+        rig().tap({3, 3});
+        rig().screen->room().press(recorder_screen::RecControl::pass);
+        rig().screen->room().sendResult(u"held"_s, std::nullopt);
+        QCOMPARE(rig().buttons().filter(u"+"_s), QStringList{u"対局室へ戻る+"_s});
+        QVERIFY(rig().click(u"対局室へ戻る"_s));
+        QVERIFY(QTest::qWaitFor([&] { return !rig().screen; }));
+        QCOMPARE(rig().sent().size(), sent);
+    }
+
+    // What the server sends wrong: a refusal shows and leaves the state; an unreadable
+    // frame changes nothing; a lower move number asks for the whole list.
+    void badAnswers()
+    {
+        QVERIFY(rig().open());
+        QVERIFY(rig().playing({{2, 2}, {3, 3}}));
+        rig().tap({3, 3});
+        QVERIFY(waitUntil([&] { return rig().lines().contains(u"そこには打てません。"_s); }));
+        QCOMPARE(rig().state().moveNo, 2);
+        const QStringList before = rig().lines();
+        GameSide& side = rig().link.games();
+        side.sendRaw(rig().game, uR"({"type":"update","event":"rec","state":{"board":["x"],"move_no":0}})"_s);
+        side.sendRaw(rig().game, u"{not json"_s);
+        side.sendRaw(rig().game, uR"({"type":"update","event":"move","by":1,"detail":{"x":40,"y":2}})"_s);
+        // A lower move number than the last state taken: the broken state above was not.
+        Json lower = side.table(rig().game)->state();
+        lower["move_no"] = 1;
+        side.sendRaw(rig().game, kvjson::toQString(kvjson::dump(Json{{"type", "update"}, {"event", "rec"}, {"state", lower}})));
+        QVERIFY(rig().sends(uR"({"type":"moves_sync"})"_s));
+        QCOMPARE(rig().lines(), before);
+        QVERIFY(waitUntil([&] { return rig().screen->room().lastIndex() == 3 + 9 * 3; }));
+
+        // The next operation clears the refusal.
+        QVERIFY(rig().click(u"休憩"_s));
+        QVERIFY(waitUntil([&] { return !rig().lines().contains(u"そこには打てません。"_s); }));
+    }
+
+    void lostLine()
+    {
+        QVERIFY(rig().open());
+        QVERIFY(rig().hasState());
+        rig().link.games().dropLines(rig().game);
+        QVERIFY(waitUntil([&] { return rig().lines().contains(u"再接続中…"_s); }));
+        rig().advance(2000);
+        QVERIFY(waitUntil([&] { return !rig().lines().contains(u"再接続中…"_s); }));
+        // The line's error stays until the next operation.
+        QCOMPARE(rig().lines(), QStringList({kUnreachable, u"立会人の合図で［開始］を押す。"_s}));
+    }
+
+    // The board beside the panel, or above it below 740 pixels.
+    void layouts_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("vertical");
+        QTest::newRow("wide") << 1000 << false;
+        QTest::newRow("narrow") << 739 << true;
+    }
+    void layouts()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, vertical);
+        QVERIFY(rig().open({}, 0, QSize(width, 900)));
+        QVERIFY(rig().hasState());
+        QVERIFY(waitUntil([&] { return rig().screen->verticalBody() == vertical; }));
+        QWidget* board = rig().screen->boardArea();
+        QWidget* title = rig().screen->findChild<QLabel*>(u"recorderTitle"_s);
+        // Once laid out: the title under the board's square, or right of it.
+        QVERIFY(waitUntil([&] {
+            const QRect square = rig().screen->boardArea()->boardRect().toRect().translated(board->mapTo(rig().screen, QPoint()));
+            const QPoint titleAt = title->mapTo(rig().screen, QPoint(0, 0));
+            return vertical ? titleAt.y() >= square.bottom() : titleAt.x() >= square.right();
+        }));
+        if (!vertical) {
+            const int panel = rig().screen->width() - board->width();
+            QVERIFY2(panel >= 320 && panel <= 560, qPrintable(QString::number(panel)));
+        }
+    }
+};
+
+KORVANE_TEST(TestRecorderScreen)
+#include "test_recorder_screen.moc"
