@@ -15,6 +15,11 @@ QList<RoomMsgPart> roomMsgParts(const QString& line, qsizetype index, const QLis
         }
     }
     const QStringList& listed = index >= 0 && index < redLines.size() ? redLines.at(index) : red;
+    return phraseParts(line, listed);
+}
+
+QList<RoomMsgPart> phraseParts(const QString& line, const QStringList& listed)
+{
     QStringList words;
     for (const QString& word : listed)
         if (!word.isEmpty() && line.contains(word))

@@ -23,5 +23,9 @@ inline constexpr quint32 kRoomMsgRed = 0xFFD32F2F;
 // on a tie the word listed first) is red, the rest plain. One plain part without words.
 QList<RoomMsgPart> roomMsgParts(const QString& line, qsizetype index, const QList<QStringList>& redLines,
                                 const QStringList& red);
+// The text with every occurrence of the phrases marked red: of the phrases that are not
+// empty and occur in it, the earliest is taken first, on a tie the one listed first; one
+// plain part when none occurs.
+QList<RoomMsgPart> phraseParts(const QString& text, const QStringList& phrases);
 
 }  // namespace room_lobby_screen

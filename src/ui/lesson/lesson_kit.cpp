@@ -1,0 +1,227 @@
+#include "ui/lesson/lesson_kit.h"
+
+#include "util/lesson/lesson_logic_227.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace lesson_kit {
+
+namespace {
+
+constexpr quint32 kKitDisabled = 0xFFAFC3D6;
+constexpr quint32 kTableBorder = 0xFFB9C2CC;
+constexpr quint32 kTableHead = 0xFFEDF1F6;
+constexpr quint32 kTablePicked = 0xFF1F3B73;
+constexpr int kCellPadX = 6;
+constexpr int kCellPadY = 5;
+
+QString css(quint32 argb)
+{
+    return QColor::fromRgba(argb).name(QColor::HexArgb);
+}
+
+QFont sized(QFont font, qreal points, bool bold)
+{
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+}  // namespace
+
+QPushButton* btn(const QString& label, quint32 colour, std::function<void()> action)
+{
+    auto* button = new QPushButton(label);
+    button->setFont(sized(button->font(), 12, true));
+    button->setFixedHeight(30);
+    button->setMinimumWidth(40);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 3px;"
+                                         " padding: 0 12px; }"
+                                         "QPushButton:disabled { background: %2; color: white; }")
+                              .arg(css(colour), css(kKitDisabled)));
+    button->setEnabled(bool(action));
+    if (action)
+        QObject::connect(button, &QPushButton::clicked, button, [action = std::move(action)] { action(); });
+    return button;
+}
+
+QWidget* note(const QString& text, qreal points, bool bold, quint32 argb)
+{
+    auto* label = new QLabel(text);
+    label->setWordWrap(true);
+    label->setFont(sized(label->font(), points, bold));
+    if (argb != 0)
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(css(argb)));
+    return label;
+}
+
+QWidget* formRow(const QString& label, QWidget* field, const QString& hint)
+{
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 3, 0, 3);
+    line->setSpacing(0);
+    auto* title = new QLabel(label);
+    title->setFont(sized(title->font(), 13, true));
+    title->setFixedWidth(150);
+    title->setContentsMargins(0, 8, 0, 0);
+    title->setWordWrap(true);
+    line->addWidget(title, 0, Qt::AlignTop);
+    auto* right = new QVBoxLayout;
+    right->setSpacing(2);
+    right->addWidget(field, 0, Qt::AlignLeft);
+    if (!hint.isEmpty())
+        right->addWidget(note(hint, 11, false, kGrey));
+    line->addLayout(right, 1);
+    return row;
+}
+
+QWidget* totalBanner(const QString& amount, const QString& noteText)
+{
+    auto* host = new QWidget;
+    auto* column = new QVBoxLayout(host);
+    column->setContentsMargins(0, 0, 0, 8);
+    column->setSpacing(4);
+    auto* box = new QFrame;
+    box->setObjectName(QStringLiteral("totalBanner"));
+    box->setStyleSheet(QStringLiteral("#totalBanner { background: %1; border: 2px solid %2; border-radius: 3px; }")
+                           .arg(css(0xFFFFF7F7), css(0xFF8B1A1A)));
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(10, 6, 10, 6);
+    auto* label = new QLabel(QStringLiteral("お支払総額"));
+    label->setFont(sized(label->font(), label->font().pointSizeF(), true));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(css(0xFF8B1A1A)));
+    auto* sum = new QLabel(amount);
+    sum->setObjectName(QStringLiteral("totalAmount"));
+    sum->setFont(sized(sum->font(), 24, true));
+    sum->setStyleSheet(QStringLiteral("color: %1;").arg(css(0xFFC00000)));
+    row->addWidget(label, 0, Qt::AlignBottom);
+    row->addStretch(1);
+    row->addWidget(sum, 0, Qt::AlignBottom);
+    column->addWidget(box);
+    if (!noteText.isEmpty()) {
+        QWidget* under = note(noteText, 12, false, kGrey);
+        under->setObjectName(QStringLiteral("totalNote"));
+        column->addWidget(under);
+    }
+    return host;
+}
+
+qint64 tableId(const QString& idText)
+{
+    return lesson_logic_227::lessonDecimal(idText).value_or(0);
+}
+
+LessonTable::LessonTable(QList<TableColumn> columns, QList<QStringList> cells, QList<qint64> ids, QString empty,
+                         std::optional<qint64> picked, std::function<void(qint64)> onTap, QWidget* parent)
+    : QWidget(parent),
+      _columns(std::move(columns)),
+      _cells(std::move(cells)),
+      _ids(std::move(ids)),
+      _empty(std::move(empty)),
+      _picked(picked),
+      _onTap(std::move(onTap))
+{
+    setFont(sized(font(), 12, false));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+int LessonTable::_lineHeight() const
+{
+    return QFontMetrics(font()).height() + 2 * kCellPadY;
+}
+
+QSize LessonTable::sizeHint() const
+{
+    int width = 12;
+    for (const TableColumn& column : _columns)
+        width += column.width;
+    const int lines = _cells.isEmpty() ? 0 : int(_cells.size());
+    int height = _lineHeight() + lines * _lineHeight();
+    if (_cells.isEmpty())
+        height += QFontMetrics(font()).height() + 28;
+    return {width, height + 2};
+}
+
+QString LessonTable::cell(int row, int column) const
+{
+    const QStringList& texts = _cells.at(row);
+    return column < texts.size() ? texts.at(column) : QString();
+}
+
+int LessonTable::rowAt(int y) const
+{
+    const int first = 1 + _lineHeight();
+    if (y < first || _cells.isEmpty())
+        return -1;
+    const int row = (y - first) / _lineHeight();
+    return row < _cells.size() ? row : -1;
+}
+
+void LessonTable::paintEvent(QPaintEvent* event)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    const int line = _lineHeight();
+    const QRect clip = event->rect();
+    const auto drawLine = [&](int top, const std::function<QString(int)>& textOf, QColor ink) {
+        int x = 1;
+        p.setPen(ink);
+        for (int c = 0; c < _columns.size(); ++c) {
+            const QRect box(x + kCellPadX, top + kCellPadY, _columns[c].width - 2 * kCellPadX, line - 2 * kCellPadY);
+            p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
+                       p.fontMetrics().elidedText(textOf(c), Qt::ElideRight, box.width()));
+            x += _columns[c].width;
+        }
+    };
+    p.fillRect(QRect(1, 1, width() - 2, line), QColor::fromRgba(kTableHead));
+    p.setFont(sized(font(), 12, true));
+    drawLine(1, [this](int c) { return _columns[c].title; }, Qt::black);
+    p.setFont(font());
+    if (_cells.isEmpty()) {
+        p.setPen(QColor::fromRgba(kGrey));
+        p.drawText(QRect(9, 1 + line + 14, width() - 18, QFontMetrics(font()).height()), Qt::AlignLeft, _empty);
+    }
+    const int first = std::max(0, (clip.top() - 1 - line) / line);
+    for (int r = first; r < _cells.size(); ++r) {
+        const int top = 1 + line + r * line;
+        if (top > clip.bottom())
+            break;
+        const bool picked = _picked && _ids.value(r) == *_picked;
+        if (picked)
+            p.fillRect(QRect(1, top, width() - 2, line), QColor::fromRgba(kTablePicked));
+        drawLine(top, [this, r](int c) { return cell(r, c); }, picked ? QColor(Qt::white) : QColor(Qt::black));
+    }
+    p.setPen(QColor::fromRgba(kTableBorder));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void LessonTable::mouseReleaseEvent(QMouseEvent* event)
+{
+    const int row = rowAt(int(event->position().y()));
+    if (row >= 0 && _onTap)
+        _onTap(_ids.value(row));
+}
+
+QWidget* tableBox(LessonTable* table)
+{
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(table);
+    scroll->setWidgetResizable(false);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setMinimumHeight(table->sizeHint().height() + 2);
+    scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    scroll->setFixedHeight(table->sizeHint().height() + 2);
+    return scroll;
+}
+
+}  // namespace lesson_kit

@@ -1,0 +1,216 @@
+#include "localservice/fault_script.h"
+#include "localservice/local_service.h"
+#include "net/api/api_client.h"
+#include "net/lesson/kv_lesson_client.h"
+#include "support/await_outcome.h"
+#include "support/settle.h"
+#include "support/test_registry.h"
+#include "ui/frame/kv_navigator.h"
+#include "ui/lesson/lesson_kit.h"
+#include "ui/lesson/lesson_screen_227.h"
+#include "util/async/manual_clock.h"
+#include "util/json/json.h"
+
+#include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QComboBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+const QString kScreenFeesPath = QStringLiteral("/api/lesson/fees");
+
+// Whether some label of the page shows exactly `text`.
+bool screenShows(const QWidget* page, const QString& text)
+{
+    for (const QLabel* label : page->findChildren<QLabel*>())
+        if (label->isVisibleTo(page->window()) && label->text() == text)
+            return true;
+    return false;
+}
+
+QPushButton* screenButton(const QWidget* page, const QString& label)
+{
+    for (QPushButton* button : page->findChildren<QPushButton*>())
+        if (button->text() == label && button->isVisible())
+            return button;
+    return nullptr;
+}
+
+}  // namespace
+
+class TestLessonScreen227 : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<ManualClock> _clock;
+    std::unique_ptr<LocalService> _service;
+    std::unique_ptr<KvLessonClient> _client;
+    std::unique_ptr<KvNavigator> _navigator;
+    QPointer<LessonScreen227> _page;
+
+    // The member (a teacher or not) signed in, with the page open on its home and the
+    // first reload over.
+    bool open(bool teacher)
+    {
+        _service = std::make_unique<LocalService>();
+        if (!_service->listen(QHostAddress::LocalHost, 0, 0, 0, 0))
+            return false;
+        ApiClient api(_service->generalBase());
+        const auto login = awaitOutcome(api.login(QStringLiteral("星野"), QStringLiteral("x")));
+        if (!login || !login->ok() || !login->value().wsToken)
+            return false;
+        LessonBook& book = _service->lessons().book();
+        if (teacher)
+            book.makeTeacher(1, QStringLiteral("星野"), LessonBook::Terms{});
+        book.addResidentTeacher(QStringLiteral("山田"), QStringLiteral("七段"), LessonBook::Terms{});
+        _client = std::make_unique<KvLessonClient>(_service->generalBase(), *login->value().wsToken);
+        const auto home = awaitOutcome(_client->home());
+        if (!home || !home->ok() || !home->value().ok())
+            return false;
+        _navigator = std::make_unique<KvNavigator>();
+        _navigator->resize(980, 760);
+        _navigator->push(new KvPage);
+        _navigator->show();
+        _page = new LessonScreen227(_client.get(), home->value().body());
+        _navigator->push(_page);
+        const QDeadlineTimer cap(5000);
+        while ((_service->faults().count(kScreenFeesPath) < 1 || _page->state()._busy) && !cap.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        return !_page->state()._busy;
+    }
+
+private slots:
+    void init() { _clock = std::make_unique<ManualClock>(); }
+    void cleanup()
+    {
+        _navigator.reset();
+        _client.reset();
+        _service.reset();
+        _clock.reset();
+    }
+
+    void opensReadsAndSwitchesTabs()
+    {
+        QVERIFY(open(true));
+        QVERIFY(screenShows(_page, QStringLiteral("星野 様（指導棋士）")));
+        auto* refresh = _page->findChild<QToolButton*>(QStringLiteral("lessonRefresh"));
+        QVERIFY(refresh && refresh->isEnabled());
+        LessonScreen227State& st = _page->state();
+        st._reload();
+        QVERIFY(!_page->findChild<QToolButton*>(QStringLiteral("lessonRefresh"))->isEnabled());
+        QTRY_VERIFY(!st._busy);
+        QVERIFY(_page->findChild<QToolButton*>(QStringLiteral("lessonRefresh"))->isEnabled());
+
+        st._say(QStringLiteral("合計3,190円です"), true, {QStringLiteral("3,190円")});
+        auto* msg = _page->findChild<QLabel*>(QStringLiteral("lessonMsg"));
+        QVERIFY(msg);
+        QVERIFY(msg->text().contains(QStringLiteral(">3,190円</span>")));
+        spinEvents();
+        QTest::mouseClick(screenButton(_page, QStringLiteral("指導対局の条件")), Qt::LeftButton);
+        QCOMPARE(st._tab, 2);
+        QVERIFY(st._msg.isEmpty());
+        spinEvents();
+        for (const QLabel* label : _page->findChildren<QLabel*>(QStringLiteral("lessonMsg")))
+            QVERIFY(!label->isVisible());
+    }
+
+    void conditionsFormPerRole_data()
+    {
+        QTest::addColumn<bool>("teacher");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<int>("dropDowns");
+        QTest::newRow("teacher") << true << "まだお決めでいらっしゃいません。お決めになるまで、指導枠はお作りいただけません。" << 5;
+        QTest::newRow("member")
+            << false
+            << "まだお決めでいらっしゃいません。お決めにならなくても、いままでどおりお申し込みいただけます（前回のお申し込みが初期値になります）。"
+            << 3;
+    }
+    void conditionsFormPerRole()
+    {
+        QFETCH(bool, teacher);
+        QFETCH(QString, warning);
+        QFETCH(int, dropDowns);
+        QVERIFY(open(teacher));
+        _page->state().showTab(2);
+        spinEvents();
+        QVERIFY(screenShows(_page, warning));
+        QCOMPARE(_page->findChildren<QComboBox*>().size(), dropDowns);
+        QPushButton* save = screenButton(_page, QStringLiteral("この内容で決める"));
+        QVERIFY(save && save->isEnabled());
+        _service->faults().script(QStringLiteral("/api/lesson/conditions"), Fault::late(1000));
+        QTest::mouseClick(save, Qt::LeftButton);
+        spinEvents();
+        QVERIFY(!screenButton(_page, QStringLiteral("この内容で決める"))->isEnabled());
+        _clock->advance(1000);
+        QTRY_COMPARE(_service->faults().count(kScreenFeesPath), 2);
+        QTRY_VERIFY(!_page->state()._busy);
+        QVERIFY(_page->state()._msgOk);
+        QVERIFY(!screenShows(_page, warning));
+        spinEvents();
+        if (qEnvironmentVariableIsSet("LESSON_SHOTS"))
+            _navigator->grab().save(qEnvironmentVariable("LESSON_SHOTS") + (teacher ? "/cond_pro.png" : "/cond_mem.png"));
+        _page->state().showTab(3);
+        spinEvents();
+        if (qEnvironmentVariableIsSet("LESSON_SHOTS"))
+            _navigator->grab().save(qEnvironmentVariable("LESSON_SHOTS") + (teacher ? "/fees_pro.png" : "/fees_mem.png"));
+    }
+
+    void feeTable()
+    {
+        QVERIFY(open(false));
+        LessonScreen227State& st = _page->state();
+        st._fees = {kvjson::parse(QByteArrayView(R"({"name":"星野","mine":true,"fee_comment":null,"handi_down_ok":1,)"
+                                                 R"("minutes":"60","capacity":2,"fee_base":1650})")),
+                    kvjson::parse(QByteArrayView(R"({"name":"山田","mine":false,"fee_comment":550})")),
+                    kvjson::parse(QByteArrayView(R"({"name":"森","mine":"1"})"))};
+        st._feesNotice.clear();
+        st.showTab(3);
+        spinEvents();
+        auto* table = _page->findChild<lesson_kit::LessonTable*>();
+        QVERIFY(table);
+        const QStringList first = {table->cell(0, 0), table->cell(0, 2), table->cell(0, 4), table->cell(0, 5),
+                                   table->cell(0, 6), table->cell(0, 7)};
+        QCOMPARE(first, (QStringList{"★星野", "1,650円", "－", "お受けする", "60分", "2"}));
+        QCOMPARE(table->cell(1, 0), QStringLiteral("山田"));
+        QCOMPARE(table->cell(1, 4), QStringLiteral("550円"));
+        QCOMPARE(table->cell(2, 0), QStringLiteral("★森"));
+        QVERIFY(!_page->findChild<QWidget*>(QStringLiteral("feesNotice")));
+        st._feesNotice = QStringLiteral("料金が変わります");
+        st.showTab(3);
+        spinEvents();
+        QVERIFY(_page->findChild<QWidget*>(QStringLiteral("feesNotice")));
+    }
+
+    void tableCells_data()
+    {
+        QTest::addColumn<QStringList>("given");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("more cells than columns") << QStringList{"a", "b", "c"} << QStringList{"a", "b"};
+        QTest::newRow("fewer cells") << QStringList{"a"} << QStringList{"a", ""};
+    }
+    void tableCells()
+    {
+        QFETCH(QStringList, given);
+        QFETCH(QStringList, shown);
+        qint64 tapped = -1;
+        std::unique_ptr<QWidget> box(lesson_kit::table<QStringList>(
+            [](const QStringList& row) { return row; }, {{"一", 50}, {"二", 60}}, QStringLiteral("なし"),
+            [](const QStringList&) { return QStringLiteral("12"); }, [&](qint64 id) { tapped = id; }, {given}, 12));
+        auto* table = box->findChild<lesson_kit::LessonTable*>();
+        QCOMPARE((QStringList{table->cell(0, 0), table->cell(0, 1)}), shown);
+        QCOMPARE(table->sizeHint().width(), 50 + 60 + 12);
+        box->show();
+        const int y = table->sizeHint().height() - 5;
+        QTest::mouseClick(table, Qt::LeftButton, {}, QPoint(5, y));
+        QCOMPARE(tapped, qint64(12));
+    }
+};
+
+KORVANE_TEST(TestLessonScreen227)
+#include "test_lesson_screen_227.moc"
