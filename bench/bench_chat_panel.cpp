@@ -1,5 +1,5 @@
 // Time the lobby's chat panel takes with a long chat, shown in a 1100 × 800 window with
-// the repaint included: 10,000 lines arrive one by one (the time of each of the last 500
+// the repaint included, for chats of 10,000 and 100,000 lines: the lines arrive one by one (the time of each of the last 500
 // is measured: the line taken in, laid out, the list scrolled to it and painted), then the
 // window is made narrower and wider again, the list laid out with every height known, the
 // type size changed, the tab switched to and fro, and the whole chat saved. Prints elapsed
@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int kBenchLines = 10'000;
 constexpr int kBenchMeasured = 500;
 
 double benchCpuMs()
@@ -82,12 +81,8 @@ void benchReport(const char* what, std::vector<BenchTime> times)
                 at(cpu, 0.5), at(wall, 0.9), at(cpu, 0.9), wall.back());
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+void benchChat(int lineCount)
 {
-    QApplication app(argc, argv);
-    kv_theme::apply();
     QWidget window;
     window.resize(1100, 800);
     auto* column = new QVBoxLayout(&window);
@@ -102,8 +97,8 @@ int main(int argc, char** argv)
     benchSettle(&window);
 
     std::vector<BenchTime> appends;
-    for (int n = 0; n < kBenchLines; ++n) {
-        const bool measured = n >= kBenchLines - kBenchMeasured;
+    for (int n = 0; n < lineCount; ++n) {
+        const bool measured = n >= lineCount - kBenchMeasured;
         const BenchTime t = benchTimed([&] {
             panel->incoming(benchLine(n));
             if (measured) {
@@ -113,7 +108,7 @@ int main(int argc, char** argv)
         });
         if (measured)
             appends.push_back(t);
-        if (n == kBenchLines - kBenchMeasured - 1)
+        if (n == lineCount - kBenchMeasured - 1)
             benchSettle(&window);
     }
     panel->chooseTab(false);
@@ -158,6 +153,18 @@ int main(int argc, char** argv)
     std::vector<BenchTime> saves;
     for (int i = 0; i < 5; ++i)
         saves.push_back(benchTimed([&] { panel->onFunc(QStringLiteral("save")); }));
-    benchReport("save 10,000 lines to the clipboard", saves);
+    benchReport("save every line to the clipboard", saves);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    kv_theme::apply();
+    for (const int lines : {10'000, 100'000}) {
+        benchChat(lines);
+        std::fflush(stdout);
+    }
     return 0;
 }

@@ -1,7 +1,8 @@
-// The reading of one game link "update" alone, without the socket, in microseconds a
-// message (the best of seven runs): the dispatcher's one-pass reading into a GameState
-// against the whole-tree reading it replaced, and the JSON scanning under each, for the
-// update of bench_game_link with and without its 120 archived moves.
+// The reading of game link "update" messages alone, without the socket, in microseconds a
+// message (the best of seven runs), for games of 120, 300 and 3,000 moves whose updates
+// each archive one move more: the link's reading of the frames one after another into
+// GameStates, against the whole-tree reading of one frame, and the JSON scanning under
+// each; then the same without the archived moves.
 
 #include "bench_best.h"
 #include "game_update_frame.h"
@@ -11,14 +12,15 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
-constexpr int kRuns = 7;
-constexpr int kMessages = 5'000;
+constexpr int kReadingRuns = 7;
+constexpr int kReadingMessages = 2'000;
 
 // Takes every event of the parser and does nothing with it.
-class IdleHandler final : public nlohmann::json_sax<Json> {
+class IdleHandler final : public kvjson::ScanHandler {
 public:
     bool null() override { return true; }
     bool boolean(bool) override { return true; }
@@ -37,34 +39,47 @@ public:
 
 std::size_t gReadingSink = 0;
 
+// `body` reads message i; the best run's time a message.
 template <class Body>
 double microsecondsEach(Body body)
 {
-    return benchBestMicroseconds(kRuns, kMessages, body);
+    // Message i of the run, from 1.
+    int i = 0;
+    return benchBestMicroseconds(kReadingRuns, kReadingMessages, [&] { body(i++ % kReadingMessages + 1); });
 }
 
 void measure(bool withArchive)
 {
-    const QByteArray frame = benchUpdateFrame(1, withArchive).toUtf8();
-    const QByteArrayView text(frame);
-    std::printf("update %s the archived moves (%lld bytes):\n", withArchive ? "with" : "without",
-                qlonglong(frame.size()));
-    std::printf("  library's event parser alone:  %6.1f µs\n", microsecondsEach([&] {
-                    IdleHandler idle;
-                    gReadingSink += Json::sax_parse(frame.constData(), frame.constData() + frame.size(), &idle);
-                }));
-    std::printf("  one-pass reader alone:         %6.1f µs\n", microsecondsEach([&] {
-                    IdleHandler idle;
-                    gReadingSink += std::size_t(kvjson::scan(text, idle));
-                }));
-    std::printf("  whole tree, then GameState:    %6.1f µs\n", microsecondsEach([&] {
-                    Json message = kvjson::parse(text);
-                    gReadingSink += std::size_t(GameState::fromJson(std::move(message["state"]))->board.size());
-                }));
-    std::printf("  one pass into GameState:       %6.1f µs\n", microsecondsEach([&] {
-                    GameInbound inbound = GameInbound::read(text, 64);
-                    gReadingSink += std::size_t(inbound.takeState()->board.size());
-                }));
+    std::printf("updates %s the archived moves, µs a message:\n", withArchive ? "with" : "without");
+    std::printf("%8s %9s | %12s %12s | %12s %12s\n", "moves", "bytes", "library scan", "one-pass", "whole tree",
+                "link's read");
+    const std::vector<int> games = withArchive ? std::vector<int>{120, 300, 3000} : std::vector<int>{120};
+    for (const int moves : games) {
+        const BenchGameUpdates updates(moves, 100, withArchive);
+        std::vector<QString> frames;
+        for (int i = 1; i <= kReadingMessages; ++i)
+            frames.push_back(updates.frame(i));
+        const QByteArray first = frames.front().toUtf8();
+        const double library = microsecondsEach([&](int) {
+            IdleHandler idle;
+            gReadingSink += Json::sax_parse(first.constData(), first.constData() + first.size(), &idle);
+        });
+        const double scanned = microsecondsEach([&](int) {
+            IdleHandler idle;
+            gReadingSink += std::size_t(kvjson::scan(frames.front(), idle));
+        });
+        const double tree = microsecondsEach([&](int) {
+            Json message = kvjson::parse(QByteArrayView(first));
+            gReadingSink += std::size_t(GameState::fromJson(std::move(message["state"]))->board.size());
+        });
+        SeenUpdate seen;
+        const double link = microsecondsEach([&](int i) {
+            GameInbound inbound = GameInbound::read(frames[std::size_t(i - 1)], 64, &seen);
+            gReadingSink += std::size_t(inbound.takeState()->archiveMoves.size());
+        });
+        std::printf("%8d %9lld | %12.1f %12.1f | %12.1f %12.1f\n", moves, qlonglong(first.size()), library, scanned,
+                    tree, link);
+    }
 }
 
 }  // namespace

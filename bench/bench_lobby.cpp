@@ -1,7 +1,10 @@
-// Time from a server's roster of 500 members (followed by a games list of 200) leaving a
-// WebSocket on the loopback to the roster reaching a listener of the lobby link, 1,000
-// times; prints the median and the 90th percentile, and the same for the games list.
+// Time from a server's roster (followed by a games list) leaving a WebSocket on the loopback
+// to the roster, then the games, reaching a listener of the lobby link, for rosters of
+// 500, 5,000 and 20,000 members and games lists of 200 and 2,000. The server sends from a
+// thread of its own; prints medians and 90th percentiles of elapsed time, and the median
+// processor time of the client's thread, which the server's work does not inflate.
 
+#include "bench_time.h"
 #include "net/lobby/lobby_client.h"
 #include "util/json/json.h"
 
@@ -9,18 +12,16 @@
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QRandomGenerator>
+#include <QThread>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <vector>
 
 namespace {
-
-constexpr int kMembers = 500;
-constexpr int kGames = 200;
-constexpr int kRounds = 1000;
 
 const char* const kFamily[] = {"佐藤", "鈴木", "高橋", "田中", "伊藤", "渡辺", "山本", "中村", "小林", "加藤"};
 const char* const kGiven[] = {"太郎", "花子", "一郎", "美咲", "健", "さくら", "翔太", "陽菜", "大輔", "結衣"};
@@ -30,10 +31,10 @@ std::string memberName(QRandomGenerator& random)
     return std::string(kFamily[random.bounded(10)]) + kGiven[random.bounded(10)];
 }
 
-QString roster(QRandomGenerator& random)
+QString roster(QRandomGenerator& random, int members)
 {
     Json players = Json::array();
-    for (int i = 0; i < kMembers; ++i) {
+    for (int i = 0; i < members; ++i) {
         Json p = Json::object();
         p["uid"] = "u" + std::to_string(1000 + i);
         p["name"] = memberName(random);
@@ -63,10 +64,10 @@ QString roster(QRandomGenerator& random)
     return kvjson::toQString(kvjson::dump(list));
 }
 
-QString games(QRandomGenerator& random)
+QString games(QRandomGenerator& random, int count)
 {
     Json list = Json::array();
-    for (int i = 0; i < kGames; ++i) {
+    for (int i = 0; i < count; ++i) {
         Json g = Json::object();
         g["game"] = 50000 + i;
         g["black"] = memberName(random);
@@ -95,63 +96,134 @@ double percentile(std::vector<double> values, double p)
     return values[size_t(p * double(values.size() - 1))];
 }
 
-}  // namespace
+// The lobby server, in a thread of its own: sends the two frames when told.
+class LobbyLinkPeer : public QObject {
+public:
+    std::atomic<quint16> port{0};
+    std::atomic<bool> connected{false};
 
-int main(int argc, char** argv)
+    void start()
+    {
+        _server = new QWebSocketServer(QStringLiteral("bench"), QWebSocketServer::NonSecureMode, this);
+        _server->listen(QHostAddress::LocalHost, 0);
+        connect(_server, &QWebSocketServer::newConnection, this, [this] {
+            _peer = _server->nextPendingConnection();
+            // One frame a message: Qt's reader refuses a character split between frames.
+            _peer->setOutgoingFrameSize(_peer->maxOutgoingFrameSize());
+            connected = true;
+        });
+        port = _server->serverPort();
+    }
+    void send(const QString& a, const QString& b)
+    {
+        _peer->sendTextMessage(a);
+        _peer->sendTextMessage(b);
+    }
+    void stop()
+    {
+        qDeleteAll(children());
+        moveToThread(QCoreApplication::instance()->thread());
+    }
+
+private:
+    QWebSocketServer* _server = nullptr;
+    QWebSocket* _peer = nullptr;
+};
+
+struct LinkRow {
+    double rosterMs, rosterP90, rosterCpuMs, gamesMs, gamesCpuMs;
+    qsizetype rosterBytes, gamesBytes;
+};
+
+LinkRow runRow(int members, int gameCount, int rounds)
 {
-    QCoreApplication app(argc, argv);
     QRandomGenerator random(20261028);
-    const QString rosterText = roster(random);
-    const QString gamesText = games(random);
+    const QString rosterText = roster(random, members);
+    const QString gamesText = games(random, gameCount);
 
-    QWebSocketServer server(QStringLiteral("bench"), QWebSocketServer::NonSecureMode);
-    if (!server.listen(QHostAddress::LocalHost, 0))
-        return 1;
-    QWebSocket* peer = nullptr;
-    QObject::connect(&server, &QWebSocketServer::newConnection, [&] {
-        peer = server.nextPendingConnection();
-        peer->setOutgoingFrameSize(peer->maxOutgoingFrameSize());
-    });
+    QThread thread;
+    LobbyLinkPeer peer;
+    peer.moveToThread(&thread);
+    thread.start();
+    QMetaObject::invokeMethod(&peer, [&peer] { peer.start(); }, Qt::BlockingQueuedConnection);
 
-    LobbyClient client(QStringLiteral("ws://127.0.0.1:%1/lobby").arg(server.serverPort()));
+    LobbyClient client(QStringLiteral("ws://127.0.0.1:%1/lobby").arg(peer.port.load()));
     QElapsedTimer clock;
-    qint64 rosterNs = -1;
-    qint64 gamesNs = -1;
+    qint64 rosterNs = -1, gamesNs = -1, rosterCpu = 0, gamesCpu = 0;
     qsizetype seen = 0;
     QObject listener;
     QObject::connect(
         &client, &LobbyClient::players, &listener,
         [&](const QList<LobbyPlayer>& players) {
             rosterNs = clock.nsecsElapsed();
+            rosterCpu = benchThreadNs();
             seen = players.size();
         },
         Qt::QueuedConnection);
     QObject::connect(
-        &client, &LobbyClient::games, &listener, [&](const QList<OngoingGame>&) { gamesNs = clock.nsecsElapsed(); },
+        &client, &LobbyClient::games, &listener,
+        [&](const QList<OngoingGame>&) {
+            gamesNs = clock.nsecsElapsed();
+            gamesCpu = benchThreadNs();
+        },
         Qt::QueuedConnection);
 
     client.connectWithToken(QStringLiteral("bench"), 0, 0);
-    while (!peer || peer->state() != QAbstractSocket::ConnectedState)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (!peer.connected.load())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 
-    std::vector<double> rosterMs;
-    std::vector<double> gamesMs;
-    for (int round = 0; round < kRounds; ++round) {
+    std::vector<double> rosterMs, gamesMs, rosterCpuMs, gamesCpuMs;
+    for (int round = 0; round < rounds; ++round) {
         rosterNs = gamesNs = -1;
         clock.start();
-        peer->sendTextMessage(rosterText);
-        peer->sendTextMessage(gamesText);
+        const qint64 cpu = benchThreadNs();
+        QMetaObject::invokeMethod(&peer, [&peer, &rosterText, &gamesText] { peer.send(rosterText, gamesText); });
         while (rosterNs < 0 || gamesNs < 0)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         rosterMs.push_back(double(rosterNs) / 1e6);
-        gamesMs.push_back(double(gamesNs) / 1e6);
+        gamesMs.push_back(double(gamesNs - rosterNs) / 1e6);
+        rosterCpuMs.push_back(double(rosterCpu - cpu) / 1e6);
+        gamesCpuMs.push_back(double(gamesCpu - rosterCpu) / 1e6);
     }
-    if (seen != kMembers)
-        return 1;
-    std::printf("lobby roster of %d members (%lld bytes) to a listener: median %.3f ms, p90 %.3f ms (%d rounds)\n",
-                kMembers, qlonglong(rosterText.toUtf8().size()), percentile(rosterMs, 0.5), percentile(rosterMs, 0.9),
-                kRounds);
-    std::printf("lobby games list of %d games (%lld bytes) to a listener: median %.3f ms after the roster was sent\n",
-                kGames, qlonglong(gamesText.toUtf8().size()), percentile(gamesMs, 0.5));
+    QMetaObject::invokeMethod(&peer, [&peer] { peer.stop(); }, Qt::BlockingQueuedConnection);
+    thread.quit();
+    thread.wait();
+    if (seen != members)
+        std::fprintf(stderr, "bench_lobby: %lld of %d members read\n", qlonglong(seen), members);
+    return {percentile(rosterMs, 0.5), percentile(rosterMs, 0.9), benchMedian(rosterCpuMs), benchMedian(gamesMs),
+            benchMedian(gamesCpuMs), rosterText.toUtf8().size(), gamesText.toUtf8().size()};
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    struct Row {
+        int members, games, rounds;
+    };
+    const Row rows[] = {{500, 200, 1000}, {5'000, 200, 100}, {20'000, 200, 30}, {500, 2'000, 300}};
+    std::printf("lobby link, frame sent to the records at a listener; ms (goal: roster of 500 under 2 ms)\n");
+    std::printf("%8s %9s %6s %9s | %8s %8s %8s | %8s %8s\n", "members", "bytes", "games", "bytes", "roster", "p90",
+                "cpu", "games", "cpu");
+    // A number given as an argument runs only the rows of that many members.
+    const int only = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 0;
+    std::vector<LinkRow> got;
+    for (const Row& row : rows) {
+        if (only && row.members != only)
+            continue;
+        const LinkRow r = runRow(row.members, row.games, row.rounds);
+        got.push_back(r);
+        std::printf("%8d %9lld %6d %9lld | %8.3f %8.3f %8.3f | %8.3f %8.3f\n", row.members, qlonglong(r.rosterBytes),
+                    row.games, qlonglong(r.gamesBytes), r.rosterMs, r.rosterP90, r.rosterCpuMs, r.gamesMs,
+                    r.gamesCpuMs);
+        std::fflush(stdout);
+    }
+    if (only)
+        return 0;
+    std::printf("growth order (processor time): roster 500→5,000 %.2f, 5,000→20,000 %.2f; games 200→2,000 %.2f\n",
+                benchOrder(got[0].rosterCpuMs, 500, got[1].rosterCpuMs, 5'000),
+                benchOrder(got[1].rosterCpuMs, 5'000, got[2].rosterCpuMs, 20'000),
+                benchOrder(got[0].gamesCpuMs, 200, got[3].gamesCpuMs, 2'000));
     return 0;
 }

@@ -1,35 +1,23 @@
-// Times the program's start: from starting a process to the first paint of the login page
-// with its Japanese texts, against a minimal Qt Widgets window that shows the same texts.
-// The program has no command line, so this benchmark starts itself as the child that
-// builds the application frame ("login") or the minimal window ("minimal"), 10 times
-// each, alternating, and prints the median time and the peak resident memory of each.
+// Times the program's start: the real program (korvane, as built beside this benchmark)
+// from its start to the first paint of the login page, against minimal_qt_window, a
+// separately built Qt Widgets program of a few lines that shows the same texts. Both run
+// headless (offscreen, no session bus, a store of their own) 10 times each, alternating,
+// with first_paint_probe preloaded: it reports the first paint and the resident memory
+// then, and ends the program. Prints the medians of the time from starting the process
+// and of the time from main(), the resident memory at first paint, and the ratios, each
+// with its goal.
 
-#include "platform/keychain_vault.h"
-#include "ui/frame/korvane_app.h"
-#include "ui/frame/kv_navigator.h"
-#include "util/close/close_channel_346.h"
-#include "util/close/method_channel.h"
-#include "util/store/credential_vault.h"
+#include "bench_time.h"
 
-#include <QApplication>
-#include <QEvent>
-#include <QFont>
-#include <QGridLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
+#include <QCoreApplication>
+#include <QDir>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <QVBoxLayout>
 
-#include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <spawn.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -38,98 +26,41 @@ extern char** environ;
 
 namespace {
 
-constexpr int kRuns = 10;
+constexpr int kStartRuns = 10;
+constexpr double kStartGoalRatio = 1.2;
+constexpr double kStartGoalMb = 45;
 
-// Reports once, after the first paint of `watched` has been handled, and ends the process.
-class FirstPaint : public QObject {
-public:
-    explicit FirstPaint(QWidget* watched) : _watched(watched) { watched->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override
-    {
-        if (object == _watched && event->type() == QEvent::Paint && !_seen) {
-            _seen = true;
-            QTimer::singleShot(0, [] {
-                std::printf("painted\n");
-                std::fflush(stdout);
-                QCoreApplication::exit(0);
-            });
-        }
-        return false;
-    }
-
-private:
-    QWidget* _watched;
-    bool _seen = false;
+struct StartRun {
+    double ms = 0;      // process start to first paint
+    double mainMs = 0;  // main() to first paint
+    double rssMb = 0;   // resident at first paint
+    double peakMb = 0;  // peak resident by then
 };
 
-int runLoginChild(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    KeychainVault vault;
-    credential_vault::install(&vault);
-    MethodChannel closeChannel(close_channel_346::name());
-    KorvaneApp frame(closeChannel);
-    FirstPaint watch(kvNavigatorKey.navigator()->currentPage());
-    frame.show();
-    const int code = app.exec();
-    credential_vault::install(nullptr);
-    return code;
-}
-
-int runMinimalChild(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    QFont font = QApplication::font();
-    font.setFamilies({QStringLiteral("Noto Sans CJK JP"), font.family()});
-    QApplication::setFont(font);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("コルヴァン 対局"));
-    auto* column = new QVBoxLayout(&window);
-    column->addWidget(new QLabel(QStringLiteral("コルヴァン － ログイン")));
-    column->addWidget(new QLabel(QStringLiteral("Version:7.10")));
-    column->addWidget(new QLabel(QStringLiteral("回線の正常状態")));
-    auto* form = new QGridLayout;
-    form->addWidget(new QLabel(QStringLiteral("入室名")), 0, 0);
-    form->addWidget(new QLineEdit, 0, 1);
-    form->addWidget(new QLabel(QStringLiteral("パスワード")), 1, 0);
-    form->addWidget(new QLineEdit, 1, 1);
-    form->addWidget(new QPushButton(QStringLiteral("入室")), 0, 2);
-    form->addWidget(new QPushButton(QStringLiteral("終了")), 1, 2);
-    column->addLayout(form);
-    for (const char* text : {"保存", "会員登録", "パスワードを忘れた方", "案内", "会員規約", "このアプリについて",
-                             "スマホ特化対局", "ぽるめ対局", "（一手５秒の直感対局：子供、青少年、入門、初級者に最適）",
-                             "ルカノランキング戦", "（１手１分のメール対局公式戦：僅かな時間の本格的な対局）",
-                             "プロ対局室", "イベント対局", "タイトル棋戦", "ネット対局", "公式対局室", "交遊対局室",
-                             "自由対局室（無料会員）", "指導対局室", "メール対局", "交遊メール対局",
-                             "自由メール対局（無料会員）", "使用許諾契約書の同意"})
-        column->addWidget(new QLabel(QString::fromUtf8(text)));
-    window.resize(1200, 800);
-    FirstPaint watch(&window);
-    window.show();
-    return app.exec();
-}
-
-struct Run {
-    double ms = 0;
-    long peakKb = 0;
-};
-
-// Starts this program as a child of `kind` and waits for its first paint and its end.
-bool runChild(const char* self, const char* kind, Run& run)
+// Starts `program` with the probe preloaded, waiting for the paint of a `paintClass`.
+bool startOnce(const std::string& program, const std::string& probe, const char* paintClass, StartRun& run)
 {
     int out[2];
     if (pipe(out) != 0)
         return false;
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "LD_PRELOAD=", 11) != 0 && std::strncmp(*e, "KV_PROBE_CLASS=", 15) != 0)
+            env.emplace_back(*e);
+    env.push_back("LD_PRELOAD=" + probe);
+    env.push_back(std::string("KV_PROBE_CLASS=") + paintClass);
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    char* args[] = {const_cast<char*>(self), const_cast<char*>(kind), nullptr};
+    char* args[] = {const_cast<char*>(program.c_str()), nullptr};
     pid_t pid = 0;
     const auto start = std::chrono::steady_clock::now();
-    const int spawned = posix_spawn(&pid, self, &actions, nullptr, args, environ);
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, args, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     if (spawned != 0) {
@@ -143,61 +74,89 @@ bool runChild(const char* self, const char* kind, Run& run)
     const auto painted = std::chrono::steady_clock::now();
     close(out[0]);
     int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid)
+    waitpid(pid, &status, 0);
+    long long mainNs = 0;
+    long rssKb = 0;
+    long peakKb = 0;
+    if (std::sscanf(line.c_str(), "painted %lld %ld %ld", &mainNs, &rssKb, &peakKb) != 3)
         return false;
     run.ms = std::chrono::duration<double, std::milli>(painted - start).count();
-    run.peakKb = usage.ru_maxrss;
-    return line == "painted";
+    run.mainMs = double(mainNs) / 1e6;
+    run.rssMb = double(rssKb) / 1024;
+    run.peakMb = double(peakKb) / 1024;
+    return true;
 }
 
-double median(std::vector<double> values)
+struct StartFigures {
+    double ms;
+    double mainMs;
+    double rssMb;
+    double peakMb;
+};
+
+StartFigures medians(const std::vector<StartRun>& runs)
 {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    std::vector<double> ms, mainMs, rss, peak;
+    for (const StartRun& r : runs) {
+        ms.push_back(r.ms);
+        mainMs.push_back(r.mainMs);
+        rss.push_back(r.rssMb);
+        peak.push_back(r.peakMb);
+    }
+    return {benchMedian(ms), benchMedian(mainMs), benchMedian(rss), benchMedian(peak)};
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc > 1 && std::strcmp(argv[1], "login") == 0)
-        return runLoginChild(argc, argv);
-    if (argc > 1 && std::strcmp(argv[1], "minimal") == 0)
-        return runMinimalChild(argc, argv);
+    QCoreApplication app(argc, argv);
+    const QDir here(QCoreApplication::applicationDirPath());
+    const std::string real = QDir::cleanPath(here.filePath(QStringLiteral("../src/korvane"))).toStdString();
+    const std::string minimal = here.filePath(QStringLiteral("minimal_qt_window")).toStdString();
+    const std::string probe = here.filePath(QStringLiteral("libfirst_paint_probe.so")).toStdString();
 
-    // The children run headless, without a session bus, on a store of their own.
+    // The programs run headless, without a session bus, on a store of their own.
     QTemporaryDir store;
+    QTemporaryDir runtime;
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit().constData(), 1);
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
     setenv("LOCALAPPDATA", store.path().toLocal8Bit().constData(), 1);
+    setenv("USERPROFILE", store.path().toLocal8Bit().constData(), 1);
     unsetenv("KORVANE_TEST_RUNNER");
 
-    std::vector<double> loginMs, minimalMs;
-    long loginPeak = 0, minimalPeak = 0;
+    std::vector<StartRun> realRuns, minimalRuns;
     // One of each first, unmeasured, so both start from warm file caches.
-    Run warm;
-    if (!runChild(argv[0], "login", warm) || !runChild(argv[0], "minimal", warm)) {
-        std::fprintf(stderr, "bench_login_start: a child did not paint\n");
+    StartRun warm;
+    if (!startOnce(real, probe, "LoginScreen", warm) || !startOnce(minimal, probe, "QLabel", warm)) {
+        std::fprintf(stderr, "bench_login_start: a program did not paint\n");
         return 1;
     }
-    for (int i = 0; i < kRuns; ++i) {
-        Run login, minimal;
-        if (!runChild(argv[0], "login", login) || !runChild(argv[0], "minimal", minimal)) {
-            std::fprintf(stderr, "bench_login_start: a child did not paint\n");
+    for (int i = 0; i < kStartRuns; ++i) {
+        StartRun a, b;
+        if (!startOnce(real, probe, "LoginScreen", a) || !startOnce(minimal, probe, "QLabel", b)) {
+            std::fprintf(stderr, "bench_login_start: a program did not paint\n");
             return 1;
         }
-        loginMs.push_back(login.ms);
-        minimalMs.push_back(minimal.ms);
-        loginPeak = std::max(loginPeak, login.peakKb);
-        minimalPeak = std::max(minimalPeak, minimal.peakKb);
+        realRuns.push_back(a);
+        minimalRuns.push_back(b);
     }
-    const double login = median(loginMs);
-    const double minimal = median(minimalMs);
-    std::printf("bench_login_start: process start to first paint, median of %d runs (offscreen)\n", kRuns);
-    std::printf("  login page:            %7.1f ms, peak resident %6.1f MB\n", login, loginPeak / 1024.0);
-    std::printf("  minimal Qt window:     %7.1f ms, peak resident %6.1f MB\n", minimal, minimalPeak / 1024.0);
-    std::printf("  ratio login / minimal: %7.2f\n", login / minimal);
+    const StartFigures r = medians(realRuns);
+    const StartFigures m = medians(minimalRuns);
+    // Ratios pair by pair, which holds when the machine's speed drifts between runs.
+    std::vector<double> ratio, mainRatio;
+    for (int i = 0; i < kStartRuns; ++i) {
+        ratio.push_back(realRuns[std::size_t(i)].ms / minimalRuns[std::size_t(i)].ms);
+        mainRatio.push_back(realRuns[std::size_t(i)].mainMs / minimalRuns[std::size_t(i)].mainMs);
+    }
+    std::printf("start to the first paint, medians of %d runs (offscreen)\n", kStartRuns);
+    std::printf("%-26s %14s %14s %16s %12s\n", "", "from start ms", "from main() ms", "resident MB", "peak MB");
+    std::printf("%-26s %14.1f %14.1f %16.1f %12.1f\n", "korvane, login page", r.ms, r.mainMs, r.rssMb, r.peakMb);
+    std::printf("%-26s %14.1f %14.1f %16.1f %12.1f\n", "minimal Qt Widgets window", m.ms, m.mainMs, m.rssMb, m.peakMb);
+    std::printf("%-26s %14.2f %14.2f %16.2f %12.2f\n", "ratio (median of pairs)", benchMedian(ratio),
+                benchMedian(mainRatio), r.rssMb / m.rssMb, r.peakMb / m.peakMb);
+    std::printf("goal: at most %.1f× the minimal window from main(); under %.0f MB resident at first paint\n",
+                kStartGoalRatio, kStartGoalMb);
     return 0;
 }

@@ -1,65 +1,72 @@
-// Time to apply a roster of 500 members and a games list of 200 to the room lobby shown
-// in a 1280 × 800 window, the repaint included: the lobby opens against the local test
-// service (whose room holds those members and games), then 100 updates are handed to it
-// as its lobby link hands them over, each changing a few members (one leaves, one comes
-// every tenth time), moving 50 games on and ending one, with rows in sight among them.
-// Prints the median and the 90th percentile per update, in elapsed time and in the
-// processor time of the program's thread (which other programs on a busy machine do not
-// inflate).
+// The room lobby shown in a 1280 × 800 window, from the lobby link's frame to the painted
+// list: a lobby server in a thread of its own sends a roster ("list") in which 10 % of the
+// members left and as many came, at places all over the list, and a few changed; the time
+// runs from the send to the end of the first paint of the roster that shows the update.
+// The same for a games list in which 10 % of the games ended and as many began. Rows:
+// rosters of 500, 5,000 and 20,000 members; games lists of 200 and 2,000; chats of 0,
+// 10,000 and 100,000 lines beside a roster of 500. Prints medians of elapsed time and of
+// the processor time of the program's thread (the client's own work: the server's does
+// not count, and neither do other programs on a busy machine), each with its goal.
 
+#include "bench_time.h"
 #include "bench_wait.h"
 #include "localservice/local_service.h"
 #include "net/api/api_client.h"
-#include "net/lobby/lobby_client.h"
+#include "net/lobby/chat_event.h"
+#include "ui/chat/chat_panel.h"
 #include "ui/frame/kv_navigator.h"
 #include "ui/frame/kv_theme.h"
 #include "ui/lobby/lobby_list_panel.h"
 #include "ui/lobby/lobby_table.h"
 #include "ui/lobby/lobby_table_model.h"
 #include "ui/lobby/room_lobby_screen.h"
-#include "ui/lobby/room_lobby_state.h"
 #include "util/json/json.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QListView>
+#include <QThread>
+#include <QWebSocket>
+#include <QWebSocketServer>
 
-#include <algorithm>
+#include <atomic>
 #include <cstdio>
-#include <ctime>
 #include <optional>
+#include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-constexpr int kMembers = 500;
-constexpr int kGames = 200;
-constexpr int kUpdates = 100;
+constexpr int kLobbyBenchCapMs = 60'000;
 
-const char* const kBenchNames[] = {"佐藤", "鈴木", "高橋", "田中", "伊藤", "渡辺", "山本", "中村", "小林", "加藤"};
-const char* const kBenchStates[] = {"online", "seeking", "in_game", "observing", "kentou", "away"};
+const char* const kLobbyNames[] = {"佐藤", "鈴木", "高橋", "田中", "伊藤", "渡辺", "山本", "中村", "小林", "加藤"};
+const char* const kLobbyStates[] = {"online", "seeking", "in_game", "observing", "kentou", "away"};
 
-Json benchMember(int n, int round)
+Json lobbyMember(int n, int look)
 {
     Json p = Json::object();
     p["uid"] = "r" + std::to_string(n);
-    p["name"] = std::string(kBenchNames[n % 10]) + std::to_string(n);
-    p["status"] = kBenchStates[(n + round) % 6];
-    p["seeking"] = (n + round) % 6 == 1;
+    p["name"] = std::string(kLobbyNames[n % 10]) + std::to_string(n);
+    p["status"] = kLobbyStates[(n + look) % 6];
+    p["seeking"] = (n + look) % 6 == 1;
+    p["klass"] = n % 40;
     p["rank_label"] = n % 2 ? "初段" : "5級";
     p["kaikyu"] = 20 + n % 100;
     p["cond"] = n % 3 ? "fit" : "unfit";
-    p["member"] = "正";
-    p["region"] = "東京";
+    p["member"] = "正会員";
+    p["region"] = "東京都";
+    p["can_chat"] = true;
     return p;
 }
 
-Json benchGame(int n, int moves, bool finished)
+Json lobbyGame(int n, int moves)
 {
     Json g = Json::object();
-    g["game"] = 5000 + n;
-    g["white"] = std::string(kBenchNames[n % 10]) + "白" + std::to_string(n);
-    g["black"] = std::string(kBenchNames[(n + 3) % 10]) + "黒" + std::to_string(n);
+    g["game"] = 50000 + n;
+    g["white"] = std::string(kLobbyNames[n % 10]) + "白" + std::to_string(n);
+    g["black"] = std::string(kLobbyNames[(n + 3) % 10]) + "黒" + std::to_string(n);
     g["white_rank"] = "三段";
     g["black_rank"] = "二段";
     g["size"] = 19;
@@ -69,38 +76,288 @@ Json benchGame(int n, int moves, bool finished)
     g["moves"] = moves;
     g["observers"] = n % 7;
     g["kentou"] = n % 3;
-    g["finished"] = finished;
     return g;
 }
 
-constexpr int kLobbyBenchCapMs = 10000;
-
-// Counts the paints of a widget.
-class PaintCounter : public QObject {
+// A list of numbered entries of which each update replaces a tenth at places all over the
+// list and changes the look of a fiftieth; the first entry is always new, so the update
+// can be told when it shows.
+class ChurnedList {
 public:
-    explicit PaintCounter(QWidget* watched) { watched->installEventFilter(this); }
-    int paints = 0;
+    ChurnedList(int size, unsigned seed) : _random(seed)
+    {
+        for (int i = 0; i < size; ++i)
+            _entries.push_back({_next++, 0});
+    }
+
+    void churn()
+    {
+        const int size = int(_entries.size());
+        for (int k = 0; k < size / 10; ++k) {
+            _entries.erase(_entries.begin() + std::ptrdiff_t(_random() % _entries.size()));
+            _entries.insert(_entries.begin() + std::ptrdiff_t(_random() % (_entries.size() + 1)), {_next++, 0});
+        }
+        for (int k = 0; k < size / 50; ++k)
+            ++_entries[_random() % _entries.size()].look;
+        _entries.front() = {_next++, 0};
+    }
+
+    struct Entry {
+        int n;
+        int look;
+    };
+    const std::vector<Entry>& entries() const { return _entries; }
+
+private:
+    std::mt19937 _random;
+    std::vector<Entry> _entries;
+    int _next = 0;
+};
+
+QString rosterFrame(const ChurnedList& members, const QString& myUid, const QString& myName)
+{
+    Json players = Json::array();
+    players.push_back(Json{{"uid", kvjson::fromQString(myUid)}, {"name", kvjson::fromQString(myName)},
+                           {"status", "online"}, {"rank_label", "初段"}, {"klass", 30}});
+    for (const ChurnedList::Entry& e : members.entries())
+        players.push_back(lobbyMember(e.n, e.look));
+    Json list = Json::object();
+    list["type"] = "list";
+    list["players"] = std::move(players);
+    list["self_stats"] = Json{{"win", 12}, {"lose", 8}, {"jigo", 0}};
+    list["room_counts"] = Json{{"1", 300}, {"2", 120}};
+    list["room_message_title"] = "お知らせ";
+    list["room_message"] = Json::array({"本日は名人戦の中継があります。"});
+    list["my_seek_rooms"] = Json::array();
+    return kvjson::toQString(kvjson::dump(list));
+}
+
+QString gamesFrame(const ChurnedList& games)
+{
+    Json list = Json::array();
+    for (const ChurnedList::Entry& e : games.entries())
+        list.push_back(lobbyGame(e.n, 10 + e.look));
+    Json message = Json::object();
+    message["type"] = "games";
+    message["games"] = std::move(list);
+    return kvjson::toQString(kvjson::dump(message));
+}
+
+// The lobby server: answers "online", and "list" and "games" with the frames the benchmark
+// last handed it; it sends them again when told. Anything else goes unanswered, as the
+// local service leaves set_conds and the like.
+class LobbyBenchPeer : public QObject {
+public:
+    std::atomic<quint16> port{0};
+
+    void start()
+    {
+        _server = new QWebSocketServer(QStringLiteral("bench"), QWebSocketServer::NonSecureMode, this);
+        _server->listen(QHostAddress::LocalHost, 0);
+        connect(_server, &QWebSocketServer::newConnection, this, [this] {
+            _socket = _server->nextPendingConnection();
+            // One frame a message: Qt's reader refuses a character split between frames.
+            _socket->setOutgoingFrameSize(_socket->maxOutgoingFrameSize());
+            connect(_socket, &QWebSocket::textMessageReceived, this, [this](const QString& text) { _answer(text); });
+        });
+        port = _server->serverPort();
+    }
+    void setFrames(const QString& roster, const QString& games)
+    {
+        _roster = roster;
+        _games = games;
+    }
+    void send(const QString& frame)
+    {
+        if (_socket)
+            _socket->sendTextMessage(frame);
+    }
+    void stop()
+    {
+        qDeleteAll(children());
+        moveToThread(QCoreApplication::instance()->thread());
+    }
+
+private:
+    void _answer(const QString& text)
+    {
+        const Json message = kvjson::parse(QByteArrayView(text.toUtf8()));
+        const std::string type = message.is_object() ? message.value("type", std::string()) : std::string();
+        if (type == "online")
+            _socket->sendTextMessage(QStringLiteral(
+                R"({"type":"online_ok","uid":"u-bench","name":"太郎","can_chat":true,"games":[]})"));
+        else if (type == "list" && !_roster.isEmpty())
+            _socket->sendTextMessage(_roster);
+        else if (type == "games" && !_games.isEmpty())
+            _socket->sendTextMessage(_games);
+    }
+
+    QWebSocketServer* _server = nullptr;
+    QWebSocket* _socket = nullptr;
+    QString _roster;
+    QString _games;
+};
+
+// Marks the first paint of a list's rows after its update has arrived.
+class UpdatePaint : public QObject {
+public:
+    UpdatePaint(QWidget* viewport, LobbyTableModel* model) : _model(model) { viewport->installEventFilter(this); }
+    void expect(const QString& key)
+    {
+        _key = key;
+        painted = false;
+    }
+    bool painted = false;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
-            ++paints;
+        if (event->type() == QEvent::Paint && !_key.isEmpty() && _model->indexOf(_key) >= 0)
+            painted = true;
         return false;
+    }
+
+private:
+    LobbyTableModel* _model;
+    QString _key;
+};
+
+struct LobbyRowFigures {
+    double rosterMs = 0;
+    double rosterCpuMs = 0;
+    double gamesMs = 0;
+    double gamesCpuMs = 0;
+};
+
+struct LobbyBench {
+    QApplication& app;
+    LocalService& service;
+};
+
+// A logged-in client of the general API, which the lobby page takes over.
+std::optional<std::pair<ApiClient*, ApiUser>> lobbyLogin(LocalService& service)
+{
+    auto* api = new ApiClient(service.generalBase());
+    std::optional<ApiUser> user;
+    api->login(QStringLiteral("太郎"), QStringLiteral("x")).onDone(api, [&user](const Outcome<ApiUser>& answer) {
+        if (answer.ok())
+            user = answer.value();
+    });
+    if (!benchWait([&user] { return user.has_value(); }, kLobbyBenchCapMs)) {
+        delete api;
+        return std::nullopt;
+    }
+    return std::pair(api, *user);
+}
+
+// Times the sends of one frame after another until each is painted.
+struct FrameTimer {
+    LobbyBenchPeer& peer;
+    std::vector<double> ms;
+    std::vector<double> cpuMs;
+
+    bool time(const QString& frame, UpdatePaint& paint, const QString& key)
+    {
+        paint.expect(key);
+        QElapsedTimer timer;
+        timer.start();
+        const qint64 cpu = benchThreadNs();
+        QMetaObject::invokeMethod(&peer, [this, frame] { peer.send(frame); });
+        if (!benchWait([&paint] { return paint.painted; }, kLobbyBenchCapMs))
+            return false;
+        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+        cpuMs.push_back(double(benchThreadNs() - cpu) / 1e6);
+        return true;
     }
 };
 
-qint64 benchThreadNs()
+std::optional<LobbyRowFigures> runRow(LobbyBench& bench, int members, int games, int chatLines, int updates)
 {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
+    QThread peerThread;
+    LobbyBenchPeer peer;
+    peer.moveToThread(&peerThread);
+    peerThread.start();
+    QMetaObject::invokeMethod(&peer, [&peer] { peer.start(); }, Qt::BlockingQueuedConnection);
+    const auto login = lobbyLogin(bench.service);
+    if (!login) {
+        std::fprintf(stderr, "bench_room_lobby: no login\n");
+        return std::nullopt;
+    }
+    const ApiUser& user = login->second;
+    const QString myUid = QStringLiteral("u-bench");
+    ChurnedList roster(members - 1, 20261028);
+    ChurnedList list(games, 1028);
+    QMetaObject::invokeMethod(
+        &peer, [&peer, a = rosterFrame(roster, myUid, user.name), b = gamesFrame(list)] { peer.setFrames(a, b); },
+        Qt::BlockingQueuedConnection);
 
-double benchMs(std::vector<qint64>& ns, double quantile)
-{
-    std::sort(ns.begin(), ns.end());
-    return double(ns[std::size_t(double(ns.size() - 1) * quantile)]) / 1e6;
+    RoomLobbyArgs args;
+    args.api = login->first;
+    args.user = user;
+    args.room = QStringLiteral("公式対局室");
+    args.lobbyUrl = QStringLiteral("ws://127.0.0.1:%1/lobby").arg(peer.port.load());
+    args.gameUrl = bench.service.gameUrl();
+    args.mailUrl = bench.service.mailBase();
+    args.memberType = QStringLiteral("regular");
+    args.wsToken = user.wsToken.value_or(QStringLiteral("ws"));
+    args.nickname = user.name;
+    args.loginName = user.name;
+    std::optional<LobbyRowFigures> figures;
+    {
+        KvNavigator navigator;
+        navigator.resize(1280, 800);
+        auto* screen = new RoomLobbyScreen(args);
+        navigator.push(screen);
+        navigator.show();
+        LobbyTableModel* rosterModel = screen->rosterPanel()->table()->model();
+        LobbyTableModel* gamesModel = screen->gamesPanel()->table()->model();
+        if (!benchWait([&] { return rosterModel->rowCount() == members && gamesModel->rowCount() == games; },
+                       kLobbyBenchCapMs)) {
+            std::fprintf(stderr, "bench_room_lobby: the lobby did not fill\n");
+        } else {
+            ChatPanel* chat = screen->chatArea();
+            for (int n = 0; n < chatLines; ++n) {
+                ChatEvent line;
+                line.kind = QStringLiteral("chat");
+                line.name = QString::fromUtf8(kLobbyNames[n % 10]) + QString::number(n % 37);
+                line.text = n % 7 == 0 ? QStringLiteral("長めの発言です。対局の感想などを書くと、このように一行に収まらず"
+                                                        "折り返して表示されます。%1")
+                                             .arg(n)
+                                       : QStringLiteral("よろしくお願いします %1").arg(n);
+                chat->incoming(line);
+            }
+            QElapsedTimer settle;
+            settle.start();
+            while (settle.elapsed() < 300)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+
+            UpdatePaint rosterPaint(screen->rosterPanel()->table()->view()->viewport(), rosterModel);
+            UpdatePaint gamesPaint(screen->gamesPanel()->table()->view()->viewport(), gamesModel);
+            FrameTimer rosterTimes{peer, {}, {}};
+            FrameTimer gamesTimes{peer, {}, {}};
+            bool ok = true;
+            for (int u = 0; u < updates && ok; ++u) {
+                roster.churn();
+                list.churn();
+                const QString rosterText = rosterFrame(roster, myUid, user.name);
+                const QString gamesText = gamesFrame(list);
+                ok = rosterTimes.time(rosterText, rosterPaint,
+                                      QStringLiteral("roster-r%1").arg(roster.entries().front().n))
+                    && gamesTimes.time(gamesText, gamesPaint,
+                                       QStringLiteral("game-%1").arg(50000 + list.entries().front().n));
+            }
+            if (!ok)
+                std::fprintf(stderr, "bench_room_lobby: an update was not painted\n");
+            else
+                figures = LobbyRowFigures{benchMedian(rosterTimes.ms), benchMedian(rosterTimes.cpuMs),
+                                          benchMedian(gamesTimes.ms), benchMedian(gamesTimes.cpuMs)};
+        }
+        navigator.hide();
+    }
+    QMetaObject::invokeMethod(&peer, [&peer] { peer.stop(); }, Qt::BlockingQueuedConnection);
+    peerThread.quit();
+    peerThread.wait();
+    return figures;
 }
 
 }  // namespace
@@ -109,111 +366,54 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("KORVANE_TEST_RUNNER", "1");  // no store, no sound output
     QApplication app(argc, argv);
     kv_theme::apply();
 
     LocalService service;
-    if (!service.listen(QHostAddress::LocalHost, 0, 0)) {
+    if (!service.listen(QHostAddress::LocalHost, 0, 0, 0, 0)) {
         std::fprintf(stderr, "bench_room_lobby: the local service cannot listen\n");
         return 1;
     }
-    for (int n = 0; n < kMembers - 1; ++n)
-        service.lobby().residents().addMember(0, benchMember(n, 0));
-    for (int n = 0; n < kGames; ++n)
-        service.lobby().residents().addGame(0, benchGame(n, 10 + n, false));
-    // The rounds below change the lists themselves; the residents' own play would add to them.
+    // The service's resident games would play on beside the rows; the rows bring their own lists.
     service.residentGames().setPlaying(false);
+    LobbyBench bench{app, service};
 
-    auto* api = new ApiClient(service.generalBase());
-    std::optional<ApiUser> user;
-    api->login(QStringLiteral("taro"), QStringLiteral("x")).onDone(&app, [&user](const Outcome<ApiUser>& answer) {
-        if (answer.ok())
-            user = answer.value();
-    });
-    if (!benchWait([&user] { return user.has_value(); }, kLobbyBenchCapMs)) {
-        std::fprintf(stderr, "bench_room_lobby: no login\n");
-        return 1;
-    }
-    RoomLobbyArgs args;
-    args.api = api;
-    args.user = *user;
-    args.room = QStringLiteral("公式対局室");
-    args.lobbyUrl = service.lobbyUrl();
-    args.gameUrl = service.gameUrl();
-    args.memberType = QStringLiteral("regular");
-    args.wsToken = user->wsToken.value_or(QString());
-    args.nickname = user->name;
-    args.loginName = user->name;
-    KvNavigator navigator;
-    navigator.resize(1280, 800);
-    auto* screen = new RoomLobbyScreen(args);
-    navigator.push(screen);
-    navigator.show();
-    LobbyTable* roster = screen->rosterPanel()->table();
-    LobbyTable* games = screen->gamesPanel()->table();
-    if (!benchWait([&] { return roster->model()->rowCount() == kMembers && games->model()->rowCount() == kGames; }, kLobbyBenchCapMs)) {
-        std::fprintf(stderr, "bench_room_lobby: the lobby did not fill\n");
-        return 1;
-    }
-    // The start's last answers, then quiet.
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 300)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-
-    // The updates, read into records beforehand: what the link hands over.
-    const QString myUid = screen->myUid();
-    std::vector<QList<LobbyPlayer>> rosters;
-    std::vector<QList<OngoingGame>> lists;
-    for (int round = 1; round <= kUpdates; ++round) {
-        QList<LobbyPlayer> players;
-        LobbyPlayer me;
-        me.uid = myUid;
-        me.name = user->name;
-        me.status = QStringLiteral("online");
-        players << me;
-        for (int n = 0; n < kMembers - 1; ++n) {
-            // A few members change; every tenth update one leaves and another comes.
-            const bool leaves = round % 10 == 0 && n == round % (kMembers - 1);
-            const int shown = leaves ? kMembers + round : n;
-            players << LobbyPlayer::fromJson(benchMember(shown, n % 20 == round % 20 ? round : 0));
-        }
-        rosters.push_back(players);
-        QList<OngoingGame> ongoing;
-        for (int n = 0; n < kGames; ++n)
-            ongoing << *OngoingGame::fromJson(benchGame(n, 10 + n + (n % 4 == round % 4 ? round : 0), n < round));
-        lists.push_back(ongoing);
-    }
-
-    LobbyClient* link = screen->state()._lobby;
-    PaintCounter rosterPaints(roster->view()->viewport());
-    PaintCounter gamesPaints(games->view()->viewport());
-    std::vector<qint64> perUpdate;
-    std::vector<qint64> perUpdateCpu;
-    for (int i = 0; i < kUpdates; ++i) {
-        const int rosterBefore = rosterPaints.paints;
-        const int gamesBefore = gamesPaints.paints;
-        const qint64 cpuStart = benchThreadNs();
-        QElapsedTimer timer;
-        timer.start();
-        emit link->players(rosters[std::size_t(i)]);
-        emit link->games(lists[std::size_t(i)]);
-        // The queued deliveries, then the repaint they asked for.
-        for (int turn = 0; turn < 50 && (rosterPaints.paints == rosterBefore || gamesPaints.paints == gamesBefore);
-             ++turn)
-            QCoreApplication::processEvents();
-        perUpdate.push_back(timer.nsecsElapsed());
-        perUpdateCpu.push_back(benchThreadNs() - cpuStart);
-        if (rosterPaints.paints == rosterBefore || gamesPaints.paints == gamesBefore) {
-            std::fprintf(stderr, "bench_room_lobby: update %d was not repainted\n", i + 1);
+    struct Row {
+        int members;
+        int games;
+        int chat;
+        int updates;
+    };
+    const Row rows[] = {{500, 200, 0, 40},      {5'000, 200, 0, 20},   {20'000, 200, 0, 12},
+                        {500, 2'000, 0, 20},    {500, 200, 10'000, 20}, {500, 200, 100'000, 12}};
+    std::printf("room lobby, frame to painted list, 10 %% of the members or games replaced an update; medians in ms\n");
+    std::printf("%8s %7s %8s | %10s %10s | %10s %10s | %s\n", "members", "games", "chat", "roster", "cpu", "games",
+                "cpu", "goal");
+    // A number given as an argument runs only the rows of that many members.
+    const int only = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 0;
+    std::vector<LobbyRowFigures> got;
+    for (const Row& row : rows) {
+        if (only && row.members != only)
+            continue;
+        const std::optional<LobbyRowFigures> f = runRow(bench, row.members, row.games, row.chat, row.updates);
+        if (!f)
             return 1;
-        }
+        got.push_back(*f);
+        const char* goal = row.members == 20'000 ? "roster under 30 ms"
+            : row.chat == 100'000                ? "roster within 10 % of the empty chat's"
+            : row.members == 500 && row.games == 200 && row.chat == 0 ? "under 8 ms each"
+                                                                     : "";
+        std::printf("%8d %7d %8d | %10.2f %10.2f | %10.2f %10.2f | %s\n", row.members, row.games, row.chat, f->rosterMs,
+                    f->rosterCpuMs, f->gamesMs, f->gamesCpuMs, goal);
+        std::fflush(stdout);
     }
-
-    std::printf("room lobby, %d members and %d games, %d updates applied and repainted (goal: under 8 ms):\n"
-                "  elapsed: median %.2f ms, 90th percentile %.2f ms per update\n"
-                "  processor time of the thread: median %.2f ms, 90th percentile %.2f ms per update\n",
-                kMembers, kGames, kUpdates, benchMs(perUpdate, 0.5), benchMs(perUpdate, 0.9),
-                benchMs(perUpdateCpu, 0.5), benchMs(perUpdateCpu, 0.9));
+    if (only)
+        return 0;
+    std::printf("growth order (processor time): roster 500→5,000 %.2f, 5,000→20,000 %.2f; games 200→2,000 %.2f; "
+                "chat 0→100,000 lines: the roster takes %.2f× as long\n",
+                benchOrder(got[0].rosterCpuMs, 500, got[1].rosterCpuMs, 5'000),
+                benchOrder(got[1].rosterCpuMs, 5'000, got[2].rosterCpuMs, 20'000),
+                benchOrder(got[0].gamesCpuMs, 200, got[3].gamesCpuMs, 2'000), got[5].rosterCpuMs / got[0].rosterCpuMs);
     return 0;
 }

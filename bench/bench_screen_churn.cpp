@@ -95,8 +95,13 @@ int main(int argc, char** argv)
         auto game = std::make_shared<ChurnGame>();
         service.run([&] {
             LocalService& s = service.service();
-            const MemberBook::Member black = mine ? MemberBook::Member{me.id, me.name}
-                                                  : s.members().enter(QStringLiteral("花子"));
+            MemberBook::Member black;
+            if (mine) {
+                black.id = me.id;
+                black.name = me.name;
+            } else {
+                black = s.members().enter(QStringLiteral("花子"));
+            }
             const MemberBook::Member white = s.members().enter(QStringLiteral("次郎"));
             GameSetup setup;
             setup.size = 9;

@@ -4,9 +4,9 @@
 
 Json ArchivedMoves::at(qsizetype index) const
 {
-    const Entry& entry = _entries.at(std::size_t(index));
+    const Entry& entry = _store->entries.at(std::size_t(index));
     if (entry.nested >= 0)
-        return _nested.at(entry.nested);
+        return _store->nested.at(entry.nested);
     Json list(Json::value_t::array);
     auto& values = list.get_ref<Json::array_t&>();
     values.reserve(entry.count);
@@ -30,8 +30,10 @@ void ArchivedMoves::append(const Json& entry)
         return;
     const bool flat = std::none_of(entry.begin(), entry.end(), [](const Json& v) { return v.is_structured(); });
     if (!flat) {
-        _entries.push_back(Entry{0, 0, _nested.size()});
-        _nested.append(entry);
+        Store& store = writable();
+        store.entries.push_back(Entry{0, 0, store.nested.size()});
+        store.nested.append(entry);
+        ++_count;
         return;
     }
     openEntry();
@@ -62,75 +64,128 @@ void ArchivedMoves::append(const Json& entry)
 
 void ArchivedMoves::openEntry()
 {
-    _entries.push_back(Entry{_scalars.size(), 0, -1});
+    Store& store = writable();
+    store.entries.push_back(Entry{store.scalars.size(), 0, -1});
+    ++_count;
+}
+
+void ArchivedMoves::addScalar(const Scalar& scalar)
+{
+    _store->scalars.push_back(scalar);
 }
 
 void ArchivedMoves::addNull()
 {
-    _scalars.push_back(Scalar{});
+    addScalar(Scalar{});
 }
 
 void ArchivedMoves::addBool(bool value)
 {
     Scalar s{Scalar::Kind::boolean, {}};
     s.v.boolean = value;
-    _scalars.push_back(s);
+    addScalar(s);
 }
 
 void ArchivedMoves::addInteger(qint64 value)
 {
     Scalar s{Scalar::Kind::integer, {}};
     s.v.integer = value;
-    _scalars.push_back(s);
+    addScalar(s);
 }
 
 void ArchivedMoves::addUnsigned(quint64 value)
 {
     Scalar s{Scalar::Kind::unsignedInteger, {}};
     s.v.unsignedInteger = value;
-    _scalars.push_back(s);
+    addScalar(s);
 }
 
 void ArchivedMoves::addReal(double value)
 {
     Scalar s{Scalar::Kind::real, {}};
     s.v.real = value;
-    _scalars.push_back(s);
+    addScalar(s);
 }
 
 void ArchivedMoves::addText(std::string_view value)
 {
     Scalar s{Scalar::Kind::text, {}};
-    s.v.text = {quint32(_texts.size()), quint32(value.size())};
-    _texts.append(value);
-    _scalars.push_back(s);
+    s.v.text = {quint32(_store->texts.size()), quint32(value.size())};
+    _store->texts.append(value);
+    addScalar(s);
 }
 
 void ArchivedMoves::closeEntry()
 {
-    Entry& entry = _entries.back();
-    entry.count = _scalars.size() - entry.first;
+    Entry& entry = _store->entries.back();
+    entry.count = _store->scalars.size() - entry.first;
 }
 
 Json ArchivedMoves::takeOpenEntry()
 {
     closeEntry();
     Json entry = at(size() - 1);
-    const Entry open = _entries.back();
-    _entries.pop_back();
-    for (std::size_t i = open.first; i < _scalars.size(); ++i) {
-        if (_scalars[i].kind == Scalar::Kind::text) {
-            _texts.resize(_scalars[i].v.text.at);
+    Store& store = *_store;
+    const Entry open = store.entries.back();
+    store.entries.pop_back();
+    --_count;
+    for (std::size_t i = open.first; i < store.scalars.size(); ++i) {
+        if (store.scalars[i].kind == Scalar::Kind::text) {
+            store.texts.resize(store.scalars[i].v.text.at);
             break;
         }
     }
-    _scalars.resize(open.first);
+    store.scalars.resize(open.first);
     return entry;
+}
+
+void ArchivedMoves::setTextEnd(qsizetype at, qsizetype values)
+{
+    Entry& entry = _store->entries.at(std::size_t(_count - 1));
+    entry.textEnd = quint32(at);
+    entry.values = quint32(values);
+}
+
+qsizetype ArchivedMoves::entriesWithin(qsizetype length) const
+{
+    if (_count == 0)
+        return 0;
+    const auto begin = _store->entries.cbegin();
+    return std::upper_bound(begin, begin + _count, length,
+                            [](qsizetype n, const Entry& entry) { return n < qsizetype(entry.textEnd); })
+        - begin;
+}
+
+ArchivedMoves ArchivedMoves::first(qsizetype count) const
+{
+    ArchivedMoves moves = *this;
+    moves._count = std::clamp<qsizetype>(count, 0, _count);
+    return moves;
+}
+
+ArchivedMoves::Store& ArchivedMoves::writable()
+{
+    if (!_store) {
+        _store = std::make_shared<Store>();
+    } else if (qsizetype(_store->entries.size()) != _count) {
+        // Another copy appended past these entries: take them alone.
+        const Store& shared = *_store;
+        auto own = std::make_shared<Store>();
+        own->entries.assign(shared.entries.cbegin(), shared.entries.cbegin() + _count);
+        std::size_t scalars = 0;
+        for (const Entry& entry : own->entries)
+            scalars = std::max(scalars, entry.first + entry.count);
+        own->scalars.assign(shared.scalars.cbegin(), shared.scalars.cbegin() + std::ptrdiff_t(scalars));
+        own->texts = shared.texts;
+        own->nested = shared.nested;
+        _store = std::move(own);
+    }
+    return *_store;
 }
 
 Json ArchivedMoves::scalarAt(std::size_t index) const
 {
-    const Scalar& s = _scalars.at(index);
+    const Scalar& s = _store->scalars.at(index);
     switch (s.kind) {
     case Scalar::Kind::null:
         return Json();
@@ -143,7 +198,7 @@ Json ArchivedMoves::scalarAt(std::size_t index) const
     case Scalar::Kind::real:
         return Json(s.v.real);
     case Scalar::Kind::text:
-        return Json(_texts.substr(s.v.text.at, s.v.text.length));
+        return Json(_store->texts.substr(s.v.text.at, s.v.text.length));
     }
     return Json();
 }

@@ -4,6 +4,7 @@
 
 #include <QList>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,12 +12,15 @@
 // The game's archived moves as the server sent them: a list of entries, each itself a
 // list, nearly always [colour, x, y] or [colour]. A state of a long game carries hundreds
 // of them in every update, so they are held flat: the scalars of all entries in one list,
-// their texts in one buffer. Reading an update then costs a few allocations instead of
-// several for each move. An entry that holds lists or objects keeps its JSON value.
+// their texts in one buffer. An entry that holds lists or objects keeps its JSON value.
+//
+// Copies share their entries: a copy costs the same for a game of any length. The entries
+// only ever grow at the end, and each copy sees as many as it had; one that appends after
+// another copy appended takes its own entries first. Read and written on one thread.
 class ArchivedMoves {
 public:
-    qsizetype size() const { return qsizetype(_entries.size()); }
-    bool isEmpty() const { return _entries.empty(); }
+    qsizetype size() const { return _count; }
+    bool isEmpty() const { return _count == 0; }
 
     // The entry at `index` (0 ≤ index < size()) as it was sent.
     Json at(qsizetype index) const;
@@ -37,6 +41,18 @@ public:
     // The entry still open, taken out as a list (to go on as a tree).
     Json takeOpenEntry();
 
+    // The entries read from a text can carry where each ended in it (in code units from
+    // the first entry's start), and how many values reading them up to there counted, so
+    // that a later text that begins the same way need not be read again up to there and
+    // still counts them.
+    void setTextEnd(qsizetype at, qsizetype values);  // of the last entry
+    // How many of the first entries end within `length` code units.
+    qsizetype entriesWithin(qsizetype length) const;
+    qsizetype textEnd(qsizetype index) const { return qsizetype(_store->entries.at(std::size_t(index)).textEnd); }
+    qsizetype valuesTo(qsizetype index) const { return qsizetype(_store->entries.at(std::size_t(index)).values); }
+    // The first `count` entries (count ≤ size()), shared with these.
+    ArchivedMoves first(qsizetype count) const;
+
 private:
     struct Scalar {
         enum class Kind : quint8 { null, boolean, integer, unsignedInteger, real, text };
@@ -47,7 +63,7 @@ private:
             quint64 unsignedInteger;
             double real;
             struct {
-                quint32 at;  // in _texts, which a frame's limit keeps far below 4 GiB
+                quint32 at;  // in texts, which a frame's limit keeps far below 4 GiB
                 quint32 length;
             } text;
         } v{};
@@ -56,13 +72,22 @@ private:
         std::size_t first = 0;  // its first scalar
         std::size_t count = 0;  // its scalars
         qsizetype nested = -1;  // or its value among the nested ones
+        quint32 textEnd = 0;    // where its text ended, when it was read from one
+        quint32 values = 0;     // and the values read up to there
+    };
+    // Plain vectors: appending to them is what reading an update does most.
+    struct Store {
+        std::vector<Scalar> scalars;
+        std::string texts;
+        QList<Json> nested;
+        std::vector<Entry> entries;
     };
 
     Json scalarAt(std::size_t index) const;
+    void addScalar(const Scalar& scalar);
+    // The entries to append to: this copy's own once another copy appended past it.
+    Store& writable();
 
-    // Plain vectors: appending to them is what reading an update does most.
-    std::vector<Scalar> _scalars;
-    std::string _texts;
-    QList<Json> _nested;
-    std::vector<Entry> _entries;
+    std::shared_ptr<Store> _store;
+    qsizetype _count = 0;
 };

@@ -6,6 +6,8 @@
 #include "util/json/json_scan.h"
 #include "util/json/json_tree_builder.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -28,14 +30,32 @@ enum class FrameMemberMode {
     tree,       // a JSON value, handed to the state's reading whole
 };
 
+// How many code units two texts begin with alike.
+qsizetype frameCommonPrefix(QStringView a, QStringView b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    constexpr qsizetype kBlock = 256;
+    qsizetype i = 0;
+    while (i + kBlock <= n && std::memcmp(a.utf16() + i, b.utf16() + i, kBlock * sizeof(char16_t)) == 0)
+        i += kBlock;
+    while (i < n && a[i] == b[i])
+        ++i;
+    return i;
+}
+
 // Reads a frame of the game link. Outside the state it builds the message as the
 // library's tree parser does; the state of an "update" or "joined" named before it goes
 // member by member into a GameStateReading, its lists entry by entry, and only its
-// smaller objects (clock, players, …) become JSON values first. The message keeps the
-// state's "move_no" alone, which the move events read.
-class GameFrameReader final : public nlohmann::json_sax<Json> {
+// smaller objects (clock, players, …) become JSON values first. What comes again as the
+// last reading saw it is taken over from there unread. The message keeps the state's
+// "move_no" alone, which the move events read.
+class GameFrameReader final : public kvjson::ScanHandler {
 public:
-    explicit GameFrameReader(int maxDepth) : _maxDepth(maxDepth) {}
+    GameFrameReader(const QString& frame, int maxDepth, const SeenUpdate* seen)
+        : _frame(frame), _maxDepth(maxDepth), _seen(seen)
+    {
+        _next.frame = frame;
+    }
 
     bool null() override
     {
@@ -92,6 +112,48 @@ public:
     bool key(string_t& k) override { return !_inState ? messageKey(k) : _depth == kFrameStateDepth ? stateKey(k) : memberKey(k); }
 
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+    // The entries of the state's members: the board's read straight from the text while
+    // they are plain integers; the archived moves' that come again as the last reading saw
+    // them taken over, and the end of each entry read here noted for the next reading; any
+    // other object or list taken over whole when it comes again as it was.
+    Entries entries(QStringView rest, bool object) override
+    {
+        if (!_inState || _depth != kFrameListDepth)
+            return {};
+        switch (_mode) {
+        case FrameMemberMode::board:
+            return {boardEntries(rest), false};
+        case FrameMemberMode::archive:
+            return archiveEntries(rest);
+        case FrameMemberMode::observers:
+        case FrameMemberMode::tree:
+            return memberEntries(rest, object);
+        }
+        return {};
+    }
+    void entryEnd(qsizetype at) override
+    {
+        if (_mode != FrameMemberMode::archive) {
+            _memberLength = at;
+            return;
+        }
+        ArchivedMoves& moves = _reading.archivedMoves();
+        if (moves.size() == ++_archiveItems)
+            moves.setTextEnd(at, _archiveLeft - _budget.left());
+        else
+            _archiveTracked = false;  // an entry that is not a list: the next reading starts over
+    }
+
+    // What this reading saw, for the next.
+    SeenUpdate takeSeen()
+    {
+        if (_archiveTracked && _state) {
+            _next.archiveAt = _archiveAt;
+            _next.moves = _state->archiveMoves;
+        }
+        return std::move(_next);
+    }
 
     bool needsWhole() const { return _needsWhole; }
     bool stateStreamed() const { return _stateStreamed; }
@@ -202,6 +264,8 @@ private:
     {
         if (_depth == kFrameListDepth) {
             _mode = FrameMemberMode::tree;
+            _memberTracked = false;
+            _memberHit = nullptr;
             if (!object && _stateKey == "board") {
                 _mode = FrameMemberMode::board;
                 _board.clear();
@@ -211,6 +275,8 @@ private:
                 _mode = FrameMemberMode::archive;
             } else if (!object && _stateKey == "observers") {
                 _mode = FrameMemberMode::observers;
+                _observers.clear();
+                _watchersPast = false;
             } else {
                 _member.open(container(object));
             }
@@ -241,14 +307,76 @@ private:
         case FrameMemberMode::archive:
             return closing == kFrameListDepth || archiveClose(closing);
         case FrameMemberMode::observers:
-            return closing == kFrameListDepth || observerClose(closing);
+            if (closing != kFrameListDepth)
+                return observerClose(closing);
+            if (_memberHit)
+                _observers = _memberHit->observers;
+            _reading.observers(_observers);
+            noteMember(false, nullptr, _observers);
+            return true;
         case FrameMemberMode::tree:
             _member.close();
-            if (closing == kFrameListDepth)
-                _reading.value(_member.take());
+            if (closing == kFrameListDepth) {
+                Json built = _member.take();
+                std::shared_ptr<const Json> value =
+                    _memberHit ? _memberHit->value : std::make_shared<const Json>(std::move(built));
+                _reading.value(*value);
+                const bool object = value->is_object();
+                noteMember(object, std::move(value), {});
+            }
             return true;
         }
         return true;
+    }
+
+    // A member whose text is the one the last reading saw, up to its closing bracket.
+    Entries memberEntries(QStringView rest, bool object)
+    {
+        _memberAt = rest.utf16() - QStringView(_frame).utf16();
+        _memberLength = 0;
+        _memberLeft = _budget.left();
+        _memberTracked = true;
+        if (!_seen)
+            return {0, true};
+        const auto seen = std::find_if(_seen->members.cbegin(), _seen->members.cend(),
+                                       [&](const SeenUpdate::Member& m) { return m.key == _stateKey; });
+        if (seen == _seen->members.cend() || seen->object != object
+            || !rest.startsWith(QStringView(_seen->frame).mid(seen->at, seen->length)))
+            return {0, true};
+        qsizetype end = seen->length;
+        while (end < rest.size() && (rest[end] == u' ' || rest[end] == u'\t' || rest[end] == u'\n' || rest[end] == u'\r'))
+            ++end;
+        if (end == rest.size() || rest[end] != (object ? u'}' : u']') || !_budget.take(seen->values))
+            return {0, true};
+        _memberHit = &*seen;
+        _memberLength = seen->length;
+        return {seen->length, false};
+    }
+
+    void noteMember(bool object, std::shared_ptr<const Json> value, const QList<PlayerInfo>& observers)
+    {
+        if (!_memberTracked)
+            return;
+        _next.members.push_back(SeenUpdate::Member{_stateKey, object, _memberAt, _memberLength,
+                                                   _memberLeft - _budget.left(), std::move(value), observers});
+    }
+
+    Entries archiveEntries(QStringView rest)
+    {
+        _archiveAt = rest.utf16() - QStringView(_frame).utf16();
+        _archiveLeft = _budget.left();
+        _archiveTracked = true;
+        _archiveItems = 0;
+        if (!_seen || _seen->archiveAt < 0 || _seen->moves.isEmpty())
+            return {0, true};
+        const ArchivedMoves& before = _seen->moves;
+        const QStringView was = QStringView(_seen->frame).mid(_seen->archiveAt, before.textEnd(before.size() - 1));
+        const qsizetype same = before.entriesWithin(frameCommonPrefix(rest, was));
+        if (same == 0 || !_budget.take(before.valuesTo(same - 1)))
+            return {0, true};
+        _reading.archivedMoves() = before.first(same);
+        _archiveItems = same;
+        return {before.textEnd(same - 1), true};
     }
 
     bool memberKey(std::string& k)
@@ -284,6 +412,58 @@ private:
         if (_depth == kFrameListDepth)
             _board.append(n);
         return true;
+    }
+
+    // Board entries of at most 9 digits in JSON's spelling of integers, each followed by a
+    // comma or the end: the code units up to the end of the last one taken. An entry of
+    // another spelling (a real, a longer number, anything but a number) is left to the
+    // events, as is everything after it.
+    qsizetype boardEntries(QStringView rest)
+    {
+        const char16_t* const begin = rest.utf16();
+        const char16_t* const end = begin + rest.size();
+        const auto digit = [](char16_t c) { return c >= '0' && c <= '9'; };
+        const auto space = [](char16_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+        qsizetype count = _board.size();
+        _board.resize(std::max(count + kFrameBoardPoints, _board.capacity()));
+        int* out = _board.data();
+        const char16_t* taken = begin;
+        for (const char16_t* p = begin;;) {
+            // The usual spelling first: one digit and a comma.
+            for (; end - p >= 2 && digit(p[0]) && p[1] == ',' && count < _board.size(); p += 2) {
+                out[count++] = p[0] - '0';
+                taken = p + 1;
+            }
+            const bool negative = p < end && *p == '-';
+            if (negative)
+                ++p;
+            if (p == end || !digit(*p))
+                break;
+            const char16_t* const first = p;
+            int magnitude = 0;
+            if (*p == '0')
+                ++p;
+            else
+                for (; p < end && digit(*p) && p - first < 9; ++p)
+                    magnitude = magnitude * 10 + (*p - '0');
+            if (p < end && (digit(*p) || *p == '.' || *p == 'e' || *p == 'E'))
+                break;
+            if (count == _board.size()) {
+                _board.resize(count * 2);
+                out = _board.data();
+            }
+            out[count++] = negative ? -magnitude : magnitude;
+            taken = p;
+            while (p < end && space(*p))
+                ++p;
+            if (p == end || *p != ',')
+                break;
+            ++p;
+            while (p < end && space(*p))
+                ++p;
+        }
+        _board.resize(count);
+        return taken - begin;
     }
 
     // Archived moves: the scalars of an entry go straight into the archive as they come;
@@ -372,7 +552,13 @@ private:
         if (!_observerOpen)
             return true;
         if (closing == kFrameEntryDepth) {
-            _reading.observer(std::move(_observer));
+            // More watchers than a game has: none are taken, and none more are held.
+            if (_observers.size() == game_bounds::kWatchers) {
+                _watchersPast = true;
+                _observers.clear();
+            }
+            if (!_watchersPast)
+                _observers.append(std::move(_observer));
             _observerOpen = false;
             return true;
         }
@@ -382,7 +568,12 @@ private:
         return true;
     }
 
+    const QString& _frame;
     const int _maxDepth;
+    const SeenUpdate* const _seen;
+    SeenUpdate _next;
+    // Values taken over from the last reading count as if read: a text is refused at the
+    // same bound however it is read.
     kvjson::ValueBudget _budget{game_bounds::kMessage.maxValues};
     int _depth = 0;
     JsonTreeBuilder _tree;  // the message
@@ -407,16 +598,32 @@ private:
     bool _observerOpen = false;  // inside an observer that is an object
     PlayerInfo _observer;
     std::string _observerKey;
+    QList<PlayerInfo> _observers;
+    bool _watchersPast = false;
+
+    // The present member of the state, when it is an object or a list.
+    qsizetype _memberAt = 0;
+    qsizetype _memberLength = 0;
+    qsizetype _memberLeft = 0;  // the values left before its entries
+    bool _memberTracked = false;
+    const SeenUpdate::Member* _memberHit = nullptr;  // taken over from the last reading
+
+    qsizetype _archiveAt = -1;
+    qsizetype _archiveLeft = 0;  // the values left before its entries
+    bool _archiveTracked = false;
+    qsizetype _archiveItems = 0;
 };
 
 }  // namespace
 
-GameInbound GameInbound::read(QByteArrayView utf8, int maxDepth)
+GameInbound GameInbound::read(const QString& frame, int maxDepth, SeenUpdate* seen)
 {
     GameInbound inbound;
-    GameFrameReader reader(maxDepth);
-    switch (kvjson::scan(utf8, reader)) {
+    GameFrameReader reader(frame, maxDepth, seen);
+    switch (kvjson::scan(frame, reader)) {
     case kvjson::ScanEnd::read:
+        if (seen && reader.stateStreamed())
+            *seen = reader.takeSeen();
         inbound.message = reader.takeMessage();
         inbound._stateStreamed = reader.stateStreamed();
         inbound._state = reader.takeState();
@@ -428,9 +635,10 @@ GameInbound GameInbound::read(QByteArrayView utf8, int maxDepth)
     case kvjson::ScanEnd::unsure:
         break;
     }
-    inbound.message = kvjson::parseBounded(utf8, kvjson::JsonLimits{maxDepth, game_bounds::kMessage.maxValues,
-                                                                  game_bounds::kMessage.maxEntries,
-                                                                  game_bounds::kMessage.maxTextBytes});
+    inbound.message = kvjson::parseBounded(QStringView(frame),
+                                           kvjson::JsonLimits{maxDepth, game_bounds::kMessage.maxValues,
+                                                              game_bounds::kMessage.maxEntries,
+                                                              game_bounds::kMessage.maxTextBytes});
     return inbound;
 }
 
@@ -441,5 +649,5 @@ std::optional<GameState> GameInbound::takeState()
         return std::nullopt;
     if (_stateStreamed)
         return std::exchange(_state, std::nullopt);
-    return GameState::fromJson(std::move(*value));
+    return GameState::fromJson(*value);
 }

@@ -207,17 +207,12 @@ int stateKeyIndex(std::string_view key)
 
 std::optional<GameState> GameState::fromJson(const Json& state)
 {
-    return fromJson(Json(state));
-}
-
-std::optional<GameState> GameState::fromJson(Json&& state)
-{
     if (!state.is_object())
         return std::nullopt;
     GameStateReading reading;
     for (auto it = state.begin(); it != state.end(); ++it) {
         reading.key(it.key());
-        reading.value(std::move(it.value()));
+        reading.value(it.value());
     }
     return reading.finish();
 }
@@ -270,7 +265,7 @@ bool GameStateReading::key(std::string_view key)
     return first;
 }
 
-void GameStateReading::value(Json&& value)
+void GameStateReading::value(const Json& value)
 {
     switch (_index) {
     case kStateOtherKey:
@@ -305,16 +300,11 @@ void GameStateReading::board(std::optional<QList<int>> entries)
         _readable = false;
 }
 
-void GameStateReading::observer(PlayerInfo&& observer)
+void GameStateReading::observers(const QList<PlayerInfo>& observers)
 {
-    if (_watchersPast)
-        return;
-    if (_state.observers.size() == game_bounds::kWatchers) {
-        _watchersPast = true;
-        _state.observers.clear();
-        return;
-    }
-    _state.observers.append(std::move(observer));
+    // More watchers than a game has: none are taken.
+    if (observers.size() <= game_bounds::kWatchers)
+        _state.observers = observers;
 }
 
 std::optional<GameState> GameStateReading::finish()

@@ -75,9 +75,6 @@ struct GameState {
     // None when the state is unreadable: no "board" list, a board entry that is not an
     // integer, or a strictly read key holding a value of another kind.
     static std::optional<GameState> fromJson(const Json& state);
-    // The same, taking the bulky parts (the archived moves) over from the state instead of
-    // copying them.
-    static std::optional<GameState> fromJson(Json&& state);
 
     // The time method is "nhk": the conditions' "time_method" when they name one, else
     // the state's own.
@@ -105,13 +102,13 @@ public:
     // cannot undo (only keys of the state count; others are ignored).
     bool key(std::string_view key);
     // Its value, whole.
-    void value(Json&& value);
+    void value(const Json& value);
     // Or, after key("board"), its entries: none when one is not an integer.
     void board(std::optional<QList<int>> entries);
     // After key("archive_moves"), where each entry that is a list goes.
     ArchivedMoves& archivedMoves() { return _state.archiveMoves; }
-    // After key("observers"), each entry that is an object, read as PlayerInfo.
-    void observer(PlayerInfo&& observer);
+    // After key("observers"), the entries that are objects, read as PlayerInfo.
+    void observers(const QList<PlayerInfo>& observers);
     // None when the state is unreadable.
     std::optional<GameState> finish();
 
@@ -121,5 +118,4 @@ private:
     quint64 _seen = 0;  // a bit for each key met
     bool _hasBoard = false;
     bool _readable = true;
-    bool _watchersPast = false;  // more watchers than a game has: none are taken
 };

@@ -261,8 +261,7 @@ void RealtimeClient::_onMessage(const QString& frame)
 {
     if (_closed)
         return;
-    const QByteArray utf8 = frame.toUtf8();
-    GameInbound inbound = GameInbound::read(QByteArrayView(utf8), game_bounds::kMessage.maxDepth);
+    GameInbound inbound = GameInbound::read(frame, game_bounds::kMessage.maxDepth, &_seen);
     const Json& message = inbound.message;
     if (message.is_discarded() || !message.is_object())
         return;

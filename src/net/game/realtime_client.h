@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/game/game_bounds.h"
+#include "net/game/game_inbound.h"
 #include "net/game/game_state.h"
 #include "net/game/held_frames.h"
 #include "net/game/kv_line_slot_322.h"
@@ -15,7 +16,6 @@
 
 #include <optional>
 
-class GameInbound;
 class QWebSocket;
 
 // The real-time game link of one game: one WebSocket to the game server carrying one JSON
@@ -179,6 +179,7 @@ private:
     KvLineSlot322 _lineSlot;
     quint64 _line = 0;  // counts the sockets opened, so a late answer knows its own
     HeldFrames _waiting{kMaxWaiting};  // written while the current socket connects
+    SeenUpdate _seen;  // what the last update's reading saw, for the next
     QString _gameId;
     int _color = 1;
     std::optional<QString> _name;

@@ -105,7 +105,10 @@ std::optional<T> lobbyRead(T value)
 
 }  // namespace
 
-LobbyClient::LobbyClient(const QString& address, QObject* parent) : QObject(parent), _address(address) {}
+LobbyClient::LobbyClient(const QString& address, QObject* parent)
+    : QObject(parent), _address(address), _seen(std::make_unique<LobbySeenLists>())
+{
+}
 
 LobbyClient::~LobbyClient()
 {
@@ -741,8 +744,7 @@ void LobbyClient::_onMessage(const QString& text)
 {
     if (_closed)
         return;
-    const QByteArray utf8 = text.toUtf8();
-    const LobbyInbound inbound = LobbyInbound::read(QByteArrayView(utf8), lobby_bounds::kMessage);
+    const LobbyInbound inbound = LobbyInbound::read(text, lobby_bounds::kMessage, _seen.get());
     const Json& message = inbound.message;
     if (!message.is_object())
         return;

@@ -36,6 +36,7 @@
 
 class QWebSocket;
 struct LobbyInbound;
+struct LobbySeenLists;
 
 // The client of the service's lobby: one WebSocket carrying one JSON object per text
 // message each way, keyed by "type".
@@ -248,6 +249,7 @@ private:
     const QString _address;
     QPointer<QWebSocket> _socket;
     QStringList _outbox;  // written before the socket's connection stood
+    std::unique_ptr<LobbySeenLists> _seen;  // the last roster and games list read, for the next
     std::optional<QString> _ownUid;
     bool _closed = false;
     bool _autoReconnect = true;

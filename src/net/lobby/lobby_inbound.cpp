@@ -4,6 +4,9 @@
 #include "util/json/json_scan.h"
 #include "util/json/json_tree_builder.h"
 
+#include <QHash>
+
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -13,9 +16,107 @@ namespace {
 // Which list, if any, the parser is reading into records.
 enum class InboundList { none, players, games };
 
-class InboundReader final : public nlohmann::json_sax<Json> {
+// How much of an element's start identifies it in the table of the last list.
+constexpr qsizetype kInboundStart = 32;
+// The elements of the last list tried after the one taken over before: a list keeps
+// its order, less those that left and more those that came.
+constexpr qsizetype kInboundAhead = 4;
+// The candidates tried in the table before the element is read anew.
+constexpr int kInboundProbes = 4;
+
+size_t inboundStartHash(QStringView members)
+{
+    return qHash(members.first(std::min(members.size(), kInboundStart)));
+}
+
+// The elements of the last list of one kind, looked up by their text.
+template <class Record>
+class InboundSeen {
 public:
-    explicit InboundReader(const kvjson::JsonLimits& bounds) : _maxDepth(bounds.maxDepth), _budget(bounds.maxValues) {}
+    explicit InboundSeen(const SeenList<Record>* seen) : _seen(seen) {}
+
+    // The element of the last list whose members are the text `members` begins with, up
+    // to its closing brace; -1 when none is.
+    qsizetype find(QStringView members)
+    {
+        if (!_seen || _seen->records.isEmpty())
+            return -1;
+        const qsizetype count = _seen->records.size();
+        for (qsizetype k = _next; k < std::min(count, _next + kInboundAhead); ++k)
+            if (same(k, members))
+                return taken(k);
+        const size_t start = inboundStartHash(members);
+        const std::vector<qint32>& table = _seen->byStart;
+        const size_t mask = table.size() - 1;
+        int probes = 0;
+        for (size_t slot = start & mask; table[slot] != 0 && probes < kInboundProbes; slot = (slot + 1) & mask) {
+            const qsizetype k = table[slot] - 1;
+            if (_seen->starts[std::size_t(k)] != start)
+                continue;
+            ++probes;
+            if (same(k, members))
+                return taken(k);
+        }
+        return -1;
+    }
+    const Record& record(qsizetype k) const { return _seen->records.at(k); }
+    qsizetype count() const { return _seen ? _seen->records.size() : 0; }
+    qsizetype length(qsizetype k) const { return _seen->spans[std::size_t(k)].length; }
+    qsizetype values(qsizetype k) const { return _seen->spans[std::size_t(k)].values; }
+
+private:
+    bool same(qsizetype k, QStringView members) const
+    {
+        const auto& span = _seen->spans[std::size_t(k)];
+        if (!members.startsWith(QStringView(_seen->frame).mid(span.at, span.length)))
+            return false;
+        qsizetype end = span.length;
+        while (end < members.size() && (members[end] == u' ' || members[end] == u'\t' || members[end] == u'\n'
+                                        || members[end] == u'\r'))
+            ++end;
+        return end < members.size() && members[end] == u'}';
+    }
+    qsizetype taken(qsizetype k)
+    {
+        _next = k + 1;
+        return k;
+    }
+
+    const SeenList<Record>* _seen;
+    qsizetype _next = 0;
+};
+
+// A list read this time, for the next reading.
+template <class Record>
+void inboundRemember(SeenList<Record>& seen, const QString& frame, const QList<Record>& records,
+                     std::vector<typename SeenList<Record>::Span> spans)
+{
+    seen.frame = frame;
+    seen.records = records;
+    seen.spans = std::move(spans);
+    std::size_t size = 16;
+    while (size < 2 * seen.spans.size())
+        size *= 2;
+    seen.byStart.assign(size, 0);
+    seen.starts.resize(seen.spans.size());
+    const QStringView text(frame);
+    for (std::size_t k = 0; k < seen.spans.size(); ++k) {
+        const size_t start = inboundStartHash(text.mid(seen.spans[k].at, seen.spans[k].length));
+        seen.starts[k] = start;
+        std::size_t slot = start & (size - 1);
+        while (seen.byStart[slot] != 0)
+            slot = (slot + 1) & (size - 1);
+        seen.byStart[slot] = qint32(k + 1);
+    }
+}
+
+class InboundReader final : public kvjson::ScanHandler {
+public:
+    InboundReader(const QString& frame, const kvjson::JsonLimits& bounds, LobbySeenLists* seen)
+        : _frame(frame), _maxDepth(bounds.maxDepth), _seen(seen), _seenPlayers(seen ? &seen->players : nullptr),
+          _seenGames(seen ? &seen->games : nullptr), _budget(bounds.maxValues)
+    {
+    }
 
     LobbyInbound result;
 
@@ -54,6 +155,37 @@ public:
 
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 
+    // An element of a list read into records whose members come again as the last list of
+    // its kind had them is taken over; the members' end of any other is noted.
+    Entries entries(QStringView rest, bool object) override
+    {
+        if (_list == InboundList::none || _skipping || _depth != _listDepth + 1 || !object)
+            return {};
+        _elementAt = rest.utf16() - QStringView(_frame).utf16();
+        _elementLength = 0;
+        _reused = _list == InboundList::players ? _seenPlayers.find(rest) : _seenGames.find(rest);
+        const qsizetype values =
+            _reused < 0 ? 0 : _list == InboundList::players ? _seenPlayers.values(_reused) : _seenGames.values(_reused);
+        if (_reused < 0 || !_budget.take(values)) {
+            _reused = -1;  // read anew, and refused where the bound is passed
+            return {0, true};
+        }
+        _elementLength = _list == InboundList::players ? _seenPlayers.length(_reused) : _seenGames.length(_reused);
+        return {_elementLength, false};
+    }
+    void entryEnd(qsizetype at) override { _elementLength = at; }
+
+    // Keeps what the lists read this time for the next reading.
+    void remember()
+    {
+        if (!_seen)
+            return;
+        if (result.players && !result.players->broken)
+            inboundRemember(_seen->players, _frame, result.players->records, std::move(_playerSpans));
+        if (result.games && !result.games->broken)
+            inboundRemember(_seen->games, _frame, result.games->records, std::move(_gameSpans));
+    }
+
 private:
     // The list is at depth _listDepth, its elements one deeper, and containers inside an
     // element's members deeper still (read into _element, then taken whole).
@@ -89,6 +221,16 @@ private:
             _listBroken = false;
             _players.clear();
             _games.clear();
+            _playerSpans.clear();
+            _gameSpans.clear();
+            // About as many elements as the last list of the kind.
+            if (list == InboundList::players) {
+                _players.reserve(_seenPlayers.count());
+                _playerSpans.reserve(std::size_t(_seenPlayers.count()));
+            } else {
+                _games.reserve(_seenGames.count());
+                _gameSpans.reserve(std::size_t(_seenGames.count()));
+            }
             _message.root().erase(_topKey);  // a member met twice counts the last time
             return true;
         }
@@ -141,22 +283,32 @@ private:
 
     void startElement()
     {
-        _player = LobbyPlayerReading();
-        _game = OngoingGameReading();
+        _player.reset();  // made when a member comes: an element taken over needs none
+        _game.reset();
+        _reused = -1;
+        _elementAt = 0;  // an element without members has no text to compare
+        _elementLength = 0;
+        _elementLeft = _budget.left();
     }
     void take(const Json& v)
     {
         if (_list == InboundList::players)
-            _player.take(_elementKey, v);
+            (_player ? *_player : _player.emplace()).take(_elementKey, v);
         else
-            _game.take(_elementKey, v);
+            (_game ? *_game : _game.emplace()).take(_elementKey, v);
     }
     void finishElement()
     {
         if (_list == InboundList::players) {
-            _players.append(_player.finish());
-        } else if (std::optional<OngoingGame> game = _game.finish()) {
+            _players.append(_reused >= 0 ? _seenPlayers.record(_reused)
+                                         : (_player ? *_player : _player.emplace()).finish());
+            _playerSpans.push_back({_elementAt, _elementLength, _elementLeft - _budget.left()});
+        } else if (_reused >= 0) {
+            _games.append(_seenGames.record(_reused));
+            _gameSpans.push_back({_elementAt, _elementLength, _elementLeft - _budget.left()});
+        } else if (std::optional<OngoingGame> game = (_game ? *_game : _game.emplace()).finish()) {
             _games.append(std::move(*game));
+            _gameSpans.push_back({_elementAt, _elementLength, _elementLeft - _budget.left()});
         } else {
             _listBroken = true;
         }
@@ -183,7 +335,13 @@ public:
     }
 
 private:
+    const QString& _frame;
     const int _maxDepth;
+    LobbySeenLists* const _seen;
+    InboundSeen<LobbyPlayer> _seenPlayers;
+    InboundSeen<OngoingGame> _seenGames;
+    // Values of elements taken over from the last list count as if read: a text is
+    // refused at the same bound however it is read.
     kvjson::ValueBudget _budget;
     int _depth = 0;
     JsonTreeBuilder _message;
@@ -196,33 +354,46 @@ private:
     bool _skipping = false;
     QList<LobbyPlayer> _players;
     QList<OngoingGame> _games;
-    LobbyPlayerReading _player;
-    OngoingGameReading _game;
+    std::optional<LobbyPlayerReading> _player;
+    std::optional<OngoingGameReading> _game;
     std::string _elementKey;
     JsonTreeBuilder _element;
+
+    // The present element: where its members start, up to where, and the element of the
+    // last list it is, if any.
+    qsizetype _elementAt = 0;
+    qsizetype _elementLength = 0;
+    qsizetype _elementLeft = 0;  // the values left before its members
+    qsizetype _reused = -1;
+    std::vector<SeenList<LobbyPlayer>::Span> _playerSpans;
+    std::vector<SeenList<OngoingGame>::Span> _gameSpans;
 };
 
 }  // namespace
 
-LobbyInbound LobbyInbound::read(QByteArrayView utf8, const kvjson::JsonLimits& bounds)
+LobbyInbound LobbyInbound::read(const QString& frame, const kvjson::JsonLimits& bounds, LobbySeenLists* seen)
 {
-    std::optional<InboundReader> reader(std::in_place, bounds);
-    switch (kvjson::scan(utf8, *reader)) {
+    InboundReader reader(frame, bounds, seen);
+    switch (kvjson::scan(frame, reader)) {
     case kvjson::ScanEnd::read:
         break;
     case kvjson::ScanEnd::refused:
         return LobbyInbound();
     case kvjson::ScanEnd::unsure: {
-        // What the fast reader leaves to the library is read again from the start.
-        reader.emplace(bounds);
-        const char* begin = utf8.data();
-        if (!begin || !Json::sax_parse(begin, begin + utf8.size(), &*reader))
+        // The library reads what the one-pass reader leaves to it, without taking over.
+        const QByteArray utf8 = frame.toUtf8();
+        InboundReader whole(frame, bounds, nullptr);
+        if (!Json::sax_parse(utf8.constData(), utf8.constData() + utf8.size(), &whole))
             return LobbyInbound();
-        break;
+        whole.dropListsReplacedLater();
+        LobbyInbound inbound = std::move(whole.result);
+        inbound.message = whole.message();
+        return inbound;
     }
     }
-    reader->dropListsReplacedLater();
-    LobbyInbound inbound = std::move(reader->result);
-    inbound.message = reader->message();
+    reader.dropListsReplacedLater();
+    reader.remember();
+    LobbyInbound inbound = std::move(reader.result);
+    inbound.message = reader.message();
     return inbound;
 }

@@ -235,8 +235,7 @@ void KentouClient::_onFrame(const QString& frame)
 {
     if (_closed)
         return;
-    const QByteArray utf8 = frame.toUtf8();
-    Json message = kvjson::parseBounded(QByteArrayView(utf8), study_bounds::kFrameLimits);
+    Json message = kvjson::parseBounded(QStringView(frame), study_bounds::kFrameLimits);
     if (!message.is_object())
         return;
     const std::optional<QString> type = kvjson::textOrNone(message, "type");

@@ -135,9 +135,14 @@ QString ChatPanel::lineText(const chat_panel::ChatEntry& entry) const
 
 void ChatPanel::setArgs(ChatPanelArgs args)
 {
+    // The lobby hands its arguments over at every refresh: only what changed is shown again,
+    // so a refresh costs nothing however long the chat is.
     const bool roomChanged = _argsGiven && args.room != _args.room;
     const bool firstPartner = _args.designated.isEmpty() && !args.designated.isEmpty();
     const bool reportChanged = !_argsGiven || args.reportEnabled != _args.reportEnabled;
+    const bool frameChanged = args.frame != _args.frame;
+    const bool partnersChanged = args.designated != _args.designated || args.myUid != _args.myUid;
+    const bool wasDesignate = _designateMode;
     _args = std::move(args);
     _argsGiven = true;
     if (roomChanged) {
@@ -154,8 +159,12 @@ void ChatPanel::setArgs(ChatPanelArgs args)
         delete _report;
         _report = button;
     }
-    _restyleFrame();
-    _showTab();
+    if (frameChanged)
+        _restyleFrame();
+    if (roomChanged || _designateMode != wasDesignate)
+        _showTab();
+    else if (partnersChanged)
+        _showDesignatedLine();
     _showInputState();
 }
 

@@ -7,14 +7,19 @@ using room_lobby_screen::LobbyRow;
 
 int LobbyTableModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(_rows.size());
+    return parent.isValid() ? 0 : int(_rows.size() + _old.size() - _oldAt);
+}
+
+const LobbyRow& LobbyTableModel::row(int index) const
+{
+    return index < _rows.size() ? _rows.at(index) : _old.at(_oldAt + index - _rows.size());
 }
 
 QVariant LobbyTableModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= _rows.size())
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const LobbyRow& row = _rows.at(index.row());
+    const LobbyRow& row = this->row(index.row());
     if (role == KeyRole)
         return row.key;
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
@@ -33,101 +38,108 @@ int LobbyTableModel::indexOf(const QString& key) const
 
 void LobbyTableModel::apply(QList<LobbyRow> rows)
 {
-    // Unique keys, first one wins.
-    QHash<QString, int> next;
-    next.reserve(rows.size());
-    for (qsizetype i = 0; i < rows.size();) {
-        if (next.contains(rows.at(i).key)) {
-            rows.removeAt(i);
-            continue;
-        }
-        next.insert(rows.at(i).key, int(i));
-        ++i;
-    }
-
-    const bool sameKeys = rows.size() == _rows.size()
-        && std::equal(rows.cbegin(), rows.cend(), _rows.cbegin(),
-                      [](const LobbyRow& a, const LobbyRow& b) { return a.key == b.key; });
-    if (!sameKeys) {
-        removeLeft(next);
-        // The rows that stay must keep their order, else the list starts over.
-        int last = -1;
-        bool inOrder = true;
-        for (const LobbyRow& held : std::as_const(_rows)) {
-            const int at = next.value(held.key);
+    // Where each row was held (−1 for a new key); a later duplicate of a key is dropped.
+    const qsizetype held = _rows.size();
+    std::vector<qsizetype> from;
+    from.reserve(std::size_t(rows.size()));
+    std::vector<bool> stays(std::size_t(held), false);
+    QSet<QString> fresh;
+    bool inOrder = true;
+    qsizetype last = -1;
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        // Most rows come where the last one held left off; the others are looked up.
+        const QString& key = rows.at(i).key;
+        const qsizetype next = last + 1;
+        const qsizetype at = next < held && _rows.at(next).key == key ? next : _index.value(key, -1);
+        if (at >= 0) {
+            if (stays[std::size_t(at)])
+                continue;
+            stays[std::size_t(at)] = true;
             inOrder = inOrder && at > last;
             last = at;
+        } else {
+            if (fresh.contains(key))
+                continue;
+            fresh.insert(key);
         }
-        if (!inOrder) {
-            beginResetModel();
-            _rows = std::move(rows);
-            reindex();
-            endResetModel();
+        from.push_back(at);
+        if (kept != i)
+            rows[kept] = std::move(rows[i]);
+        ++kept;
+    }
+    rows.resize(kept);
+
+    // The rows that stay must keep their order, else the list starts over.
+    if (!inOrder) {
+        beginResetModel();
+        _rows = std::move(rows);
+        reindex();
+        endResetModel();
+        return;
+    }
+    merge(std::move(rows), from, stays);
+}
+
+void LobbyTableModel::merge(QList<LobbyRow> rows, const std::vector<qsizetype>& from, const std::vector<bool>& stays)
+{
+    _old = std::exchange(_rows, {});
+    _oldAt = 0;
+    _rows.reserve(rows.size());
+    QList<int> changed;
+    const auto removeLeaving = [&] {
+        qsizetype end = _oldAt;
+        while (end < _old.size() && !stays[std::size_t(end)])
+            ++end;
+        if (end == _oldAt)
             return;
-        }
-        insertNew(rows);
-    }
-    reportChanged(rows);
-}
-
-void LobbyTableModel::removeLeft(const QHash<QString, int>& next)
-{
-    // From the bottom up, one call per run of neighbouring rows.
-    int end = int(_rows.size());
-    while (end > 0) {
-        int last = end - 1;
-        while (last >= 0 && next.contains(_rows.at(last).key))
-            --last;
-        if (last < 0)
-            break;
-        int first = last;
-        while (first > 0 && !next.contains(_rows.at(first - 1).key))
-            --first;
-        beginRemoveRows({}, first, last);
-        _rows.remove(first, last - first + 1);
+        const int at = int(_rows.size());
+        beginRemoveRows({}, at, at + int(end - _oldAt) - 1);
+        for (qsizetype gone = _oldAt; gone < end; ++gone)
+            _index.remove(_old.at(gone).key);
+        _oldAt = end;
         endRemoveRows();
-        end = first;
-    }
-    reindex();
-}
-
-void LobbyTableModel::insertNew(const QList<LobbyRow>& rows)
-{
-    // The held rows are the new list's rows in order with gaps: fill each gap in one call.
-    int at = 0;
+    };
     for (qsizetype i = 0; i < rows.size();) {
-        if (at < _rows.size() && _rows.at(at).key == rows.at(i).key) {
-            ++at;
+        removeLeaving();
+        if (from[std::size_t(i)] >= 0) {
+            // The held row at _oldAt: the staying rows come in the same order.
+            const int at = int(_rows.size());
+            if (!(_old.at(_oldAt) == rows.at(i)))
+                changed << at;
+            if (at != _oldAt)
+                _index[rows.at(i).key] = at;
+            _rows.append(std::move(rows[i]));
+            ++_oldAt;
             ++i;
             continue;
         }
-        qsizetype j = i;
-        while (j < rows.size() && !_index.contains(rows.at(j).key))
-            ++j;
-        beginInsertRows({}, at, at + int(j - i) - 1);
-        for (qsizetype k = i; k < j; ++k)
-            _rows.insert(at + int(k - i), rows.at(k));
+        qsizetype end = i;
+        while (end < rows.size() && from[std::size_t(end)] < 0)
+            ++end;
+        const int at = int(_rows.size());
+        beginInsertRows({}, at, at + int(end - i) - 1);
+        for (; i < end; ++i) {
+            _index.insert(rows.at(i).key, int(_rows.size()));
+            _rows.append(std::move(rows[i]));
+        }
         endInsertRows();
-        at += int(j - i);
-        i = j;
     }
-    reindex();
+    removeLeaving();
+    _old.clear();
+    _oldAt = 0;
+    reportChanged(changed);
 }
 
-void LobbyTableModel::reportChanged(const QList<LobbyRow>& rows)
+void LobbyTableModel::reportChanged(const QList<int>& changed)
 {
-    // The keys now match place by place; report runs of changed rows.
-    int runStart = -1;
-    for (int i = 0; i <= int(rows.size()); ++i) {
-        const bool changed = i < rows.size() && !(_rows.at(i) == rows.at(i));
-        if (changed) {
-            _rows[i] = rows.at(i);
-            if (runStart < 0)
-                runStart = i;
-        } else if (runStart >= 0) {
-            emit dataChanged(index(runStart), index(i - 1));
-            runStart = -1;
-        }
+    // One report a run of neighbouring rows.
+    for (qsizetype i = 0; i < changed.size();) {
+        qsizetype end = i + 1;
+        while (end < changed.size() && changed.at(end) == changed.at(end - 1) + 1)
+            ++end;
+        emit dataChanged(index(changed.at(i)), index(changed.at(end - 1)));
+        i = end;
     }
 }
 

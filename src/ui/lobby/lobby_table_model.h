@@ -6,10 +6,14 @@
 #include <QHash>
 #include <QList>
 
+#include <vector>
+
 // The rows of one of the lobby's lists. A new list of rows is laid over the held one by
-// key: rows that left are removed, new ones inserted where they belong, and only rows
-// whose content changed are reported changed. A view keeps its scroll position and its
-// untouched rows through an update; the list is reset only when rows changed places.
+// key, in one pass from the top: each run of rows that left is removed, each run of new
+// ones inserted where it belongs, and only rows whose content changed are reported
+// changed, so an update costs the length of the list however many runs changed. A view
+// keeps its scroll position and its untouched rows through an update; the list is reset
+// only when rows changed places.
 class LobbyTableModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -20,7 +24,7 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
-    const room_lobby_screen::LobbyRow& row(int index) const { return _rows.at(index); }
+    const room_lobby_screen::LobbyRow& row(int index) const;
     const QList<room_lobby_screen::LobbyRow>& rows() const { return _rows; }
     // The index of the row with that key, -1 when none has it.
     int indexOf(const QString& key) const;
@@ -29,11 +33,15 @@ public:
     void apply(QList<room_lobby_screen::LobbyRow> rows);
 
 private:
-    void removeLeft(const QHash<QString, int>& next);
-    void insertNew(const QList<room_lobby_screen::LobbyRow>& rows);
-    void reportChanged(const QList<room_lobby_screen::LobbyRow>& rows);
+    void merge(QList<room_lobby_screen::LobbyRow> rows, const std::vector<qsizetype>& from,
+               const std::vector<bool>& stays);
+    void reportChanged(const QList<int>& changed);
     void reindex();
 
     QList<room_lobby_screen::LobbyRow> _rows;
     QHash<QString, int> _index;  // key → row
+    // While an update merges, the rows are those laid so far followed by the held rows
+    // from _oldAt on, so that the view reads the list as each change leaves it.
+    QList<room_lobby_screen::LobbyRow> _old;
+    qsizetype _oldAt = 0;
 };

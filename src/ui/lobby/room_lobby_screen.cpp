@@ -106,26 +106,29 @@ Layout* lobbyTight(Layout* layout, int spacing = 6)
 
 }  // namespace
 
-// One list's rows by key, each with the record and the flags it was made from; a row is
-// made again only when one of them changed.
-template <class Record>
+// One list's rows by the record's id, each with the record and the flags it was made from;
+// a row is made again only when one of them changed. An update touches each row once and
+// then forgets those it did not ask for.
+template <class Id, class Record>
 class LobbyRowCache {
 public:
-    // The row of `record` under `key`, taken from the last update when nothing changed.
     template <class Make>
-    room_lobby_screen::LobbyRow rowOf(const QString& key, const Record& record, bool me, bool selected, Make make)
+    room_lobby_screen::LobbyRow rowOf(const Id& id, const Record& record, bool me, bool selected, Make make)
     {
-        const auto held = _held.constFind(key);
-        if (held != _held.cend() && held->me == me && held->selected == selected && held->record == record) {
-            _next.insert(key, *held);
-            return held->row;
-        }
-        Entry entry{record, me, selected, make()};
-        _next.insert(key, entry);
-        return entry.row;
+        auto held = _held.find(id);
+        if (held == _held.end())
+            return _held.insert(id, Entry{record, me, selected, make(), _update})->row;
+        if (held->me != me || held->selected != selected || !(held->record == record))
+            *held = Entry{record, me, selected, make(), _update};
+        held->update = _update;
+        return held->row;
     }
     // Ends an update: what was not asked for again is forgotten.
-    void done() { _held = std::exchange(_next, {}); }
+    void done()
+    {
+        erase_if(_held, [this](const auto& held) { return held.value().update != _update; });
+        ++_update;
+    }
     void clear() { _held.clear(); }
 
 private:
@@ -134,15 +137,16 @@ private:
         bool me = false;
         bool selected = false;
         room_lobby_screen::LobbyRow row;
+        quint64 update = 0;  // the last that asked for it
     };
-    QHash<QString, Entry> _held;
-    QHash<QString, Entry> _next;
+    QHash<Id, Entry> _held;
+    quint64 _update = 0;
 };
 
 struct RoomLobbyScreen::Shown {
-    LobbyRowCache<LobbyPlayer> roster;
+    LobbyRowCache<QString, LobbyPlayer> roster;
     std::optional<int> rosterRoom;
-    LobbyRowCache<OngoingGame> games;
+    LobbyRowCache<qint64, OngoingGame> games;
     bool gamesPro = false;
 };
 
@@ -721,7 +725,7 @@ void RoomLobbyScreen::_showRoster()
     for (const LobbyPlayer& player : std::as_const(_st->_players)) {
         const bool mine = player.uid == me;
         const bool selected = _st->_selUids.contains(player.uid);
-        rows << _shown->roster.rowOf(QStringLiteral("roster-") + player.uid, player, mine, selected, [&] {
+        rows << _shown->roster.rowOf(player.uid, player, mine, selected, [&] {
             return room_lobby_screen::rosterRow(player, id, mine, selected);
         });
     }
@@ -788,7 +792,7 @@ void RoomLobbyScreen::_showGames()
     rows.reserve(_st->_games.size());
     for (const OngoingGame& game : std::as_const(_st->_games)) {
         const bool selected = _st->_selGames.contains(game.game);
-        rows << _shown->games.rowOf(QStringLiteral("game-") + QString::number(game.game), game, false, selected,
+        rows << _shown->games.rowOf(game.game, game, false, selected,
                                     [&] { return room_lobby_screen::gamesRow(game, pro, selected); });
     }
     _shown->games.done();

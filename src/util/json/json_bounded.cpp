@@ -13,7 +13,7 @@ namespace {
 
 // Builds the tree as the library's parser does, counting as it goes; any limit passed
 // stops the reading.
-class BoundedTreeReader final : public nlohmann::json_sax<Json> {
+class BoundedTreeReader final : public ScanHandler {
 public:
     explicit BoundedTreeReader(const JsonLimits& limits) : _limits(limits) {}
 
@@ -89,12 +89,12 @@ private:
 
 }  // namespace
 
-Json parseBounded(QByteArrayView utf8, const JsonLimits& limits)
+Json parseBounded(QStringView text, const JsonLimits& limits)
 {
     const Json discarded(Json::value_t::discarded);
     {
         BoundedTreeReader reader(limits);
-        switch (scan(utf8, reader)) {
+        switch (scan(text, reader)) {
         case ScanEnd::read:
             return reader.take();
         case ScanEnd::refused:
@@ -104,11 +104,19 @@ Json parseBounded(QByteArrayView utf8, const JsonLimits& limits)
         }
     }
     // What the one-pass reader leaves to the library (a number beyond 64 bits, an error).
-    const char* begin = utf8.data();
+    const QByteArray utf8 = text.toUtf8();
     BoundedTreeReader reader(limits);
-    if (!begin || !Json::sax_parse(begin, begin + utf8.size(), &reader))
+    if (!Json::sax_parse(utf8.constData(), utf8.constData() + utf8.size(), &reader))
         return discarded;
     return reader.take();
+}
+
+Json parseBounded(QByteArrayView utf8, const JsonLimits& limits)
+{
+    // The library refuses a text that is not UTF-8; read as UTF-16 it would not be refused.
+    if (!utf8.isValidUtf8())
+        return Json(Json::value_t::discarded);
+    return parseBounded(QString::fromUtf8(utf8), limits);
 }
 
 }  // namespace kvjson

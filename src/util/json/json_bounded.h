@@ -3,6 +3,7 @@
 #include "util/json/json_fwd.h"
 
 #include <QByteArrayView>
+#include <QStringView>
 #include <QtGlobal>
 
 // Reading a text from a peer within fixed limits, so that what one message costs is held
@@ -18,6 +19,8 @@ struct JsonLimits {
     qsizetype maxTextBytes = 1 << 16;  // UTF-8 bytes of one text or key
 };
 
+// `text` as a WebSocket link receives it; `utf8` as a file or an HTTP body holds it.
+Json parseBounded(QStringView text, const JsonLimits& limits);
 Json parseBounded(QByteArrayView utf8, const JsonLimits& limits);
 
 // Counts the values a line's own one-pass reader builds against its limit.
@@ -26,6 +29,16 @@ public:
     explicit ValueBudget(qsizetype max) : _left(max) {}
     // One more value; false once the limit is passed.
     bool take() { return --_left >= 0; }
+    // `count` more values at once (those of a part taken over from an earlier text);
+    // false, taking none, when they would pass the limit.
+    bool take(qsizetype count)
+    {
+        if (count > _left)
+            return false;
+        _left -= count;
+        return true;
+    }
+    qsizetype left() const { return _left; }
 
 private:
     qsizetype _left;

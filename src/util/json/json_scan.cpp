@@ -2,10 +2,11 @@
 
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace kvjson {
@@ -15,12 +16,12 @@ namespace {
 // What the library's parser passes for the size of a list or object still to come.
 constexpr std::size_t kScanSizeUnknown = std::size_t(-1);
 
-bool scanDigit(unsigned char c)
+bool scanDigit(char16_t c)
 {
     return c >= '0' && c <= '9';
 }
 
-int scanHexDigit(unsigned char c)
+int scanHexDigit(char16_t c)
 {
     if (scanDigit(c))
         return c - '0';
@@ -36,8 +37,8 @@ int scanHexDigit(unsigned char c)
 // text or stops with the reason.
 class JsonScanner {
 public:
-    JsonScanner(QByteArrayView utf8, nlohmann::json_sax<Json>& handler)
-        : _p(reinterpret_cast<const unsigned char*>(utf8.data())), _end(_p + utf8.size()), _handler(handler)
+    JsonScanner(QStringView text, ScanHandler& handler)
+        : _p(text.utf16()), _end(_p + text.size()), _handler(handler)
     {
     }
 
@@ -89,6 +90,8 @@ private:
                 return handled(_handler.end_object());
             }
             _open.append(true);
+            if (const std::optional<Next> after = knownEntries(true))
+                return *after;
             return key() ? Next::value : Next::stop;
         case '[':
             ++_p;
@@ -100,26 +103,48 @@ private:
                 return handled(_handler.end_array());
             }
             _open.append(false);
-            return Next::value;
+            return knownEntries(false).value_or(Next::value);
         case '"':
             ++_p;
             if (!string())
                 return stop(ScanEnd::unsure);
             return handled(_handler.string(_text));
         case 't':
-            return word("true") ? handled(_handler.boolean(true)) : stop(ScanEnd::unsure);
+            return word(u"true") ? handled(_handler.boolean(true)) : stop(ScanEnd::unsure);
         case 'f':
-            return word("false") ? handled(_handler.boolean(false)) : stop(ScanEnd::unsure);
+            return word(u"false") ? handled(_handler.boolean(false)) : stop(ScanEnd::unsure);
         case 'n':
-            return word("null") ? handled(_handler.null()) : stop(ScanEnd::unsure);
+            return word(u"null") ? handled(_handler.null()) : stop(ScanEnd::unsure);
         default:
             return *_p == '-' || scanDigit(*_p) ? number() : stop(ScanEnd::unsure);
         }
     }
 
+    // The first entry of a list or member of an object: the handler may take some of them
+    // without their events; the reading goes on after those. None when it takes none.
+    std::optional<Next> knownEntries(bool object)
+    {
+        const ScanHandler::Entries entries = _handler.entries(QStringView(_p, _end), object);
+        if (entries.track) {
+            _tracked = _open.size();
+            _trackedFrom = _p;
+        }
+        if (entries.known <= 0 || entries.known > _end - _p)
+            return std::nullopt;
+        _p += entries.known;
+        return afterEntry();
+    }
+
+    Next afterValue()
+    {
+        if (_open.size() == _tracked)
+            _handler.entryEnd(_p - _trackedFrom);
+        return afterEntry();
+    }
+
     // Closes what ends here; then a comma leads to the next value (after its key in an
     // object), and the end of the text ends the reading when nothing is open.
-    Next afterValue()
+    Next afterEntry()
     {
         skipSpace();
         if (_open.isEmpty())
@@ -129,6 +154,8 @@ private:
         const bool inObject = _open.last();
         if (*_p == (inObject ? '}' : ']')) {
             ++_p;
+            if (_open.size() == _tracked)
+                _tracked = -1;
             _open.removeLast();
             return handled(inObject ? _handler.end_object() : _handler.end_array());
         }
@@ -167,12 +194,11 @@ private:
         return true;
     }
 
-    bool word(const char* literal)
+    bool word(std::u16string_view literal)
     {
-        const std::size_t n = std::strlen(literal);
-        if (std::size_t(_end - _p) < n || std::memcmp(_p, literal, n) != 0)
+        if (std::size_t(_end - _p) < literal.size() || std::u16string_view(_p, literal.size()) != literal)
             return false;
-        _p += n;
+        _p += literal.size();
         return true;
     }
 
@@ -180,7 +206,7 @@ private:
     // double range are read here, the rest by the library.
     Next number()
     {
-        const unsigned char* const start = _p;
+        const char16_t* const start = _p;
         const bool negative = *_p == '-';
         if (negative)
             ++_p;
@@ -194,7 +220,7 @@ private:
         } else {
             return stop(ScanEnd::unsure);
         }
-        const unsigned char* const integerEnd = _p;
+        const char16_t* const integerEnd = _p;
         bool integer = true;
         if (_p < _end && *_p == '.') {
             integer = false;
@@ -221,12 +247,12 @@ private:
 
     // Unsigned when positive and signed when negative, as the library reads them; beyond
     // 64 bits the library makes a real of it.
-    Next integerNumber(const unsigned char* first, const unsigned char* last, bool negative)
+    Next integerNumber(const char16_t* first, const char16_t* last, bool negative)
     {
         constexpr quint64 kMax = std::numeric_limits<quint64>::max();
         quint64 magnitude = 0;
-        for (const unsigned char* d = first; d < last; ++d) {
-            const quint64 digit = *d - '0';
+        for (const char16_t* d = first; d < last; ++d) {
+            const quint64 digit = quint64(*d - '0');
             if (magnitude > (kMax - digit) / 10)
                 return stop(ScanEnd::unsure);
             magnitude = magnitude * 10 + digit;
@@ -242,78 +268,61 @@ private:
 
     // Correctly rounded like the library's reading; at the ends of the range (beyond the
     // largest real, below the smallest normal one) the library decides.
-    Next realNumber(const unsigned char* start, bool nonZeroDigit)
+    Next realNumber(const char16_t* start, bool nonZeroDigit)
     {
-        const char* const first = reinterpret_cast<const char*>(start);
-        const char* const last = reinterpret_cast<const char*>(_p);
+        // The number's characters are all ASCII: its spelling as the library passes it.
+        _text.resize(std::size_t(_p - start));
+        std::transform(start, _p, _text.begin(), [](char16_t c) { return char(c); });
         double d = 0;
-        const auto [end, error] = std::from_chars(first, last, d);
+        const char* const last = _text.data() + _text.size();
+        const auto [end, error] = std::from_chars(_text.data(), last, d);
         if (error != std::errc() || end != last || !std::isfinite(d))
             return stop(ScanEnd::unsure);
         if (d == 0 ? nonZeroDigit : std::fabs(d) < std::numeric_limits<double>::min())
             return stop(ScanEnd::unsure);
-        _text.assign(first, last);
         return handled(_handler.number_float(d, _text));
     }
 
-    // The rest of a string after its opening quote, into _text: printable ASCII and
-    // well-formed UTF-8 as they are, escapes decoded; false for anything the library
-    // refuses (a control character, a malformed byte sequence or escape, no closing quote).
+    // The rest of a string after its opening quote, into _text as UTF-8: printable ASCII
+    // as it is, other characters encoded, escapes decoded; false for anything the library
+    // refuses (a control character, a lone surrogate, a malformed escape, no closing
+    // quote).
     bool string()
     {
         _text.clear();
         for (;;) {
-            const unsigned char* const run = _p;
-            while (_p < _end) {
-                const unsigned char c = *_p;
-                if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\')
-                    ++_p;
-                else if (c < 0x80 || !multiByte())
-                    break;
-            }
-            _text.append(reinterpret_cast<const char*>(run), std::size_t(_p - run));
+            const char16_t* const run = _p;
+            while (_p < _end && *_p >= 0x20 && *_p < 0x80 && *_p != '"' && *_p != '\\')
+                ++_p;
+            const std::size_t had = _text.size();
+            _text.resize(had + std::size_t(_p - run));
+            std::transform(run, _p, _text.begin() + std::ptrdiff_t(had), [](char16_t c) { return char(c); });
             if (_p == _end)
                 return false;
             if (*_p == '"') {
                 ++_p;
                 return true;
             }
-            if (*_p != '\\' || !escape())
+            if (*_p >= 0x80) {
+                if (!wide())
+                    return false;
+            } else if (*_p != '\\' || !escape()) {
                 return false;
+            }
         }
     }
 
-    // Steps over one well-formed UTF-8 sequence of two to four bytes (no overlong forms,
-    // no surrogates, nothing beyond U+10FFFF).
-    bool multiByte()
+    // One character beyond ASCII: a code unit outside the surrogates, or a surrogate pair.
+    bool wide()
     {
-        const unsigned char lead = *_p;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        int tail = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            tail = 1;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            tail = 2;
-            if (lead == 0xE0)
-                low = 0xA0;
-            else if (lead == 0xED)
-                high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            tail = 3;
-            if (lead == 0xF0)
-                low = 0x90;
-            else if (lead == 0xF4)
-                high = 0x8F;
-        } else {
-            return false;
+        const char16_t c = *_p++;
+        if (c < 0xD800 || c > 0xDFFF) {
+            appendUtf8(c);
+            return true;
         }
-        if (_end - _p <= tail || _p[1] < low || _p[1] > high)
+        if (c > 0xDBFF || _p == _end || *_p < 0xDC00 || *_p > 0xDFFF)
             return false;
-        for (int i = 2; i <= tail; ++i)
-            if (_p[i] < 0x80 || _p[i] > 0xBF)
-                return false;
-        _p += tail + 1;
+        appendUtf8(0x10000 + (char32_t(c - 0xD800) << 10) + char32_t(*_p++ - 0xDC00));
         return true;
     }
 
@@ -322,7 +331,7 @@ private:
         ++_p;
         if (_p == _end)
             return false;
-        const unsigned char c = *_p++;
+        const char16_t c = *_p++;
         switch (c) {
         case '"':
         case '\\':
@@ -405,19 +414,21 @@ private:
         }
     }
 
-    const unsigned char* _p;
-    const unsigned char* const _end;
-    nlohmann::json_sax<Json>& _handler;
+    const char16_t* _p;
+    const char16_t* const _end;
+    ScanHandler& _handler;
     QVarLengthArray<bool, 64> _open;  // the open lists and objects, innermost last; true for an object
-    std::string _text;                 // the last string or number read
+    qsizetype _tracked = -1;          // the depth of the list whose entry ends go to the handler
+    const char16_t* _trackedFrom = nullptr;
+    std::string _text;  // the last string or number read
     ScanEnd _outcome = ScanEnd::unsure;
 };
 
 }  // namespace
 
-ScanEnd scan(QByteArrayView utf8, nlohmann::json_sax<Json>& handler)
+ScanEnd scan(QStringView text, ScanHandler& handler)
 {
-    return JsonScanner(utf8, handler).run();
+    return JsonScanner(text, handler).run();
 }
 
 }  // namespace kvjson

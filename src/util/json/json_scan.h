@@ -2,15 +2,17 @@
 
 #include "util/json/json.h"
 
-#include <QByteArrayView>
+#include <QStringView>
 
 // A one-pass reader of JSON texts that hands each value to a handler of the library's
-// event interface, several times faster than the library's own event parser. It reads
-// the texts that servers send: every such text gives the handler exactly the events that
-// Json::sax_parse gives it. Whatever it does not read with certainty (an error of any
-// kind, an integer beyond 64 bits, a real near or beyond the ends of the double range,
-// a byte order mark, a null byte after the value) it leaves to the library: it stops
-// and says so, and the caller reads the text again from the start with the library.
+// event interface, several times faster than the library's own event parser. It reads a
+// text as the WebSocket links receive it, in UTF-16, so a frame is never copied to UTF-8
+// first: every text that it reads gives the handler exactly the events that
+// Json::sax_parse gives it on the text's UTF-8. Whatever it does not read with certainty
+// (an error of any kind, an integer beyond 64 bits, a real near or beyond the ends of the
+// double range, a byte order mark, a lone surrogate, a null character after the value) it
+// leaves to the library: it stops and says so, and the caller reads the text again from
+// the start with the library.
 namespace kvjson {
 
 enum class ScanEnd {
@@ -19,6 +21,24 @@ enum class ScanEnd {
     unsure,   // the library must read the text; what the handler took so far does not count
 };
 
-ScanEnd scan(QByteArrayView utf8, nlohmann::json_sax<Json>& handler);
+// A handler that may take the first entries of a list or the first members of an object
+// without their events: because it read the same text before, in an earlier text, or
+// reads them from the text itself.
+class ScanHandler : public nlohmann::json_sax<Json> {
+public:
+    struct Entries {
+        qsizetype known = 0;  // the code units of whole entries it takes, ending right after one
+        bool track = false;   // tell the end of each entry read from here on
+    };
+    // Where the entries of a list or the members of an object that has just opened start
+    // (its bracket and the spaces after it read, itself not empty), with the rest of the
+    // text. The reading goes on after the entries it takes, as after an entry.
+    virtual Entries entries(QStringView rest, bool object) { return {}; }
+    // The end of an entry of a tracked list or object, in code units from where its
+    // entries start.
+    virtual void entryEnd(qsizetype at) {}
+};
+
+ScanEnd scan(QStringView text, ScanHandler& handler);
 
 }  // namespace kvjson

@@ -191,9 +191,12 @@ QByteArray dispatcherView(Json& message, const std::function<std::optional<GameS
     return view + "\nstate " + describedState(takeState());
 }
 
+// The link reads frames as its socket hands them over, in UTF-16; the whole tree is read
+// from their UTF-8.
 QByteArray wholeTreeView(const QByteArray& text)
 {
-    Json message = kvjson::parseShallow(QByteArrayView(text), kInboundDepth);
+    const QByteArray utf8 = QString::fromUtf8(text).toUtf8();
+    Json message = kvjson::parseShallow(QByteArrayView(utf8), kInboundDepth);
     return dispatcherView(message, [&]() -> std::optional<GameState> {
         const auto state = message.find("state");
         if (state == message.end() || !state->is_object())
@@ -204,10 +207,23 @@ QByteArray wholeTreeView(const QByteArray& text)
 
 QByteArray onePassView(const QByteArray& text, bool* streamed = nullptr)
 {
-    GameInbound inbound = GameInbound::read(QByteArrayView(text), kInboundDepth);
+    GameInbound inbound = GameInbound::read(QString::fromUtf8(text), kInboundDepth);
     if (streamed)
         *streamed = inbound.stateStreamed();
     return dispatcherView(inbound.message, [&] { return inbound.takeState(); });
+}
+
+// The text of an archive of `count` moves; the move at `changed` goes elsewhere, and
+// `separator` stands between entries.
+QByteArray archiveText(int count, int changed = -1, const QByteArray& separator = ",")
+{
+    QByteArray text = "[";
+    for (int i = 0; i < count; ++i) {
+        const int x = i == changed ? 18 - (i * 7) % 19 : (i * 7) % 19;
+        text += (i ? separator : QByteArray()) + "[\"" + (i % 2 ? "W" : "B") + "\"," + QByteArray::number(x) + ","
+            + QByteArray::number((i * 3) % 19) + "]";
+    }
+    return text + "]";
 }
 
 // Random texts of game messages, written member by member so that a key may come twice
@@ -515,11 +531,13 @@ private:
 class TestGameInbound : public QObject {
     Q_OBJECT
 private slots:
-    // Seeded random messages of every kind: the one-pass reading and the reading of the
-    // whole tree give the dispatcher the same message, move events and state record.
+    // Seeded random messages of every kind: the one-pass reading, alone and after the
+    // messages before, and the reading of the whole tree give the dispatcher the same
+    // message, move events and state record.
     void sameAsTheWholeTree()
     {
         InboundWriter writer(20261214);
+        SeenUpdate seen;
         int streamed = 0;
         int readable = 0;
         const int rounds = 4000;
@@ -527,10 +545,14 @@ private slots:
             const QByteArray text = writer.message();
             bool wasStreamed = false;
             const QByteArray onePass = onePassView(text, &wasStreamed);
+            GameInbound inTurn = GameInbound::read(QString::fromUtf8(text), kInboundDepth, &seen);
+            const QByteArray afterOthers = dispatcherView(inTurn.message, [&] { return inTurn.takeState(); });
             const QByteArray whole = wholeTreeView(text);
-            if (onePass != whole)
-                qWarning().noquote() << "text:" << text << "\none pass:" << onePass << "\nwhole:" << whole;
+            if (onePass != whole || afterOthers != whole)
+                qWarning().noquote() << "text:" << text << "\none pass:" << onePass << "\nafter others:" << afterOthers
+                                     << "\nwhole:" << whole;
             QCOMPARE(onePass, whole);
+            QCOMPARE(afterOthers, whole);
             streamed += wasStreamed ? 1 : 0;
             readable += wasStreamed && !whole.endsWith("<unreadable>") ? 1 : 0;
         }
@@ -561,6 +583,10 @@ private slots:
         row("board entry beyond 64 bits", R"({"type":"update","state":{"board":[18446744073709551616]}})", false);
         row("board entry a real", R"({"type":"update","state":{"board":[1,2.0]}})", true);
         row("board entry a list", R"({"type":"update","state":{"board":[1,[2]]}})", true);
+        row("board entries spelt otherwise",
+            R"({"type":"update","state":{"board":[ 0 , -0,-5,2147483648,-2147483649,123456789012345678,1234567890123456789,7,1e2,3]}})",
+            true);
+        row("board entry with a leading zero", R"({"type":"update","state":{"board":[1,01]}})", false);
         row("board not a list", R"({"type":"update","state":{"board":{"a":[1]}}})", true);
         row("no board", R"({"type":"update","state":{"size":19}})", true);
         row("move number a list", R"({"type":"update","event":"pass","by":1,"state":{"board":[],"move_no":[3]}})",
@@ -615,14 +641,119 @@ private slots:
             if (entry.is_array())
                 expected.push_back(entry);
         const QByteArray state = R"({"board":[],"archive_moves":)" + archive + "}";
-        GameInbound inbound = GameInbound::read(QByteArrayView(R"({"type":"update","state":)" + state + "}"),
-                                                kInboundDepth);
+        GameInbound inbound =
+            GameInbound::read(QString::fromUtf8(R"({"type":"update","state":)" + state + "}"), kInboundDepth);
         QVERIFY(inbound.stateStreamed());
         const std::optional<GameState> streamed = inbound.takeState();
         const std::optional<GameState> whole = GameState::fromJson(Json::parse(state.toStdString()));
         QVERIFY(streamed && whole);
         QCOMPARE(text(streamed->archiveMoves.toList()), QByteArray::fromStdString(expected.dump()));
         QCOMPARE(text(whole->archiveMoves.toList()), QByteArray::fromStdString(expected.dump()));
+    }
+
+    // Updates read one after another, each taking over the archived moves that come again
+    // as the last reading saw them, give the records of each update read alone; and the
+    // records of earlier updates still hold their own moves once later ones are read.
+    void updatesReadInTurnAsEachAlone_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("frames");
+        const auto update = [](int n, const QByteArray& archive) {
+            return R"({"type":"update","event":"move","by":1,"detail":{"x":1,"y":2},"state":{"move_no":)"
+                + QByteArray::number(n) + R"(,"board":[0,1,2],"archive_moves":)" + archive + "}}";
+        };
+        const auto updates = [&](const QList<QByteArray>& archives) {
+            QList<QByteArray> frames;
+            for (const QByteArray& archive : archives)
+                frames.append(update(int(frames.size()) + 1, archive));
+            return frames;
+        };
+        QTest::newRow("a move at a time") << updates({archiveText(0), archiveText(1), archiveText(2), archiveText(3),
+                                                      archiveText(4)});
+        QTest::newRow("gaps") << updates({archiveText(3), archiveText(8), archiveText(9), archiveText(30)});
+        QTest::newRow("takebacks") << updates({archiveText(8), archiveText(6), archiveText(7), archiveText(6),
+                                               archiveText(9)});
+        QTest::newRow("taken back to none") << updates({archiveText(5), archiveText(0), archiveText(3)});
+        QTest::newRow("a move changed") << updates({archiveText(8), archiveText(8, 4), archiveText(9)});
+        QTest::newRow("the last move changed") << updates({archiveText(8), archiveText(8, 7), archiveText(9, 7)});
+        QTest::newRow("a move written longer")
+            << updates({R"([["B",1,2],["W",3,4]])", R"([["B",1,2],["W",3,45]])", R"([["B",1,2],["W",3,4],["B",5,6]])"});
+        QTest::newRow("the first move changed") << updates({archiveText(5), archiveText(6, 0)});
+        QTest::newRow("full resends") << updates({archiveText(8), archiveText(8), archiveText(8)});
+        QTest::newRow("a new game") << updates({archiveText(8), R"([["W",9,9],["B",1,1]])", archiveText(3)});
+        QTest::newRow("spaced otherwise") << updates({archiveText(5), archiveText(6, -1, ", "), archiveText(7),
+                                                      " " + archiveText(8)});
+        QTest::newRow("entries of other kinds")
+            << updates({R"([["B",1,1],5,["W",2,2]])", R"([["B",1,1],5,["W",2,2],["B",3,3]])",
+                        R"([["B",1,1],5,["W",2,2],["B",3,3],{"x":1}])", R"([["B",1,1],5,["W",2,2],["B",3,3],{"x":1},[]])"});
+        QTest::newRow("nested entries")
+            << updates({R"([["B",[1,2]],["W",{"a":1}]])", R"([["B",[1,2]],["W",{"a":1}],["B","x",[3]]])",
+                        R"([["B",[1,2]],["W",{"a":1}],["B","x",[3]],["W",4,4]])", R"([["B",[1,2]]])"});
+        QTest::newRow("a long game") << updates({archiveText(300), archiveText(301), archiveText(299),
+                                                 archiveText(300, 150), archiveText(302)});
+        // The other members of the state, which mostly come again as they were.
+        const auto withMembers = [&](const QList<QByteArray>& members) {
+            QList<QByteArray> frames;
+            for (const QByteArray& member : members)
+                frames.append(update(int(frames.size()) + 1, archiveText(int(frames.size()) + 3))
+                                  .replace("\"board\"", member + ",\"board\""));
+            return frames;
+        };
+        const QByteArray players = R"("players":{"black":{"name":"黒","rank":30},"white":{"name":"白","rank_label":"二段"}})";
+        QTest::newRow("members that come again")
+            << withMembers({players, players, players + R"(,"conds":{"time_method":"nhk"})",
+                            players + R"(,"conds":{"time_method":"nhk"})"});
+        QTest::newRow("a member that grows and shrinks")
+            << withMembers({R"("conds":{"a":1})", R"("conds":{"a":1,"b":[2]})", R"("conds":{"a":1})",
+                            R"("conds":{"a":1,"time_method":"nhk"})", R"("conds":{"a":1})"});
+        QTest::newRow("observers who come and go")
+            << withMembers({R"("observers":[{"name":"a"},{"name":"b"}])", R"("observers":[{"name":"a"},{"name":"b"},{"name":"c"}])",
+                            R"("observers":[{"name":"a"}])", R"("observers":[{"name":"a"}])", R"("observers":[])",
+                            R"("observers":[{"name":"a"}])"});
+        QTest::newRow("a member of another kind")
+            << withMembers({R"("observers":[{"name":"a"}])", R"("observers":{"name":"a"})", R"("observers":[{"name":"a"}])",
+                            R"("clock":{"black":{"main":5}})", R"("clock":[{"black":{"main":5}}])", R"("clock":{"black":{"main":5}})"});
+        QTest::newRow("a list's entries between an object's brackets")
+            << withMembers({R"("conds":[1,2])", R"("conds":{1,2})", R"("conds":[1,2])"});
+        QTest::newRow("members spaced otherwise")
+            << withMembers({R"("clock":{"black":{"main":5}})", R"("clock":{"black":{"main":5}} )",
+                            R"("clock": {"black":{"main":5}})", R"("clock":{ "black":{"main":5}})",
+                            R"("clock":{"black":{"main":5} })", R"("clock":{"black":{"main":5}})"});
+        QByteArray watchers;
+        for (qsizetype i = 0; i <= game_bounds::kWatchers; ++i)
+            watchers += (i ? R"(,{"name":"a"})" : R"({"name":"a"})");
+        QTest::newRow("more watchers than a game has, again")
+            << withMembers({R"("observers":[)" + watchers + "]", R"("observers":[)" + watchers + "]",
+                            R"("observers":[{"name":"a"}])"});
+        QTest::newRow("a member that breaks the state")
+            << withMembers({R"("presence":{"black":{"disconnected":false}})", R"("presence":{"black":{"disconnected":"x"}})",
+                            R"("presence":{"black":{"disconnected":"x"}})", R"("presence":{"black":{"disconnected":false}})"});
+        QList<QByteArray> between = updates({archiveText(5), archiveText(6), archiveText(7), archiveText(8)});
+        between[1] = R"({"type":"update","state":{"move_no":2}})";
+        QTest::newRow("no archive between") << between;
+        between[1] = R"({"type":"update","state":{"move_no":2,"archive_moves":)" + archiveText(7) + "}}";
+        QTest::newRow("an unreadable state between") << between;
+        between[1] = R"({"state":{"board":[],"archive_moves":)" + archiveText(7) + R"(},"type":"update"})";
+        QTest::newRow("read whole between") << between;
+        between[1] = update(2, archiveText(7)).replace("\"board\":[0,1,2]", "\"board\":[0,[1]]");
+        QTest::newRow("a broken board between") << between;
+    }
+    void updatesReadInTurnAsEachAlone()
+    {
+        QFETCH(QList<QByteArray>, frames);
+        SeenUpdate seen;
+        std::vector<std::pair<QByteArray, std::optional<GameState>>> kept;
+        for (const QByteArray& text : frames) {
+            GameInbound inTurn = GameInbound::read(QString::fromUtf8(text), kInboundDepth, &seen);
+            std::optional<GameState> state;
+            const QByteArray view = dispatcherView(inTurn.message, [&] {
+                state = inTurn.takeState();
+                return state;
+            });
+            QCOMPARE(view, wholeTreeView(text));
+            kept.emplace_back(describedState(state), std::move(state));
+        }
+        for (const auto& [described, state] : kept)
+            QCOMPARE(describedState(state), described);
     }
 
     // A board of as many points as a record can name and an archive of as many moves as a
@@ -639,6 +770,44 @@ private slots:
         QTest::newRow("one point past") << points + 1 << moves << -1;
         QTest::newRow("one move past") << points << moves + 1 << 0;
     }
+    // Values taken over from the last reading still count against the bound on a
+    // message's values: an update past it is dropped read in turn as read alone, and the
+    // next update is read as before.
+    void valuesTakenOverCount_data()
+    {
+        QTest::addColumn<QByteArray>("kept");  // state members that come again
+        QByteArray many = "[0";
+        for (int i = 1; i < 60'000; ++i)
+            many += ",0";
+        many += "]";
+        QByteArray moves = "[";
+        for (int i = 0; i < 1'000; ++i)
+            moves += QByteArray(i ? "," : "") + R"(["B",)" + QByteArray(many).left(120) + "]]";
+        QTest::newRow("a member") << R"("conds":{"a":)" + many + R"(},"archive_moves":[])";
+        QTest::newRow("archived moves") << R"("archive_moves":)" + moves + "]";
+    }
+    void valuesTakenOverCount()
+    {
+        QFETCH(QByteArray, kept);
+        const auto update = [&](int n, int padding) {
+            QByteArray pad = "[0";
+            for (int i = 1; i < padding; ++i)
+                pad += ",0";
+            return R"({"type":"update","state":{"move_no":)" + QByteArray::number(n) + R"(,"board":[0],)" + kept
+                + R"(},"pad":)" + pad + "]}";
+        };
+        const QByteArray within = update(1, 1);
+        const QByteArray past = update(2, 50'000);
+        SeenUpdate seen;
+        for (const QByteArray& text : {within, past, within}) {
+            GameInbound alone = GameInbound::read(QString::fromUtf8(text), kInboundDepth);
+            GameInbound inTurn = GameInbound::read(QString::fromUtf8(text), kInboundDepth, &seen);
+            QCOMPARE(inTurn.message.is_discarded(), text == past);
+            QCOMPARE(dispatcherView(inTurn.message, [&] { return inTurn.takeState(); }),
+                     dispatcherView(alone.message, [&] { return alone.takeState(); }));
+        }
+    }
+
     void largeLists()
     {
         QFETCH(int, points);
@@ -655,7 +824,7 @@ private slots:
         bool streamed = false;
         QCOMPARE(onePassView(text, &streamed), wholeTreeView(text));
         QVERIFY(streamed);
-        GameInbound inbound = GameInbound::read(QByteArrayView(text), kInboundDepth);
+        GameInbound inbound = GameInbound::read(QString::fromUtf8(text), kInboundDepth);
         const std::optional<GameState> state = inbound.takeState();
         QCOMPARE(state.has_value(), archived >= 0);
         if (state) {

@@ -6,7 +6,9 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -144,6 +146,35 @@ Json inboundElement(QRandomGenerator& rng)
     return e;
 }
 
+// The records of a message's roster and games list, read in one pass (with what the last
+// lists read, when given) and from the whole tree.
+struct InboundViews {
+    QString onePass;
+    QString tree;
+};
+
+InboundViews inboundViews(const QByteArray& text, LobbySeenLists* seen)
+{
+    const LobbyInbound inbound = LobbyInbound::read(QString::fromUtf8(text), lobby_bounds::kMessage, seen);
+    const Json message = kvjson::parse(QByteArrayView(text));
+    InboundViews views;
+    if (inbound.message.is_discarded())
+        return {QStringLiteral("discarded"), message.is_discarded() ? QStringLiteral("discarded") : QString()};
+    const auto player = [](const Json& e) { return std::optional<LobbyPlayer>(LobbyPlayer::fromJson(e)); };
+    const bool roster = kvjson::textOrNone(message, "type") == u"list";
+    // A list the single pass left in the tree is read from there, as the link does.
+    views.onePass = (inbound.players ? readInOnePass(inbound.players, describedPlayer)
+                     : roster        ? readFromTree(inbound.message, "players", player, describedPlayer)
+                                     : QStringLiteral("none"))
+        + u'\n'
+        + (inbound.games ? readInOnePass(inbound.games, describedGame)
+           : !roster     ? readFromTree(inbound.message, "games", &OngoingGame::fromJson, describedGame)
+                         : QStringLiteral("none"));
+    views.tree = (roster ? readFromTree(message, "players", player, describedPlayer) : QStringLiteral("none")) + u'\n'
+        + (!roster ? readFromTree(message, "games", &OngoingGame::fromJson, describedGame) : QStringLiteral("none"));
+    return views;
+}
+
 }  // namespace
 
 class TestLobbyInbound : public QObject {
@@ -166,7 +197,7 @@ private slots:
             message["room_counts"] = Json{{"1", 2}};
             const QByteArray text = kvjson::dumpBytes(message);
 
-            const LobbyInbound inbound = LobbyInbound::read(QByteArrayView(text), lobby_bounds::kMessage);
+            const LobbyInbound inbound = LobbyInbound::read(QString::fromUtf8(text), lobby_bounds::kMessage);
             QVERIFY2(inbound.message.is_object(), text.constData());
             QCOMPARE(kvjson::dump(inbound.message["room_counts"]), std::string(R"({"1":2})"));
             if (roster) {
@@ -186,16 +217,140 @@ private slots:
         QCOMPARE(streamedLists, 400);
     }
 
+    // Seeded random rosters and games lists that each keep most elements of the last of
+    // their kind, in every spelling, some broken: read one after another, taking over the
+    // elements that come again, they give what the whole tree gives.
+    void listsReadInTurnAsEachAlone()
+    {
+        QRandomGenerator rng(20261028);
+        LobbySeenLists seen;
+        std::vector<Json> lists[2];
+        for (std::vector<Json>& list : lists)
+            for (int i = 0; i < 30; ++i)
+                list.push_back(inboundElement(rng));
+        for (int round = 0; round < 600; ++round) {
+            const bool roster = round % 2 == 0;
+            std::vector<Json>& list = lists[roster ? 0 : 1];
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                if (rng.bounded(10) == 0)
+                    list.erase(list.begin() + std::ptrdiff_t(i));
+                if (rng.bounded(10) == 0)
+                    list.insert(list.begin() + std::ptrdiff_t(i), inboundElement(rng));
+                if (rng.bounded(20) == 0 && i < list.size() && list[i].is_object())
+                    list[i][kInboundKeys[rng.bounded(int(std::size(kInboundKeys)))]] = inboundValue(rng, 0);
+            }
+            if (rng.bounded(30) == 0)
+                std::reverse(list.begin(), list.end());
+            Json elements = Json::array();
+            for (const Json& element : list)
+                elements.push_back(element);
+            Json message = Json::object();
+            message["type"] = roster ? "list" : "games";
+            message[roster ? "players" : "games"] = elements;
+            const QByteArray text =
+                QByteArray::fromStdString(message.dump(rng.bounded(8) == 0 ? 1 : -1, ' ', false, Json::error_handler_t::replace));
+            const InboundViews views = inboundViews(text, &seen);
+            if (views.onePass != views.tree)
+                qWarning().noquote() << text.left(2000);
+            QCOMPARE(views.onePass, views.tree);
+        }
+    }
+
+    // Elements that begin alike, or as one of the last list began and then go on
+    // otherwise, are told apart.
+    void elementsThatBeginAlike_data()
+    {
+        QTest::addColumn<QByteArrayList>("texts");
+        // A roster of the elements given, each an object's members.
+        const auto roster = [](const QByteArrayList& elements) {
+            return "{\"type\":\"list\",\"players\":[{" + elements.join("},{") + "}]}";
+        };
+        const QByteArray same = "\"name\":\"とても長い名前の会員さんです\",\"region\":\"東京都\",\"uid\":";
+        QTest::newRow("a long common start")
+            << QByteArrayList{roster({same + "\"a\"", same + "\"b\"", same + "\"c\""}),
+                              roster({same + "\"c\"", same + "\"b\"", same + "\"a\"", same + "\"d\""})};
+        QTest::newRow("the same start, a member more")
+            << QByteArrayList{roster({"\"uid\":\"a\"", "\"uid\":\"b\""}),
+                              roster({"\"uid\":\"a\",\"status\":\"away\"", "\"uid\":\"b\""}),
+                              roster({"\"uid\":\"a\"", "\"uid\":\"b\" "})};
+        QTest::newRow("a member taken for the whole")
+            << QByteArrayList{roster({"\"uid\":\"a\",\"klass\":1"}), roster({"\"uid\":\"a\",\"klass\":12"})};
+        QTest::newRow("a list read whole between")
+            << QByteArrayList{roster({"\"uid\":\"a\""}), "{\"players\":[{\"uid\":\"a\"}],\"type\":\"list\"}",
+                              roster({"\"uid\":\"a\"", "\"uid\":\"b\""}),
+                              "{\"type\":\"list\",\"players\":[{\"uid\":\"a\"},5]}", roster({"\"uid\":\"a\""})};
+    }
+    void elementsThatBeginAlike()
+    {
+        QFETCH(QByteArrayList, texts);
+        LobbySeenLists seen;
+        for (const QByteArray& text : texts) {
+            const InboundViews inTurn = inboundViews(text, &seen);
+            QCOMPARE(inTurn.onePass, inboundViews(text, nullptr).onePass);
+            QCOMPARE(inTurn.onePass, inTurn.tree);
+        }
+    }
+
+    // The bounds hold for a list read in turn as for one read alone: elements taken over
+    // count toward the list's bound, and their values toward the message's; the next list
+    // is read as before.
+    void boundsHoldReadInTurn_data()
+    {
+        QTest::addColumn<QByteArrayList>("texts");
+        QTest::addColumn<QString>("past");  // what the text past a bound reads as
+        const auto roster = [](qsizetype count, const QByteArray& element, const QByteArray& more = {}) {
+            QByteArray text = R"({"type":"list","players":[)";
+            for (qsizetype i = 0; i < count; ++i)
+                text += (i ? "," : "") + element;
+            return text + "]" + more + "}";
+        };
+        const qsizetype members = lobby_bounds::kRoomMembers;
+        QTest::newRow("one member past the roster's bound")
+            << QByteArrayList{roster(members, R"({"uid":"a"})"), roster(members + 1, R"({"uid":"a"})"),
+                              roster(members, R"({"uid":"a"})")}
+            << QStringLiteral("broken");
+        QByteArray many = "[0";
+        for (int i = 1; i < 60'000; ++i)
+            many += ",0";
+        many += "]";
+        QByteArray pad = R"(,"pad":[0)";
+        for (int i = 1; i < 50'000; ++i)
+            pad += ",0";
+        pad += "]";
+        const QByteArray heavy = R"({"uid":"a","x":)" + many + "}";
+        QTest::newRow("values of a member taken over")
+            << QByteArrayList{roster(1, heavy), roster(1, heavy, pad), roster(1, heavy)} << QStringLiteral("discarded");
+    }
+    void boundsHoldReadInTurn()
+    {
+        QFETCH(QByteArrayList, texts);
+        QFETCH(QString, past);
+        LobbySeenLists seen;
+        QStringList views;
+        for (const QByteArray& text : texts) {
+            const LobbyInbound alone = LobbyInbound::read(QString::fromUtf8(text), lobby_bounds::kMessage);
+            const LobbyInbound inTurn = LobbyInbound::read(QString::fromUtf8(text), lobby_bounds::kMessage, &seen);
+            const auto view = [](const LobbyInbound& inbound) {
+                return inbound.message.is_discarded() ? QStringLiteral("discarded")
+                                                      : readInOnePass(inbound.players, describedPlayer);
+            };
+            QCOMPARE(view(inTurn), view(alone));
+            const QString shown = view(inTurn);
+            views << (shown == u"broken" || shown == u"discarded" ? shown : QStringLiteral("read"));
+        }
+        QCOMPARE(views, (QStringList{QStringLiteral("read"), past, QStringLiteral("read")}));
+    }
+
     void listsBeforeTheirTypeStayInTheTree()
     {
         const QByteArray text = R"({"players":[{"uid":"u1"}],"type":"list"})";
-        const LobbyInbound inbound = LobbyInbound::read(QByteArrayView(text), lobby_bounds::kMessage);
+        const LobbyInbound inbound = LobbyInbound::read(QString::fromUtf8(text), lobby_bounds::kMessage);
         QVERIFY(!inbound.players);
         QCOMPARE(kvjson::dumpBytes(inbound.message), text);
 
         // The rejoin list of "online_ok" is no games list.
         const QByteArray online = R"({"type":"online_ok","games":[{"game":"12","my_color":1}]})";
-        const LobbyInbound rejoin = LobbyInbound::read(QByteArrayView(online), lobby_bounds::kMessage);
+        const LobbyInbound rejoin = LobbyInbound::read(QString::fromUtf8(online), lobby_bounds::kMessage);
         QVERIFY(!rejoin.games);
         QCOMPARE(kvjson::dumpBytes(rejoin.message), online);
     }
@@ -203,12 +358,12 @@ private slots:
     void memberMetTwiceCountsTheLastTime()
     {
         const LobbyInbound replaced =
-            LobbyInbound::read(QByteArrayView(R"({"type":"list","players":[{"uid":"a"}],"players":5})"), lobby_bounds::kMessage);
+            LobbyInbound::read(QString::fromUtf8(R"({"type":"list","players":[{"uid":"a"}],"players":5})"), lobby_bounds::kMessage);
         QVERIFY(!replaced.players);
         QCOMPARE(kvjson::dump(replaced.message), std::string(R"({"type":"list","players":5})"));
 
         const LobbyInbound again =
-            LobbyInbound::read(QByteArrayView(R"({"type":"list","players":5,"players":[{"uid":"b","uid":"c"}]})"), lobby_bounds::kMessage);
+            LobbyInbound::read(QString::fromUtf8(R"({"type":"list","players":5,"players":[{"uid":"b","uid":"c"}]})"), lobby_bounds::kMessage);
         QVERIFY(again.players);
         QCOMPARE(again.players->records.size(), 1);
         QCOMPARE(again.players->records[0].uid, QStringLiteral("c"));
@@ -218,7 +373,7 @@ private slots:
     void nestedMembersKeepTheirTextForm()
     {
         const LobbyInbound inbound = LobbyInbound::read(
-            QByteArrayView(R"({"type":"list","players":[{"uid":[1,{"a":[2.5,null]}],"name":{"x":"名"},"klass":"7"}]})"),
+            QString::fromUtf8(R"({"type":"list","players":[{"uid":[1,{"a":[2.5,null]}],"name":{"x":"名"},"klass":"7"}]})"),
             lobby_bounds::kMessage);
         QVERIFY(inbound.players && !inbound.players->broken);
         QCOMPARE(inbound.players->records[0].uid, QStringLiteral(R"([1,{"a":[2.5,null]}])"));
@@ -237,7 +392,7 @@ private slots:
     void brokenLists()
     {
         QFETCH(QByteArray, text);
-        const LobbyInbound inbound = LobbyInbound::read(QByteArrayView(text), lobby_bounds::kMessage);
+        const LobbyInbound inbound = LobbyInbound::read(QString::fromUtf8(text), lobby_bounds::kMessage);
         QVERIFY(inbound.message.is_object());
         QVERIFY((inbound.players && inbound.players->broken) || (inbound.games && inbound.games->broken));
     }
@@ -248,7 +403,6 @@ private slots:
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("cut short") << QByteArray(R"({"type":"list","players":[{"uid":"a"})");
         QTest::newRow("beyond the reals") << QByteArray(R"({"type":"list","players":[{"klass":1e400}]})");
-        QTest::newRow("invalid utf-8") << QByteArray("{\"type\":\"list\",\"players\":[{\"uid\":\"\xff\"}]}");
         QTest::newRow("trailing text") << QByteArray(R"({"type":"queued"} x)");
         QTest::newRow("too deep in a member")
             << QByteArray(R"({"type":"list","players":[{"uid":)") + QByteArray(62, '[') + QByteArray(62, ']') + "}]}";
@@ -256,15 +410,15 @@ private slots:
     void unreadableTexts()
     {
         QFETCH(QByteArray, text);
-        QVERIFY(LobbyInbound::read(QByteArrayView(text), lobby_bounds::kMessage).message.is_discarded());
+        QVERIFY(LobbyInbound::read(QString::fromUtf8(text), lobby_bounds::kMessage).message.is_discarded());
     }
 
     void depthLimit()
     {
         const QByteArray within = R"({"type":"x","a":)" + QByteArray(63, '[') + QByteArray(63, ']') + "}";
-        QVERIFY(LobbyInbound::read(QByteArrayView(within), lobby_bounds::kMessage).message.is_object());
+        QVERIFY(LobbyInbound::read(QString::fromUtf8(within), lobby_bounds::kMessage).message.is_object());
         const QByteArray beyond = R"({"type":"x","a":)" + QByteArray(64, '[') + QByteArray(64, ']') + "}";
-        QVERIFY(LobbyInbound::read(QByteArrayView(beyond), lobby_bounds::kMessage).message.is_discarded());
+        QVERIFY(LobbyInbound::read(QString::fromUtf8(beyond), lobby_bounds::kMessage).message.is_discarded());
     }
 };
 

@@ -41,6 +41,37 @@ ChatEvent panelLine(const QString& name, const QString& text, bool designated = 
     return e;
 }
 
+// Counts what redraws or lays out a widget and everything in it.
+class ShownWork : public QObject {
+public:
+    explicit ShownWork(QWidget* root)
+    {
+        root->installEventFilter(this);
+        for (QWidget* child : root->findChildren<QWidget*>())
+            child->installEventFilter(this);
+    }
+    int events = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Paint:
+        case QEvent::StyleChange:
+        case QEvent::Polish:
+        case QEvent::PolishRequest:
+        case QEvent::LayoutRequest:
+        case QEvent::FontChange:
+        case QEvent::Resize:
+            ++events;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
 // Named, as the test class uses them in lambdas.
@@ -415,6 +446,50 @@ private slots:
         ChatPanelArgs open = PanelRig::base();
         rig.apply(open);
         QCOMPARE(rig.panel()->input()->placeholderText(), QStringLiteral("発言（Enter で送信）"));
+    }
+
+    // The lobby hands the chat its arguments at every refresh of the roster: one that
+    // brings no new line and changes none of them touches nothing shown, however many
+    // lines the chat holds; a change of what the chat shows still shows.
+    void refreshesThatChangeNothingTouchNothing_data()
+    {
+        QTest::addColumn<QString>("refresh");
+        QTest::addColumn<bool>("designateTab");
+        QTest::addColumn<bool>("touches");
+        QTest::newRow("the same arguments, new callbacks") << "same" << false << false;
+        QTest::newRow("the same partners") << "same" << true << false;
+        QTest::newRow("another frame colour") << "frame" << false << true;
+        QTest::newRow("another partner") << "partner" << true << true;
+        QTest::newRow("another partner, not shown") << "partner" << false << false;
+        QTest::newRow("the chat closed") << "closed" << false << true;
+    }
+    void refreshesThatChangeNothingTouchNothing()
+    {
+        QFETCH(QString, refresh);
+        QFETCH(bool, designateTab);
+        QFETCH(bool, touches);
+        ChatPanelArgs args = PanelRig::base();
+        args.designated = {ChatPartner{QStringLiteral("u2"), QStringLiteral("花子")}};
+        PanelRig rig(args);
+        for (int i = 0; i < 2'000; ++i)
+            rig.panel()->incoming(panelLine(QStringLiteral("花子"), QStringLiteral("行 %1").arg(i)));
+        spinEvents();
+        if (!designateTab) {
+            rig.panel()->chooseTab(false);
+            rig.apply(args);  // the lobby keeps its partners
+        }
+        spinEvents();
+        ShownWork work(rig.panel());
+        if (refresh == u"frame")
+            args.frame = 0xFF336699;
+        else if (refresh == u"partner")
+            args.designated << ChatPartner{QStringLiteral("u3"), QStringLiteral("次郎")};
+        else if (refresh == u"closed")
+            args.chatEnabled = false;
+        rig.apply(args);
+        spinEvents();
+        QCOMPARE(work.events > 0, touches);
+        QCOMPARE(rig.panel()->entries().size(), 2'000);
     }
 
     void tenThousandLinesAreKeptAndTheNextOneIsQuick()

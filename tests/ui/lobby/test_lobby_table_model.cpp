@@ -1,6 +1,7 @@
 #include "support/test_registry.h"
 #include "ui/lobby/lobby_table_model.h"
 
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -32,11 +33,26 @@ QStringList modelKeys(const LobbyTableModel& model)
     return keys;
 }
 
-// Every change signal of a model, as text, in order.
+// Every change signal of a model, as text, in order. A view's copy of the keys follows
+// each signal as the model stands when it comes, and must then match the model.
 class ModelLog : public QObject {
 public:
-    explicit ModelLog(LobbyTableModel* model)
+    QStringList viewKeys;
+    bool viewFollowed = true;
+
+    explicit ModelLog(LobbyTableModel* model) : _model(model)
     {
+        viewKeys = keysNow();
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { viewKeys = keysNow(); });
+        connect(model, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
+            viewKeys.remove(first, last - first + 1);
+            viewFollowed = viewFollowed && viewKeys == keysNow();
+        });
+        connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+            for (int row = first; row <= last; ++row)
+                viewKeys.insert(row, _model->data(_model->index(row), LobbyTableModel::KeyRole).toString());
+            viewFollowed = viewFollowed && viewKeys == keysNow();
+        });
         connect(model, &QAbstractItemModel::modelReset, this, [this] { lines << QStringLiteral("reset"); });
         connect(model, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
             lines << QStringLiteral("removed %1-%2").arg(first).arg(last);
@@ -50,6 +66,16 @@ public:
                 });
     }
     QStringList lines;
+
+private:
+    QStringList keysNow() const
+    {
+        QStringList keys;
+        for (int row = 0; row < _model->rowCount(); ++row)
+            keys << _model->data(_model->index(row), LobbyTableModel::KeyRole).toString();
+        return keys;
+    }
+    LobbyTableModel* _model;
 };
 
 }  // namespace
@@ -79,9 +105,8 @@ private slots:
                                                   << QStringList{"removed 1-1"};
         QTest::newRow("neighbours leave in one run") << QStringList{"a", "b", "c", "d", "e"}
                                                      << QStringList{"a", "e"} << QStringList{"removed 1-3"};
-        QTest::newRow("runs removed from the bottom up") << QStringList{"a", "b", "c", "d", "e"}
-                                                         << QStringList{"b", "d"}
-                                                         << QStringList{"removed 4-4", "removed 2-2", "removed 0-0"};
+        QTest::newRow("runs removed one by one") << QStringList{"a", "b", "c", "d", "e"} << QStringList{"b", "d"}
+                                                 << QStringList{"removed 0-0", "removed 1-1", "removed 2-2"};
         QTest::newRow("new rows where they belong") << QStringList{"a", "d"} << QStringList{"x", "a", "b", "c", "d", "y"}
                                                     << QStringList{"inserted 0-0", "inserted 2-3", "inserted 5-5"};
         QTest::newRow("one leaves, one comes") << QStringList{"a", "b", "c"} << QStringList{"a", "c", "z"}
@@ -89,6 +114,9 @@ private slots:
         QTest::newRow("all new") << QStringList{"a", "b"} << QStringList{"c"}
                                  << QStringList{"removed 0-1", "inserted 0-0"};
         QTest::newRow("all gone") << QStringList{"a", "b"} << QStringList{} << QStringList{"removed 0-1"};
+        QTest::newRow("runs that leave and come between staying rows")
+            << QStringList{"a", "b", "c", "d", "e", "f"} << QStringList{"x", "b", "y", "z", "d", "f", "w"}
+            << QStringList{"removed 0-0", "inserted 0-0", "removed 2-2", "inserted 2-3", "removed 5-5", "inserted 6-6"};
         QTest::newRow("rows that change places start over") << QStringList{"a", "b", "c"} << QStringList{"c", "b", "a"}
                                                             << QStringList{"reset"};
     }
@@ -103,8 +131,43 @@ private slots:
         model.apply(modelRows(after));
         QCOMPARE(log.lines, reported);
         QCOMPARE(modelKeys(model), after);
+        QVERIFY(log.viewFollowed);
+        QCOMPARE(log.viewKeys, after);
         for (qsizetype i = 0; i < after.size(); ++i)
             QCOMPARE(model.indexOf(after.at(i)), int(i));
+    }
+
+    // Seeded random updates, rows leaving, coming and changing anywhere: a view that
+    // follows the reports holds the model's rows after each of them.
+    void randomUpdatesFollowedByAView()
+    {
+        QRandomGenerator rng(20261028);
+        LobbyTableModel model;
+        QStringList keys;
+        int next = 0;
+        for (int round = 0; round < 300; ++round) {
+            ModelLog log(&model);
+            QStringList after;
+            for (const QString& key : std::as_const(keys))
+                if (rng.bounded(4) != 0)
+                    after << key;
+            for (int n = rng.bounded(0, 12); n > 0; --n)
+                after.insert(rng.bounded(int(after.size()) + 1), QString::number(next++));
+            QList<LobbyRow> rows;
+            for (const QString& key : std::as_const(after))
+                rows << modelRow(key, rng.bounded(5) == 0 ? QStringLiteral("changed %1").arg(round) : QStringLiteral("a"));
+            model.apply(rows);
+            QVERIFY(log.viewFollowed);
+            QCOMPARE(log.viewKeys, after);
+            QCOMPARE(model.rows(), rows);
+            QVERIFY(!log.lines.contains(QStringLiteral("reset")));
+            for (qsizetype i = 0; i < after.size(); ++i)
+                QCOMPARE(model.indexOf(after.at(i)), int(i));
+            for (const QString& key : std::as_const(keys))
+                if (!after.contains(key))
+                    QCOMPARE(model.indexOf(key), -1);
+            keys = after;
+        }
     }
 
     void onlyChangedRowsAreReported()

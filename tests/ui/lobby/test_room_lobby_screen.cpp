@@ -368,6 +368,57 @@ private slots:
         QCOMPARE(rig.screen->gamesPanel()->title(), QStringLiteral("対局一覧（199）"));
     }
 
+    // A tenth of a big roster replaced at places all over it: the rows follow the
+    // server's order in runs, and the selection and the scroll position survive.
+    void churnKeepsOrderSelectionAndPlace()
+    {
+        ManualClock clock;
+        LobbyRig rig;
+        QVERIFY(rig.listen());
+        QVERIFY(rig.signIn());
+        LobbyResidents& residents = rig.service.lobby().residents();
+        for (int n = 0; n < 1'000; ++n)
+            residents.addMember(0, screenMember(QStringLiteral("r%1").arg(n)));
+        rig.open();
+        QVERIFY(rig.started());
+        LobbyTable* roster = rig.screen->rosterPanel()->table();
+        QTRY_COMPARE(roster->model()->rowCount(), 1'001);
+        QVERIFY(screenTap(roster, QStringLiteral("roster-r505")));
+        const int scroll = roster->view()->verticalScrollBar()->value();
+        QVERIFY(scroll > 0);
+
+        // Every tenth member leaves, and a newcomer takes the place after every ninth.
+        QStringList order;
+        residents.clear();
+        for (int n = 0; n < 1'000; ++n) {
+            if (n % 10 == 0)
+                continue;
+            residents.addMember(0, screenMember(QStringLiteral("r%1").arg(n)));
+            order << QStringLiteral("roster-r%1").arg(n);
+            if (n % 9 == 0) {
+                residents.addMember(0, screenMember(QStringLiteral("new%1").arg(n)));
+                order << QStringLiteral("roster-new%1").arg(n);
+            }
+        }
+        QSignalSpy reset(roster->model(), &QAbstractItemModel::modelReset);
+        QSignalSpy removed(roster->model(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(roster->model(), &QAbstractItemModel::rowsInserted);
+        clock.advance(10'000);
+        QTRY_VERIFY(roster->model()->indexOf(QStringLiteral("roster-new9")) >= 0);
+        QCOMPARE(reset.size(), 0);
+        QCOMPARE(removed.size(), 100);
+        QCOMPARE(inserted.size(), 100);
+        QStringList shown;
+        for (const room_lobby_screen::LobbyRow& row : roster->model()->rows())
+            if (row.key != QStringLiteral("roster-") + rig.uid())
+                shown << row.key;
+        QCOMPARE(shown, order);
+        QCOMPARE(rig.screen->state()._selUids, QList<QString>{"r505"});
+        QCOMPARE(roster->model()->row(roster->model()->indexOf(QStringLiteral("roster-r505"))).background,
+                 room_lobby_screen::kLobbySelectedRow);
+        QCOMPARE(roster->view()->verticalScrollBar()->value(), scroll);
+    }
+
     void selectionsGoWithTheirRows()
     {
         ManualClock clock;

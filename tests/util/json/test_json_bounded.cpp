@@ -40,6 +40,7 @@ private slots:
         QTest::newRow("trailing text") << QByteArray("[1] x") << false;
         QTest::newRow("real beyond the double range") << QByteArray("[1e400]") << false;
         QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("not UTF-8") << QByteArray("[\"a\xff\"]") << false;
     }
     void limits()
     {

@@ -9,11 +9,13 @@
 #include <cstring>
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Every event a reader hands over, as one line each (strings and keys byte for byte, reals
 // by their bits), up to `limit` events, after which it stops the reading.
-class ScanRecorder final : public nlohmann::json_sax<Json> {
+class ScanRecorder : public kvjson::ScanHandler {
 public:
     explicit ScanRecorder(int limit = std::numeric_limits<int>::max()) : _limit(limit) {}
 
@@ -42,7 +44,7 @@ public:
         return false;
     }
 
-private:
+protected:
     bool add(const QByteArray& event)
     {
         events += event + '\n';
@@ -50,6 +52,38 @@ private:
     }
     int _limit;
     int _count = 0;
+};
+
+// Knows the entries of the first list or object up to `known` code units; events as short
+// signs.
+class KnowingRecorder final : public ScanRecorder {
+public:
+    explicit KnowingRecorder(int known) : _known(known) {}
+    QByteArray signs;
+    QList<qsizetype> ends;
+    bool string(string_t& v) override { return sign("s" + QByteArray::fromStdString(v)); }
+    bool number_unsigned(number_unsigned_t v) override { return sign("u" + QByteArray::number(quint64(v))); }
+    bool start_object(std::size_t) override { return sign("{"); }
+    bool end_object() override { return sign("}"); }
+    bool start_array(std::size_t) override { return sign("["); }
+    bool end_array() override { return sign("]"); }
+    bool key(string_t& k) override { return sign("k" + QByteArray::fromStdString(k).toHex()); }
+    Entries entries(QStringView, bool) override
+    {
+        const bool first = !_started;
+        _started = true;
+        return first ? Entries{_known, true} : Entries{};
+    }
+    void entryEnd(qsizetype at) override { ends.append(at); }
+
+private:
+    bool sign(const QByteArray& s)
+    {
+        signs += s;
+        return true;
+    }
+    int _known;
+    bool _started = false;
 };
 
 // What the library's event parser makes of a text: its events, and whether it read it.
@@ -65,16 +99,16 @@ LibraryReading libraryReading(const QByteArray& text, int limit = std::numeric_l
     return {recorder.events, read};
 }
 
-// Holds the promise: a text read to the end gives the library's events and is JSON to the
-// library; a stop by the handler comes at the same event as the library's; an unsure
-// reading promises nothing. Answers the outcome.
-kvjson::ScanEnd checkedScan(const QByteArray& text, int limit = std::numeric_limits<int>::max())
+// Holds the promise: a text read to the end gives the library's events on its UTF-8 and is
+// JSON to the library; a stop by the handler comes at the same event as the library's; an
+// unsure reading promises nothing. Answers the outcome.
+kvjson::ScanEnd checkedScan(const QString& text, int limit = std::numeric_limits<int>::max())
 {
     ScanRecorder recorder(limit);
-    const kvjson::ScanEnd end = kvjson::scan(QByteArrayView(text), recorder);
+    const kvjson::ScanEnd end = kvjson::scan(text, recorder);
     if (end == kvjson::ScanEnd::unsure)
         return end;
-    const LibraryReading library = libraryReading(text, limit);
+    const LibraryReading library = libraryReading(text.toUtf8(), limit);
     if (recorder.events != library.events || library.read != (end == kvjson::ScanEnd::read))
         qWarning() << "differs on" << text.left(300) << "\nscan:" << recorder.events.left(600)
                    << "\nlibrary:" << library.events.left(600);
@@ -160,21 +194,23 @@ QByteArray scanText(QRandomGenerator& rng, const Json& value)
     return bytes;
 }
 
-// A text with a few random bytes changed, removed or put in.
-QByteArray scanMutated(QRandomGenerator& rng, QByteArray text)
+// A text with a few random characters changed, removed or put in, lone surrogates among
+// them.
+QString scanMutated(QRandomGenerator& rng, QString text)
 {
-    static const char alphabet[] = "{}[]\":,\\/ \t\n\r0123456789-+.eEtrufalsn\x01\x7f\x80\xbf\xc0\xc2\xe0\xed\xef\xf0\xf4\xf5\xff";
+    static const char16_t alphabet[] = u"{}[]\":,\\/ \t\n\r0123456789-+.eEtrufalsn\x01\x7f\x80\xe9\x78c1\xfeff\xd83c\xdfb2\xfffd";
+    const auto pick = [&] { return QChar(alphabet[rng.bounded(int(std::size(alphabet)) - 1)]); };
     for (int n = rng.bounded(1, 4); n > 0 && !text.isEmpty(); --n) {
         const int at = rng.bounded(int(text.size()));
         switch (rng.bounded(3)) {
         case 0:
-            text[at] = alphabet[rng.bounded(int(sizeof alphabet) - 1)];
+            text[at] = pick();
             break;
         case 1:
             text.remove(at, 1);
             break;
         default:
-            text.insert(at, alphabet[rng.bounded(int(sizeof alphabet) - 1)]);
+            text.insert(at, pick());
             break;
         }
     }
@@ -193,7 +229,7 @@ private slots:
         int read = 0;
         const int rounds = 3000;
         for (int round = 0; round < rounds; ++round) {
-            const QByteArray text = scanText(rng, scanValue(rng, 4));
+            const QString text = QString::fromUtf8(scanText(rng, scanValue(rng, 4)));
             if (checkedScan(text) == kvjson::ScanEnd::read)
                 ++read;
             if (QTest::currentTestFailed())
@@ -210,7 +246,7 @@ private slots:
         QRandomGenerator rng(14122026);
         int read = 0;
         for (int round = 0; round < 4000; ++round) {
-            const QByteArray text = scanMutated(rng, scanText(rng, scanValue(rng, 3)));
+            const QString text = scanMutated(rng, QString::fromUtf8(scanText(rng, scanValue(rng, 3))));
             if (checkedScan(text) == kvjson::ScanEnd::read)
                 ++read;
             if (QTest::currentTestFailed())
@@ -224,7 +260,7 @@ private slots:
     {
         QRandomGenerator rng(1214);
         for (int round = 0; round < 500; ++round) {
-            const QByteArray text = scanText(rng, scanValue(rng, 4));
+            const QString text = QString::fromUtf8(scanText(rng, scanValue(rng, 4)));
             const int limit = rng.bounded(1, 12);
             checkedScan(text, limit);
             if (QTest::currentTestFailed())
@@ -234,72 +270,107 @@ private slots:
 
     void texts_data()
     {
-        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("readHere");  // else left to the library
-        const auto row = [](const char* name, const QByteArray& text, bool readHere) {
+        const auto row = [](const char* name, const QString& text, bool readHere) {
             QTest::newRow(name) << text << readHere;
         };
-        row("integers", "[0,-0,7,-7,18446744073709551615,-9223372036854775808]", true);
-        row("beyond 64 bits", "18446744073709551616", false);
-        row("below 64 bits", "-9223372036854775809", false);
-        row("reals", "[1.5,-0.0,1E5,1e+5,2.5e-3,0.1,1.7976931348623157e308,2.2250738585072014e-308]", true);
-        row("real beyond the range", "1e400", false);
-        row("real below the normal range", "5e-324", false);
-        row("real that rounds to zero", "1e-400", false);
-        row("zero with an exponent", "0e-400", true);
-        row("leading zero", "01", false);
-        row("bare point", "1.", false);
-        row("point first", ".5", false);
-        row("lone minus", "-", false);
-        row("plus", "+1", false);
-        row("escapes", "[\"\\\"\\\\\\/\\b\\f\\n\\r\\t\",\"\\u0041\\u00e9\\u78c1\\ud83c\\udfb2\",\"\\u0000\"]", true);
-        row("escapes in capitals", "\"\\u00E9\\uD83C\\uDFB2\"", true);
-        row("escape of a lone high surrogate", "\"\\ud83c\"", false);
-        row("escape of a lone low surrogate", "\"\\udfb2\"", false);
-        row("high surrogate before a non-surrogate", "\"\\ud83c\\u0041\"", false);
-        row("unknown escape", "\"\\x\"", false);
-        row("short escape", "\"\\u12\"", false);
-        row("utf-8", "\"碁\xf0\x9f\x8e\xb2\xc2\xa9\xed\x9f\xbf\xf4\x8f\xbf\xbf\"", true);
-        row("overlong", "\"\xc0\xaf\"", false);
-        row("surrogate in utf-8", "\"\xed\xa0\x80\"", false);
-        row("beyond U+10FFFF", "\"\xf4\x90\x80\x80\"", false);
-        row("cut sequence", "\"\xe7\xa2\"", false);
-        row("control character", "\"a\x01\"", false);
-        row("delete character", "\"a\x7f\"", true);
-        row("literals", "[true,false,null]", true);
-        row("cut literal", "tru", false);
-        row("spaces", " \t\r\n{ \"a\" : [ 1 , 2 ] } \n", true);
-        row("byte order mark", "\xef\xbb\xbf{}", false);
-        row("null byte after the value", QByteArray("{}\0x", 4), false);
-        row("empty", "", false);
-        row("only spaces", "  ", false);
-        row("trailing comma", "[1,]", false);
-        row("trailing comma in an object", R"({"a":1,})", false);
-        row("missing colon", R"({"a" 1})", false);
-        row("two values", "1 2", false);
-        row("comment", "[1]//", false);
-        row("member met twice", R"({"a":1,"a":2})", true);
-        row("empty containers", R"({"a":{},"b":[],"c":[{}]})", true);
+        row("integers", u"[0,-0,7,-7,18446744073709551615,-9223372036854775808]"_s, true);
+        row("beyond 64 bits", u"18446744073709551616"_s, false);
+        row("below 64 bits", u"-9223372036854775809"_s, false);
+        row("reals", u"[1.5,-0.0,1E5,1e+5,2.5e-3,0.1,1.7976931348623157e308,2.2250738585072014e-308]"_s, true);
+        row("real beyond the range", u"1e400"_s, false);
+        row("real below the normal range", u"5e-324"_s, false);
+        row("real that rounds to zero", u"1e-400"_s, false);
+        row("zero with an exponent", u"0e-400"_s, true);
+        row("leading zero", u"01"_s, false);
+        row("bare point", u"1."_s, false);
+        row("point first", u".5"_s, false);
+        row("lone minus", u"-"_s, false);
+        row("plus", u"+1"_s, false);
+        row("escapes", u"[\"\\\"\\\\\\/\\b\\f\\n\\r\\t\",\"\\u0041\\u00e9\\u78c1\\ud83c\\udfb2\",\"\\u0000\"]"_s, true);
+        row("escapes in capitals", u"\"\\u00E9\\uD83C\\uDFB2\""_s, true);
+        row("escape of a lone high surrogate", u"\"\\ud83c\""_s, false);
+        row("escape of a lone low surrogate", u"\"\\udfb2\""_s, false);
+        row("high surrogate before a non-surrogate", u"\"\\ud83c\\u0041\""_s, false);
+        row("unknown escape", u"\"\\x\""_s, false);
+        row("short escape", u"\"\\u12\""_s, false);
+        row("every width", u"\"碁\U0001F3B2©\uD7FF\U0010FFFF\u0080\u07FF\u0800\uFFFD\""_s, true);
+        row("surrogate pair in a key", u"{\"\U0001F3B2\":1}"_s, true);
+        row("lone high surrogate", u"\"a"_s + QChar(0xD83C) + u"\""_s, false);
+        row("lone low surrogate", u"\"a"_s + QChar(0xDFB2) + u"b\""_s, false);
+        row("high surrogate at the end", u"\""_s + QChar(0xD83C), false);
+        row("cut string", u"\"abc"_s, false);
+        row("control character", u"\"a\u0001\""_s, false);
+        row("delete character", u"\"a\u007f\""_s, true);
+        row("literals", u"[true,false,null]"_s, true);
+        row("cut literal", u"tru"_s, false);
+        row("spaces", u" \t\r\n{ \"a\" : [ 1 , 2 ] } \n"_s, true);
+        row("byte order mark", u"\uFEFF{}"_s, false);
+        row("null character after the value", u"{}"_s + QChar(0) + u"x"_s, false);
+        row("empty", QString(), false);
+        row("only spaces", u"  "_s, false);
+        row("trailing comma", u"[1,]"_s, false);
+        row("trailing comma in an object", uR"({"a":1,})"_s, false);
+        row("missing colon", uR"({"a" 1})"_s, false);
+        row("two values", u"1 2"_s, false);
+        row("comment", u"[1]//"_s, false);
+        row("member met twice", uR"({"a":1,"a":2})"_s, true);
+        row("empty containers", uR"({"a":{},"b":[],"c":[{}]})"_s, true);
     }
     void texts()
     {
-        QFETCH(QByteArray, text);
+        QFETCH(QString, text);
         QFETCH(bool, readHere);
         const kvjson::ScanEnd end = checkedScan(text);
         QCOMPARE(end == kvjson::ScanEnd::read, readHere);
+    }
+
+    // A handler that knows the first entries of a list or members of an object is not
+    // handed them: the reading goes on after them, and tells where each later one ends.
+    void knownEntriesArePassedOver_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("known");  // code units from the first entry
+        QTest::addColumn<QByteArray>("events");
+        QTest::addColumn<QList<qsizetype>>("ends");
+        const QString list = uR"([ [1],"x" , {"b":[2]},3])"_s;
+        QTest::newRow("list, none known") << list << 0 << QByteArray("[[u1]sx{k62[u2]}u3]")
+                                          << QList<qsizetype>{3, 7, 19, 21};
+        QTest::newRow("list, one known") << list << 3 << QByteArray("[sx{k62[u2]}u3]") << QList<qsizetype>{7, 19, 21};
+        QTest::newRow("list, all but the last known") << list << 19 << QByteArray("[u3]") << QList<qsizetype>{21};
+        QTest::newRow("list, all known") << list << 21 << QByteArray("[]") << QList<qsizetype>{};
+        const QString object = uR"({"a":1, "b" : [2] ,"c":{"d":3}})"_s;
+        QTest::newRow("object, none known") << object << 0 << QByteArray("{k61u1k62[u2]k63{k64u3}}")
+                                            << QList<qsizetype>{5, 16, 29};
+        QTest::newRow("object, one known") << object << 5 << QByteArray("{k62[u2]k63{k64u3}}")
+                                           << QList<qsizetype>{16, 29};
+        QTest::newRow("object, all known") << object << 29 << QByteArray("{}") << QList<qsizetype>{};
+        QTest::newRow("beyond the text") << uR"([1])"_s << 9 << QByteArray("[u1]") << QList<qsizetype>{1};
+    }
+    void knownEntriesArePassedOver()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, known);
+        QFETCH(QByteArray, events);
+        QFETCH(QList<qsizetype>, ends);
+        KnowingRecorder handler(known);
+        QCOMPARE(kvjson::scan(text, handler), kvjson::ScanEnd::read);
+        QCOMPARE(handler.signs, events);
+        QCOMPARE(handler.ends, ends);
     }
 
     // Nesting costs no call depth: far deeper than any stack would take.
     void deepNestingWithoutRecursion()
     {
         const int depth = 1'000'000;
-        const QByteArray text = QByteArray(depth, '[') + QByteArray(depth, ']');
+        const QString text = QString(depth, u'[') + QString(depth, u']');
         ScanRecorder recorder;
-        QCOMPARE(kvjson::scan(QByteArrayView(text), recorder), kvjson::ScanEnd::read);
+        QCOMPARE(kvjson::scan(text, recorder), kvjson::ScanEnd::read);
         QCOMPARE(recorder.events.count('['), depth);
-        const QByteArray unclosed = QByteArray(depth, '[');
+        const QString unclosed = QString(depth, u'[');
         ScanRecorder stopped;
-        QCOMPARE(kvjson::scan(QByteArrayView(unclosed), stopped), kvjson::ScanEnd::unsure);
+        QCOMPARE(kvjson::scan(unclosed, stopped), kvjson::ScanEnd::unsure);
     }
 };
 
