@@ -22,11 +22,6 @@ constexpr quint32 kTablePicked = 0xFF1F3B73;
 constexpr int kCellPadX = 6;
 constexpr int kCellPadY = 5;
 
-QString css(quint32 argb)
-{
-    return QColor::fromRgba(argb).name(QColor::HexArgb);
-}
-
 QFont sized(QFont font, qreal points, bool bold)
 {
     font.setPointSizeF(points);
@@ -225,3 +220,8 @@ QWidget* tableBox(LessonTable* table)
 }
 
 }  // namespace lesson_kit
+
+QString lesson_kit::css(quint32 argb)
+{
+    return QColor::fromRgba(argb).name(QColor::HexArgb);
+}

@@ -28,11 +28,6 @@ constexpr quint32 kDarkGreen = 0xFF1B5E20;
 constexpr quint32 kPhraseRed = 0xFFD32F2F;
 constexpr int kMaxColumn = 960;
 
-QString cssOf(quint32 argb)
-{
-    return QColor::fromRgba(argb).name(QColor::HexArgb);
-}
-
 // A drop-down of values with their texts, showing `shown`; a choice of a value calls
 // `onPick` (a choice of no value only where `nullMeans` allows it).
 QComboBox* dropDown(const QList<std::pair<QString, std::optional<qint64>>>& items, std::optional<qint64> shown,
@@ -122,13 +117,13 @@ LessonScreen227::LessonScreen227(KvLessonClient* client, Json home, CardPage car
     _state = new LessonScreen227State(client, std::move(home),
                                       LessonScreenHooks{[this] { return isShown(); }, [this] { _rebuild(); }}, this);
     setObjectName(QStringLiteral("lessonScreen"));
-    setStyleSheet(QStringLiteral("#lessonScreen { background: %1; }").arg(cssOf(kScreenBack)));
+    setStyleSheet(QStringLiteral("#lessonScreen { background: %1; }").arg(lesson_kit::css(kScreenBack)));
     setAttribute(Qt::WA_StyledBackground);
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
     auto* bar = new KvAppBar(QStringLiteral("指導対局の設定"));
-    bar->setStyleSheet(QStringLiteral("background: %1; color: white;").arg(cssOf(kPurple)));
+    bar->setStyleSheet(QStringLiteral("background: %1; color: white;").arg(lesson_kit::css(kPurple)));
     bar->addBackArrow();
     _refresh = new QToolButton;
     _refresh->setText(QStringLiteral("⟳"));
@@ -216,8 +211,8 @@ QWidget* LessonScreen227::_tabStrip()
         tab->setFixedHeight(30);
         tab->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1.6px solid %3;"
                                           " border-radius: 3px; padding: 0 16px; font-size: 13pt; font-weight: bold; }")
-                               .arg(shown ? cssOf(kPurple) : QStringLiteral("white"),
-                                    shown ? QStringLiteral("white") : cssOf(kPurple), cssOf(kPurple)));
+                               .arg(shown ? lesson_kit::css(kPurple) : QStringLiteral("white"),
+                                    shown ? QStringLiteral("white") : lesson_kit::css(kPurple), lesson_kit::css(kPurple)));
         if (shown)
             tab->setAttribute(Qt::WA_TransparentForMouseEvents);
         else
@@ -237,13 +232,13 @@ QWidget* LessonScreen227::_msgBar()
     box->setObjectName(QStringLiteral("lessonMsgBar"));
     box->setAttribute(Qt::WA_StyledBackground);
     box->setStyleSheet(
-        QStringLiteral("#lessonMsgBar { background: %1; }").arg(cssOf(st._msgOk ? 0xFFE8F5E9 : 0xFFFFEBEE)));
+        QStringLiteral("#lessonMsgBar { background: %1; }").arg(lesson_kit::css(st._msgOk ? 0xFFE8F5E9 : 0xFFFFEBEE)));
     auto* inner = new QVBoxLayout(box);
     inner->setContentsMargins(10, 6, 10, 6);
     QString html;
     for (const auto& part : st._msgText()) {
         const QString text = part.text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
-        html += part.red ? QStringLiteral("<span style=\"color:%1\">%2</span>").arg(cssOf(kPhraseRed), text) : text;
+        html += part.red ? QStringLiteral("<span style=\"color:%1\">%2</span>").arg(lesson_kit::css(kPhraseRed), text) : text;
     }
     auto* label = new QLabel(html);
     label->setObjectName(QStringLiteral("lessonMsg"));
@@ -253,7 +248,7 @@ QWidget* LessonScreen227::_msgBar()
     font.setPointSize(12);
     font.setBold(true);
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(cssOf(st._msgOk ? kDarkGreen : kDarkRed)));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(lesson_kit::css(st._msgOk ? kDarkGreen : kDarkRed)));
     inner->addWidget(label);
     auto* spaced = new QWidget;
     auto* column = new QVBoxLayout(spaced);
@@ -411,7 +406,7 @@ QWidget* LessonScreen227::_condProRows()
     auto* sample = new QWidget;
     sample->setObjectName(QStringLiteral("condSample"));
     sample->setAttribute(Qt::WA_StyledBackground);
-    sample->setStyleSheet(QStringLiteral("#condSample { background: %1; }").arg(cssOf(0xFFFBF8EE)));
+    sample->setStyleSheet(QStringLiteral("#condSample { background: %1; }").arg(lesson_kit::css(0xFFFBF8EE)));
     auto* sampleBox = new QVBoxLayout(sample);
     sampleBox->setContentsMargins(8, 8, 8, 8);
     sampleBox->addWidget(lesson_kit::note(
@@ -452,7 +447,7 @@ QWidget* LessonScreen227::_tabFees()
         box->setObjectName(QStringLiteral("feesNotice"));
         box->setAttribute(Qt::WA_StyledBackground);
         box->setStyleSheet(QStringLiteral("#feesNotice { background: %1; border: 1px solid %2; }")
-                               .arg(cssOf(0xFFFFF5F5), cssOf(0xFFE0B4B4)));
+                               .arg(lesson_kit::css(0xFFFFF5F5), lesson_kit::css(0xFFE0B4B4)));
         auto* inner = new QVBoxLayout(box);
         inner->setContentsMargins(8, 8, 8, 8);
         inner->addWidget(lesson_kit::note(st._feesNotice, 12.5, true));
