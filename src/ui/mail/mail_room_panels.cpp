@@ -172,6 +172,16 @@ QString pf(const MailRoomState& st, const QString& member, int which)
     return value.isEmpty() ? QStringLiteral("－") : value;
 }
 
+QString hexOf(quint32 argb)
+{
+    return hex(argb);
+}
+
+QLabel* headerText(const QString& text)
+{
+    return smallText(text, 11, true, kWhite);
+}
+
 QPushButton* roomButton(const QString& text, quint32 colour, bool enabled)
 {
     auto* button = new QPushButton(text);

@@ -26,6 +26,11 @@ QString emptyTextOf(const MailRoomState& st);
 // A profile value of a member: "－" for none.
 QString pf(const MailRoomState& st, const QString& member, int which);
 
+// "#rrggbb" of an ARGB colour.
+QString hexOf(quint32 argb);
+// The white bold 11-point text of a panel's header strip.
+QLabel* headerText(const QString& text);
+
 // The room's filled button: white bold text on the colour, pale blue-grey while disabled.
 QPushButton* roomButton(const QString& text, quint32 colour, bool enabled);
 
