@@ -1,7 +1,8 @@
 // One keystroke in the mail room's compose panel with 200 rows queued: the edit asks for
 // a save, the 900 ms wait runs out, and the save builds the queue payload and compares it
 // with the one saved last (equal here, so nothing goes out). Microseconds a keystroke,
-// the best of seven rounds of 200 keystrokes.
+// the best of seven rounds of 200 keystrokes; and the same after a row was replaced, when
+// the rows' part of the document is written anew.
 
 #include "bench_best.h"
 #include "bench_wait.h"
@@ -77,8 +78,18 @@ int main(int argc, char** argv)
         state.setComposeTitle(title);
         clock.advance(900);
     });
+    // A row replaced by an equal new one: the rows' text is written again, and still
+    // found equal, so nothing goes out either.
+    int swapped = 0;
+    const double rowsUs = benchBestMicroseconds(kRounds, kKeys / 4, [&] {
+        const int at = swapped++ % kQueued;
+        state._queue[at] = mail_room_screen::queueItem(MailQueueValue(*state._queue.at(at)));
+        state.setComposeTitle(title);
+        clock.advance(900);
+    });
     QCoreApplication::processEvents();
-    std::printf("mail queue save, %d rows: %.1f us a keystroke (goal under 2000 us); saves during the keys: %lld\n",
-                kQueued, us, static_cast<long long>(rev() - first));
+    std::printf("mail queue save, %d rows: %.1f us a keystroke (goal under 2000 us); %.1f us when the rows are written "
+                "again; saves during the keys: %lld\n",
+                kQueued, us, rowsUs, static_cast<long long>(rev() - first));
     return 0;
 }

@@ -15,11 +15,6 @@ constexpr qint64 kQueueSaveDelayMs = 900;
 
 }  // namespace
 
-Json MailRoomState::_queuePayload() const
-{
-    return queuePayloadOf(_queue, _composeTo(), _title, _body, _composeGameId());
-}
-
 void MailRoomState::_queueDirty()
 {
     if (!_queueLoaded || !_mounted)
@@ -27,24 +22,48 @@ void MailRoomState::_queueDirty()
     _saveTimer = Clock::current().singleShot(kQueueSaveDelayMs, this, [this] { (void)_saveQueueNow(); });
 }
 
+MailRoomState::QueueText MailRoomState::_queueText()
+{
+    if (!_itemsText || _itemsRows != _queue) {
+        // The list's text is its rows' texts between brackets, as the writer puts them.
+        QHash<const MailQueueValue*, std::string> texts;
+        std::string list = "[";
+        for (const MailQueueItem& row : std::as_const(_queue)) {
+            auto known = _rowTexts.constFind(row.get());
+            const std::string text = known != _rowTexts.cend() ? *known : kvjson::dump(draftToJson(*row));
+            if (list.size() > 1)
+                list += ',';
+            list += text;
+            texts.insert(row.get(), text);
+        }
+        list += ']';
+        _rowTexts = std::move(texts);
+        _itemsRows = _queue;
+        _itemsText = std::make_shared<const std::string>(std::move(list));
+    }
+    return {_itemsText, kvjson::dump(mail_game_core::composeToJson(_body, _composeGameId(), _title, _composeTo()))};
+}
+
 Pending<std::monostate> MailRoomState::_saveQueueNow()
 {
     if (!_queueLoaded)
         return Pending<std::monostate>::resolved({});
     _saveTimer.cancel();
-    auto payload = std::make_shared<const Json>(_queuePayload());
-    if (_savedPayload && mail_game_core::sameQueuePayload(*_savedPayload, *payload))
+    auto text = std::make_shared<const QueueText>(_queueText());
+    if (_savedPayload && _savedPayload->compose == text->compose
+        && (_savedPayload->items == text->items || *_savedPayload->items == *text->items))
         return Pending<std::monostate>::resolved({});
-    _savedPayload = payload;
+    _savedPayload = text;
     QList<Json> items;
-    for (const Json& item : (*payload)["items"])
-        items.append(item);
+    items.reserve(_queue.size());
+    for (const MailQueueItem& row : std::as_const(_queue))
+        items.append(draftToJson(*row));
     Promise<std::monostate> done;
-    _client->queueSave(_me, items, (*payload)["compose"])
-        .onDone(this, [this, done, payload](const Outcome<std::optional<qint64>>& saved) {
+    _client->queueSave(_me, items, mail_game_core::composeToJson(_body, _composeGameId(), _title, _composeTo()))
+        .onDone(this, [this, done, text](const Outcome<std::optional<qint64>>& saved) {
             // Forgotten, so that the next change or refresh sends it again; a later save
             // that already went out stays remembered.
-            if ((!saved.ok() || !saved.value()) && _savedPayload == payload)
+            if ((!saved.ok() || !saved.value()) && _savedPayload == text)
                 _savedPayload.reset();
             done.resolve({});
         });

@@ -140,7 +140,7 @@ void MailRoomState::_applyQueue(const MailQueueData& stored)
     }
     _update();
     // What came from the server is not sent back unchanged.
-    _savedPayload = std::make_shared<const Json>(_queuePayload());
+    _savedPayload = std::make_shared<const QueueText>(_queueText());
 }
 
 Pending<std::monostate> MailRoomState::_refreshSilent()

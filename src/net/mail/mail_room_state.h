@@ -7,6 +7,7 @@
 #include "util/async/pending.h"
 #include "util/json/json_fwd.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -15,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -91,9 +93,8 @@ public:
     void setComposeBody(const QString& text);
     void composeTouched();
 
-    // The send queue kept on the server: {"items", "compose"} of now; a save 900 ms after
-    // the last change; a save at once unless nothing changed since the last one.
-    Json _queuePayload() const;
+    // The send queue kept on the server: a save 900 ms after the last change; a save at
+    // once unless nothing changed since the last one.
     void _queueDirty();
     Pending<std::monostate> _saveQueueNow();
     // 保存, 消去 and 取消 of the compose panel and the message view.
@@ -164,8 +165,20 @@ private:
     void _sendStopped(const std::shared_ptr<SendRun>& run, const Failure& failure);
     void _sendEnded(const std::shared_ptr<SendRun>& run);
 
+    // The queue document as the ordered writer writes it, in its two parts: the rows'
+    // text is kept while the rows stay the same, so a keystroke writes only the compose
+    // part. Two documents are the same when both texts are.
+    struct QueueText {
+        std::shared_ptr<const std::string> items;
+        std::string compose;
+    };
+    QueueText _queueText();
+
     bool _mounted = true;
     Timer _refreshTimer;
     Timer _saveTimer;
-    std::shared_ptr<const Json> _savedPayload;  // last saved or loaded; null after a failed save
+    std::shared_ptr<const QueueText> _savedPayload;  // last saved or loaded; null after a failed save
+    MailSendQueue _itemsRows;  // the rows the kept text was made of
+    std::shared_ptr<const std::string> _itemsText;
+    QHash<const MailQueueValue*, std::string> _rowTexts;  // each row's text, rows being immutable
 };

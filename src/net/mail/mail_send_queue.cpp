@@ -32,15 +32,6 @@ Json queueToJson(const MailSendQueue& queue)
     return items;
 }
 
-Json queuePayloadOf(const MailSendQueue& queue, const QString& composeTo, const QString& title, const QString& body,
-                    qint64 composeGameId)
-{
-    Json payload = Json::object();
-    payload["items"] = queueToJson(queue);
-    payload["compose"] = mail_game_core::composeToJson(body, composeGameId, title, composeTo);
-    return payload;
-}
-
 QString queueItemLabel(const MailQueueValue& item)
 {
     if (const auto* move = std::get_if<MailMoveDraft>(&item)) {

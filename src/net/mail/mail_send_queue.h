@@ -21,9 +21,6 @@ namespace mail_room_screen {
 Json draftToJson(const MailQueueValue& item);
 // The rows' maps in queue order.
 Json queueToJson(const MailSendQueue& queue);
-// {"items", "compose"}: what one save sends and what two saves are compared by.
-Json queuePayloadOf(const MailSendQueue& queue, const QString& composeTo, const QString& title, const QString& body,
-                    qint64 composeGameId);
 
 // One line naming a row, for the draft view and the refusals of a run.
 QString queueItemLabel(const MailQueueValue& item);

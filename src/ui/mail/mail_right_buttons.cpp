@@ -1,6 +1,7 @@
 #include "ui/mail/mail_right_buttons.h"
 
 #include "net/mail/mail_room_state.h"
+#include "ui/chat/chat_menu_button.h"
 #include "ui/frame/kv_flow_layout.h"
 #include "ui/frame/kv_touch_layout.h"
 #include "ui/mail/mail_room_panels.h"
@@ -11,7 +12,6 @@
 #include <QPushButton>
 #include <QSet>
 #include <QStyle>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -50,17 +50,14 @@ bool barSixButtons(const MailRoomState& st)
            || std::any_of(st._inbox.cbegin(), st._inbox.cend(), [](const MailMessage& m) { return m.refsNo > 0; });
 }
 
-QToolButton* barMenuButton(const QString& label, const QString& tooltip, QMenu* menu)
+// A menu button that pops its menu up beside itself, without waiting for the choice; in
+// the second row it takes its half of the width.
+QPushButton* barMenuButton(const QString& label, const QString& tooltip, QMenu* menu, bool wide)
 {
-    auto* button = new QToolButton;
-    button->setText(label);
+    auto* button = new ChatMenuButton(label, kBarNavy, menu, QSize(32, 30), 9);
     button->setToolTip(tooltip);
-    button->setMenu(menu);
-    button->setPopupMode(QToolButton::InstantPopup);
-    button->setMinimumWidth(32);
-    button->setFixedHeight(30);
-    button->setStyleSheet(u"QToolButton{background:%1;color:white;font-weight:bold;border:none;border-radius:4px;"
-                          "padding:0 8px;}QToolButton::menu-indicator{image:none;}"_s.arg(mail_room_panels::hexOf(kBarNavy)));
+    if (wide)
+        button->setMaximumWidth(QWIDGETSIZE_MAX);
     return button;
 }
 
@@ -101,6 +98,25 @@ void MailRightButtons::resizeEvent(QResizeEvent* event)
 
 void MailRightButtons::refresh()
 {
+    const MailQueueItem draft = _st._curDraft();
+    MailBarInputs in;
+    in.box = _st._box;
+    in.kindTab = _st._kindTab;
+    in.allowed = _st._allowed;
+    in.sending = _st._sending;
+    in.queueEmpty = _st._queue.isEmpty();
+    in.finishedSelected = _st._selectedFin() != nullptr;
+    in.selectedDraft = draft.get();
+    in.selected = _st._selected();
+    const QList<MailBarButton> bar = rightButtonsOf(in);
+    const bool menusFirst = mailMenusInFirstRow(width(), barSixButtons(_st), kvTouchLayout, mailShowRukanoHome(in.kindTab));
+    // Unchanged, the bar stays as it is, so an open menu is not taken away by a refresh.
+    const Shown shown{bar, menusFirst, _st._fontSize, in.box, _st._rc().buttonBar};
+    if (_last == shown && !_shown.isEmpty())
+        return;
+    _last = shown;
+    _menusFirst = menusFirst;
+
     // The buttons are made anew; the old ones go later, as a press of one of them may be
     // what led here.
     auto* column = static_cast<QVBoxLayout*>(layout());
@@ -122,21 +138,6 @@ void MailRightButtons::refresh()
     pal.setColor(QPalette::Window, QColor::fromRgba(rc.buttonBar));
     setPalette(pal);
 
-    const MailQueueItem draft = _st._curDraft();
-    const MailFinishedGame* fin = _st._selectedFin();
-    MailBarInputs in;
-    in.box = _st._box;
-    in.kindTab = _st._kindTab;
-    in.allowed = _st._allowed;
-    in.sending = _st._sending;
-    in.queueEmpty = _st._queue.isEmpty();
-    in.finishedSelected = fin != nullptr;
-    in.selectedDraft = draft.get();
-    in.selected = _st._selected();
-    const QList<MailBarButton> bar = rightButtonsOf(in);
-
-    _menusFirst = mailMenusInFirstRow(width(), barSixButtons(_st), kvTouchLayout, mailShowRukanoHome(in.kindTab));
-
     auto* first = new QHBoxLayout;
     first->setSpacing(4);
     column->addLayout(first);
@@ -152,7 +153,7 @@ void MailRightButtons::refresh()
     for (const MailBarButton& b : bar) {
         QAbstractButton* button = nullptr;
         if (b.key == MailBarKey::talk || b.key == MailBarKey::font) {
-            auto* menu = new QMenu(this);
+            auto* menu = new QMenu;
             if (b.key == MailBarKey::talk) {
                 for (const QString& phrase : mailPhrases())
                     menu->addAction(phrase, this, [this, phrase] { _phraseChosen(phrase); });
@@ -166,7 +167,8 @@ void MailRightButtons::refresh()
                     });
                 }
             }
-            button = barMenuButton(b.label, b.key == MailBarKey::talk ? u"チャット"_s : u"文字サイズ"_s, menu);
+            button = barMenuButton(b.label, b.key == MailBarKey::talk ? u"チャット"_s : u"文字サイズ"_s, menu,
+                                   second != nullptr);
             if (second)
                 second->addWidget(button, 1);
             else

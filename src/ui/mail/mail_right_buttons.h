@@ -32,6 +32,16 @@ private:
     MailRoomState& _st;
     Actions _actions;
     std::function<void(const QString&)> _phraseChosen;
+    // What the bar was last made of.
+    struct Shown {
+        QList<mail_room_screen::MailBarButton> bar;
+        bool menusFirst = true;
+        qreal fontSize = 0;
+        MailBoxKind box = MailBoxKind::inbox;
+        quint32 colour = 0;
+        friend bool operator==(const Shown&, const Shown&) = default;
+    };
     QHash<mail_room_screen::MailBarKey, QAbstractButton*> _shown;
+    Shown _last;
     bool _menusFirst = true;
 };

@@ -61,9 +61,6 @@ private slots:
         QCOMPARE(back.size(), 2);
         QCOMPARE(*back.at(0), *queue.at(0));
         QCOMPARE(*back.at(1), *queue.at(1));
-        const Json payload = queuePayloadOf(queue, u"次郎"_s, u"題"_s, u"本文"_s, 7);
-        QCOMPARE(QString::fromStdString(payload["compose"].dump()),
-                 uR"({"to":"次郎","title":"題","body":"本文","game_id":7})"_s);
     }
 
     void viewText_data()
