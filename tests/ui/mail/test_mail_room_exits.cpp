@@ -7,6 +7,7 @@
 #include "ui/dialogs/report_dialog_314.h"
 #include "ui/frame/kv_dialog.h"
 #include "ui/frame/kv_navigator.h"
+#include "ui/frame/kv_snack_bar.h"
 #include "ui/login/login_screen.h"
 #include "ui/mail/mail_compose_panel.h"
 #include "ui/mail/mail_message_view.h"
@@ -136,7 +137,11 @@ private slots:
         _service->mailInbox().deliver(mail);
         QVERIFY(open());
         QTRY_COMPARE(st()._inbox.size(), 1);
+        // The first message shows until one is picked; reporting asks to pick first.
         QCOMPARE(_room->messageView()->textView()->toPlainText(), mail.body);
+        QVERIFY(_room->messageView()->reportButton()->isVisible());
+        _room->messageView()->reportButton()->click();
+        QCOMPARE(_navigator->snackBar()->currentText(), u"通報する書き込みを、先に押して選んでください。"_s);
         _room->composePanel()->titleField()->setText(u"お返事"_s);
         QCOMPARE(st()._title, u"お返事"_s);
         st()._saveCompose();
