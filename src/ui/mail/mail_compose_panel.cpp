@@ -32,21 +32,12 @@ void composeFont(QWidget* widget, qreal size, QFont::Weight weight = QFont::Norm
 
 MailComposePanel::MailComposePanel(MailRoomState& st, QWidget* parent) : QWidget(parent), _st(st)
 {
-    setAttribute(Qt::WA_StyledBackground);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    mail_room_panels::whiteCard(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 4);
     column->setSpacing(4);
-
-    _header = new QWidget(this);
-    _header->setObjectName(u"mailComposeHdr"_s);
-    _header->setAttribute(Qt::WA_StyledBackground);
-    auto* strip = new QHBoxLayout(_header);
-    strip->setContentsMargins(8, 4, 8, 4);
-    strip->addWidget(mail_room_panels::headerText(u"メッセージ作成"_s));
+    QHBoxLayout* strip = nullptr;
+    _header = mail_room_panels::headerStrip(u"メッセージ作成"_s, strip);
     column->addWidget(_header);
 
     auto* titleRow = new QHBoxLayout;
@@ -103,7 +94,7 @@ MailComposePanel::MailComposePanel(MailRoomState& st, QWidget* parent) : QWidget
 
 void MailComposePanel::refresh()
 {
-    _header->setStyleSheet(u"#mailComposeHdr{background:%1;}"_s.arg(mail_room_panels::hexOf(_st._rc().header)));
+    mail_room_panels::paintStrip(_header, _st._rc().header);
     _syncing = true;
     if (_titleField->text() != _st._title)
         _titleField->setText(_st._title);

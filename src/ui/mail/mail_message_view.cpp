@@ -50,25 +50,15 @@ void showRuns(QTextEdit* view, const QList<mail_room_screen::CondsSpan>& runs, q
 MailMessageView::MailMessageView(MailRoomState& st, std::function<void()> reportMail, QWidget* parent)
     : QWidget(parent), _st(st)
 {
-    setAttribute(Qt::WA_StyledBackground);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    mail_room_panels::whiteCard(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-
-    auto* header = new QWidget(this);
-    header->setObjectName(u"mailMsgViewHdr"_s);
-    header->setAttribute(Qt::WA_StyledBackground);
-    auto* bar = new QHBoxLayout(header);
-    bar->setContentsMargins(8, 2, 4, 2);
-    _title = mail_room_panels::headerText(u"メッセージ表示"_s);
-    bar->addWidget(_title, 1);
-    _report = new KvReportButton(std::move(reportMail), 17, header);
+    QHBoxLayout* bar = nullptr;
+    _header = mail_room_panels::headerStrip(u"メッセージ表示"_s, bar);
+    _report = new KvReportButton(std::move(reportMail), 17, _header);
     bar->addWidget(_report);
-    column->addWidget(header);
+    column->addWidget(_header);
 
     auto* takeBackRow = new QHBoxLayout;
     takeBackRow->setContentsMargins(0, 0, 4, 0);
@@ -91,8 +81,7 @@ MailMessageView::MailMessageView(MailRoomState& st, std::function<void()> report
 
 void MailMessageView::refresh()
 {
-    findChild<QWidget*>(u"mailMsgViewHdr"_s)
-        ->setStyleSheet(u"#mailMsgViewHdr{background:%1;}"_s.arg(mail_room_panels::hexOf(_st._rc().header)));
+    mail_room_panels::paintStrip(_header, _st._rc().header);
     const MailQueueItem draft = _st._curDraft();
     const bool reportable = !draft && (_st._box == MailBoxKind::inbox || _st._box == MailBoxKind::trash);
     _report->setVisible(reportable);

@@ -6,7 +6,6 @@
 
 class KvReportButton;
 class MailRoomState;
-class QLabel;
 class QPushButton;
 class QTextEdit;
 
@@ -25,7 +24,7 @@ public:
 
 private:
     MailRoomState& _st;
-    QLabel* _title;
+    QWidget* _header;
     KvReportButton* _report;
     QPushButton* _takeBack;
     QTextEdit* _text;

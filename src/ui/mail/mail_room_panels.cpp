@@ -8,6 +8,7 @@
 
 #include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
@@ -177,9 +178,29 @@ QString hexOf(quint32 argb)
     return hex(argb);
 }
 
-QLabel* headerText(const QString& text)
+void whiteCard(QWidget* panel)
 {
-    return smallText(text, 11, true, kWhite);
+    panel->setAttribute(Qt::WA_StyledBackground);
+    panel->setAutoFillBackground(true);
+    QPalette pal = panel->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    panel->setPalette(pal);
+}
+
+QWidget* headerStrip(const QString& text, QHBoxLayout*& row)
+{
+    auto* strip = new QWidget;
+    strip->setObjectName(QStringLiteral("mailStrip"));
+    strip->setAttribute(Qt::WA_StyledBackground);
+    row = new QHBoxLayout(strip);
+    row->setContentsMargins(8, 4, 8, 4);
+    row->addWidget(smallText(text, 11, true, kWhite), 1);
+    return strip;
+}
+
+void paintStrip(QWidget* strip, quint32 colour)
+{
+    strip->setStyleSheet(QStringLiteral("#mailStrip{background:%1;}").arg(hex(colour)));
 }
 
 QPushButton* roomButton(const QString& text, quint32 colour, bool enabled)
