@@ -1,6 +1,7 @@
 #include "localservice/local_service.h"
 #include "messages/mail_msg.h"
 #include "net/api/kv_relogin.h"
+#include "net/api/server_addresses.h"
 #include "net/mail/mail_anticipation_client.h"
 #include "net/mail/mail_room_state.h"
 #include "net/mail/mail_send_queue.h"
@@ -268,15 +269,19 @@ private slots:
         QVERIFY(_state->_queue.isEmpty());
     }
 
-    // One run at a time, and none of an empty queue.
+    // One run at a time, and none of an empty queue; a mail that reached the office
+    // tells where its answer comes from.
     void oneRunAtATime()
     {
         QVERIFY(!awaitOutcome(_state->_sendQueued())->value());
-        _state->_queue = {sendMail(u"花子"_s, 0, u"一"_s)};
+        _state->_queue = {sendMail(u"事務局"_s, 0, u"一"_s)};
         const auto first = _state->_sendQueued();
         QVERIFY(_state->_sending);
         QVERIFY(!awaitOutcome(_state->_sendQueued())->value());
-        QVERIFY(awaitOutcome(first)->value());
+        const auto report = awaitOutcome(first);
+        QVERIFY(report && report->ok() && report->value());
+        QCOMPARE(report->value()->messages,
+                 QStringList{u"事務局へお送りしました（"_s + server_addresses::supportMail() + u" へメールで届きます）。"_s});
         QCOMPARE(faults().count(u"/api/mail/messages"_s), 1);
     }
 };
