@@ -2,7 +2,6 @@
 #include "support/game_link_rig.h"
 #include "support/local_post.h"
 #include "support/test_registry.h"
-#include "support/texts.h"
 #include "util/json/json.h"
 
 #include <QTest>
@@ -73,6 +72,19 @@ private:
     bool started()
     {
         return joined() && _rec->step([](RealtimeClient& c) { c.recStart(); }) && _rec->last().status == u"playing"_s;
+    }
+    // Play stopped by two passes, black's stone at (2, 2) and white's at (6, 6).
+    bool stopped()
+    {
+        if (!started())
+            return false;
+        for (const auto& [x, y] : {std::pair(2, 2), std::pair(6, 6)})
+            if (!_rec->step([x, y](RealtimeClient& c) { c.recMove(x, y); }))
+                return false;
+        for (int k = 0; k < 2; ++k)
+            if (!_rec->step([](RealtimeClient& c) { c.recPass(); }))
+                return false;
+        return _rec->last().status == u"negotiation"_s;
     }
     void advance(qint64 ms) { _rig->clock->advance(ms); }
 
@@ -205,12 +217,7 @@ private slots:
 
     void endgameResultWaitsToo()
     {
-        QVERIFY(started());
-        for (const auto& [x, y] : {std::pair(2, 2), std::pair(6, 6)})
-            QVERIFY(_rec->step([x, y](RealtimeClient& c) { c.recMove(x, y); }));
-        QVERIFY(_rec->step([](RealtimeClient& c) { c.recPass(); }));
-        QVERIFY(_rec->step([](RealtimeClient& c) { c.recPass(); }));
-        QCOMPARE(_rec->last().status, u"negotiation"_s);
+        QVERIFY(stopped());
         QVERIFY(_rec->step([](RealtimeClient& c) { c.recEg(1, u"propose"_s); }));
         QVERIFY(_rec->step([](RealtimeClient& c) { c.recEg(2, u"propose"_s); }));
         QVERIFY(_rec->step([](RealtimeClient& c) { c.recEg(1, u"confirm"_s); }));
@@ -229,12 +236,7 @@ private slots:
     // agreement waits for the recorder as 双方合意.
     void recorderEndgame()
     {
-        QVERIFY(started());
-        for (const auto& [x, y] : {std::pair(2, 2), std::pair(6, 6)})
-            QVERIFY(_rec->step([x, y](RealtimeClient& c) { c.recMove(x, y); }));
-        QVERIFY(_rec->step([](RealtimeClient& c) { c.recPass(); }));
-        QVERIFY(_rec->step([](RealtimeClient& c) { c.recPass(); }));
-        QCOMPARE(_rec->last().status, u"negotiation"_s);
+        QVERIFY(stopped());
         QVERIFY(_rec->last().relayStopUndo);
         QCOMPARE(_rec->last().relayActors, QList<int>({1, 2}));
 
