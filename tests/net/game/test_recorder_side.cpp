@@ -277,7 +277,12 @@ private slots:
         table.endgame().setCanReopen(false);
         table.endgame().setDameLeft(3);
         table.endgame().setAssentRequired(true);
+        table.endgame().setCorrecting(true);
         QVERIFY(_rec->step([](RealtimeClient& c) { c.recConsider(1, -1); }));
+        QVERIFY(_rec->last().endgame->correcting);
+        QVERIFY(_rec->step([](RealtimeClient& c) { c.recEg(2, u"teire"_s, true, 4, 4); }));
+        QCOMPARE(_rec->last().endgame->inserted, QList<int>{40});
+        table.endgame().setCorrecting(false);
         QCOMPARE(_rec->last().relayActors, QList<int>{1});
         QVERIFY(!_rec->last().endgame->canReopen);
         QCOMPARE(_rec->last().endgame->proposalDameLeft, 3);
