@@ -17,6 +17,8 @@ namespace {
 constexpr QRgb kOpsFree = 0xFF1949B9;
 constexpr QRgb kOpsBusy = 0xFFD00000;
 constexpr int kOpsGap = 4;
+// The narrowest a navigation button gets.
+constexpr int kOpsArrowWidth = 22;
 
 QString opsColour(QRgb colour)
 {
@@ -78,6 +80,8 @@ ReviewOpsBox::ReviewOpsBox(ReviewScreenState& state, std::function<void()> leave
     second->addStretch(1);
     for (const QString& label : {u"↑"_s, u"<"_s, u">"_s, u"↓"_s}) {
         auto* button = new KtButton(label, KtButton::kNavigation, this);
+        button->setMinimumWidth(kOpsArrowWidth);
+        button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         _refNav.append(button);
         second->addWidget(button);
     }
@@ -88,7 +92,8 @@ ReviewOpsBox::ReviewOpsBox(ReviewScreenState& state, std::function<void()> leave
     for (const QString& label : {u"|"_s, u"<<<"_s, u"<<"_s, u"<"_s, u"実戦"_s, u">"_s, u">>"_s, u">>>"_s, u"|"_s}) {
         auto* button = new KtButton(label, KtButton::kNavigation, this);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        button->setMinimumWidth(0);
+        // Spread over the width, never wider than the column.
+        button->setMinimumWidth(kOpsArrowWidth);
         if (label == u"実戦")
             _jissen = button;
         else
