@@ -220,10 +220,25 @@ void ReviewScreenState::_gesturePanEnd()
 
 // ---- taps ----
 
+bool ReviewScreenState::_onBoard(int x, int y) const
+{
+    return x >= 0 && y >= 0 && x < _sess.size && y < _sess.size;
+}
+
+bool ReviewScreenState::_mayOperate()
+{
+    if (!_canOperate()) {
+        _notice = u"［権限］を取得してください"_s;
+        _changed();
+        return false;
+    }
+    _touchPerm();
+    return true;
+}
+
 void ReviewScreenState::_onBoardTap(int x, int y)
 {
-    const int size = _sess.size;
-    if (x < 0 || y < 0 || x >= size || y >= size)
+    if (!_onBoard(x, y))
         return;
     const int i = _idx(x, y);
     const bool ctrl = !_args.diagramPage && _hooks.ctrlDown && _hooks.ctrlDown();
@@ -248,15 +263,8 @@ void ReviewScreenState::_onBoardTap(int x, int y)
 
 void ReviewScreenState::_onTap(int x, int y)
 {
-    const int size = _sess.size;
-    if (x < 0 || y < 0 || x >= size || y >= size)
+    if (!_onBoard(x, y) || !_mayOperate())
         return;
-    if (!_canOperate()) {
-        _notice = u"［権限］を取得してください"_s;
-        _changed();
-        return;
-    }
-    _touchPerm();
     const int i = _idx(x, y);
     const QList<Json> seq = _seq();
     const QList<int> board = _sess.boardAt(seq);
@@ -333,15 +341,8 @@ void ReviewScreenState::_onCtrlTap(int x, int y)
 
 void ReviewScreenState::_onLongPress(int x, int y)
 {
-    const int size = _sess.size;
-    if (x < 0 || y < 0 || x >= size || y >= size)
+    if (!_onBoard(x, y) || !_mayOperate())
         return;
-    if (!_canOperate()) {
-        _notice = u"［権限］を取得してください"_s;
-        _changed();
-        return;
-    }
-    _touchPerm();
     const int i = _idx(x, y);
     const QList<Json> seq = _seq();
     const QList<int> board = _sess.boardAt(seq);
@@ -434,7 +435,7 @@ void ReviewScreenState::_toggleMarkSel(int index, const QList<int>& board, bool 
 QList<Pt> ReviewScreenState::_groupPoints(const QList<int>& board, int x, int y) const
 {
     const int size = _sess.size;
-    if (x < 0 || y < 0 || x >= size || y >= size || board.size() < size * size)
+    if (!_onBoard(x, y) || board.size() < size * size)
         return {};
     const int c = board[_idx(x, y)];
     if (c == 0)

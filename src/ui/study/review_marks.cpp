@@ -12,11 +12,6 @@ namespace {
 
 const QString kMarksRoot = u"R"_s;
 
-bool marksOnBoard(Pt p, int size)
-{
-    return p.x >= 0 && p.y >= 0 && p.x < size && p.y < size;
-}
-
 }  // namespace
 
 Json ReviewScreenState::_pointsJson(const QList<Pt>& points) const
@@ -37,7 +32,7 @@ void ReviewScreenState::_sendMark(const QString& kind, const QList<Pt>& points)
 {
     QList<Pt> on;
     for (const Pt& p : points)
-        if (marksOnBoard(p, _sess.size))
+        if (_onBoard(p.x, p.y))
             on.append(p);
     _insKind = kind;
     if (_client) {
@@ -66,7 +61,7 @@ void ReviewScreenState::_sendKtMark(const QString& kind, const QList<Pt>& points
 
 void ReviewScreenState::_sendLabel(const QString& kind, int x, int y)
 {
-    if (!marksOnBoard(Pt{x, y}, _sess.size))
+    if (!_onBoard(x, y))
         return;
     const QString insKind = u"lb-"_s + kind;
     if (_insKind != insKind)
@@ -102,7 +97,7 @@ void ReviewScreenState::_sendLabel(const QString& kind, int x, int y)
 
 void ReviewScreenState::_sendLabelDel(int x, int y)
 {
-    if (!marksOnBoard(Pt{x, y}, _sess.size))
+    if (!_onBoard(x, y))
         return;
     if (_client) {
         Json op = Json::object();
@@ -149,7 +144,7 @@ void ReviewScreenState::_sendDel(const QList<Pt>& points, const QString& kind)
 {
     QList<Pt> on;
     for (const Pt& p : points)
-        if (marksOnBoard(p, _sess.size))
+        if (_onBoard(p.x, p.y))
             on.append(p);
     if (_client) {
         Json op = Json::object();
@@ -173,12 +168,8 @@ void ReviewScreenState::_sendDel(const QList<Pt>& points, const QString& kind)
 
 void ReviewScreenState::_applyEmptyRange(Pt from, Pt to)
 {
-    if (!_canOperate()) {
-        _notice = u"［権限］を取得してください"_s;
-        _changed();
+    if (!_mayOperate())
         return;
-    }
-    _touchPerm();
     const int size = _sess.size;
     const QString kind = _tool == u"※" ? u"ST"_s : u"SH"_s;
     const QList<int> board = _sess.boardAt(_seq());

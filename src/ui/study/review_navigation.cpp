@@ -197,7 +197,6 @@ void ReviewScreenState::_delRestore(int n)
 void ReviewScreenState::_rebuildFromTimeline()
 {
     const int size = _sess.size;
-    const auto onBoard = [size](Pt p) { return p.x >= 0 && p.y >= 0 && p.x < size && p.y < size; };
     _layerOf(_posKey()).clear();
     _trial.clear();
     _nextBig = 'A';
@@ -229,11 +228,11 @@ void ReviewScreenState::_rebuildFromTimeline()
         } else if (cat == u"mark") {
             const QString kind = kvjson::stringOr(entry, "t");
             for (const Pt& p : navPoints(entry, "pts"))
-                if (onBoard(p))
+                if (_onBoard(p.x, p.y))
                     layer.insert(_idx(p.x, p.y), KtMark{kind, {}});
         } else if (cat == u"del") {
             for (const Pt& p : navPoints(entry, "pts"))
-                if (onBoard(p))
+                if (_onBoard(p.x, p.y))
                     layer.remove(_idx(p.x, p.y));
         } else if (cat == u"letter_del") {
             if (const Json* idx = kvjson::member(entry, "idx"); idx && idx->is_array())

@@ -316,6 +316,9 @@ private:
     bool _gone() const;
     void _changed();
     void _ticked();
+    bool _onBoard(int x, int y) const;
+    // Without the right the member is asked to take it; with it, the right is kept alive.
+    bool _mayOperate();
     // The op goes to the room with the current position key.
     void _sendOp(Json op);
     Json _pointsJson(const QList<Pt>& points) const;
