@@ -108,6 +108,7 @@ private slots:
         const QString square = u"B 1 1, W 5 5, B 2 1, W 6 6, B 2 2, W 7 7, B 1 2"_s;
         QTest::newRow("square from its corner") << square << Pt{1, 1} << "1,1 2,1 2,2 1,2";
         QTest::newRow("square from below") << square << Pt{1, 2} << "1,2 2,2 2,1 1,1";
+        QTest::newRow("a column from its middle") << u"W 4 3, B 0 0, W 4 4, B 0 8, W 4 5"_s << Pt{4, 4} << "4,4 4,5 4,3";
         QTest::newRow("a lone stone") << square << Pt{6, 6} << "6,6";
         QTest::newRow("an empty point") << square << Pt{4, 4} << "4,4";
         QTest::newRow("off the board") << square << Pt{9, 1} << "";
