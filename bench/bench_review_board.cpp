@@ -1,4 +1,4 @@
-// A tap on the board of a local study of 250 moves on 19 lines, at 760 px: from the press
+// A tap on the board of a local study of 250 moves on 19 lines, the board 760 px square: from the press
 // reaching the board to the board repainted (the shown list, its board, the number map
 // and the overlay). Each tap lands on a stone of the real game, so the taps pick ranges
 // of move numbers that the board then writes. Prints the median and the 90th percentile.
@@ -54,7 +54,8 @@ int main(int argc, char** argv)
     for (int i = 0; i < kMoves; ++i)
         args.moves.append(Json{{"color", i % 2 ? "W" : "B"}, {"x", benchPoint(i).x}, {"y", benchPoint(i).y}});
     KvNavigator navigator;
-    navigator.resize(760, 760);
+    // The wide body: the board area beside the 340 px column, at least 760 px each way.
+    navigator.resize(1110, 820);
     navigator.push(new KvPage);
     auto* screen = new ReviewScreen(args);
     navigator.push(screen);
@@ -87,9 +88,9 @@ int main(int argc, char** argv)
         QApplication::processEvents();
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("bench_review_board: tap to repainted board, %d moves, %d px board area %dx%d: median %.3f ms, "
+    std::printf("bench_review_board: tap to repainted board, %d moves, board %d px square: median %.3f ms, "
                 "90th percentile %.3f ms over %d taps (%d numbers shown at the end)\n",
-                kMoves, 760, area->width(), area->height(), ms[ms.size() / 2], ms[ms.size() * 9 / 10], kTaps,
+                kMoves, std::min(area->width(), area->height()), ms[ms.size() / 2], ms[ms.size() * 9 / 10], kTaps,
                 int(area->scene().numbers.size()));
     return 0;
 }
