@@ -69,6 +69,8 @@ bool ReviewScreenState::_emptyMarkMode() const
 Pt ReviewScreenState::_boardPt(Pt display) const
 {
     const int size = _sess.size;
+    if (size < 1)
+        return Pt{-1, -1};
     int index = display.x + size * display.y;
     if (_whiteView)
         index = size * size - 1 - index;

@@ -3,8 +3,10 @@
 #include "support/study_rig.h"
 #include "support/test_registry.h"
 #include "ui/frame/kv_navigator.h"
+#include "ui/board/beautiful_board.h"
 #include "ui/study/kt_button.h"
 #include "ui/study/review_board_area.h"
+#include "ui/study/review_del_restore_box.h"
 #include "ui/study/review_screen.h"
 #include "ui/study/review_screen_state.h"
 #include "util/store/env_settings_global.h"
@@ -12,6 +14,7 @@
 
 #include <QGuiApplication>
 #include <QPointer>
+#include <QPushButton>
 #include <QStyleHints>
 #include <QTest>
 
@@ -66,13 +69,15 @@ private:
     ReviewScreenState& state() { return _screen->state(); }
     ReviewBoardArea* area() { return _screen->boardArea(); }
 
-    // The page for black's player, on the room when `room`, else a local study.
-    void open(bool room, bool whiteView = false)
+    // The page for black's player, on the room when `room`, else a local study (or the
+    // diagram page).
+    void open(bool room, bool whiteView = false, int size = 9, bool diagram = false)
     {
         ReviewScreenArgs args;
-        args.size = 9;
-        args.board = QList<int>(81, 0);
+        args.size = size;
+        args.board = QList<int>(size * size, 0);
         args.moves = roomMoveMaps();
+        args.diagramPage = diagram;
         if (room)
             args.kentouUrl = studyUrl(*_rig);
         args.gid = _game;
@@ -221,6 +226,58 @@ private slots:
         QCOMPARE(state()._cursor, 7);
         QTest::mouseClick(roomButton(_screen, u"|"_s), Qt::LeftButton);
         QCOMPARE(state()._cursor, 0);
+        state().dispose();
+    }
+
+    // The image board of 19 lines: taps find their points on the picture, and the overlay
+    // follows the shown position.
+    void imageBoard()
+    {
+        gEnvSettings().boardStone = 1;
+        gEnvSettings().boardSize = 0;
+        open(false, false, 19);
+        acquire();
+        QVERIFY(area()->findChild<BeautifulBoardView*>());
+        click(Pt{15, 3});
+        QCOMPARE(kvjson::dump(Json(state()._trial)), std::string(R"([["B",15,3]])"));
+        QCOMPARE(area()->scene().numbers.value(15 + 3 * 19), 1);
+        click(Pt{16, 16});
+        QCOMPARE(state()._trial.size(), 2);
+        QCOMPARE(area()->pointAt(area()->centreOf(Pt{18, 0})), std::optional<Pt>(Pt{18, 0}));
+        state().dispose();
+    }
+
+    // The diagram page's delete-and-restore box: a category toggle, then the newest mark
+    // taken back and restored; its first line offers 投稿 in place of 作図, and the right
+    // has nothing to ask.
+    void diagramBox()
+    {
+        open(false, false, 9, true);
+        ReviewDelRestoreBox* box = _screen->findChild<ReviewDelRestoreBox*>();
+        QVERIFY(box);
+        state()._sendMark(u"CR"_s, {Pt{2, 2}});
+        state()._onTap(5, 6);
+        QPushButton* marks = nullptr;
+        for (QPushButton* toggle : box->findChildren<QPushButton*>())
+            if (toggle->text() == u"印")
+                marks = toggle;
+        QVERIFY(marks);
+        QTest::mouseClick(marks, Qt::LeftButton);
+        QCOMPARE(state()._delCat, u"印"_s);
+        const QList<KtButton*> buttons = box->findChildren<KtButton*>();
+        QCOMPARE(buttons.size(), 6);
+        QTest::mouseClick(buttons[2], Qt::LeftButton);  // [<] of the delete side
+        QVERIFY(state()._layers.value(u"R:12"_s).isEmpty());
+        QCOMPARE(state()._trial.size(), 1);
+        QTest::mouseClick(buttons[3], Qt::LeftButton);  // [>] of the restore side
+        QCOMPARE(state()._layers.value(u"R:12"_s).size(), 1);
+
+        QVERIFY(roomButton(_screen, u"投稿"_s) && !roomButton(_screen, u"作図"_s));
+        QVERIFY(!roomButton(_screen, u"確定"_s)->isEnabled());
+        QVERIFY(!roomButton(_screen, u"権限"_s)->isEnabled());
+        const QString shot = qEnvironmentVariable("KORVANE_SHOTS");
+        if (!shot.isEmpty())
+            _screen->grab().save(shot + u"/review_diagram.png"_s);
         state().dispose();
     }
 
