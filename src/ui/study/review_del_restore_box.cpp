@@ -18,7 +18,9 @@ const QString kSlate = QColor::fromRgba(KtButton::kNavigation).name();
 // `_toggleBtn`: a small rounded toggle, filled slate with white text when selected.
 QPushButton* delToggle(const QString& label, QWidget* parent)
 {
-    auto* toggle = new QPushButton(label, parent);
+    // "&" would mark a shortcut.
+    auto* toggle = new QPushButton(QString(label).replace(u'&', u"&&"_s), parent);
+    toggle->setProperty("cat", label);
     toggle->setCursor(Qt::PointingHandCursor);
     QFont font = toggle->font();
     font.setPointSize(11);
@@ -67,7 +69,7 @@ ReviewDelRestoreBox::ReviewDelRestoreBox(ReviewScreenState& state, QWidget* pare
 void ReviewDelRestoreBox::render()
 {
     for (QAbstractButton* toggle : std::as_const(_toggles)) {
-        const bool on = toggle->text() == _state._delCat;
+        const bool on = toggle->property("cat").toString() == _state._delCat;
         toggle->setStyleSheet(
             u"QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 10px; padding: 2px 10px; }"_s
                 .arg(on ? kSlate : u"white"_s, on ? u"white"_s : kSlate, kSlate));

@@ -275,6 +275,10 @@ private slots:
         QVERIFY(roomButton(_screen, u"投稿"_s) && !roomButton(_screen, u"作図"_s));
         QVERIFY(!roomButton(_screen, u"確定"_s)->isEnabled());
         QVERIFY(!roomButton(_screen, u"権限"_s)->isEnabled());
+        QStringList toggles;
+        for (QPushButton* toggle : box->findChildren<QPushButton*>())
+            toggles << toggle->text();
+        QCOMPARE(toggles, QStringList({u"着点"_s, u"英字"_s, u"英字&&印"_s, u"印"_s}));
         const QString shot = qEnvironmentVariable("KORVANE_SHOTS");
         if (!shot.isEmpty())
             _screen->grab().save(shot + u"/review_diagram.png"_s);
