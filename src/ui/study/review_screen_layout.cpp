@@ -2,7 +2,6 @@
 
 #include "messages/kt_msg.h"
 #include "net/study/review_refs.h"
-#include "ui/study/kt_button.h"
 #include "ui/study/review_board_area.h"
 #include "ui/study/review_del_restore_box.h"
 #include "ui/study/review_ops_box.h"
