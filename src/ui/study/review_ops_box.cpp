@@ -1,14 +1,12 @@
 #include "ui/study/review_ops_box.h"
 
 #include "ui/study/kt_button.h"
+#include "ui/study/kt_wrap_row.h"
 #include "ui/study/review_screen_state.h"
 
 #include <QBoxLayout>
 #include <QColor>
-#include <QEvent>
 #include <QLabel>
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -168,65 +166,4 @@ void ReviewOpsBox::renderCountdown()
     const bool counting = !s.args().diagramPage && s._held();
     const QRgb colour = counting ? 0xFF000000 : shown == u"×" ? kOpsBusy : kOpsFree;
     _status->setStyleSheet(u"color: %1;"_s.arg(opsColour(colour)));
-}
-
-// ---- the wrapping row ----
-
-KtWrapRow::KtWrapRow(QWidget* parent) : QWidget(parent)
-{
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-}
-
-int KtWrapRow::_place(int width, bool apply) const
-{
-    int x = 0;
-    int y = 0;
-    int line = 0;
-    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (child->isHidden())
-            continue;
-        const QSize hint = child->sizeHint();
-        if (x > 0 && x + hint.width() > width) {
-            x = 0;
-            y += line + kOpsGap;
-            line = 0;
-        }
-        if (apply)
-            child->setGeometry(QRect(QPoint(x, y), hint));
-        x += hint.width() + kOpsGap;
-        line = std::max(line, hint.height());
-    }
-    return y + line;
-}
-
-int KtWrapRow::heightForWidth(int width) const
-{
-    return _place(width, false);
-}
-
-QSize KtWrapRow::sizeHint() const
-{
-    return {300, heightForWidth(300)};
-}
-
-QSize KtWrapRow::minimumSizeHint() const
-{
-    return {0, 0};
-}
-
-void KtWrapRow::resizeEvent(QResizeEvent*)
-{
-    _place(width(), true);
-}
-
-bool KtWrapRow::event(QEvent* event)
-{
-    // A child shown, hidden or relabelled changes the rows.
-    if (event->type() == QEvent::LayoutRequest) {
-        _place(width(), true);
-        updateGeometry();
-    }
-    return QWidget::event(event);
 }
