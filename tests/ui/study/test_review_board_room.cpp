@@ -1,6 +1,7 @@
 #include "localservice/study_member.h"
 #include "support/settle.h"
 #include "support/study_rig.h"
+#include "study_page_fixture.h"
 #include "support/test_registry.h"
 #include "ui/frame/kv_navigator.h"
 #include "ui/board/beautiful_board.h"
@@ -45,14 +46,6 @@ QStringList roomOps(const StudyMember& member)
             out << kvjson::toQString(kvjson::dump(*op));
     }
     return out;
-}
-
-KtButton* roomButton(const QWidget* root, const QString& text)
-{
-    for (KtButton* button : root->findChildren<KtButton*>())
-        if (button->text() == text && button->isVisibleTo(root))
-            return button;
-    return nullptr;
 }
 
 }  // namespace
@@ -196,8 +189,8 @@ private slots:
         click(Pt{0, 0});
         QCOMPARE(state()._notice, u"［権限］を取得してください"_s);
         QVERIFY(state()._trial.isEmpty());
-        QVERIFY(!roomButton(_screen, u"実戦"_s)->isEnabled());
-        QVERIFY(!roomButton(_screen, u"移動"_s)->isEnabled());
+        QVERIFY(!studyButton(_screen, u"実戦"_s)->isEnabled());
+        QVERIFY(!studyButton(_screen, u"移動"_s)->isEnabled());
         spinEvents();
         QCOMPARE(studies().received(_game).size(), sent);
         state().dispose();
@@ -222,9 +215,9 @@ private slots:
         QVERIFY(state()._layers.value(u"R:12"_s).isEmpty());
 
         state()._toJissen();
-        QTest::mouseClick(roomButton(_screen, u"<<"_s), Qt::LeftButton);
+        QTest::mouseClick(studyButton(_screen, u"<<"_s), Qt::LeftButton);
         QCOMPARE(state()._cursor, 7);
-        QTest::mouseClick(roomButton(_screen, u"|"_s), Qt::LeftButton);
+        QTest::mouseClick(studyButton(_screen, u"|"_s), Qt::LeftButton);
         QCOMPARE(state()._cursor, 0);
         state().dispose();
     }
@@ -272,9 +265,9 @@ private slots:
         QTest::mouseClick(buttons[3], Qt::LeftButton);  // [>] of the restore side
         QCOMPARE(state()._layers.value(u"R:12"_s).size(), 1);
 
-        QVERIFY(roomButton(_screen, u"投稿"_s) && !roomButton(_screen, u"作図"_s));
-        QVERIFY(!roomButton(_screen, u"確定"_s)->isEnabled());
-        QVERIFY(!roomButton(_screen, u"権限"_s)->isEnabled());
+        QVERIFY(studyButton(_screen, u"投稿"_s) && !studyButton(_screen, u"作図"_s));
+        QVERIFY(!studyButton(_screen, u"確定"_s)->isEnabled());
+        QVERIFY(!studyButton(_screen, u"権限"_s)->isEnabled());
         QStringList toggles;
         for (QPushButton* toggle : box->findChildren<QPushButton*>())
             toggles << toggle->text();
