@@ -52,6 +52,18 @@ int replayPoints(int size)
     return size >= study_bounds::kMinBoardSize && size <= study_bounds::kMaxBoardSize ? size * size : 0;
 }
 
+// The study's setup stones on a board of that size (points off it are passed over).
+void replayPutSetup(const KentouSession& session, int size, QList<int>& board)
+{
+    const auto put = [&](const QList<Pt>& stones, int colour) {
+        for (const Pt& p : stones)
+            if (p.x >= 0 && p.y >= 0 && p.x < size && p.y < size && p.x + size * p.y < board.size())
+                board[p.x + size * p.y] = colour;
+    };
+    put(session.setupBlack, 1);
+    put(session.setupWhite, 2);
+}
+
 }  // namespace
 
 const QList<double>& ReplayScreenState::speeds()
@@ -169,13 +181,7 @@ void ReplayScreenState::_rebuild()
             std::copy_n(_args.setupBoard->cbegin(), std::min<qsizetype>(points, _args.setupBoard->size()),
                         board.begin());
     } else {
-        const auto put = [&](const QList<Pt>& stones, int colour) {
-            for (const Pt& p : stones)
-                if (p.x >= 0 && p.y >= 0 && p.x < size && p.y < size)
-                    board[p.x + size * p.y] = colour;
-        };
-        put(_args.session->setupBlack, 1);
-        put(_args.session->setupWhite, 2);
+        replayPutSetup(*_args.session, size, board);
     }
     _lastMove = -1;
     int ko = -1;
@@ -500,15 +506,8 @@ std::optional<QList<int>> ReplayScreenState::_setupBoardForSakuzu() const
     const KentouSession* session = _args.session;
     if (!session || (session->setupBlack.isEmpty() && session->setupWhite.isEmpty()))
         return _args.setupBoard;
-    const int size = _args.size;
-    QList<int> board(replayPoints(size), 0);
-    const auto put = [&](const QList<Pt>& stones, int colour) {
-        for (const Pt& p : stones)
-            if (p.x >= 0 && p.y >= 0 && p.x < size && p.y < size)
-                board[p.x + size * p.y] = colour;
-    };
-    put(session->setupBlack, 1);
-    put(session->setupWhite, 2);
+    QList<int> board(replayPoints(_args.size), 0);
+    replayPutSetup(*session, _args.size, board);
     return board;
 }
 
