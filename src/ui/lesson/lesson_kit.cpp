@@ -78,37 +78,6 @@ QWidget* formRow(const QString& label, QWidget* field, const QString& hint)
     return row;
 }
 
-QWidget* totalBanner(const QString& amount, const QString& noteText)
-{
-    auto* host = new QWidget;
-    auto* column = new QVBoxLayout(host);
-    column->setContentsMargins(0, 0, 0, 8);
-    column->setSpacing(4);
-    auto* box = new QFrame;
-    box->setObjectName(QStringLiteral("totalBanner"));
-    box->setStyleSheet(QStringLiteral("#totalBanner { background: %1; border: 2px solid %2; border-radius: 3px; }")
-                           .arg(css(0xFFFFF7F7), css(0xFF8B1A1A)));
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(10, 6, 10, 6);
-    auto* label = new QLabel(QStringLiteral("お支払総額"));
-    label->setFont(sized(label->font(), label->font().pointSizeF(), true));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(css(0xFF8B1A1A)));
-    auto* sum = new QLabel(amount);
-    sum->setObjectName(QStringLiteral("totalAmount"));
-    sum->setFont(sized(sum->font(), 24, true));
-    sum->setStyleSheet(QStringLiteral("color: %1;").arg(css(0xFFC00000)));
-    row->addWidget(label, 0, Qt::AlignBottom);
-    row->addStretch(1);
-    row->addWidget(sum, 0, Qt::AlignBottom);
-    column->addWidget(box);
-    if (!noteText.isEmpty()) {
-        QWidget* under = note(noteText, 12, false, kGrey);
-        under->setObjectName(QStringLiteral("totalNote"));
-        column->addWidget(under);
-    }
-    return host;
-}
-
 qint64 tableId(const QString& idText)
 {
     return lesson_logic_227::lessonDecimal(idText).value_or(0);

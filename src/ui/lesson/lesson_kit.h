@@ -26,8 +26,6 @@ QPushButton* btn(const QString& label, quint32 colour, std::function<void()> act
 QWidget* formRow(const QString& label, QWidget* field, const QString& hint = {});
 // A text in `points`, wrapping; `argb` 0 keeps the palette's colour.
 QWidget* note(const QString& text, qreal points = 12, bool bold = false, quint32 argb = 0);
-// The price box: "お支払総額" and the amount, with the note under it.
-QWidget* totalBanner(const QString& amount, const QString& note);
 
 // One column of a table: title and width in pixels.
 struct TableColumn {
