@@ -29,6 +29,20 @@ QFont sized(QFont font, qreal points, bool bold)
     return font;
 }
 
+// The text as it fits `width`: whole when the advances of its characters (cached by the
+// font, no shaping) leave room, else cut with an ellipsis. Hundreds of short cells then
+// cost one text layout each, the drawing's.
+QString fittedCell(const QFontMetrics& metrics, const QString& text, int width)
+{
+    int advance = 0;
+    for (const QChar c : text) {
+        advance += metrics.horizontalAdvance(c);
+        if (advance > width - 2)
+            return metrics.elidedText(text, Qt::ElideRight, width);
+    }
+    return text;
+}
+
 }  // namespace
 
 QPushButton* btn(const QString& label, quint32 colour, std::function<void()> action)
@@ -136,12 +150,15 @@ void LessonTable::paintEvent(QPaintEvent* event)
     const int line = _lineHeight();
     const QRect clip = event->rect();
     const auto drawLine = [&](int top, const std::function<QString(int)>& textOf, QColor ink) {
+        const QFontMetrics metrics = p.fontMetrics();
+        // The text box is one font line high, so its baseline stands an ascent below its top.
+        const int baseline = top + kCellPadY + metrics.ascent();
         int x = 1;
         p.setPen(ink);
         for (int c = 0; c < _columns.size(); ++c) {
-            const QRect box(x + kCellPadX, top + kCellPadY, _columns[c].width - 2 * kCellPadX, line - 2 * kCellPadY);
-            p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
-                       p.fontMetrics().elidedText(textOf(c), Qt::ElideRight, box.width()));
+            const QString text = fittedCell(metrics, textOf(c), _columns[c].width - 2 * kCellPadX);
+            if (!text.isEmpty())
+                p.drawText(QPoint(x + kCellPadX, baseline), text);
             x += _columns[c].width;
         }
     };
