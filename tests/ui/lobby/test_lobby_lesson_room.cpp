@@ -266,6 +266,8 @@ private slots:
             << "full" << "ただいま指導棋士に空きがございません。少し時間をおいてお申し込みください。";
         QTest::newRow("no slot")
             << "noslot" << "この先生は、まだ指導枠をお作りになっておりません。その場のお申し込みはお受けできません。";
+        QTest::newRow("slots failing")
+            << "slotsfail" << "この先生は、まだ指導枠をお作りになっておりません。その場のお申し込みはお受けできません。";
     }
     void applicationsWithoutDialog()
     {
@@ -286,6 +288,10 @@ private slots:
             } else if (kind == u"closed") {
                 // The teacher's only slot of today closed: the roster shows no free count.
                 QVERIFY(!book.closeSlot(teacher, roomSlot(r, teacher, 60, 550)));
+            }
+            if (kind == u"slotsfail") {
+                roomSlot(r, teacher, 60, 550);
+                r.service.faults().script(QStringLiteral("/api/lesson/slots"), Fault::answerWith(500, "{}"));
             }
             if (kind == u"member")
                 r.service.lobby().residents().addMember(6, Json{{"uid", "r6-x"}, {"name", "花子"}, {"status", "online"}});
@@ -321,13 +327,18 @@ private slots:
         QTest::addColumn<QString>("startMinutes");
         QTest::addColumn<QString>("startTotal");
         QTest::addColumn<QStringList>("commentItems");
-        QTest::newRow("preferred 25 with commentary")
-            << std::optional<qint64>(25) << true << std::optional<qint64>(1000) << "20分" << "5,000円（税込み）"
-            << QStringList{"なし", "あり（＋1,000円）"};
+        QTest::addColumn<bool>("failing");
+        const QStringList both{"なし", "あり（＋1,000円）"};
+        QTest::newRow("preferred 25 with commentary") << std::optional<qint64>(25) << true << std::optional<qint64>(1000)
+                                                      << "20分" << "5,000円（税込み）" << both << false;
         QTest::newRow("no conditions") << std::optional<qint64>() << false << std::optional<qint64>(1000) << "40分"
-                                       << "5,000円（税込み）" << QStringList{"なし", "あり（＋1,000円）"};
+                                       << "5,000円（税込み）" << both << false;
         QTest::newRow("no commentary fee") << std::optional<qint64>(30) << true << std::optional<qint64>() << "30分"
-                                           << "4,500円（税込み）" << QStringList{"なし"};
+                                           << "4,500円（税込み）" << QStringList{"なし"} << false;
+        // Failed reservations lead to the walk-in, failed conditions to the defaults.
+        QTest::newRow("reservations and conditions failing") << std::optional<qint64>(25) << true
+                                                             << std::optional<qint64>(1000) << "40分"
+                                                             << "5,000円（税込み）" << both << true;
     }
     void walkinDialog()
     {
@@ -337,10 +348,17 @@ private slots:
         QFETCH(QString, startMinutes);
         QFETCH(QString, startTotal);
         QFETCH(QStringList, commentItems);
+        QFETCH(bool, failing);
         qint64 teacher = 0;
         LobbyRig& rig = enterLessonRoom([&](LobbyRig& r) {
             teacher = roomTeacher(r);
-            roomSlot(r, teacher, 45, feeComment);
+            const qint64 slot = roomSlot(r, teacher, 45, feeComment);
+            if (failing) {
+                LessonBook::Reserve booked;
+                booked.slot = slot;
+                booked.member = r.user.id;
+                r.service.lessons().book().addReserve(booked);
+            }
             LessonBook::User& me = r.service.lessons().book().user(r.user.id, r.user.name);
             me.memberMinutes = preferred;
             me.memberComment = prefersComment;
@@ -354,13 +372,16 @@ private slots:
         rig.screen->lessonRoom()._refreshLessonHome();
         QTRY_COMPARE(room_lobby_screen::_lessonNum(rig.screen->state()._lessonHome, "credit_registered"), qint64(1));
 
+        if (failing)
+            for (const char* path : {"/api/lesson/reserves", "/api/lesson/conditions"})
+                rig.service.faults().script(QLatin1String(path), Fault::answerWith(500, "{}"));
         challenge(rig, QString::number(teacher));
         QTRY_VERIFY(roomDrop(rig, "walkinMinutes"));
         QComboBox* minutes = roomDrop(rig, "walkinMinutes");
         QCOMPARE(roomItems(minutes), (QStringList{"10分", "20分", "30分", "40分"}));
         QCOMPARE(minutes->currentText(), startMinutes);
         QCOMPARE(roomItems(roomDrop(rig, "walkinComment")), commentItems);
-        const bool startsWithComment = prefersComment && feeComment;
+        const bool startsWithComment = prefersComment && feeComment && !failing;
         QCOMPARE(roomDrop(rig, "walkinComment")->currentIndex(), startsWithComment ? 1 : 0);
         QCOMPARE(roomDialogText(rig, "totalAmount"), startTotal + QString());
         KvDialog* dialog = openDialog(rig.navigator.get());
