@@ -4,6 +4,7 @@
 #include "net/lesson/kv_lesson_client.h"
 #include "support/await_outcome.h"
 #include "support/settle.h"
+#include "support/slow_build.h"
 #include "support/test_registry.h"
 #include "ui/frame/kv_app_bar.h"
 #include "ui/frame/kv_theme.h"
@@ -82,10 +83,12 @@ private:
         _navigator->show();
         _page = new LessonScreen227(_client.get(), home->value().body());
         _navigator->push(_page);
-        const QDeadlineTimer cap(5000);
-        while ((_service->faults().count(kScreenFeesPath) < 1 || _page->state()._busy) && !cap.hasExpired())
+        // The first reads run in turn; a sanitizer build on a busy machine needs the longer cap.
+        const QDeadlineTimer cap(5000 * kSlowBuildFactor);
+        const auto loaded = [&] { return _service->faults().count(kScreenFeesPath) >= 1 && !_page->state()._busy; };
+        while (!loaded() && !cap.hasExpired())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        return !_page->state()._busy;
+        return loaded();
     }
 
 private slots:
