@@ -43,19 +43,18 @@ QList<Json> tableRows()
     return rows;
 }
 
+// The row's texts in column order, fees as money.
 QStringList tableCells(const Json& row)
 {
-    using namespace lesson_logic_227;
-    const std::optional<qint64> comment = _numOrNull(row, "fee_comment");
-    return {lessonTextOf(row, "name"),
-            lessonTextOf(row, "rank_text"),
-            moneyText(_num(row, "fee_base")),
-            moneyText(_num(row, "fee_per_10min")),
-            comment ? moneyText(*comment) : QStringLiteral("－"),
-            _num(row, "handi_down_ok") == 1 ? QStringLiteral("お受けする") : QStringLiteral("－"),
-            QString::number(_num(row, "minutes")) + QStringLiteral("分"),
-            QString::number(_num(row, "capacity")),
-            moneyText(_num(row, "sample_amount"))};
+    static const char* const kKeys[] = {"name",          "rank_text", "fee_base", "fee_per_10min", "fee_comment",
+                                        "handi_down_ok", "minutes",   "capacity", "sample_amount"};
+    QStringList cells;
+    for (const char* key : kKeys) {
+        const std::optional<qint64> n = lesson_logic_227::_numOrNull(row, key);
+        cells << (n && QByteArray(key).startsWith("fee") ? lesson_logic_227::moneyText(*n)
+                                                         : lesson_logic_227::lessonTextOf(row, key));
+    }
+    return cells;
 }
 
 }  // namespace

@@ -71,25 +71,34 @@ QWidget* note(const QString& text, qreal points, bool bold, quint32 argb)
     return label;
 }
 
-QWidget* formRow(const QString& label, QWidget* field, const QString& hint)
+QWidget* labelledRow(const QString& label, QWidget* field, const QString& hint, int labelWidth, bool bold, int labelTop)
 {
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 3, 0, 3);
     line->setSpacing(0);
     auto* title = new QLabel(label);
-    title->setFont(sized(title->font(), 13, true));
-    title->setFixedWidth(150);
-    title->setContentsMargins(0, 8, 0, 0);
+    title->setFont(sized(title->font(), 13, bold));
+    title->setFixedWidth(labelWidth);
+    title->setContentsMargins(0, labelTop, 0, 0);
     title->setWordWrap(true);
     line->addWidget(title, 0, Qt::AlignTop);
     auto* right = new QVBoxLayout;
     right->setSpacing(2);
-    right->addWidget(field, 0, Qt::AlignLeft);
+    // A text fills the column and wraps there; a control keeps its own width.
+    if (qobject_cast<QLabel*>(field))
+        right->addWidget(field);
+    else
+        right->addWidget(field, 0, Qt::AlignLeft);
     if (!hint.isEmpty())
         right->addWidget(note(hint, 11, false, kGrey));
     line->addLayout(right, 1);
     return row;
+}
+
+QWidget* formRow(const QString& label, QWidget* field, const QString& hint)
+{
+    return labelledRow(label, field, hint, 150, true, 8);
 }
 
 qint64 tableId(const QString& idText)

@@ -10,8 +10,6 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -108,28 +106,7 @@ namespace lobby_walkin {
 
 QWidget* _applyRow(const QString& label, QWidget* control, const QString& hint)
 {
-    auto* row = new QWidget;
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 3, 0, 3);
-    line->setSpacing(0);
-    auto* title = new QLabel(label);
-    QFont font = title->font();
-    font.setPointSize(13);
-    title->setFont(font);
-    title->setFixedWidth(120);
-    title->setWordWrap(true);
-    line->addWidget(title, 0, Qt::AlignTop);
-    auto* right = new QVBoxLayout;
-    right->setSpacing(2);
-    // A text fills the column and wraps there; a drop-down keeps its own width.
-    if (qobject_cast<QLabel*>(control))
-        right->addWidget(control);
-    else
-        right->addWidget(control, 0, Qt::AlignLeft);
-    if (!hint.isEmpty())
-        right->addWidget(lesson_kit::note(hint, 11, false, lesson_kit::kGrey));
-    line->addLayout(right, 1);
-    return row;
+    return lesson_kit::labelledRow(label, control, hint, 120, false, 0);
 }
 
 Pending<std::optional<WalkinAnswer>> showWalkinDialog(QWidget* context, WalkinOffer offer)
