@@ -83,8 +83,8 @@ void LobbyLessonRoom::_openLesson()
 {
     const RoomLobbyState& st = *_s._st;
     KvNavigator* navigator = _s.isShown() ? _s.navigator() : nullptr;
-    const LessonClient probe = _lessonClient();
-    if (!navigator || !st._lessonHome || !probe)
+    // No lesson client without a token.
+    if (!navigator || !st._lessonHome || _s._args.wsToken.isEmpty())
         return;
     // The page owns its client; the lobby's home stays the lobby's.
     auto* client = new KvLessonClient(_s.apiBase(), _s._args.wsToken);
@@ -203,14 +203,14 @@ void LobbyLessonRoom::_applyDialog(const std::shared_ptr<Apply>& apply)
     apply->client.reset();
     lobby_walkin::showWalkinDialog(&_s, apply->offer)
         .onDone(this, [this, apply](const Outcome<std::optional<WalkinAnswer>>& closed) {
-            const std::optional<WalkinAnswer> chosen = closed.ok() ? closed.value() : std::nullopt;
-            if (!_s.isShown() || !chosen)
+            if (!_s.isShown() || !closed.ok() || !closed.value())
                 return apply->answer.resolve(std::nullopt);
-            if (chosen->kind == WalkinAnswer::Kind::card) {
+            const WalkinAnswer& chosen = *closed.value();
+            if (chosen.kind == WalkinAnswer::Kind::card) {
                 _openCardPage();
                 return apply->answer.resolve(std::nullopt);
             }
-            apply->answer.resolve(lesson_handi_235::lessonApplyOfWalkin(chosen->minutes, chosen->withComment));
+            apply->answer.resolve(lesson_handi_235::lessonApplyOfWalkin(chosen.minutes, chosen.withComment));
         });
 }
 

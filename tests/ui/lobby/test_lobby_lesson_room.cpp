@@ -5,6 +5,7 @@
 #include "support/test_registry.h"
 #include "ui/lesson/lesson_screen_227.h"
 #include "ui/lobby/lobby_lesson_room.h"
+#include "ui/lobby/lobby_matches.h"
 #include "ui/lobby/lobby_rig.h"
 #include "ui/lobby/lobby_room_moves.h"
 #include "ui/lobby/lobby_sub_row.h"
