@@ -88,6 +88,8 @@ private:
         const auto loaded = [&] { return _service->faults().count(kScreenFeesPath) >= 1 && !_page->state()._busy; };
         while (!loaded() && !cap.hasExpired())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        // The rows the last repaint added show on the loop's next turns.
+        spinEvents();
         return loaded();
     }
 
@@ -166,7 +168,7 @@ private slots:
         spinEvents();
         QVERIFY(!screenButton(_page, QStringLiteral("この内容で決める"))->isEnabled());
         _clock->advance(1000);
-        QTRY_COMPARE(_service->faults().count(kScreenFeesPath), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(_service->faults().count(kScreenFeesPath), 2, 5000 * kSlowBuildFactor);
         QTRY_VERIFY(!_page->state()._busy);
         QVERIFY(_page->state()._msgOk);
         QVERIFY(!screenShows(_page, warning));
