@@ -3,6 +3,7 @@
 #include "ui/lesson/lesson_fields.h"
 #include "ui/lesson/lesson_kit.h"
 #include "ui/lesson/lesson_screen_state.h"
+#include "ui/lesson/total_banner.h"
 #include "util/lesson/lesson_logic_227.h"
 #include "util/lesson/lesson_prices.h"
 #include "util/lesson/lesson_reserve_texts.h"
@@ -58,7 +59,7 @@ void LessonReserveDialog::_paint()
         return;
     const LessonScreen227State& st = *_st;
     const auto& v = *_values;
-    _head->addWidget(lesson_kit::totalBanner(
+    _head->addWidget(lesson_logic_227::totalBanner(
         lesson_logic_227::reserveTotalText(v.total()),
         lesson_logic_227::reserveBreakdownText(v.feeBase, v.feeComment, v.feePer10, v.minutes, v.withComment)));
     if (st._carry > 0 && !st._carryText.isEmpty())

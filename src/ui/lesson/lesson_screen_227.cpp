@@ -88,6 +88,9 @@ LessonScreen227::LessonScreen227(KvLessonClient* client, Json home, CardPage car
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
     auto* bar = new KvAppBar(QStringLiteral("指導対局の設定"));
+    // A plain widget paints a style sheet's background only when asked to: without this
+    // the purple showed only behind the title and the buttons.
+    bar->setAttribute(Qt::WA_StyledBackground);
     bar->setStyleSheet(QStringLiteral("background: %1; color: white;").arg(lesson_kit::css(kPurple)));
     bar->addBackArrow();
     _refresh = new QToolButton;

@@ -24,6 +24,7 @@
 #include "ui/lobby/lobby_info_bar.h"
 #include "ui/lobby/lobby_kit.h"
 #include "ui/lobby/lobby_leave.h"
+#include "ui/lobby/lobby_lesson_room.h"
 #include "ui/lobby/lobby_list_panel.h"
 #include "ui/lobby/lobby_matches.h"
 #include "ui/lobby/lobby_observe.h"
@@ -41,6 +42,7 @@
 #include "util/app/page_base.h"
 #include "util/async/kv_revision.h"
 #include "util/game/game_view_rules.h"
+#include "util/lobby/lesson_room_rules.h"
 #include "util/lobby/lobby_rules.h"
 #include "util/lobby/lobby_texts.h"
 #include "util/lobby/seat_window_once.h"
@@ -172,6 +174,8 @@ RoomLobbyScreen::RoomLobbyScreen(RoomLobbyArgs args)
     _commands = new LobbyCommands(*this);
     _observe = new LobbyObserve(*this, *_st);
     _commands->observeMulti = [this](const QList<qint64>& games, bool study) { _observe->observeMulti(games, study); };
+    _lesson = new LobbyLessonRoom(*this);
+    _matches->lessonApply = [this](const LobbyPlayer& player) { return _lesson->_lessonApply(player); };
     _buildParts();
     // The banners follow the playing boards.
     connect(_st->_slotsRev, &KvRevision::changed, this, [this] { _showBanners(); });
@@ -237,6 +241,7 @@ void RoomLobbyScreen::onStart()
                     _account->_askChangeTempPassword();
             },
             Qt::QueuedConnection);
+    _lesson->_refreshLessonHome();
 }
 
 void RoomLobbyScreen::_subscribe()
@@ -310,6 +315,8 @@ void RoomLobbyScreen::_poll()
     if (!isShown() || _st->_boardsOpen)
         return;
     _requestRoom();
+    if (roomId() == room_lobby_screen::kLessonRoomId && _st->_lessonHome)
+        _lesson->_refreshLessonHome();
 }
 
 void RoomLobbyScreen::_requestRoom()
@@ -409,6 +416,8 @@ void RoomLobbyScreen::_onPlayers(const QList<LobbyPlayer>& players)
     _showRoster();
     _showInfoBar();
     _showStanding();
+    // The free places beside the lesson button follow the roster's teachers.
+    _showSubRow();
 }
 
 void RoomLobbyScreen::_autoSizePriority()
@@ -559,7 +568,7 @@ void RoomLobbyScreen::_buildParts()
     _subRow = new LobbySubRow([this] { _flipSub(); }, _bodyHost);
     _subRow->setActions({[this] { _moves->_showGuide(); }, [this] { _moves->_flipAway(); },
                          [this](const QString& room) { _moves->_switchNetRoom(room); },
-                         [this] { _moves->_moveToMailRoom(std::nullopt); }});
+                         [this] { _moves->_moveToMailRoom(std::nullopt); }, [this] { _lesson->_openLesson(); }});
     _subScreen = new LobbySubScreen(_bodyHost);
     _gamesPanel = new LobbyListPanel(_bodyHost);
     _telop = new TelopBar(_bodyHost);
@@ -852,7 +861,10 @@ void RoomLobbyScreen::_showSubRow()
     view.officeUnread = _st->_officeUnread;
     view.mailUnread = _st->_mailUnread;
     view.subShown = _st->_subShown;
-    view.lessonRoom = id == 6;
+    view.lessonRoom = id == room_lobby_screen::kLessonRoomId;
+    view.lessonEnabled = room_lobby_screen::lobbyLessonButtonEnabled348(id, _st->_lessonHome.has_value());
+    if (view.lessonRoom)
+        view.lessonFigure = room_lobby_screen::lessonButtonFigure(_lesson->places(), _st->_lessonHome).value_or(QString());
     _subRow->setView(view);
 }
 

@@ -4,7 +4,10 @@
 #include "net/lesson/kv_lesson_client.h"
 #include "support/await_outcome.h"
 #include "support/settle.h"
+#include "support/slow_build.h"
 #include "support/test_registry.h"
+#include "ui/frame/kv_app_bar.h"
+#include "ui/frame/kv_theme.h"
 #include "ui/frame/kv_navigator.h"
 #include "ui/lesson/lesson_kit.h"
 #include "ui/lesson/lesson_screen_227.h"
@@ -13,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QDeadlineTimer>
+#include <QImage>
 #include <QComboBox>
 #include <QLabel>
 #include <QPointer>
@@ -88,14 +92,21 @@ private:
         _navigator->show();
         _page = new LessonScreen227(_client.get(), home->value().body());
         _navigator->push(_page);
-        const QDeadlineTimer cap(5000);
-        while ((_service->faults().count(kScreenFeesPath) < 1 || _page->state()._busy) && !cap.hasExpired())
+        // The first reads run in turn; a sanitizer build on a busy machine needs the longer cap.
+        const QDeadlineTimer cap(5000 * kSlowBuildFactor);
+        const auto loaded = [&] { return _service->faults().count(kScreenFeesPath) >= 1 && !_page->state()._busy; };
+        while (!loaded() && !cap.hasExpired())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        return !_page->state()._busy;
+        return loaded();
     }
 
 private slots:
-    void init() { _clock = std::make_unique<ManualClock>(); }
+    void init()
+    {
+        // The program's own style and palette, under which the page is seen.
+        kv_theme::apply();
+        _clock = std::make_unique<ManualClock>();
+    }
     void cleanup()
     {
         _navigator.reset();
@@ -108,6 +119,13 @@ private slots:
     {
         QVERIFY(open(true));
         QVERIFY(screenShows(_page, QStringLiteral("星野 様（指導棋士）")));
+        // The title bar is purple from edge to edge, not only behind its title.
+        auto* bar = _page->findChild<KvAppBar*>();
+        QVERIFY(bar);
+        const QImage shot = _navigator->grab().toImage();
+        const QRect barRect(bar->mapTo(_navigator.get(), QPoint(0, 0)), bar->size());
+        for (const QPoint at : {QPoint(2, 2), QPoint(barRect.width() * 3 / 5, 2), QPoint(barRect.width() * 3 / 5, barRect.height() - 3)})
+            QCOMPARE(shot.pixelColor(barRect.topLeft() + at).rgba(), QColor::fromRgba(0xFF5E35B1).rgba());
         auto* refresh = _page->findChild<QToolButton*>(QStringLiteral("lessonRefresh"));
         QVERIFY(refresh && refresh->isEnabled());
         LessonScreen227State& st = _page->state();
