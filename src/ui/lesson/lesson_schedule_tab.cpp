@@ -119,7 +119,7 @@ QWidget* _proNoticeLine(const QString& line)
                                .arg(lesson_kit::css(room_lobby_screen::kRoomMsgRed), text)
                          : text;
     }
-    auto* label = new QLabel(QStringLiteral("<div style=\"line-height:145%\">%1</div>").arg(html));
+    auto* label = new QLabel(QStringLiteral("<div style=\"line-height:145%; white-space:pre-wrap\">%1</div>").arg(html));
     label->setTextFormat(Qt::RichText);
     label->setWordWrap(true);
     QFont font = label->font();
