@@ -39,6 +39,15 @@ bool screenShows(const QWidget* page, const QString& text)
     return false;
 }
 
+// The table the shown tab draws (those of tabs left wait for their deletion).
+lesson_kit::LessonTable* shownTable(const QWidget* page)
+{
+    for (lesson_kit::LessonTable* table : page->findChildren<lesson_kit::LessonTable*>())
+        if (table->isVisibleTo(page->window()))
+            return table;
+    return nullptr;
+}
+
 QPushButton* screenButton(const QWidget* page, const QString& label)
 {
     for (QPushButton* button : page->findChildren<QPushButton*>())
@@ -192,7 +201,7 @@ private slots:
         st._feesNotice.clear();
         st.showTab(3);
         spinEvents();
-        auto* table = _page->findChild<lesson_kit::LessonTable*>();
+        auto* table = shownTable(_page);
         QVERIFY(table);
         const QStringList first = {table->cell(0, 0), table->cell(0, 2), table->cell(0, 4), table->cell(0, 5),
                                    table->cell(0, 6), table->cell(0, 7)};
