@@ -22,3 +22,30 @@ void KtSel::clear()
     nums.clear();
     clicks = 0;
 }
+
+void KtSel::leftClick(int n)
+{
+    if (kind == u"punct") {
+        if (!nums.removeAll(n))
+            nums.append(n);
+        return;
+    }
+    if (clicks == 1 && nums == QList<int>{n}) {
+        clear();
+        return;
+    }
+    if (clicks > 1)
+        clear();
+    nums.append(n);
+    ++clicks;
+}
+
+void KtSel::rightClick(int n)
+{
+    if (kind == u"punct") {
+        nums.removeAll(n);
+        return;
+    }
+    nums.removeIf([n](int pick) { return pick >= n; });
+    clicks = nums.isEmpty() ? 0 : 1;
+}

@@ -16,4 +16,10 @@ struct KtSel {
     QList<int> numbers() const;
     // Forgets the clicks; the kind stays.
     void clear();
+    // A click on a numbered stone. In range mode the first click picks a move, the second
+    // gives the range between the two, the third starts anew, and a click on the sole
+    // pick takes it back; "punct" toggles the number.
+    void leftClick(int n);
+    // A right click: "punct" drops the number, range mode every pick from it on.
+    void rightClick(int n);
 };

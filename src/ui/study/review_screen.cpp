@@ -9,6 +9,7 @@
 #include "util/store/env_settings_global.h"
 #include "util/store/game_env_settings.h"
 
+#include <QGuiApplication>
 #include <QPointer>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -26,6 +27,7 @@ ReviewScreen::ReviewScreen(ReviewScreenArgs args, QWidget* parent)
     hooks.snack = [this](const QString& text) { kvShowSnack(this, text); };
     hooks.refused = [this](const QString& text) { _showRefusal(text); };
     hooks.ticked = [this] { _renderCountdown(); };
+    hooks.ctrlDown = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier); };
     hooks.pick = [this](const QString& title, const QStringList& entries) {
         auto* dialog = new KvDialogOf<QString>(title, KvDialog::Outside::closes);
         for (const QString& entry : entries)

@@ -5,13 +5,14 @@
 
 #include <memory>
 
-class KtButton;
 class QBoxLayout;
 class QLabel;
 class QProgressBar;
 class QScrollArea;
 class QVBoxLayout;
 class ReviewBoardArea;
+class ReviewDelRestoreBox;
+class ReviewOpsBox;
 class ReviewScreenState;
 
 // The study screen (検討画面; 作図画面 as the diagram page) as a page: it starts its state
@@ -26,6 +27,7 @@ public:
     ~ReviewScreen() override;
 
     ReviewScreenState& state() { return *_state; }
+    ReviewBoardArea* boardArea() const { return _boardArea; }
     // The progress indicator shows until the phrase book is read.
     bool loading() const;
     // The body is a row of board and column from this width on, else a column.
@@ -64,10 +66,8 @@ private:
     QScrollArea* _right = nullptr;
     QVBoxLayout* _refRows = nullptr;
     QString _refShown;
-    KtButton* _permButton = nullptr;
-    QLabel* _permIndicator = nullptr;
-    KtButton* _confirmButton = nullptr;
-    KtButton* _conjButton = nullptr;
+    ReviewOpsBox* _ops = nullptr;
+    ReviewDelRestoreBox* _delRestore = nullptr;
     QLabel* _notice = nullptr;
     bool _wide = true;
     bool _painted = false;

@@ -2,8 +2,9 @@
 
 #include "messages/kt_msg.h"
 #include "net/study/review_refs.h"
-#include "ui/study/kt_button.h"
 #include "ui/study/review_board_area.h"
+#include "ui/study/review_del_restore_box.h"
+#include "ui/study/review_ops_box.h"
 #include "ui/study/review_screen_state.h"
 
 #include <QBoxLayout>
@@ -19,8 +20,6 @@ namespace {
 constexpr QRgb kTitleBar = 0xFF263238;
 constexpr QRgb kNoticeBrown = 0xFF6D4C41;
 constexpr QRgb kFrameGrey = 0xFF9E9E9E;
-constexpr QRgb kRightFree = 0xFF1949B9;
-constexpr QRgb kRightBusy = 0xFFD00000;
 
 QFont layoutFont(QFont font, int points, bool bold)
 {
@@ -135,24 +134,13 @@ QWidget* ReviewScreen::_rightPanel()
     // The tab bar goes here.
     column->addSpacing(4);
 
-    // The operations box; here the controls of the edit right.
-    auto* ops = new QHBoxLayout;
-    ops->setSpacing(6);
-    _confirmButton = ktButton(u"確定"_s, KtButton::kRight, {}, panel);
-    _permButton = ktButton(u"権限"_s, KtButton::kRight, {}, panel);
-    _permIndicator = new QLabel(panel);
-    _permIndicator->setFont(layoutFont(_permIndicator->font(), 13, true));
-    _permIndicator->setMinimumWidth(24);
-    _permIndicator->setAlignment(Qt::AlignCenter);
-    _conjButton = ktButton(u"接続詞"_s, KtButton::kGeneral, {}, panel);
-    ops->addWidget(_confirmButton);
-    ops->addWidget(_permButton);
-    ops->addWidget(_permIndicator);
-    ops->addWidget(_conjButton);
-    ops->addStretch();
-    column->addLayout(ops);
-    // The delete-and-restore box (diagram page), the text tools, the feed and the
-    // composer follow here.
+    _ops = new ReviewOpsBox(*_state, [this] { _closeSelf(); }, panel);
+    column->addWidget(_ops);
+    if (_state->args().diagramPage) {
+        _delRestore = new ReviewDelRestoreBox(*_state, panel);
+        column->addWidget(_delRestore);
+    }
+    // The text tools, the feed and the composer follow here.
 
     _notice = new QLabel(panel);
     _notice->setWordWrap(true);
@@ -212,25 +200,15 @@ void ReviewScreen::_renderRight()
     _title->setText(windowTitle());
     _refTreePanel();
     ReviewScreenState& s = *_state;
-    _confirmButton->setAction(s._confirmEnabled() ? std::function<void()>([this] { _state->_confirm(); }) : nullptr);
-    _permButton->setText(s._permButtonLabel());
-    std::function<void()> perm;
-    if (s._permButtonEnabled())
-        perm = s._held() ? std::function<void()>([this] { _state->_release(); }) : [this] { _state->_acquire(); };
-    _permButton->setAction(perm);
-    _conjButton->setAction(s._conjEnabled() ? std::function<void()>([this] { _state->_openConjMenu(); }) : nullptr);
-    _renderCountdown();
+    _ops->render();
+    if (_delRestore)
+        _delRestore->render();
     _notice->setText(s._notice);
     _notice->setVisible(!s._notice.isEmpty());
-    _boardArea->update();
+    _boardArea->refresh();
 }
 
 void ReviewScreen::_renderCountdown()
 {
-    const ReviewScreenState& s = *_state;
-    const QString shown = s._permIndicator();
-    _permIndicator->setText(shown);
-    const bool counting = !s.args().diagramPage && s._held();
-    const QRgb colour = counting ? 0xFF000000 : shown == u"×" ? kRightBusy : kRightFree;
-    _permIndicator->setStyleSheet(u"color: %1;"_s.arg(layoutColour(colour)));
+    _ops->renderCountdown();
 }

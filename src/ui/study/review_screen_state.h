@@ -41,6 +41,28 @@ struct ReviewScreenHooks {
     std::function<Pending<std::optional<QString>>(const QString&, const QStringList&)> pick;
     // The countdown of the edit right moved on: only its indicator redraws.
     std::function<void()> ticked;
+    // The Control key of the keyboard is down now.
+    std::function<bool()> ctrlDown;
+};
+
+// What the board of the study screen shows, already turned for white's side: the
+// position, the move numbers (red ones hot), the marks with the selected ones, the last
+// move (-1 for none) and the dragged rectangle [x1, y1, x2, y2] (empty for none).
+struct KtBoardScene {
+    QList<int> board;
+    QMap<int, int> numbers;
+    QSet<int> hot;
+    QMap<int, KtMark> marks;
+    QSet<int> markSel;
+    int lastIndex = -1;
+    QList<int> rect;
+};
+
+// One button of the operations box as the state wants it.
+struct KtOpsButton {
+    QString label;
+    bool shown = true;
+    bool enabled = true;
 };
 
 // The state of the study screen (検討画面, as the diagram page 作図画面), without widgets:
@@ -124,6 +146,60 @@ public:
     std::optional<int> _ptIdx(const Json& value) const;
     void _onAiPro(const Json& jobs);
 
+    // The board: what it shows and what each gesture on it does. Gestures take display
+    // points (turned for white's side); the handlers take board points.
+    KtBoardScene _boardScene();
+    bool _beauty() const;
+    bool _emptyMarkMode() const;
+    // The board point of a display point, and the reverse (the same turn).
+    Pt _boardPt(Pt display) const;
+    int _idx(int x, int y) const;
+    void _gestureDown(Pt display, bool secondary);
+    void _gestureUp();
+    void _gestureLongPress(Pt display);
+    void _gesturePanStart(Pt display);
+    void _gesturePanUpdate(std::optional<Pt> display);
+    void _gesturePanEnd();
+    void _onBoardTap(int x, int y);
+    void _onTap(int x, int y);
+    void _onCtrlTap(int x, int y);
+    void _onLongPress(int x, int y);
+    void _insertTrial(int x, int y, const QList<int>& board);
+    QString _nextColor();
+    void _toggleMarkSel(int index, const QList<int>& board, bool group);
+    // The points of the chain at (x, y) in the order a stack-driven flood fill takes them;
+    // the point alone when it is empty.
+    QList<Pt> _groupPoints(const QList<int>& board, int x, int y) const;
+    // Point → 1-based number of the standing stone's move, and how many moves of the
+    // sequence carry no diagram number.
+    std::pair<QMap<int, int>, int> _numMapNow(const QList<Json>& seq, const QList<int>& board);
+    void _moveToSel();
+    void _clearInsTrace();
+
+    // Marks, letters and deletions: sent to the room, or applied here without one.
+    void _sendMark(const QString& kind, const QList<Pt>& points);
+    void _sendKtMark(const QString& kind, const QList<Pt>& points);
+    void _sendLabel(const QString& kind, int x, int y);
+    void _sendLabelDel(int x, int y);
+    void _sendDel(const QList<Pt>& points, const QString& kind);
+    void _applyEmptyRange(Pt from, Pt to);
+    void _deleteReviewFrom(int n);
+
+    // The operations box: its buttons, the move counter and the navigation.
+    QList<KtOpsButton> _opsFirstLine() const;
+    bool _navEnabled() const;
+    QString _counterText();
+    bool _counterWhite();
+    void _goCursor(qint64 n);
+    void _toJissen();
+    void _refNav(const QString& direction);
+
+    // The diagram page's edit log and its delete-and-restore by category.
+    void _logEntry(Json entry);
+    bool _catMatch(const QString& cat) const;
+    void _delRestore(int n);
+    void _rebuildFromTimeline();
+
     // Loading and watching the running game.
     void _ensureMovesLoaded(int attempt);
     void _startFinishWatch();
@@ -167,6 +243,25 @@ public:
     QList<int> _insNums;
 
     bool _postgameSeen = false;
+
+    // Board gestures: the last accepted tap (monotonic ms), the point pressed in an
+    // empty-point mark mode, and its drag.
+    std::optional<int> _lastTapIdx;
+    std::optional<qint64> _lastTapAt;
+    std::optional<Pt> _tapDownPt;
+    std::optional<Pt> _dragFrom;
+    std::optional<Pt> _dragTo;
+    bool _dragged = false;
+    // What the last mark selection picked: "lb", "st" or "g".
+    QString _markSelKind;
+    // The next letters put without a room.
+    int _nextBig = 65;
+    int _nextSmall = 97;
+    // The diagram page's edits in order, the ones taken back, and the category the
+    // delete-and-restore buttons take ("着点", "英字", "英字&印", "印").
+    QList<Json> _timeline;
+    QList<Json> _undone;
+    QString _delCat = QStringLiteral("着点");
 
     // The real game and the own view.
     QList<Json> _realMoves;
@@ -221,12 +316,17 @@ private:
     bool _gone() const;
     void _changed();
     void _ticked();
+    bool _onBoard(int x, int y) const;
+    // Without the right the member is asked to take it; with it, the right is kept alive.
+    bool _mayOperate();
+    // The op goes to the room with the current position key.
+    void _sendOp(Json op);
+    Json _pointsJson(const QList<Pt>& points) const;
     void _onJoined(const Json& event);
     void _applySnapshot(const Json& snapshot);
     void _onVariationAdded(const Json& event, bool byMe);
     void _setFeed(const QString& key, const QString& text);
     void _appendKaiwa(const QString& by, const QString& text);
-    void _clearInsTrace();
     void _undoMenuPending();
     void _restartCountdown(std::function<void()> tick);
     // What 確定 and 解除 share: post the trial line, end the view, give the right back.

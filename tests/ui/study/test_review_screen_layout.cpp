@@ -1,6 +1,7 @@
 #include "localservice/study_member.h"
 #include "support/settle.h"
 #include "support/study_rig.h"
+#include "study_page_fixture.h"
 #include "support/test_registry.h"
 #include "ui/frame/kv_navigator.h"
 #include "ui/study/kt_button.h"
@@ -32,14 +33,6 @@ QStringList layoutLabels(const QWidget* root)
         if (label->isVisibleTo(root) && !label->text().isEmpty())
             out << label->text() + (label->font().bold() ? u"*"_s : QString());
     return out;
-}
-
-KtButton* layoutButton(const QWidget* root, const QString& text)
-{
-    for (KtButton* button : root->findChildren<KtButton*>())
-        if (button->text() == text)
-            return button;
-    return nullptr;
 }
 
 }  // namespace
@@ -157,13 +150,13 @@ private slots:
         QVERIFY(layoutLabels(_screen).contains(u"▶v1  01-00-00-00　3手*"_s));
         QCOMPARE(studies().received(_game).size(), sent);
 
-        QVERIFY(layoutButton(_screen, u"権限"_s)->isEnabled());
-        QVERIFY(!layoutButton(_screen, u"確定"_s)->isEnabled());
-        QTest::mouseClick(layoutButton(_screen, u"権限"_s), Qt::LeftButton);
+        QVERIFY(studyButton(_screen, u"権限"_s)->isEnabled());
+        QVERIFY(!studyButton(_screen, u"確定"_s)->isEnabled());
+        QTest::mouseClick(studyButton(_screen, u"権限"_s), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return state()._held(); }));
         spinEvents();
-        QVERIFY(layoutButton(_screen, u"解除"_s)->isEnabled());
-        QVERIFY(layoutButton(_screen, u"確定"_s)->isEnabled());
+        QVERIFY(studyButton(_screen, u"解除"_s)->isEnabled());
+        QVERIFY(studyButton(_screen, u"確定"_s)->isEnabled());
         QVERIFY(layoutLabels(_screen).contains(u"7*"_s));
         _rig->clock->advance(1000);
         QVERIFY(layoutLabels(_screen).contains(u"6*"_s));
