@@ -1,6 +1,7 @@
 #pragma once
 
-#include "util/json/json_fwd.h"
+// The confirmation state holds JSON maps by value.
+#include "util/json/json.h"
 
 #include <QList>
 #include <QMap>
