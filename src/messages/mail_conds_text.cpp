@@ -1,5 +1,6 @@
 #include "messages/mail_conds_text.h"
 
+#include "engine/conds/conds_numbers.h"
 #include "messages/mail_msg.h"
 #include "util/json/json.h"
 #include "util/text/num_read.h"
@@ -14,7 +15,7 @@ namespace {
 qint64 condsInt(const Json& map, const char* key, qint64 fallback = 0)
 {
     const Json* v = kvjson::member(map, key);
-    return v ? num_read::asIntOr(*v, fallback) : fallback;
+    return v ? mail_room_screen::_mci(*v, fallback) : fallback;
 }
 
 QString condsNum(const Json& map, const char* key)
@@ -25,12 +26,6 @@ QString condsNum(const Json& map, const char* key)
 QString condsText(const Json& map, const char* key, const QString& fallback)
 {
     return kvjson::stringOr(map, key, fallback);
-}
-
-// "（許容 lowest〜highest unit）".
-QString condsAllow(const QString& lowest, const QString& highest, const QString& unit)
-{
-    return QStringLiteral("（許容 ") + lowest + QStringLiteral("〜") + highest + unit + QStringLiteral("）");
 }
 
 // Seconds shown in minutes, halves away from zero.
@@ -96,25 +91,35 @@ QStringList condsBoardLines(const QString& heading, const Json& b)
     QStringList lines{QString(), MailMsg::condsPanel(heading)};
     lines << QStringLiteral("　対戦範囲：") + condsNum(b, "range_min") + QStringLiteral("〜") + condsNum(b, "range")
             + QStringLiteral("階級差／ハンデ 置石上限希望数 ") + condsNum(b, "handi_desired") + QStringLiteral("子")
-            + condsAllow(condsNum(b, "handi_min"), condsNum(b, "handi_max"), QStringLiteral("子"));
+            + mail_room_screen::_mcAllow(condsNum(b, "handi_min"), condsNum(b, "handi_max"), QStringLiteral("子"));
     lines << QStringLiteral("　持時間方式：希望持ち時間 ") + condsMinutes(b, "main_time") + QStringLiteral("分")
-            + condsAllow(condsMinutes(b, "main_time_min"), condsMinutes(b, "main_time_max"), QStringLiteral("分"))
+            + mail_room_screen::_mcAllow(condsMinutes(b, "main_time_min"), condsMinutes(b, "main_time_max"), QStringLiteral("分"))
             + QStringLiteral("／希望秒読み時間 ") + condsNum(b, "byoyomi") + QStringLiteral("秒")
-            + condsAllow(condsNum(b, "byoyomi_min"), condsNum(b, "byoyomi_max"), QStringLiteral("秒"))
+            + mail_room_screen::_mcAllow(condsNum(b, "byoyomi_min"), condsNum(b, "byoyomi_max"), QStringLiteral("秒"))
             + QStringLiteral("／希望考慮回数 ") + condsNum(b, "byoyomi_periods") + QStringLiteral("回")
-            + condsAllow(condsNum(b, "byoyomi_periods_min"), condsNum(b, "byoyomi_periods_max"), QStringLiteral("回"));
+            + mail_room_screen::_mcAllow(condsNum(b, "byoyomi_periods_min"), condsNum(b, "byoyomi_periods_max"), QStringLiteral("回"));
     lines << QStringLiteral("　NHK方式：希望秒読み時間 ") + condsNum(b, "nhk_byoyomi") + QStringLiteral("秒")
-            + condsAllow(condsNum(b, "nhk_byoyomi_min"), condsNum(b, "nhk_byoyomi_max"), QStringLiteral("秒"))
+            + mail_room_screen::_mcAllow(condsNum(b, "nhk_byoyomi_min"), condsNum(b, "nhk_byoyomi_max"), QStringLiteral("秒"))
             + QStringLiteral("／希望考慮時間 ") + condsNum(b, "think_time") + QStringLiteral("秒")
-            + condsAllow(condsNum(b, "think_time_min"), condsNum(b, "think_time_max"), QStringLiteral("秒"))
+            + mail_room_screen::_mcAllow(condsNum(b, "think_time_min"), condsNum(b, "think_time_max"), QStringLiteral("秒"))
             + QStringLiteral("／希望考慮回数 ") + condsNum(b, "think_number") + QStringLiteral("回")
-            + condsAllow(condsNum(b, "think_number_min"), condsNum(b, "think_number_max"), QStringLiteral("回"));
+            + mail_room_screen::_mcAllow(condsNum(b, "think_number_min"), condsNum(b, "think_number_max"), QStringLiteral("回"));
     return lines;
 }
 
 }  // namespace
 
 namespace mail_room_screen {
+
+qint64 _mci(const Json& value, qint64 fallback)
+{
+    return conds_numbers::rounded(value).value_or(fallback);
+}
+
+QString _mcAllow(const QString& lowest, const QString& highest, const QString& unit)
+{
+    return QStringLiteral("（許容 ") + lowest + QStringLiteral("〜") + highest + unit + QStringLiteral("）");
+}
 
 QString myCondsText(const QString& label, const Json& conds)
 {
@@ -134,9 +139,9 @@ QString myCondsText(const QString& label, const Json& conds)
     lines << QStringLiteral("同一対戦間隔数：") + condsNum(conds, "interval") + QStringLiteral("局");
     if (kvjson::member(conds, "absent_play")) {
         lines << QStringLiteral("対局中の不在（棄権負け）：") + condsNum(conds, "absent_play") + QStringLiteral("日")
-                + condsAllow(condsNum(conds, "absent_play_min"), condsNum(conds, "absent_play_max"), QStringLiteral("日"));
+                + mail_room_screen::_mcAllow(condsNum(conds, "absent_play_min"), condsNum(conds, "absent_play_max"), QStringLiteral("日"));
         lines << QStringLiteral("終局処理（棄権負け）：") + condsNum(conds, "absent_eg") + QStringLiteral("日")
-                + condsAllow(condsNum(conds, "absent_eg_min"), condsNum(conds, "absent_eg_max"), QStringLiteral("日"));
+                + mail_room_screen::_mcAllow(condsNum(conds, "absent_eg_min"), condsNum(conds, "absent_eg_max"), QStringLiteral("日"));
     }
     static const std::pair<const char*, const char*> boards[] = {
         {"b19", "１９路盤の条件"}, {"b13", "１３路盤の条件"}, {"b9", "９路盤の条件"}};

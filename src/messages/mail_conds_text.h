@@ -33,4 +33,12 @@ QString myCondsText(const QString& label, const Json& conds);
 // including the first "：" a blue run and the rest a plain one; else one plain run.
 QList<CondsSpan> msgViewSpans(const QString& text, bool styled);
 
+// A conditions value as a whole number: an integer as it is, another number to the
+// nearest (halves away from zero), saturating at the 64-bit bounds; anything else (a
+// text, a truth value, a list) `fallback`.
+qint64 _mci(const Json& value, qint64 fallback = 0);
+
+// "（許容 lowest〜highest unit）".
+QString _mcAllow(const QString& lowest, const QString& highest, const QString& unit);
+
 }  // namespace mail_room_screen
