@@ -2,8 +2,10 @@
 // entered on a 19-line relay game, then 1,000 "update" states reach the page, each timed
 // from the moment the link posts it to the moment the page has painted it. Then the clock
 // ticks (the manual clock, in 250 ms steps) show that a tick whose seconds did not change
-// rebuilds and paints nothing. With file names as arguments it also saves pictures of the
-// page: in play wide and narrow, then with a pending result wide and narrow.
+// rebuilds and paints nothing. Then play stops and 1,000 states of the endgame negotiation,
+// each with 100 stones marked dead, are timed the same way. With file names as arguments
+// it also saves pictures of the page: in play wide and narrow, then with a pending result
+// wide and narrow, then the joint marking with dead marks and a proposal awaiting assent.
 
 #include "bench_wait.h"
 #include "localservice/local_service.h"
@@ -81,6 +83,87 @@ QString recBenchFrame(const Json& base, int n)
                       {"detail", {{"x", point % 19}, {"y", point / 19}}},
                       {"state", state}};
     return kvjson::toQString(kvjson::dump(update));
+}
+
+// The negotiation state `n`: 100 of white's stones marked dead (the set moves by a point
+// each state) and two points of teire, as the server sends it after a mark.
+QString recBenchMarks(const Json& base, int n)
+{
+    Json state = base;
+    state["move_no"] = n;
+    Json& board = state["board"];
+    Json dead = Json::array();
+    for (int k = 0; k < 100; ++k) {
+        const int point = (k * 3 + n) % 361;
+        board[point] = 2;
+        dead.push_back(point);
+    }
+    state["endgame"]["dead"] = dead;
+    state["endgame"]["inserted"] = Json::array({(n + 1) % 361, (n + 4) % 361});
+    const Json update{{"type", "update"}, {"event", "rec"}, {"state", state}};
+    return kvjson::toQString(kvjson::dump(update));
+}
+
+// Times each state sent from the moment the link posts it to the moment the page has
+// painted it; a state is known by its move number.
+class RecBenchTimer {
+public:
+    explicit RecBenchTimer(RecorderRoom& room) : _room(room)
+    {
+        QObject::connect(&room.client(), &RealtimeClient::states, &room, [this] { _postedAt = _timer.nsecsElapsed(); },
+                         Qt::DirectConnection);
+        QObject::connect(&room, &RecorderRoom::changed, &room, [this] {
+            if (_postedAt < 0 || _room.state()->moveNo != _expected)
+                return;
+            recBenchFlush();
+            _ms.push_back((_timer.nsecsElapsed() - _postedAt) / 1e6);
+            _postedAt = -1;
+        });
+        _timer.start();
+    }
+
+    // Sends `count` states made by `frame` for the numbers after `first`; the sorted
+    // times, empty when one was never painted.
+    template <class Frame>
+    std::vector<double> run(LocalService& service, const QString& game, int first, int count, Frame frame)
+    {
+        _ms.clear();
+        for (int k = 1; k <= count; ++k) {
+            const int n = first + k;
+            _expected = n;
+            service.games().sendRaw(game, frame(n));
+            if (!benchWait([&] { return _room.state()->moveNo == n && _postedAt < 0; }, kRecBenchCapMs)) {
+                std::fprintf(stderr, "bench_recorder: state %d never painted\n", k);
+                return {};
+            }
+        }
+        std::sort(_ms.begin(), _ms.end());
+        return _ms;
+    }
+
+private:
+    RecorderRoom& _room;
+    QElapsedTimer _timer;
+    qint64 _postedAt = -1;
+    int _expected = -1;
+    std::vector<double> _ms;
+};
+
+void recBenchReport(const char* what, const std::vector<double>& ms, const GameRoomBoard& board, int boardPaints,
+                    int widgetPaints)
+{
+    std::printf("bench_recorder: %s at %.0f px: median %.3f ms, 90th %.3f ms, slowest %.3f ms over %zu states (%d "
+                "board paints, %d widget paints)\n",
+                what, board.boardRect().width(), ms[ms.size() / 2], ms[ms.size() * 9 / 10], ms.back(), ms.size(),
+                boardPaints, widgetPaints);
+}
+
+// One endgame step for `side`, answered by the next state.
+bool recBenchStep(RecorderRoom& room, int side, const char* action)
+{
+    const QString key = room.autoKey();
+    room.client().recEg(side, QString::fromLatin1(action));
+    return benchWait([&] { return room.autoKey() != key; }, kRecBenchCapMs);
 }
 
 }  // namespace
@@ -165,39 +248,17 @@ int main(int argc, char** argv)
     // The states: timed from the link's post to the painted page.
     const Json base = service.games().table(game)->state();
     constexpr int kFirst = 100;  // state numbers past the entered moves
-    QElapsedTimer timer;
-    qint64 postedAt = -1;
-    int expected = -1;
-    std::vector<double> ms;
-    QObject::connect(&room.client(), &RealtimeClient::states, &room, [&] { postedAt = timer.nsecsElapsed(); },
-                     Qt::DirectConnection);
-    QObject::connect(&room, &RecorderRoom::changed, &room, [&] {
-        if (postedAt < 0 || room.state()->moveNo != expected)
-            return;
-        recBenchFlush();
-        ms.push_back((timer.nsecsElapsed() - postedAt) / 1e6);
-        postedAt = -1;
-    });
+    RecBenchTimer timer(room);
     GameRoomBoard& board = *screen->boardArea();
     RecBenchPaints paints;
     app.installEventFilter(&paints);
-    const int boardPaints = board.paints();
-    const int widgetPaints = paints.count;
-    timer.start();
-    for (int k = 1; k <= kRecBenchStates; ++k) {
-        const int n = kFirst + k;
-        expected = n;
-        service.games().sendRaw(game, recBenchFrame(base, n));
-        if (!benchWait([&] { return room.state()->moveNo == n && postedAt < 0; }, kRecBenchCapMs)) {
-            std::fprintf(stderr, "bench_recorder: state %d never painted\n", k);
-            return 1;
-        }
-    }
-    std::sort(ms.begin(), ms.end());
-    std::printf("bench_recorder: state to painted page at %.0f px: median %.3f ms, 90th %.3f ms, slowest %.3f ms over "
-                "%zu states (%d board paints, %d widget paints)\n",
-                board.boardRect().width(), ms[ms.size() / 2], ms[ms.size() * 9 / 10], ms.back(), ms.size(),
-                board.paints() - boardPaints, paints.count - widgetPaints);
+    int boardPaints = board.paints();
+    int widgetPaints = paints.count;
+    const std::vector<double> ms =
+        timer.run(service, game, kFirst, kRecBenchStates, [&](int n) { return recBenchFrame(base, n); });
+    if (ms.empty())
+        return 1;
+    recBenchReport("state to painted page", ms, board, board.paints() - boardPaints, paints.count - widgetPaints);
 
     // Ticks: three within the shown second, then the one that changes it.
     recBenchSettle();
@@ -219,5 +280,61 @@ int main(int argc, char** argv)
     recBenchSettle();
     std::printf("bench_recorder: the tick that changes the second: %d redraw, %d board paints, %d widget paints\n",
                 changes, board.paints() - quietBoard, paints.count - quietWidgets);
+
+    // The endgame: play stops, black marks three of white's groups dead in the joint
+    // marking, and a proposal by black waits for white's assent.
+    const int stoppedAt = service.games().table(game)->moveCount();
+    for (int k = 1; k <= 2; ++k) {
+        room.press(recorder_screen::RecControl::pass);
+        if (!benchWait([&] { return room.state()->moveNo == stoppedAt + k; }, kRecBenchCapMs)) {
+            std::fprintf(stderr, "bench_recorder: pass %d never came back\n", k);
+            return 1;
+        }
+    }
+    if (!benchWait([&] { return room.negotiation() != nullptr; }, kRecBenchCapMs)) {
+        std::fprintf(stderr, "bench_recorder: play never stopped\n");
+        return 1;
+    }
+    for (const Pt at : {Pt{3, 15}, Pt{16, 9}, Pt{5, 16}}) {
+        const qsizetype before = room.state()->endgame->dead.size();
+        room.pointerDown(false);
+        room.pointerUp(at);
+        if (!benchWait([&] { return room.state()->endgame->dead.size() > before; }, kRecBenchCapMs)) {
+            std::fprintf(stderr, "bench_recorder: no dead mark at %d,%d\n", at.x, at.y);
+            return 1;
+        }
+    }
+    if (argc > 6) {
+        if (!recBenchSave(navigator, argv[5]))
+            return 1;
+        if (!recBenchStep(room, 1, "propose") || !recBenchStep(room, 2, "propose") || !recBenchStep(room, 1, "confirm")) {
+            std::fprintf(stderr, "bench_recorder: no proposal\n");
+            return 1;
+        }
+        // The proposal needs white's assent, as one presented alone would.
+        service.games().table(game)->endgame().setAssentRequired(true);
+        service.games().sendRaw(game, kvjson::toQString(kvjson::dump(Json{
+                                          {"type", "update"}, {"event", "rec"},
+                                          {"state", service.games().table(game)->state()}})));
+        if (!benchWait([&] { return room.state()->endgame->assentRequired; }, kRecBenchCapMs)
+            || !recBenchSave(navigator, argv[6]))
+            return 1;
+        room.press(recorder_screen::RecControl::restart);
+        if (!benchWait([&] { return room.state()->endgame->egState == QStringLiteral("negotiation"); },
+                       kRecBenchCapMs)) {
+            std::fprintf(stderr, "bench_recorder: no start again\n");
+            return 1;
+        }
+    }
+    recBenchSettle();
+    const Json marking = service.games().table(game)->state();
+    boardPaints = board.paints();
+    widgetPaints = paints.count;
+    const std::vector<double> marked = timer.run(service, game, 2 * kFirst + kRecBenchStates, kRecBenchStates,
+                                                 [&](int n) { return recBenchMarks(marking, n); });
+    if (marked.empty())
+        return 1;
+    recBenchReport("negotiation state with 100 dead marks to painted page", marked, board,
+                   board.paints() - boardPaints, paints.count - widgetPaints);
     return quiet ? 0 : 2;
 }

@@ -277,9 +277,14 @@ EndgameTable::Outcome EndgameTable::_revise(int colour)
     return {};
 }
 
+bool EndgameTable::_reopenAllowed() const
+{
+    return _canReopenSet.value_or(running() && !_final);
+}
+
 EndgameTable::Outcome EndgameTable::_reopen(int colour)
 {
-    if (_final)
+    if (!_reopenAllowed())
         return egRefuse(kEgNotNow);
     if (_egState != u"reopen_request"_s) {
         _askReopen(colour);
@@ -514,7 +519,35 @@ Json EndgameTable::_view(const Count& count) const
     return Json{{"board", egInts(count.board)},
                 {"dead", egInts(_dead)},
                 {"seki", Json::array()},
-                {"dame_left", count.dameLeft}};
+                {"dame_left", _dameLeftSet.value_or(count.dameLeft)}};
+}
+
+QList<int> EndgameTable::actors() const
+{
+    if (!running())
+        return {};
+    const int solo = _soloColour();
+    if (_egState == u"negotiation"_s) {
+        if (solo != 0)
+            return {solo};
+        QList<int> sides;
+        for (int c : {1, 2})
+            if (!_calcPressed.contains(c))
+                sides.append(c);
+        return sides;
+    }
+    if (_egState == u"calculated"_s) {
+        if (_calcCorrect && _calcBy)
+            return {*_calcBy};
+        return solo != 0 ? QList<int>{solo} : QList<int>{1, 2};
+    }
+    if (_egState == u"proposed"_s && _proposer)
+        return {3 - *_proposer};
+    QList<int> sides;
+    for (int c : {1, 2})
+        if (!_declined.contains(c) && !_reopenAsked.contains(c))
+            sides.append(c);
+    return sides;
 }
 
 Json EndgameTable::json() const
@@ -527,7 +560,7 @@ Json EndgameTable::json() const
             {"dead", egInts(_dead)},
             {"inserted", inserted},
             {"disagreements", _disagreements},
-            {"can_reopen", running() && !_final},
+            {"can_reopen", _reopenAllowed()},
             {"declined", egInts(_declined)},
             {"calc_pressed", egInts(_calcPressed)},
             {"assent_required", _assentRequired},

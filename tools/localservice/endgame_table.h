@@ -64,6 +64,19 @@ public:
     // The "endgame" object of the state.
     Json json() const;
 
+    // The sides whose step the negotiation waits for now: those still to press 完了 in
+    // the joint marking, the side of an own scene, the owner of a count, the side that
+    // answers a proposal or corrects it, those yet to answer a request to resume play.
+    QList<int> actors() const;
+
+    // Situations tests set that the negotiation reaches only by long roads: a proposal
+    // that needs an assent, a correction under way, the right to resume play, and the
+    // dame left open in the count and the proposal (none: as counted).
+    void setAssentRequired(bool required) { _assentRequired = required; }
+    void setCorrecting(bool correcting) { _correcting = correcting; }
+    void setCanReopen(std::optional<bool> canReopen) { _canReopenSet = canReopen; }
+    void setDameLeft(std::optional<int> dameLeft) { _dameLeftSet = dameLeft; }
+
 private:
     struct Count {
         Json result;  // {"reason": "score", "winner", "margin"}
@@ -92,6 +105,7 @@ private:
     bool _joint() const;
     Count _count() const;
     Json _view(const Count& count) const;
+    bool _reopenAllowed() const;
 
     bool _begun = false;
     bool _timed = true;
@@ -121,6 +135,8 @@ private:
     bool _final = false;
     bool _presented[3] = {false, false, false};
     int _window = 0;
+    std::optional<bool> _canReopenSet;
+    std::optional<int> _dameLeftSet;
 
     // What each side left of the endgame, saved with the record: the figure of the
     // proposal it presented, the position of the proposal it approved.

@@ -20,7 +20,8 @@ const QString kTableWinner = u"勝った方を選んでください。"_s;
 
 const QStringList kRecordOps{u"move"_s,    u"fix"_s,      u"pass"_s,     u"start"_s,   u"unstart"_s,
                              u"pause"_s,   u"resume"_s,   u"unpause"_s,  u"undo"_s,    u"consider"_s,
-                             u"result"_s,  u"back"_s,     u"confirm"_s,  u"eg"_s};
+                             u"result"_s,  u"back"_s,     u"confirm"_s,  u"eg"_s,
+                             u"restart"_s};
 
 // The reason a recorded result carries for each way its recorder may enter: two of them
 // in the Japanese words the service writes.
@@ -184,13 +185,45 @@ GameTable::Act GameTable::record(const Json& message)
         return _recordPending(op, message);
     if (op == u"result"_s)
         return _recordResult(message);
-    if (op == u"eg"_s) {
-        const int as = tableInt(message, "as", 0);
-        if (as != 1 && as != 2)
-            return _refuse(kTableWrongPhase);
-        return _endgame(as, kvjson::stringOr(message, "action"), message);
-    }
+    if (op == u"eg"_s || _status == u"negotiation"_s)
+        return _recordEndgame(op, message);
     return _recordPlay(op, message);
+}
+
+GameTable::Act GameTable::_recordEndgame(const QString& op, const Json& message)
+{
+    const bool negotiating = _status == u"negotiation"_s;
+    if (op == u"restart"_s) {
+        if (!negotiating)
+            return _refuse(kTableWrongPhase);
+        _beginEndgame();
+        return {std::nullopt, u"rec"_s, Json{{"op", "restart"}}};
+    }
+    if (op == u"undo"_s) {
+        // Only before the endgame was touched: the last pass goes, and the seconds play
+        // stood still count for the side that passed.
+        if (!_relayEg.stopUndo(negotiating) || _moves.isEmpty())
+            return _refuse(kTableWrongPhase);
+        _moves.removeLast();
+        _replay();
+        _status = u"playing"_s;
+        _inEndgame = false;
+        _clock.goOn(Clock::current().monotonicMs(), false);
+        return {std::nullopt, u"rec"_s, Json{{"op", "undo"}}, true};
+    }
+    if (op != u"eg"_s)
+        return _recordPlay(op, message);
+    const int as = tableInt(message, "as", 0);
+    if (as != 1 && as != 2)
+        return _refuse(kTableWrongPhase);
+    const QString action = kvjson::stringOr(message, "action");
+    Act act = _endgame(as, action, message);
+    // At the venue an assent that the proposal needed is the agreement itself.
+    if (!act.refusal && action == u"assent"_s && _status == u"negotiation"_s && !_recPending)
+        act = _endgame(as, u"admit"_s, message);
+    if (!act.refusal)
+        _relayEg.touch();
+    return act;
 }
 
 GameTable::Act GameTable::_recordPlay(const QString& op, const Json& message)
@@ -324,6 +357,7 @@ void GameTable::_beginEndgame()
 {
     _endgameTable = EndgameTable();
     _endgameTable.begin(_board, _setup.size, _setup.komi, _capBlack, _capWhite, !_setup.relay);
+    _relayEg.begin();
 }
 
 GameTable::Act GameTable::_play(int colour, int x, int y, int elapsed)
@@ -411,7 +445,7 @@ GameTable::Act GameTable::_endgameOutcome(const QString& event, int colour, cons
     if (outcome.result && _recorderId != 0) {
         // The recorder confirms what the endgame gave before it is recorded.
         _endgameTable.settle();
-        _holdResult(*outcome.result, u"eg"_s);
+        _holdResult(RelayEndgame::agreed(*outcome.result), u"eg"_s);
         return {std::nullopt, event, Json(), false, colour};
     }
     if (outcome.result)
@@ -564,9 +598,9 @@ Json GameTable::_relay() const
     Json relay{{"paused", _paused},
                {"rec", true},
                {"periods_max", _setup.periods},
-               {"actors", Json::array({1, 2})},
+               {"actors", tableInts(_relayEg.actors(_endgameTable, _status == u"negotiation"_s))},
                {"reopens", 0},
-               {"stop_undo", false}};
+               {"stop_undo", _relayEg.stopUndo(_status == u"negotiation"_s && !_recPending)}};
     if (_recorderId == 0)
         return relay;
     const qint64 now = Clock::current().monotonicMs();

@@ -2,6 +2,7 @@
 
 #include "localservice/endgame_table.h"
 #include "localservice/relay_clock.h"
+#include "localservice/relay_endgame.h"
 #include "util/json/json.h"
 
 #include <QList>
@@ -88,6 +89,9 @@ public:
     Act timeOut(int window);
     // The endgame negotiation (running while the status is "negotiation").
     const EndgameTable& endgame() const { return _endgameTable; }
+    // The same, and a recorded game's endgame extras, for tests to set situations on.
+    EndgameTable& endgame() { return _endgameTable; }
+    RelayEndgame& relayEndgame() { return _relayEg; }
     // The endgame window that runs out, while one does: its number and its seconds.
     std::optional<std::pair<int, int>> endgameWindow() const;
 
@@ -126,6 +130,9 @@ private:
     Act _recordPlay(const QString& op, const Json& message);
     Act _recordResult(const Json& message);
     Act _recordPending(const QString& op, const Json& message);
+    // The recorder's endgame: a step for the side in "as", the start again, and the
+    // stop of play taken back.
+    Act _recordEndgame(const QString& op, const Json& message);
     void _holdResult(const Json& result, const QString& from);
     void _beginEndgame();
     Json _relay() const;
@@ -167,4 +174,5 @@ private:
     // The endgame, while status is "negotiation" (and after it settled).
     bool _inEndgame = false;
     EndgameTable _endgameTable;
+    RelayEndgame _relayEg;
 };

@@ -1,6 +1,7 @@
 #include "net/game/recorder_room.h"
 
 #include "net/game/realtime_client.h"
+#include "net/game/rec_eg_logic.h"
 #include "net/sound/kv_sound_bank.h"
 #include "util/json/json.h"
 
@@ -122,7 +123,57 @@ void RecorderRoom::pointerUp(std::optional<Pt> point)
             _act([at](RealtimeClient& c) { c.recFix(at.x, at.y); });
         else
             _act([at](RealtimeClient& c) { c.recMove(at.x, at.y); });
+    } else if (status == u"negotiation") {
+        _negTap(*point, right);
     }
+}
+
+void RecorderRoom::_negTap(Pt at, bool right)
+{
+    const EndgameSnapshot* eg = negotiation();
+    if (!eg)
+        return;
+    // The live position decides between a dead stone and teire, whatever figure is painted.
+    const int lines = realtime_game_screen::boardLinesOf(state()->size);
+    const QList<int> board = realtime_game_screen::roomPosition(state()->board, lines);
+    const bool stone = at.x >= 0 && at.y >= 0 && at.x < lines && at.y < lines && board.value(at.x + lines * at.y) != 0;
+    const std::optional<rec_logic_324::RecNegTap> tap = rec_logic_324::recNegTap(*eg, actAs(), ownSide(), right, stone);
+    if (!tap)
+        return;
+    if (!tap->hint.isEmpty()) {
+        _say(tap->hint);
+        emit changed();
+        return;
+    }
+    const int as = actAs();
+    const QString action = tap->action;
+    const bool own = tap->own;
+    _act([as, action, own, at](RealtimeClient& c) { c.recEg(as, action, own, at.x, at.y); });
+}
+
+void RecorderRoom::pressEg(realtime_game_screen::EgAction kind)
+{
+    if (!shown())
+        return;
+    const recorder_screen::RecControls shownControls = controls();
+    for (const recorder_screen::RecEgButton& b : shownControls.egButtons) {
+        if (b.kind != kind || !b.enabled)
+            continue;
+        const int as = actAs();
+        const QString action = b.action;
+        // Only ×印全消去 tells which side's marks it clears.
+        const std::optional<bool> own = action == u"erase_dead" ? std::optional<bool>(ownSide()) : std::nullopt;
+        _act([as, action, own](RealtimeClient& c) { c.recEg(as, action, own); });
+        return;
+    }
+}
+
+void RecorderRoom::chooseOwnSide(bool own)
+{
+    if (!shown())
+        return;
+    _setOwnSide(own);
+    emit changed();
 }
 
 void RecorderRoom::press(RecControl control)
@@ -148,6 +199,17 @@ void RecorderRoom::press(RecControl control)
         break;
     case RecControl::back:
         _act([](RealtimeClient& c) { c.recBack(); });
+        break;
+    case RecControl::restart:
+        _act([](RealtimeClient& c) { c.recRestart(); });
+        break;
+    case RecControl::actBlack:
+    case RecControl::actWhite:
+        // A local choice: nothing is sent.
+        if (shown()) {
+            _setActAs(control == RecControl::actBlack ? 1 : 2);
+            emit changed();
+        }
         break;
     case RecControl::considerMinusBlack:
     case RecControl::considerMinusWhite:

@@ -60,6 +60,11 @@ public:
     void sendResult(const QString& how, const std::optional<QString>& winner);
     void sendUnpause();
     void sendConfirm();
+    // An endgame button of the acting side (as the game room's button row names it); one
+    // not shown or not enabled does nothing.
+    void pressEg(realtime_game_screen::EgAction kind);
+    // 自分方 (true) or 相手方 (false).
+    void chooseOwnSide(bool own);
 
 signals:
     void changed();
@@ -71,6 +76,7 @@ private:
     // hint texts and 置き直す mode are cleared, the screen redrawn, and the operation sent.
     void _act(const std::function<void(RealtimeClient&)>& send);
     void _onClockTick();
+    void _negTap(Pt at, bool right);
     QDateTime _now() const;
 
     Args _args;

@@ -1,6 +1,7 @@
 #include "net/game/recorder_state.h"
 
 #include "messages/rec_msg.h"
+#include "net/game/rec_eg_logic.h"
 #include "net/game/rec_logic_324.h"
 #include "util/async/clock.h"
 #include "util/json/json.h"
@@ -54,7 +55,40 @@ bool RecorderState::_onState(const GameState& state, const QDateTime& now)
     _lastMoveNo = state.moveNo;
     _state = state;
     _stateAt = now;
+    _autoAs();
     return resync;
+}
+
+const EndgameSnapshot* RecorderState::negotiation() const
+{
+    return _state && _state->status == u"negotiation" && _state->endgame ? &*_state->endgame : nullptr;
+}
+
+void RecorderState::_autoAs()
+{
+    const EndgameSnapshot* eg = negotiation();
+    if (!eg) {
+        _autoKey.clear();
+        return;
+    }
+    const QString key = rec_logic_324::recAutoKey(*eg);
+    if (key == _autoKey)
+        return;
+    _autoKey = key;
+    const std::optional<int> side = rec_logic_324::recAutoAs(*eg, _state->relayActors);
+    if (side && *side != _actAs) {
+        _actAs = *side;
+        _ownSide = true;
+    }
+}
+
+void RecorderState::_setActAs(int side)
+{
+    if (side != 1 && side != 2)
+        return;
+    _actAs = side;
+    _ownSide = true;
+    _sayText.reset();
 }
 
 void RecorderState::_onMove(const Json& event)
@@ -252,6 +286,10 @@ QList<GvMsgLine> RecorderState::_lines(const QDateTime& now) const
         for (int side : {1, 2})
             if (remainOf(side, now) < 1)
                 lines.append({RecMsg::sideWord(side) + u"秒読み"_s, kRecRed, false});
+    } else if (const EndgameSnapshot* eg = negotiation()) {
+        lines.append({rec_logic_324::recEgGuide(*eg, _actAs), kRecBlue, false});
+        for (const QString& dame : rec_logic_324::recEgDameLines(*eg, _actAs))
+            lines.append({dame, kRecRed, true});
     } else if (s.status == u"finished" && s.result) {
         lines.append({RecMsg::finished(*s.result), kRecRed, true});
     }
@@ -299,6 +337,8 @@ RecControls RecorderState::controls() const
     if (pending())
         return _pendingPanel();
     const GameState& s = *_state;
+    if (const EndgameSnapshot* eg = negotiation())
+        return _egButtons(*eg);
     if (s.status != u"playing" && s.status != u"pregame")
         return controls;
     controls.kind = RecControls::Kind::play;
@@ -320,6 +360,30 @@ RecControls RecorderState::controls() const
     fixes.append({RecControl::fixMode, _fixMode ? u"置き直しをやめる"_s : u"置き直す"_s,
                   mayPlay && s.moveNo >= 1 && _lastIndex >= 0});
     controls.fixBox = _fixBox(fixes, note.join(u'\n'), {}, true);
+    return controls;
+}
+
+RecControls RecorderState::_egButtons(const EndgameSnapshot& eg) const
+{
+    RecControls controls;
+    controls.kind = RecControls::Kind::endgame;
+    controls.actAs = _actAs;
+    controls.ownSide = _ownSide;
+    controls.sideSwitch = rec_logic_324::recEgSideSwitch(eg, _actAs);
+    for (const QString& label : rec_logic_324::recEgLabels(eg, _actAs)) {
+        const rec_logic_324::RecEgPress press = rec_logic_324::recEgPress(label, eg, _actAs);
+        controls.egButtons.append({label, press.action, press.enabled,
+                                   realtime_game_screen::egButton(label, eg, _actAs).action});
+    }
+    if (controls.egButtons.isEmpty())
+        controls.noAction = rec_logic_324::recEgNoAction(_actAs);
+    controls.row.append({RecControl::finish, u"終局"_s, !_blocked});
+    const QList<RecButton> fixes{{RecControl::restart, u"はじめから"_s, !_blocked},
+                                 {RecControl::undo, u"1手戻す"_s, !_blocked && _state->relayStopUndo}};
+    controls.fixBox = _fixBox(fixes,
+                              u"［はじめから］＝終局処理を対局停止の直後に戻す。\n"
+                              u"［1手戻す］＝パスを1つ戻す（終局処理に手を付ける前だけ。止まっていた秒も数える）。"_s,
+                              u"終局処理時の取り消し＝再クリック"_s, false);
     return controls;
 }
 

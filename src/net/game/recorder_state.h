@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/board_point.h"
+#include "net/game/game_room_endgame.h"
 #include "net/game/game_room_rules.h"
 #include "net/game/game_state.h"
 #include "util/game/game_view_rules.h"
@@ -44,6 +45,9 @@ enum class RecControl {
     confirm,        // the final confirmation
     redo,           // the finish dialog preset from the pending result
     back,
+    restart,        // はじめから: the endgame back to the stop of play
+    actBlack,       // いまの立場: acting for black
+    actWhite,       // … for white
 };
 
 struct RecButton {
@@ -78,9 +82,20 @@ struct RecFixBox {
     friend bool operator==(const RecFixBox&, const RecFixBox&) = default;
 };
 
+// One endgame button of the acting side: what it sends as "action" and whether it may
+// be pressed; `kind` names it for the game room's button row.
+struct RecEgButton {
+    QString label;
+    QString action;
+    bool enabled = true;
+    realtime_game_screen::EgAction kind = realtime_game_screen::EgAction::none;
+
+    friend bool operator==(const RecEgButton&, const RecEgButton&) = default;
+};
+
 // The controls under the message box.
 struct RecControls {
-    enum class Kind { none, play, pending };
+    enum class Kind { none, play, pending, endgame };
     Kind kind = Kind::none;
     // Kind::play: the row of play buttons and the corrections box.
     QList<RecButton> row;
@@ -89,6 +104,14 @@ struct RecControls {
     QString pendingResult;
     QStringList pendingNotes;
     QList<RecButton> pendingButtons;
+    // Kind::endgame: the acting side and its side mode, the side-mode choices when they
+    // may be used, its buttons (or the line telling it has none); `row` holds 終局 and
+    // `fixBox` the corrections.
+    int actAs = 1;
+    bool ownSide = true;
+    bool sideSwitch = false;
+    QList<RecEgButton> egButtons;
+    QString noAction;
 
     friend bool operator==(const RecControls&, const RecControls&) = default;
 };
@@ -118,6 +141,10 @@ public:
     // What the send gate clears before an operation goes out.
     void _clearForSend();
     void _setFixMode(bool on) { _fixMode = on; }
+    // いまの立場: the side the recorder acts for in the endgame (1 or 2); the side mode
+    // returns to 自分方 and the hint line goes.
+    void _setActAs(int side);
+    void _setOwnSide(bool own) { _ownSide = own; }
 
     const std::optional<GameState>& state() const { return _state; }
     QDateTime stateAt() const { return _stateAt; }
@@ -129,6 +156,11 @@ public:
     bool fixMode() const { return _fixMode; }
     int lastMoveNo() const { return _lastMoveNo; }
     std::optional<int> roomId() const { return _roomId; }
+    int actAs() const { return _actAs; }
+    bool ownSide() const { return _ownSide; }
+    QString autoKey() const { return _autoKey; }
+    // The endgame of a state in the negotiation; null otherwise.
+    const EndgameSnapshot* negotiation() const;
 
     // A side's remaining main time in whole seconds, `elapsedMs` after the state came.
     static qint64 _remainOf(const GameState& state, int side, qint64 elapsedMs);
@@ -163,6 +195,9 @@ private:
                                        const QString& lead, bool plusOk) const;
     QList<recorder_screen::RecButton> _playButtons() const;
     recorder_screen::RecControls _pendingPanel() const;
+    recorder_screen::RecControls _egButtons(const EndgameSnapshot& eg) const;
+    // The acting side follows the endgame by itself when its situation changes.
+    void _autoAs();
     bool _live() const;
     int _size() const;
 
@@ -178,4 +213,7 @@ private:
     int _lastIndex = -1;
     bool _fixMode = false;
     int _lastMoveNo = 0;
+    int _actAs = 1;
+    bool _ownSide = true;
+    QString _autoKey;
 };

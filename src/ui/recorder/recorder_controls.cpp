@@ -2,9 +2,13 @@
 
 #include "ui/frame/kv_flow_layout.h"
 #include "ui/game/game_view_parts.h"
+#include "ui/game/negotiation_tools.h"
 
+#include <QButtonGroup>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -33,6 +37,7 @@ quint32 controlsColour(RecControl control)
     case RecControl::unpause:
     case RecControl::undo:
     case RecControl::fixMode:
+    case RecControl::restart:
     case RecControl::redo:
     case RecControl::back:
         return kControlsFix;
@@ -108,6 +113,49 @@ QWidget* controlsPending(const RecControls& c, const std::function<void(RecContr
     return box;
 }
 
+// The endgame: いまの立場, the game room's side chips and buttons for the acting side (or
+// the line telling it has none), then 終局 and the corrections as in play.
+QWidget* controlsEndgame(const RecControls& c, const std::function<void(RecControl)>& onPress,
+                         const std::function<void(realtime_game_screen::EgAction)>& onEg,
+                         const std::function<void(bool)>& onSide)
+{
+    auto* part = new QWidget;
+    part->setObjectName(u"recorderEndgame"_s);
+    auto* column = new QVBoxLayout(part);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+
+    auto* sides = new QHBoxLayout;
+    sides->setSpacing(8);
+    sides->addWidget(recorder_controls::label(u"いまの立場："_s, 11.5, true, std::nullopt, false));
+    auto* group = new QButtonGroup(part);
+    for (const auto& [side, text] : {std::pair(1, u"黒の立場"_s), std::pair(2, u"白の立場"_s)}) {
+        auto* choice = new QRadioButton(text);
+        choice->setChecked(c.actAs == side);
+        group->addButton(choice);
+        const RecControl control = side == 1 ? RecControl::actBlack : RecControl::actWhite;
+        QObject::connect(choice, &QRadioButton::clicked, part, [onPress, control] { onPress(control); });
+        sides->addWidget(choice);
+    }
+    sides->addStretch(1);
+    column->addLayout(sides);
+
+    realtime_game_screen::EgControls tools;
+    tools.sideRow = c.sideSwitch;
+    tools.oppAllowed = c.sideSwitch;
+    for (const recorder_screen::RecEgButton& b : c.egButtons)
+        tools.buttons.append({b.label, b.enabled, b.kind});
+    if (QWidget* block = negotiationTools(tools, c.ownSide, onEg, onSide))
+        column->addWidget(block);
+    if (!c.noAction.isEmpty()) {
+        QLabel* none = recorder_controls::label(c.noAction, 11.5, false, kControlsGrey);
+        none->setObjectName(u"recorderNoAction"_s);
+        column->addWidget(none);
+    }
+    column->addWidget(controlsPlay(c, onPress));
+    return part;
+}
+
 }  // namespace
 
 namespace recorder_controls {
@@ -129,13 +177,17 @@ QLabel* label(const QString& text, qreal points, bool bold, std::optional<quint3
     return line;
 }
 
-QWidget* build(const RecControls& controls, const std::function<void(RecControl)>& onPress)
+QWidget* build(const RecControls& controls, const std::function<void(RecControl)>& onPress,
+               const std::function<void(realtime_game_screen::EgAction)>& onEg,
+               const std::function<void(bool ownSide)>& onSide)
 {
     switch (controls.kind) {
     case RecControls::Kind::play:
         return controlsPlay(controls, onPress);
     case RecControls::Kind::pending:
         return controlsPending(controls, onPress);
+    case RecControls::Kind::endgame:
+        return controlsEndgame(controls, onPress, onEg, onSide);
     case RecControls::Kind::none:
         break;
     }

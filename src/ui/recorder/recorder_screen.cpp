@@ -247,7 +247,17 @@ void RecorderScreen::_refresh()
     if (!_controlsShown || controls != _shownControls) {
         _controlsShown = true;
         _shownControls = controls;
-        recorderPut(_controlsSlot, recorder_controls::build(controls, [this](RecControl c) { _onControl(c); }));
+        recorderPut(_controlsSlot,
+                    recorder_controls::build(
+                        controls, [this](RecControl c) { _onControl(c); },
+                        [this](realtime_game_screen::EgAction kind) {
+                            if (isShown())
+                                _room->pressEg(kind);
+                        },
+                        [this](bool own) {
+                            if (isShown())
+                                _room->chooseOwnSide(own);
+                        }));
         ++_rebuilds;
     }
 }

@@ -2,7 +2,6 @@
 #include "support/game_link_rig.h"
 #include "support/local_post.h"
 #include "support/test_registry.h"
-#include "support/texts.h"
 #include "util/json/json.h"
 
 #include <QTest>
@@ -73,6 +72,19 @@ private:
     bool started()
     {
         return joined() && _rec->step([](RealtimeClient& c) { c.recStart(); }) && _rec->last().status == u"playing"_s;
+    }
+    // Play stopped by two passes, black's stone at (2, 2) and white's at (6, 6).
+    bool stopped()
+    {
+        if (!started())
+            return false;
+        for (const auto& [x, y] : {std::pair(2, 2), std::pair(6, 6)})
+            if (!_rec->step([x, y](RealtimeClient& c) { c.recMove(x, y); }))
+                return false;
+        for (int k = 0; k < 2; ++k)
+            if (!_rec->step([](RealtimeClient& c) { c.recPass(); }))
+                return false;
+        return _rec->last().status == u"negotiation"_s;
     }
     void advance(qint64 ms) { _rig->clock->advance(ms); }
 
@@ -164,8 +176,8 @@ private slots:
         QCOMPARE(_rec->last().whitePeriods, 2);
         QVERIFY(_rec->step([](RealtimeClient& c) { c.recMove(3, 3); }));
         QCOMPARE(_rec->refusal([](RealtimeClient& c) { c.recUnstart(); }), u"いまはその操作はできません。"_s);
-        // An op the service does not know is worded as an old program's.
-        QCOMPARE(_rec->refusal([](RealtimeClient& c) { c.recRestart(); }), kUpdate);
+        // The endgame's はじめから has no place in play.
+        QCOMPARE(_rec->refusal([](RealtimeClient& c) { c.recRestart(); }), u"いまはその操作はできません。"_s);
     }
 
     // A result waits with the clocks stopped; 戻る goes on where play was, 確定 records it.
@@ -205,12 +217,7 @@ private slots:
 
     void endgameResultWaitsToo()
     {
-        QVERIFY(started());
-        for (const auto& [x, y] : {std::pair(2, 2), std::pair(6, 6)})
-            QVERIFY(_rec->step([x, y](RealtimeClient& c) { c.recMove(x, y); }));
-        QVERIFY(_rec->step([](RealtimeClient& c) { c.recPass(); }));
-        QVERIFY(_rec->step([](RealtimeClient& c) { c.recPass(); }));
-        QCOMPARE(_rec->last().status, u"negotiation"_s);
+        QVERIFY(stopped());
         QVERIFY(_rec->step([](RealtimeClient& c) { c.recEg(1, u"propose"_s); }));
         QVERIFY(_rec->step([](RealtimeClient& c) { c.recEg(2, u"propose"_s); }));
         QVERIFY(_rec->step([](RealtimeClient& c) { c.recEg(1, u"confirm"_s); }));
@@ -222,6 +229,76 @@ private slots:
         QCOMPARE(_rec->last().endgame->egState, u"negotiation"_s);
         QVERIFY(_rec->last().endgame->calcPressed.isEmpty());
         QVERIFY(!_rec->last().relayRecPending);
+    }
+
+    // The recorder's endgame: the acting sides follow the negotiation, the stop of play
+    // may be taken back until the endgame is touched, はじめから starts it again, and an
+    // agreement waits for the recorder as 双方合意.
+    void recorderEndgame()
+    {
+        QVERIFY(stopped());
+        QVERIFY(_rec->last().relayStopUndo);
+        QCOMPARE(_rec->last().relayActors, QList<int>({1, 2}));
+
+        // 1手戻す: white's pass goes, and the seconds play stood still are white's.
+        advance(4000);
+        QVERIFY(_rec->step([](RealtimeClient& c) { c.recUndo(); }));
+        QCOMPARE(_rec->last().status, u"playing"_s);
+        QCOMPARE(_rec->last().turn, 2);
+        QCOMPARE(_rec->last().moveNo, 3);
+        QVERIFY(!_rec->last().endgame);
+        QCOMPARE(_rec->mainMs(2), 596'000);
+        QVERIFY(_rec->step([](RealtimeClient& c) { c.recPass(); }));
+        QVERIFY(_rec->last().relayStopUndo);
+
+        // A step touches the endgame; はじめから goes back to the stop.
+        QVERIFY(_rec->step([](RealtimeClient& c) { c.recEg(1, u"dead"_s, true, 6, 6); }));
+        QCOMPARE(_rec->last().endgame->dead, QList<int>{60});
+        QVERIFY(!_rec->last().relayStopUndo);
+        QCOMPARE(_rec->refusal([](RealtimeClient& c) { c.recUndo(); }), u"いまはその操作はできません。"_s);
+        QVERIFY(_rec->step([](RealtimeClient& c) { c.recRestart(); }));
+        QVERIFY(_rec->last().endgame->dead.isEmpty());
+        QVERIFY(_rec->last().relayStopUndo);
+
+        // The actors: the side still to press 完了, both for the count, the answering side.
+        QVERIFY(_rec->step([](RealtimeClient& c) { c.recEg(1, u"propose"_s); }));
+        QCOMPARE(_rec->last().endgame->calcPressed, QList<int>{1});
+        QCOMPARE(_rec->last().relayActors, QList<int>{2});
+        QVERIFY(_rec->step([](RealtimeClient& c) { c.recEg(2, u"propose"_s); }));
+        QCOMPARE(_rec->last().endgame->egState, u"calculated"_s);
+        QCOMPARE(_rec->last().relayActors, QList<int>({1, 2}));
+        QVERIFY(_rec->step([](RealtimeClient& c) { c.recEg(1, u"confirm"_s); }));
+        QCOMPARE(_rec->last().endgame->proposer, 1);
+        QCOMPARE(_rec->last().relayActors, QList<int>{2});
+
+        // Situations set by the test.
+        GameTable& table = *_rig->games().table(_game);
+        table.relayEndgame().setActors(QList<int>{1});
+        table.endgame().setCanReopen(false);
+        table.endgame().setDameLeft(3);
+        table.endgame().setAssentRequired(true);
+        table.endgame().setCorrecting(true);
+        QVERIFY(_rec->step([](RealtimeClient& c) { c.recConsider(1, -1); }));
+        QVERIFY(_rec->last().endgame->correcting);
+        QVERIFY(_rec->step([](RealtimeClient& c) { c.recEg(2, u"teire"_s, true, 4, 4); }));
+        QCOMPARE(_rec->last().endgame->inserted, QList<int>{40});
+        table.endgame().setCorrecting(false);
+        QCOMPARE(_rec->last().relayActors, QList<int>{1});
+        QVERIFY(!_rec->last().endgame->canReopen);
+        QCOMPARE(_rec->last().endgame->proposalDameLeft, 3);
+        QVERIFY(_rec->last().endgame->assentRequired);
+        QCOMPARE(_rec->refusal([](RealtimeClient& c) { c.recEg(2, u"reopen"_s); }), u"いまはその操作はできません。"_s);
+        table.relayEndgame().setActors(std::nullopt);
+
+        // The assent the proposal needed is the agreement.
+        QVERIFY(_rec->step([](RealtimeClient& c) { c.recEg(2, u"assent"_s); }));
+        QCOMPARE(_rec->last().endgame->egState, u"settled"_s);
+        QCOMPARE(_rec->pending(),
+                 uR"({"result":{"reason":"双方合意","winner":"white","margin":6.5},"from":"eg","was_paused":false})"_s);
+        QVERIFY(!_rec->last().relayStopUndo);
+        QVERIFY(_rec->step([](RealtimeClient& c) { c.recConfirm(); }));
+        QCOMPARE(_rec->last().status, u"finished"_s);
+        QCOMPARE(kvjson::dump(*_rec->last().result), R"({"reason":"双方合意","winner":"white","margin":6.5})");
     }
 
     // Scripts: a refusal of the next entry, and another recorder appointed.

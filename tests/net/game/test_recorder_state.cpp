@@ -1,3 +1,4 @@
+#include "engine/kifu_info.h"
 #include "net/game/recorder_state.h"
 #include "support/game_state_json.h"
 #include "support/test_registry.h"
@@ -252,7 +253,7 @@ private slots:
     {
         QTest::addColumn<QString>("state");
         QTest::newRow("none before the first state") << "-";
-        QTest::newRow("none once play stopped") << R"({"status":"negotiation"})";
+        QTest::newRow("none once play stopped, without an endgame") << R"({"status":"negotiation"})";
         QTest::newRow("none when finished") << R"({"status":"finished","result":{"reason":"held"}})";
     }
     void noControls()
@@ -498,6 +499,175 @@ private slots:
         QCOMPARE(view.dead, QSet<int>(dead.cbegin(), dead.cend()));
         QCOMPARE(view.inserted, QSet<int>(inserted.cbegin(), inserted.cend()));
         QCOMPARE(view.seki, QSet<int>(seki.cbegin(), seki.cend()));
+    }
+
+    // The acting side follows the negotiation when its situation changes; a choice made
+    // by hand stands until then. Steps: a state's JSON, "as:N" (いまの立場) or "own:false".
+    void actingSide_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<int>("actAs");
+        QTest::addColumn<bool>("ownSide");
+        const QString joint = uR"({"status":"negotiation","endgame":{"eg_state":"negotiation","scene":"共同終局案作成")"_s;
+        const QString blackDone = joint + uR"(,"calc_pressed":[1]}})"_s;
+        const QString whiteNamed = joint + uR"(,"window_key":["eg",2]},"relay":{"actors":[2]}})"_s;
+        QTest::newRow("black's 完了 hands over to white") << QStringList{blackDone} << 2 << true;
+        QTest::newRow("white's 完了 hands over to black")
+            << QStringList{u"as:2"_s, joint + uR"(,"calc_pressed":[2]}})"_s} << 1 << true;
+        QTest::newRow("both pressed: nobody named") << QStringList{u"as:2"_s, joint + uR"(,"calc_pressed":[1,2]}})"_s}
+                                                    << 2 << true;
+        QTest::newRow("one actor named at a new key, back to 自分方")
+            << QStringList{u"own:false"_s, whiteNamed} << 2 << true;
+        QTest::newRow("both actors named change nothing")
+            << QStringList{u"as:2"_s, u"own:false"_s, joint + uR"(},"relay":{"actors":[1,2]}})"_s} << 2 << false;
+        QTest::newRow("the side already acting keeps its side mode")
+            << QStringList{u"as:2"_s, u"own:false"_s, blackDone} << 2 << false;
+        QTest::newRow("a choice by hand stands while the situation stays")
+            << QStringList{blackDone, u"as:1"_s, blackDone} << 1 << true;
+        QTest::newRow("marks alone are no new situation")
+            << QStringList{blackDone, u"as:1"_s, joint + uR"(,"calc_pressed":[1],"dead":[4]}})"_s} << 1 << true;
+        QTest::newRow("after play the same situation is new again")
+            << QStringList{blackDone, u"as:1"_s, uR"({"status":"playing"})"_s, blackDone} << 2 << true;
+        QTest::newRow("a choice by hand after a new situation stands")
+            << QStringList{uR"({"status":"negotiation","endgame":{"eg_state":"proposed","proposer":2},"relay":{"actors":[1]}})"_s,
+                           u"as:2"_s}
+            << 2 << true;
+        QTest::newRow("no endgame: nothing derived")
+            << QStringList{u"as:2"_s, uR"({"status":"negotiation","relay":{"actors":[1]}})"_s} << 2 << true;
+    }
+    void actingSide()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(int, actAs);
+        QFETCH(bool, ownSide);
+        RecorderState rec(std::nullopt, std::nullopt);
+        for (const QString& step : steps) {
+            if (step.startsWith(u"as:"_s)) {
+                rec._setActAs(step.mid(3).toInt());
+            } else if (step == u"own:false"_s) {
+                rec._setOwnSide(false);
+            } else {
+                const std::optional<GameState> s = stateWithFields(step);
+                QVERIFY2(s, qPrintable(step));
+                rec._onState(*s, recorder_state_test::kAt);
+                QCOMPARE(rec.autoKey().isEmpty(), !s->endgame || s->status != u"negotiation"_s);
+            }
+        }
+        QCOMPARE(rec.actAs(), actAs);
+        QCOMPARE(rec.ownSide(), ownSide);
+    }
+
+    // The endgame controls for the acting side: its buttons (or the line telling it has
+    // none), the side-mode choices, 終局 and the corrections.
+    void endgameControls_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<int>("actAs");
+        QTest::addColumn<bool>("blocked");
+        QTest::addColumn<QStringList>("eg");  // "label=action+" or "…-" when disabled
+        QTest::addColumn<QString>("noAction");
+        QTest::addColumn<bool>("sideSwitch");
+        QTest::addColumn<QStringList>("fixes");
+        const auto at = [](const char* endgame, const char* relay = "") {
+            return uR"({"status":"negotiation","endgame":{%1},"relay":{%2}})"_s.arg(QString::fromUtf8(endgame),
+                                                                                    QString::fromUtf8(relay));
+        };
+        const QStringList fixes{u"はじめから+"_s, u"1手戻す-"_s, u"黒の考慮＋1-"_s, u"白の考慮＋1-"_s};
+        QTest::newRow("joint marking")
+            << at(R"("eg_state":"negotiation","scene":"共同終局案作成")") << 1 << false
+            << QStringList{u"完了=propose+"_s, u"独自案作成=solo_start+"_s} << "" << false << fixes;
+        QTest::newRow("right after the stop")
+            << at(R"("eg_state":"negotiation","scene":"共同終局案作成")", R"("stop_undo":true)") << 1 << false
+            << QStringList{u"完了=propose+"_s, u"独自案作成=solo_start+"_s} << "" << false
+            << QStringList{u"はじめから+"_s, u"1手戻す+"_s, u"黒の考慮＋1-"_s, u"白の考慮＋1-"_s};
+        QTest::newRow("replaced recorder")
+            << at(R"("eg_state":"negotiation","scene":"共同終局案作成")", R"("stop_undo":true)") << 1 << true
+            << QStringList{u"完了=propose+"_s, u"独自案作成=solo_start+"_s} << "" << false
+            << QStringList{u"はじめから-"_s, u"1手戻す-"_s, u"黒の考慮＋1-"_s, u"白の考慮＋1-"_s};
+        QTest::newRow("black's own marking, black acting")
+            << at(R"("eg_state":"negotiation","scene":"黒方独自終局案作成","can_reopen":true)") << 1 << false
+            << QStringList{u"完了=propose+"_s, u"×印全消去=erase_dead+"_s, u"再開=reopen+"_s} << "" << true << fixes;
+        QTest::newRow("black's own marking, white acting")
+            << at(R"("eg_state":"negotiation","scene":"黒方独自終局案作成","can_reopen":true)") << 2 << false
+            << QStringList{u"再開=reopen+"_s} << "" << false << fixes;
+        QTest::newRow("the count, joint")
+            << at(R"("eg_state":"calculated","scene":"共同終局案作成")") << 2 << false
+            << QStringList{u"訂正=revise+"_s, u"提示=confirm+"_s, u"否認=deny_calc+"_s} << "" << false << fixes;
+        QTest::newRow("proposed by black, white answers")
+            << at(R"("eg_state":"proposed","proposer":1)") << 2 << false
+            << QStringList{u"否認=start_correct+"_s, u"承認=admit+"_s} << "" << false << fixes;
+        QTest::newRow("proposed by black, black acting")
+            << at(R"("eg_state":"proposed","proposer":1)") << 1 << false << QStringList{}
+            << u"黒の立場では押すものなし（白の立場へ切り替える）。"_s << false << fixes;
+        QTest::newRow("a correction by white")
+            << at(R"("eg_state":"proposed","proposer":1,"correcting":true)") << 2 << false
+            << QStringList{u"完了=correct+"_s, u"×印全消去=erase_dead+"_s} << "" << true << fixes;
+        QTest::newRow("assent awaited")
+            << at(R"("eg_state":"proposed","proposer":2,"assent_required":true)") << 1 << false
+            << QStringList{u"合意=assent+"_s, u"不合意=start_correct+"_s} << "" << false << fixes;
+        QTest::newRow("request to resume, declined by white")
+            << at(R"("eg_state":"reopen_request","declined":[2],"can_reopen":true)") << 2 << false
+            << QStringList{u"再開=reopen-"_s, u"拒否=decline_reopen-"_s} << "" << false << fixes;
+        QTest::newRow("a state the tables do not list")
+            << at(R"("eg_state":"pondering")") << 2 << false << QStringList{}
+            << u"白の立場では押すものなし（黒の立場へ切り替える）。"_s << false << fixes;
+    }
+    void endgameControls()
+    {
+        QFETCH(QString, state);
+        QFETCH(int, actAs);
+        QFETCH(bool, blocked);
+        QFETCH(QStringList, eg);
+        QFETCH(QString, noAction);
+        QFETCH(bool, sideSwitch);
+        QFETCH(QStringList, fixes);
+        RecorderState rec = recorder_state_test::withState(state);
+        QVERIFY(rec.negotiation());
+        rec._setActAs(actAs);
+        if (blocked)
+            rec._onError(u"x"_s, u"rec_changed"_s);
+        const RecControls c = rec.controls();
+        QCOMPARE(c.kind, RecControls::Kind::endgame);
+        QCOMPARE(c.actAs, actAs);
+        QStringList shown;
+        for (const recorder_screen::RecEgButton& b : c.egButtons) {
+            shown << b.label + u'=' + b.action + (b.enabled ? u"+"_s : u"-"_s);
+            QVERIFY(b.kind != realtime_game_screen::EgAction::none);
+        }
+        QCOMPARE(shown, eg);
+        QCOMPARE(c.noAction, noAction);
+        QCOMPARE(c.sideSwitch, sideSwitch);
+        QCOMPARE(recorder_state_test::buttons(c.row), QStringList{blocked ? u"終局-"_s : u"終局+"_s});
+        QCOMPARE(recorder_state_test::buttons(c.fixBox.buttons), fixes);
+        QCOMPARE(c.fixBox.lead, u"終局処理時の取り消し＝再クリック"_s);
+        QCOMPARE(c.fixBox.note, u"［はじめから］＝終局処理を対局停止の直後に戻す。\n"
+                                u"［1手戻す］＝パスを1つ戻す（終局処理に手を付ける前だけ。止まっていた秒も数える）。"_s);
+    }
+
+    // The message box in the endgame: the guide line, then the remaining-dame warnings.
+    void endgameLines_data()
+    {
+        QTest::addColumn<QString>("endgame");
+        QTest::addColumn<int>("actAs");
+        QTest::addColumn<QStringList>("lines");
+        const QString calc = uR"("calc":{"reason":"score","winner":"black","margin":3.5,"dame_left":2})"_s;
+        QTest::newRow("joint marking") << R"("eg_state":"negotiation","scene":"共同終局案作成")" << 1
+                                       << QStringList{u"黒の終局案作成。白石の「死に石」指定と、黒の駄目詰め、手入れを行い、「完了」ボタンを押す。:B"_s};
+        QTest::newRow("the count with dame left")
+            << uR"("eg_state":"calculated","scene":"共同終局案作成",%1)"_s.arg(calc) << 2
+            << QStringList{u"白方。%1。よければ「提示」、違っていれば「訂正」ボタンを押す。:B"_s.arg(KifuInfo::resultText(
+                               kvjson::parse(uR"({"reason":"score","winner":"black","margin":3.5})"_s))),
+                           u"駄目がありセキ（△）になりますが、よろしいですか？　セキで無い場合は、訂正ボタンを押して駄目詰めを行ってください。:R!"_s};
+        QTest::newRow("a state the tables do not list") << R"("eg_state":"pondering")" << 1 << QStringList{u":B"_s};
+    }
+    void endgameLines()
+    {
+        QFETCH(QString, endgame);
+        QFETCH(int, actAs);
+        QFETCH(QStringList, lines);
+        RecorderState rec = recorder_state_test::withState(uR"({"status":"negotiation","endgame":{%1}})"_s.arg(endgame));
+        rec._setActAs(actAs);
+        QCOMPARE(recorder_state_test::lines(rec, recorder_state_test::kAt), lines);
     }
 };
 

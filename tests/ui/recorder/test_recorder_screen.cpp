@@ -142,6 +142,53 @@ struct Rig {
         link.clock->advance(ms);
         QApplication::processEvents();
     }
+
+    // Play stopped by two passes, with black's stone at (2, 2) and white's at (6, 6).
+    bool stopped()
+    {
+        if (!playing({{2, 2}, {6, 6}}))
+            return false;
+        for (int moveNo : {3, 4})
+            if (!click(u"パス"_s) || !until([moveNo](const GameState& s) { return s.moveNo == moveNo; }))
+                return false;
+        return until([](const GameState& s) { return s.status == u"negotiation"_s; })
+            && waitUntil([this] { return screen->controls().kind == recorder_screen::RecControls::Kind::endgame; });
+    }
+    // Both sides pressed 完了 in the joint marking, each on its own side: the count.
+    bool counted()
+    {
+        return pick(u"黒の立場"_s) && click(u"完了"_s) && waitUntil([this] { return chosen(u"白の立場"_s); })
+            && click(u"完了"_s) && until([](const GameState& s) { return s.endgame && s.endgame->egState == u"calculated"_s; });
+    }
+    QRadioButton* choice(const QString& text) const
+    {
+        for (QRadioButton* r : screen->findChildren<QRadioButton*>())
+            if (r->text() == text && r->isVisible())
+                return r;
+        return nullptr;
+    }
+    bool chosen(const QString& text) const
+    {
+        const QRadioButton* r = choice(text);
+        return r && r->isChecked();
+    }
+    // Chooses いまの立場 and waits for the controls to show it.
+    bool pick(const QString& text)
+    {
+        QRadioButton* r = nullptr;
+        if (!waitUntil([&] { return (r = choice(text)) != nullptr; }))
+            return false;
+        QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(6, r->height() / 2));
+        return waitUntil([&] { return chosen(text); });
+    }
+    // Sends the recorder an update of the game as the service holds it, changed by
+    // `edit` (a situation the local game does not reach by itself).
+    void push(const std::function<void(Json&)>& edit)
+    {
+        Json state = link.games().table(game)->state();
+        edit(state);
+        link.games().sendRaw(game, kvjson::toQString(kvjson::dump(Json{{"type", "update"}, {"event", "test"}, {"state", state}})));
+    }
 };
 
 inline QString rec(const char* body)
@@ -335,25 +382,169 @@ private slots:
         QVERIFY(rig().shows(u"パス"_s));
     }
 
-    void noChoosingAgainAfterTheEndgame()
+    // In the joint marking black's 完了 hands the turn to white by itself; back on
+    // black's side a tap is answered with the hint, and nothing is sent.
+    void jointMarking()
     {
+        using recorder_screen_test::rec;
         QVERIFY(rig().open());
-        QVERIFY(rig().playing({{2, 2}, {6, 6}}));
-        QVERIFY(rig().click(u"パス"_s));
-        QVERIFY(rig().until([](const GameState& s) { return s.moveNo == 3; }));
+        QVERIFY(rig().stopped());
+        QVERIFY(waitUntil([&] { return rig().chosen(u"黒の立場"_s); }));
+        QVERIFY(rig().shows(u"完了"_s));
+        QVERIFY(rig().shows(u"独自案作成"_s));
+        QCOMPARE(rig().screen->boardArea()->scene().view.lastIndex, -1);
+        rig().tap({6, 6});
+        QVERIFY(rig().sends(rec(R"("op":"eg","as":1,"action":"dead","x":6,"y":6,"own":true)")));
+        QVERIFY(rig().until([](const GameState& s) { return s.endgame && s.endgame->dead == QList<int>{60}; }));
+        // The joint marking takes no marks for the other side.
+        rig().tap({6, 6}, Qt::RightButton);
+        QVERIFY(waitUntil([&] {
+            return rig().lines().contains(u"共同終局案作成では右クリックは使えない（取り消しは同じ所を再クリック）。"_s);
+        }));
+        QVERIFY(rig().click(u"完了"_s));
+        QVERIFY(rig().sends(rec(R"("op":"eg","as":1,"action":"propose")")));
+        QVERIFY(waitUntil([&] { return rig().chosen(u"白の立場"_s); }));
+        QVERIFY(rig().buttons().contains(u"完了+"_s));
+        QVERIFY(rig().buttons().contains(u"独自案作成+"_s));
+        QVERIFY(rig().pick(u"黒の立場"_s));
+        QVERIFY(rig().shows(u"訂正"_s));
+        QVERIFY(rig().buttons().contains(u"独自案作成-"_s));
+        const qsizetype sent = rig().sent().size();
+        rig().tap({6, 6});
+        QVERIFY(waitUntil([&] { return rig().lines().contains(u"「完了」済み。［訂正］で終局案作成に戻ってから操作する。"_s); }));
+        QCOMPARE(rig().sent().size(), sent);
+    }
+
+    // Outside the joint marking the right button marks for the other side; one actor
+    // named at a new situation takes over and the side mode returns to 自分方; two change
+    // nothing.
+    void ownMarkingAndActors()
+    {
+        using recorder_screen_test::rec;
+        QVERIFY(rig().open());
+        QVERIFY(rig().stopped());
+        QVERIFY(rig().click(u"独自案作成"_s));
+        QVERIFY(rig().sends(rec(R"("op":"eg","as":1,"action":"solo_start")")));
+        QVERIFY(rig().shows(u"相手方"_s));
+        rig().tap({6, 6}, Qt::RightButton);
+        QVERIFY(rig().sends(rec(R"("op":"eg","as":1,"action":"dead","x":6,"y":6,"own":false)")));
+        QVERIFY(rig().click(u"相手方"_s));
+        QVERIFY(waitUntil([&] { return !rig().screen->room().ownSide(); }));
+        rig().push([](Json& s) {
+            s["relay"]["actors"] = Json::array({2});
+            s["endgame"]["window_key"] = Json::array({"eg", 7});
+        });
+        QVERIFY(waitUntil([&] { return rig().chosen(u"白の立場"_s); }));
+        QVERIFY(rig().screen->room().ownSide());
+        QVERIFY(rig().pick(u"黒の立場"_s));
+        rig().push([](Json& s) {
+            s["relay"]["actors"] = Json::array({1, 2});
+            s["endgame"]["window_key"] = Json::array({"eg", 8});
+        });
+        QVERIFY(waitUntil([&] { return rig().screen->room().autoKey().contains(u"eg/8"_s); }));
+        QVERIFY(waitUntil([&] { return rig().chosen(u"黒の立場"_s); }));
+    }
+
+    // The count: 否認 denies it and a tap is answered with the ［訂正］ hint. A proposal by
+    // black is answered on white's side: 否認 starts a correction, a tap is answered with
+    // the 認否中 hint; on black's side nothing is left to press.
+    void countAndProposal()
+    {
+        using recorder_screen_test::rec;
+        QVERIFY(rig().open());
+        QVERIFY(rig().stopped());
+        QVERIFY(rig().counted());
+        rig().tap({2, 2});
+        QVERIFY(waitUntil([&] { return rig().lines().contains(u"［訂正］で終局案作成に戻ってから操作する。"_s); }));
+        QVERIFY(rig().pick(u"黒の立場"_s));
+        QVERIFY(rig().click(u"提示"_s));
+        QVERIFY(rig().sends(rec(R"("op":"eg","as":1,"action":"confirm")")));
+        QVERIFY(waitUntil([&] { return rig().chosen(u"白の立場"_s); }));
+        QVERIFY(rig().shows(u"承認"_s));
+        rig().tap({2, 2});
+        QVERIFY(waitUntil([&] { return rig().lines().contains(u"認否中は盤上クリックはできない（「承認」か「否認」）。"_s); }));
+        QVERIFY(rig().pick(u"黒の立場"_s));
+        QVERIFY(waitUntil([&] {
+            const QLabel* none = rig().screen->findChild<QLabel*>(u"recorderNoAction"_s);
+            return none && none->isVisible() && none->text() == u"黒の立場では押すものなし（白の立場へ切り替える）。"_s;
+        }));
+        QVERIFY(!rig().button(u"承認"_s));
+        QVERIFY(rig().pick(u"白の立場"_s));
+        QVERIFY(rig().click(u"否認"_s));
+        QVERIFY(rig().sends(rec(R"("op":"eg","as":2,"action":"start_correct")")));
+        QVERIFY(rig().until([](const GameState& s) { return s.endgame && s.endgame->correcting; }));
+
+        rig().screen.clear();
+        _rig.reset();
+        QVERIFY(rig().open());
+        QVERIFY(rig().stopped());
+        QVERIFY(rig().counted());
+        QVERIFY(rig().click(u"否認"_s));
+        QVERIFY(rig().sends(rec(R"("op":"eg","as":2,"action":"deny_calc")")));
+    }
+
+    // An agreement waits for the recorder: the pending panel without 選び直す; 戻る goes
+    // back to the start of the endgame, 確定 asks first and records it.
+    void agreement()
+    {
+        using recorder_screen_test::rec;
+        QVERIFY(rig().open());
+        QVERIFY(rig().stopped());
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY(rig().counted());
+            QVERIFY(rig().pick(u"黒の立場"_s));
+            QVERIFY(rig().click(u"提示"_s));
+            QVERIFY(waitUntil([&] { return rig().chosen(u"白の立場"_s); }));
+            QVERIFY(rig().click(u"承認"_s));
+            QVERIFY(rig().until([](const GameState& s) { return s.relayRecPending.has_value(); }));
+            QVERIFY(rig().shows(u"確定"_s));
+            QVERIFY(!rig().button(u"選び直す"_s));
+            QVERIFY(!rig().button(u"承認"_s));
+            QVERIFY(rig().screen->controls().pendingNotes.contains(u"［戻る］＝終局処理のはじめへ戻る。"_s));
+            if (round == 0) {
+                QVERIFY(rig().click(u"戻る"_s));
+                QVERIFY(rig().sends(rec(R"("op":"back")")));
+                QVERIFY(rig().shows(u"完了"_s));
+            }
+        }
+        QCOMPARE(rig().sent().count(rec(R"("op":"eg","as":2,"action":"admit")")), 2);
+        QVERIFY(rig().click(u"確定"_s));
+        QVERIFY(dialog());
+        QVERIFY(pressDialogButton(rig().navigator.get(), u"確定"_s));
+        QVERIFY(rig().sends(rec(R"("op":"confirm")")));
+        QVERIFY(rig().until([](const GameState& s) { return s.status == u"finished"_s; }));
+        QCOMPARE(kvjson::stringOr(*rig().state().result, "reason"), u"双方合意"_s);
+    }
+
+    // The corrections of the endgame: 1手戻す only before the endgame was touched,
+    // はじめから back to the stop of play, the plus buttons shown and disabled.
+    void endgameCorrections()
+    {
+        using recorder_screen_test::rec;
+        QVERIFY(rig().open());
+        QVERIFY(rig().stopped());
+        QVERIFY(waitUntil([&] { return rig().buttons().contains(u"1手戻す+"_s); }));
+        QVERIFY(rig().buttons().contains(u"黒の考慮＋1-"_s));
+        QVERIFY(rig().buttons().contains(u"白の考慮＋1-"_s));
+        QVERIFY(rig().buttons().contains(u"終局+"_s));
+        QVERIFY(rig().click(u"1手戻す"_s));
+        QVERIFY(rig().sends(rec(R"("op":"undo")")));
+        QVERIFY(rig().until([](const GameState& s) { return s.status == u"playing"_s && s.moveNo == 3; }));
         QVERIFY(rig().click(u"パス"_s));
         QVERIFY(rig().until([](const GameState& s) { return s.status == u"negotiation"_s; }));
-        // No controls while play stands still; the endgame's steps go as the link sends them.
-        QCOMPARE(rig().screen->controls().kind, recorder_screen::RecControls::Kind::none);
-        RealtimeClient& link = rig().screen->room().client();
-        for (const auto& [as, action] : {std::pair(1, "propose"), std::pair(2, "propose"), std::pair(1, "confirm"),
-                                         std::pair(2, "admit")})
-            link.recEg(as, QString::fromLatin1(action));
-        QVERIFY(rig().until([](const GameState& s) { return s.relayRecPending.has_value(); }));
-        QVERIFY(rig().shows(u"確定"_s));
-        QVERIFY(rig().shows(u"戻る"_s));
-        QVERIFY(!rig().button(u"選び直す"_s));
-        QVERIFY(rig().screen->controls().pendingNotes.contains(u"［戻る］＝終局処理のはじめへ戻る。"_s));
+        rig().tap({6, 6});
+        QVERIFY(rig().until([](const GameState& s) { return s.endgame && !s.endgame->dead.isEmpty(); }));
+        QVERIFY(waitUntil([&] { return rig().buttons().contains(u"1手戻す-"_s); }));
+        QVERIFY(rig().click(u"はじめから"_s));
+        QVERIFY(rig().sends(rec(R"("op":"restart")")));
+        QVERIFY(rig().until([](const GameState& s) { return s.endgame && s.endgame->dead.isEmpty(); }));
+        QVERIFY(waitUntil([&] { return rig().buttons().contains(u"1手戻す+"_s); }));
+
+        // Another recorder took the game: the corrections and 終局 go grey.
+        rig().link.games().appointRecorder(rig().game, rig().link.black.id);
+        QVERIFY(waitUntil([&] { return rig().buttons().contains(u"はじめから-"_s); }));
+        QVERIFY(rig().buttons().contains(u"1手戻す-"_s));
+        QVERIFY(rig().buttons().contains(u"終局-"_s));
     }
 
     // The final question, and in the event room the event series it goes to.
