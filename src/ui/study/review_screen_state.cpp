@@ -62,6 +62,7 @@ void ReviewScreenState::initState()
     _stance = _args.stance.value_or(gEnvSettings().stance);
     _whiteView = _args.whiteView;
     _txtMode = gEnvSettings().mode;
+    _stancePlain = gEnvSettings().stancePlain;
 
     _realMoves = ktMovesOfMaps(_args.moves);
     _cursor = _realMoves.size();
