@@ -3,8 +3,8 @@
 // members left and as many came, at places all over the list, and a few changed; the time
 // runs from the send to the end of the first paint of the roster that shows the update.
 // The same for a games list in which 10 % of the games ended and as many began. Rows:
-// rosters of 500, 2,000 and 5,000 members (the most a room's roster may hold); games lists of 200 and 2,000; chats of 0,
-// 10,000 and 100,000 lines beside a roster of 500. Prints medians of elapsed time and of
+// rosters of 500, 5,000 and 20,000 members (the most a room's roster may hold); games lists
+// of 200 and 2,000; chats of 0, 10,000 and 100,000 lines beside a roster of 500. Prints medians of elapsed time and of
 // the processor time of the program's thread (the client's own work: the server's does
 // not count, and neither do other programs on a busy machine), each with its goal.
 
@@ -386,7 +386,7 @@ int main(int argc, char** argv)
         int chat;
         int updates;
     };
-    const Row rows[] = {{500, 200, 0, 40},      {2'000, 200, 0, 20},   {int(lobby_bounds::kRoomMembers), 200, 0, 12},
+    const Row rows[] = {{500, 200, 0, 40},      {5'000, 200, 0, 20},   {int(lobby_bounds::kRoomMembers), 200, 0, 12},
                         {500, 2'000, 0, 20},    {500, 200, 10'000, 20}, {500, 200, 100'000, 12}};
     std::printf("room lobby, frame to painted list, 10 %% of the members or games replaced an update; medians in ms\n");
     std::printf("%8s %7s %8s | %10s %10s | %10s %10s | %s\n", "members", "games", "chat", "roster", "cpu", "games",
@@ -411,10 +411,10 @@ int main(int argc, char** argv)
     }
     if (only)
         return 0;
-    std::printf("growth order (processor time): roster 500→2,000 %.2f, 2,000→5,000 %.2f; games 200→2,000 %.2f; "
+    std::printf("growth order (processor time): roster 500→5,000 %.2f, 5,000→20,000 %.2f; games 200→2,000 %.2f; "
                 "chat 0→100,000 lines: the roster takes %.2f× as long\n",
-                benchOrder(got[0].rosterCpuMs, 500, got[1].rosterCpuMs, 2'000),
-                benchOrder(got[1].rosterCpuMs, 2'000, got[2].rosterCpuMs, double(lobby_bounds::kRoomMembers)),
+                benchOrder(got[0].rosterCpuMs, 500, got[1].rosterCpuMs, 5'000),
+                benchOrder(got[1].rosterCpuMs, 5'000, got[2].rosterCpuMs, double(lobby_bounds::kRoomMembers)),
                 benchOrder(got[0].gamesCpuMs, 200, got[3].gamesCpuMs, 2'000), got[5].rosterCpuMs / got[0].rosterCpuMs);
     return 0;
 }

@@ -1,12 +1,14 @@
 #include "platform/mci_interpreter.h"
 
-#include <QAudioDevice>
-#include <QAudioOutput>
+#include "platform/media_output.h"
+
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
-#include <QMediaDevices>
-#include <QMediaPlayer>
+#include <QPluginLoader>
 #include <QRegularExpression>
-#include <QUrl>
+
+#include <utility>
 
 namespace {
 
@@ -19,16 +21,9 @@ const QRegularExpression kMciAliasPattern(QStringLiteral("^(play|close) (\\S+)$"
 
 }  // namespace
 
-MciInterpreter::MciInterpreter(bool muted) : _muted(muted) {}
+MciInterpreter::MciInterpreter(bool muted, QString moduleDir) : _muted(muted), _moduleDir(std::move(moduleDir)) {}
 
-MciInterpreter::~MciInterpreter()
-{
-    if (_player)
-        _player->stop();
-    // The player uses the output: it goes first.
-    _player.reset();
-    _output.reset();
-}
+MciInterpreter::~MciInterpreter() = default;
 
 int MciInterpreter::send(const QString& command)
 {
@@ -58,8 +53,8 @@ int MciInterpreter::seek(const QString& alias)
 {
     if (!_files.contains(alias))
         return kUnknownAlias;
-    if (_player && _loaded == alias)
-        _player->stop();  // stopping rewinds
+    if (_output && _loaded == alias)
+        _output->stop();
     return 0;
 }
 
@@ -69,14 +64,14 @@ int MciInterpreter::play(const QString& alias)
     if (file == _files.cend())
         return kUnknownAlias;
     // Nothing can be heard: spare the player and the sound system.
-    if (QMediaDevices::audioOutputs().isEmpty())
+    MediaOutput* out = output();
+    if (!out || !out->audible())
         return 0;
-    QMediaPlayer* p = player();
     if (_loaded != alias) {
-        p->setSource(QUrl::fromLocalFile(*file));
+        out->setSource(*file);
         _loaded = alias;
     }
-    p->play();
+    out->play();
     return 0;
 }
 
@@ -84,21 +79,23 @@ int MciInterpreter::close(const QString& alias)
 {
     if (!_files.remove(alias))
         return kUnknownAlias;
-    if (_player && _loaded == alias) {
-        _player->stop();
-        _player->setSource(QUrl());
+    if (_output && _loaded == alias) {
+        _output->setSource(QString());
         _loaded.clear();
     }
     return 0;
 }
 
-QMediaPlayer* MciInterpreter::player()
+MediaOutput* MciInterpreter::output()
 {
-    if (!_player) {
-        _output = std::make_unique<QAudioOutput>();
-        _output->setMuted(_muted);
-        _player = std::make_unique<QMediaPlayer>();
-        _player->setAudioOutput(_output.get());
+    if (!_moduleTried) {
+        _moduleTried = true;
+        const QDir dir(_moduleDir.isEmpty() ? QCoreApplication::applicationDirPath() : _moduleDir);
+        // The loader adds the system's prefix and suffix to the name; the module stays
+        // loaded for the rest of the process.
+        QPluginLoader module(dir.filePath(QStringLiteral("korvane_media_output")));
+        if (auto* maker = qobject_cast<MediaOutputMaker*>(module.instance()))
+            _output = maker->make(_muted);
     }
-    return _player.get();
+    return _output.get();
 }

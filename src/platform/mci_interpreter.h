@@ -5,8 +5,7 @@
 
 #include <memory>
 
-class QAudioOutput;
-class QMediaPlayer;
+class MediaOutput;
 
 // Carries out the sound output's multimedia command strings with Qt Multimedia, where the
 // system has no such command interface:
@@ -16,13 +15,14 @@ class QMediaPlayer;
 //   close <alias>
 // Each answers 0 when it succeeded, else an error number, as the system's call does.
 // One player serves every clip, so a clip cuts the one still sounding (the system
-// would let different clips sound together). The player is made at the first play that
-// can be heard: making one holds the thread for about 0.1 s. On a machine without an
-// audio output nothing is played and no player is made.
+// would let different clips sound together). The player's module (media_output.h) is
+// loaded at the first play and the player made at the first play that can be heard. On a
+// machine without an audio output, or without the module, nothing is played.
 class MciInterpreter {
 public:
-    // `muted`: the player runs at no volume (tests).
-    explicit MciInterpreter(bool muted = false);
+    // `muted`: the player runs at no volume (tests). `moduleDir`: where the player's
+    // module lies; the program's own folder when empty.
+    explicit MciInterpreter(bool muted = false, QString moduleDir = {});
     ~MciInterpreter();
     MciInterpreter(const MciInterpreter&) = delete;
     MciInterpreter& operator=(const MciInterpreter&) = delete;
@@ -40,11 +40,12 @@ private:
     int seek(const QString& alias);
     int play(const QString& alias);
     int close(const QString& alias);
-    QMediaPlayer* player();
+    MediaOutput* output();
 
     bool _muted;
+    QString _moduleDir;
     QHash<QString, QString> _files;  // alias (lower case) -> file path
     QString _loaded;                 // alias whose file the player holds
-    std::unique_ptr<QAudioOutput> _output;
-    std::unique_ptr<QMediaPlayer> _player;
+    bool _moduleTried = false;
+    std::unique_ptr<MediaOutput> _output;
 };

@@ -15,6 +15,8 @@ QString condsLine(const QString& text, int index)
 
 }  // namespace
 
+Q_DECLARE_METATYPE(QList<mail_room_screen::CondsSpan>)
+
 class TestMailCondsText : public QObject {
     Q_OBJECT
 private slots:
@@ -157,19 +159,36 @@ private slots:
                  QStringLiteral("置碁の置石方法：自由置石を指定"));
     }
 
+    void spans_data()
+    {
+        using mail_room_screen::CondsSpan;
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<CondsSpan>>("expected");
+        QTest::newRow("headings, labels, a leading colon")
+            << QStringLiteral("【見出し】\n碁盤サイズ：19路盤\n：先頭\nただの行\n末尾：")
+            << QList<CondsSpan>{
+                   {QStringLiteral("【見出し】\n"), mail_room_screen::kCondsHeadingRed},
+                   {QStringLiteral("碁盤サイズ："), mail_room_screen::kCondsLabelBlue},
+                   {QStringLiteral("19路盤\n"), std::nullopt},
+                   {QStringLiteral("："), mail_room_screen::kCondsLabelBlue},
+                   {QStringLiteral("先頭\n"), std::nullopt},
+                   {QStringLiteral("ただの行\n"), std::nullopt},
+                   {QStringLiteral("末尾："), mail_room_screen::kCondsLabelBlue},
+               };
+        // The message view's example: four runs, the last line without a line break.
+        QTest::newRow("four runs") << QStringLiteral("【条件】\n碁盤：19路\n備考")
+                                   << QList<CondsSpan>{
+                                          {QStringLiteral("【条件】\n"), mail_room_screen::kCondsHeadingRed},
+                                          {QStringLiteral("碁盤："), mail_room_screen::kCondsLabelBlue},
+                                          {QStringLiteral("19路\n"), std::nullopt},
+                                          {QStringLiteral("備考"), std::nullopt},
+                                      };
+    }
     void spans()
     {
         using mail_room_screen::CondsSpan;
-        const QString text = QStringLiteral("【見出し】\n碁盤サイズ：19路盤\n：先頭\nただの行\n末尾：");
-        const QList<CondsSpan> expected{
-            {QStringLiteral("【見出し】\n"), mail_room_screen::kCondsHeadingRed},
-            {QStringLiteral("碁盤サイズ："), mail_room_screen::kCondsLabelBlue},
-            {QStringLiteral("19路盤\n"), std::nullopt},
-            {QStringLiteral("："), mail_room_screen::kCondsLabelBlue},
-            {QStringLiteral("先頭\n"), std::nullopt},
-            {QStringLiteral("ただの行\n"), std::nullopt},
-            {QStringLiteral("末尾："), mail_room_screen::kCondsLabelBlue},
-        };
+        QFETCH(QString, text);
+        QFETCH(QList<CondsSpan>, expected);
         QCOMPARE(mail_room_screen::msgViewSpans(text, true), expected);
         QCOMPARE(mail_room_screen::msgViewSpans(text, false), (QList<CondsSpan>{{text, std::nullopt}}));
         QVERIFY(mail_room_screen::msgViewSpans(QString(), true).isEmpty());

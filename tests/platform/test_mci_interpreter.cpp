@@ -1,6 +1,7 @@
 #include "platform/mci_interpreter.h"
 #include "support/test_registry.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -28,10 +29,34 @@ private:
     {
         return mci->send("open \"" + clip(id) + "\" type mpegvideo alias " + alias);
     }
+    // Whether the process has the media library mapped.
+    static bool mediaMapped()
+    {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6Multimedia");
+    }
 
 private slots:
-    void init() { mci = std::make_unique<MciInterpreter>(true); }
+    // The player's module lies beside the program, in the build's program folder.
+    void init()
+    {
+        mci = std::make_unique<MciInterpreter>(true, QCoreApplication::applicationDirPath() + QStringLiteral("/../src"));
+    }
     void cleanup() { mci.reset(); }
+
+    // First of all: once loaded, the module stays for the rest of the process.
+    void mediaLoadedAtTheFirstPlay()
+    {
+        if (!QFile::exists(QStringLiteral("/proc/self/maps")))
+            QSKIP("no map of the process to read");
+        QVERIFY(!mediaMapped());
+        QCOMPARE(open("0-2", "kv_0_2"), 0);
+        QCOMPARE(mci->send("seek kv_0_2 to start"), 0);
+        QCOMPARE(mci->send("play kv_0_1"), MciInterpreter::kUnknownAlias);
+        QVERIFY(!mediaMapped());
+        QCOMPARE(mci->send("play kv_0_2"), 0);
+        QVERIFY(mediaMapped());
+    }
 
     void answers_data()
     {

@@ -299,7 +299,7 @@ LocalAnswer LessonApi::_home(const LocalRequest& request, const Caller& caller)
     reply["ym"] = LessonBook::thisMonth();
     reply["today_count"] = todayCount;
     reply["free_total"] = freeTotal;
-    reply["credit_registered"] = _cardOf && _cardOf(u.id) ? 1 : 0;
+    reply["credit_registered"] = _script.cardShown(u.id, _cardOf && _cardOf(u.id)) ? 1 : 0;
     reply["cond_minutes_max"] = 90;
     reply["minutes_list"] = lessonList({30, 40, 60, 90});
     reply["fee_base_list"] = lessonList({0, 1100, 1650, 2200, 3300});
@@ -309,6 +309,7 @@ LocalAnswer LessonApi::_home(const LocalRequest& request, const Caller& caller)
     reply["reserve_notice"] = "ご予約の取り消しは、指導の始まる前までにお願いいたします。";
     reply["walkin_closed"] = "本日の指導枠の受付は終わりました。";
     reply["walkin_no_free"] = "ただいま指導棋士に空きがございません。少し時間をおいてお申し込みください。";
+    _script.applyHome(u.id, reply);
     return LocalAnswer::json(200, reply);
 }
 
@@ -367,6 +368,7 @@ LocalAnswer LessonApi::_moveTargets(qint64 member, qint64 reserveId)
     reply["move_text"] = !movable ? "このご予約は振替も取り消しもできません。"
         : targets.isEmpty()       ? "振替できる指導枠がございません。"
                                   : "振替先の指導枠をお選びください。お代が上がる枠では、差額をお引き落としいたします。";
+    _script.applyMoveTargets(reserveId, reply);
     return LocalAnswer::json(200, reply);
 }
 

@@ -2,6 +2,7 @@
 
 #include "localservice/http_side.h"
 #include "localservice/lesson_book.h"
+#include "localservice/lesson_script.h"
 #include "localservice/member_book.h"
 
 #include <functional>
@@ -22,6 +23,8 @@ public:
     LessonApi(HttpSide& side, MemberBook& members);
 
     LessonBook& book() { return _book; }
+    // What tests change in the answers.
+    LessonScript& script() { return _script; }
     // Whether a member registered a card (the lobby's account knows).
     void setCardCheck(std::function<bool(qint64 memberId)> check) { _cardOf = std::move(check); }
     // Where the resident teachers stand in the lobby's roster.
@@ -58,6 +61,7 @@ private:
 
     MemberBook& _members;
     LessonBook _book;
+    LessonScript _script;
     std::function<bool(qint64)> _cardOf;
     LobbyResidents* _residents = nullptr;
     bool _payoutReady = true;

@@ -18,6 +18,7 @@ LocalService::LocalService(QObject* parent)
       _mailMatching(_mail, _members, _mailGames, _mailInbox),
       _mailRefs(_mail, _members, _mailGames, _mailInbox),
       _lessons(_general, _members),
+      _ai(_general, _members),
       _appTexts(_mail),
       _lobby(_faults, _members),
       _game(_members),

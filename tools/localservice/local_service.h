@@ -1,5 +1,6 @@
 #pragma once
 
+#include "localservice/ai_api.h"
 #include "localservice/app_texts_api.h"
 #include "localservice/community_api.h"
 #include "localservice/fault_script.h"
@@ -66,6 +67,7 @@ public:
     MailQueue& mailQueue() { return _mailQueue; }
     const MailApi& mailApi() const { return _mailApi; }
     LessonApi& lessons() { return _lessons; }
+    AiApi& ai() { return _ai; }
     // A member who seeks alone meets the service's own player, who takes white.
     void offerScriptedOpponent(bool on);
     SeatDesk& seats() { return _seats; }
@@ -89,6 +91,7 @@ private:
     MailMatching _mailMatching;
     MailRefs _mailRefs;
     LessonApi _lessons;
+    AiApi _ai;
     AppTextsApi _appTexts;
     LobbySide _lobby;
     GameSide _game;

@@ -10,20 +10,21 @@
 // the bounds of text_bounds.
 namespace lobby_bounds {
 
-// The largest message the socket takes in: a full roster (below) of about 200 bytes a
-// member, with room to spare. The socket holds a message whole and it is decoded twice
-// (to UTF-16 in the socket, back to UTF-8 for the reader), so its size is also what one
-// message may cost the event loop.
-inline constexpr qint64 kMessageBytes = 2 * 1024 * 1024;
+// The members of one room's roster ("players" of "list"). The service names no room's
+// capacity, and its rooms are open to every member of a kind; this is the largest room
+// the client is built to show in time.
+inline constexpr qsizetype kRoomMembers = 20'000;
 
-// Nesting and values of a message: a roster read whole (when its message names its type
-// after the list) holds up to some twenty values a member. Lists and texts are held to
-// the bounds below by the records that read them, so the reader itself only keeps each
-// within the message.
-inline constexpr kvjson::JsonLimits kMessage{64, 100'000, 100'000, kMessageBytes};
+// The largest message the socket takes in: a full roster of members of every field (some
+// 200 to 300 bytes each), with room to spare. The socket holds a message whole and
+// decodes it once (to UTF-16), so its size is also what one message may cost the loop.
+inline constexpr qint64 kMessageBytes = 8 * 1024 * 1024;
 
-// The members of one room's roster ("players" of "list"): more than any room holds.
-inline constexpr qsizetype kRoomMembers = 5'000;
+// Nesting and values of a message: a full roster holds up to some twenty values a member.
+// Lists and texts are held to the bounds below by the records that read them, so the
+// reader itself only keeps each within the message.
+inline constexpr kvjson::JsonLimits kMessage{64, 20 * kRoomMembers, 100'000, kMessageBytes};
+
 // The games under way in one room ("games"): each seats members of the room.
 inline constexpr qsizetype kRoomGames = kRoomMembers;
 // The games an "online_ok" hands back to rejoin: the member plays at most 4 boards at

@@ -3,6 +3,7 @@
 #include "engine/conds/conds_ranges.h"
 #include "messages/mail_msg.h"
 #include "net/mail/mail_anticipation_client.h"
+#include "net/mail/mail_room_texts.h"
 #include "util/close/close_guard_346.h"
 #include "util/json/json.h"
 #include "util/rooms/korvane_rooms.h"
@@ -85,6 +86,7 @@ void MailRoomState::dispose()
     _mounted = false;
     CloseGuard::release(this);
     _refreshTimer.cancel();
+    _saveTimer.cancel();
 }
 
 void MailRoomState::_readConds()
@@ -137,6 +139,8 @@ void MailRoomState::_applyQueue(const MailQueueData& stored)
         _body = kvjson::stringOr(stored.compose, "body");
     }
     _update();
+    // What came from the server is not sent back unchanged.
+    _savedPayload = std::make_shared<const QueueText>(_queueText());
 }
 
 Pending<std::monostate> MailRoomState::_refreshSilent()
@@ -178,6 +182,7 @@ Pending<std::monostate> MailRoomState::_refreshSilent()
         }
         _queue = syncEgPendingQueue(_queue, a->pending);
         _update();
+        _queueDirty();
         done.resolve({});
     };
     const auto pending = [this, a, finish] {
@@ -328,6 +333,26 @@ QString MailRoomState::_boxTitle() const
     return counted(QStringLiteral("受信箱"), _list().size()) + QStringLiteral("（行をダブルクリック＝ゴミ箱へ）");
 }
 
+std::pair<QString, bool> MailRoomState::_msgViewText() const
+{
+    if (!_viewText.isEmpty())
+        return {_viewText, true};
+    switch (_box) {
+    case MailBoxKind::finished: {
+        const MailFinishedGame* game = _selectedFin();
+        return {game ? finishedSummary(*game) : QString(), false};
+    }
+    case MailBoxKind::sent: {
+        const MailMessage* m = _selected();
+        return {m ? m->body : QString(), false};
+    }
+    case MailBoxKind::inbox:
+    case MailBoxKind::trash:
+        break;
+    }
+    return {inboxPaneBody(_list(), _selected()), false};
+}
+
 QSet<qint64> MailRoomState::_finishedGids() const
 {
     return finishedGids(_finished);
@@ -457,9 +482,16 @@ void MailRoomState::_roomMoveToKind(const QString& kind)
 void MailRoomState::setComposeTitle(const QString& text)
 {
     _title = text;
+    _queueDirty();
 }
 
 void MailRoomState::setComposeBody(const QString& text)
 {
     _body = text;
+    _queueDirty();
+}
+
+void MailRoomState::composeTouched()
+{
+    _queueDirty();
 }

@@ -7,18 +7,31 @@
 #include "util/async/pending.h"
 #include "util/json/json_fwd.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <optional>
+#include <utility>
 #include <variant>
 
 class MailAnticipationClient;
 struct KvRoomColors;
+struct MailGameSeat;
+
+// What one send run leaves to tell: the messages to show in order, the games answered at
+// once by the opponent's anticipation, and the games a pass brought into negotiation.
+struct MailSendReport {
+    QStringList messages;
+    QList<qint64> answered;
+    QList<qint64> negotiation;
+};
 
 // The mail room's state and its actions on the server: the boxes as last refreshed, the
 // send queue, the box and kind shown, the selections, the counts and the status line.
@@ -55,6 +68,9 @@ public:
     qint64 _composeGameId() const;
     QString _composeTo() const;
     QString _boxTitle() const;
+    // The message view's text and whether its lines are coloured: a text put there, else
+    // the selection's text by the box shown.
+    std::pair<QString, bool> _msgViewText() const;
     QSet<qint64> _finishedGids() const;
     const KvRoomColors& _rc() const;
     QString _condsOwner() const;
@@ -71,9 +87,30 @@ public:
     // The room move's choice of a kind: shown without a selected message or game.
     void _roomMoveToKind(const QString& kind);
 
-    // The compose fields' texts (edited by the compose panel).
+    // The compose fields' texts (edited by the compose panel); each edit, and a move of
+    // the cursor, asks for a save.
     void setComposeTitle(const QString& text);
     void setComposeBody(const QString& text);
+    void composeTouched();
+
+    // The send queue kept on the server: a save 900 ms after the last change; a save at
+    // once unless nothing changed since the last one.
+    void _queueDirty();
+    Pending<std::monostate> _saveQueueNow();
+    // 保存, 消去 and 取消 of the compose panel and the message view.
+    void _saveCompose();
+    void _eraseCompose();
+    void _takeBack();
+    // The phrase menu: the phrase at the end of the body.
+    void _insertToBody(const QString& phrase);
+
+    // One run of 送信: none when a run is already going or the queue is empty. The run
+    // tells its progress (sendProgress) and the end of its requests (sendHandled), then
+    // saves the queue, refreshes, and answers what is to be told.
+    Pending<std::optional<MailSendReport>> _sendQueued();
+    // A mail about a game: attached to the game when the member sits in it, else an
+    // ordinary mail naming the game.
+    Pending<std::monostate> _sendGameMessage(const MailDraft& mail);
 
     MailAnticipationClient* _client = nullptr;
     QString _me;
@@ -107,15 +144,41 @@ public:
     QString _status;
     QString _title;
     QString _body;
+    QString _sendProgress;  // the progress dialog's text while a run goes on
 
 signals:
     void changed();
+    void sendProgress(const QString& text);
+    void sendHandled();
 
 private:
     void _readConds();
     void _update();
     void _applyQueue(const MailQueueData& stored);
 
+    struct SendRun;
+    void _sendNext(const std::shared_ptr<SendRun>& run);
+    void _sendAttached(const std::shared_ptr<SendRun>& run, qint64 gameId, int colour, MailSendQueue mails,
+                       std::function<void()> next);
+    void _sendLeftovers(const std::shared_ptr<SendRun>& run);
+    void _sendStep(const std::shared_ptr<SendRun>& run);
+    void _sendStopped(const std::shared_ptr<SendRun>& run, const Failure& failure);
+    void _sendEnded(const std::shared_ptr<SendRun>& run);
+
+    // The queue document as the ordered writer writes it, in its two parts: the rows'
+    // text is kept while the rows stay the same, so a keystroke writes only the compose
+    // part. Two documents are the same when both texts are.
+    struct QueueText {
+        std::shared_ptr<const std::string> items;
+        std::string compose;
+    };
+    QueueText _queueText();
+
     bool _mounted = true;
     Timer _refreshTimer;
+    Timer _saveTimer;
+    std::shared_ptr<const QueueText> _savedPayload;  // last saved or loaded; null after a failed save
+    MailSendQueue _itemsRows;  // the rows the kept text was made of
+    std::shared_ptr<const std::string> _itemsText;
+    QHash<const MailQueueValue*, std::string> _rowTexts;  // each row's text, rows being immutable
 };

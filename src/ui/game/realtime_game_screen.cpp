@@ -1,7 +1,6 @@
 #include "ui/game/realtime_game_screen.h"
 
 #include "messages/korvane_messages.h"
-#include "net/api/server_addresses.h"
 #include "net/game/game_info_rows.h"
 #include "net/game/game_room.h"
 #include "net/game/game_room_guidance.h"
@@ -9,6 +8,7 @@
 #include "net/game/game_session.h"
 #include "net/game/realtime_client.h"
 #include "net/sound/announce_service.h"
+#include "ui/dialogs/support_mail.h"
 #include "ui/frame/kv_app_bar.h"
 #include "ui/frame/kv_snack_bar.h"
 #include "ui/game/confirm_countdown.h"
@@ -21,7 +21,6 @@
 #include "ui/game/observer_list_panel.h"
 #include "ui/game/strip_pair_layout.h"
 #include "ui/settings/open_settings_with_my_page.h"
-#include "util/app/url_opener.h"
 #include "util/game/confirm_actions.h"
 #include "util/json/json.h"
 #include "util/rooms/korvane_rooms.h"
@@ -35,8 +34,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
-#include <QUrl>
-#include <QUrlQuery>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -541,17 +538,7 @@ void RealtimeGameScreen::_rebuildToolStrip()
 
 void RealtimeGameScreen::_mailSupport()
 {
-    const QString address = server_addresses::supportMail();
-    QUrl mail;
-    mail.setScheme(u"mailto"_s);
-    mail.setPath(address);
-    QUrlQuery query;
-    query.addQueryItem(u"subject"_s, u"コルヴァンサポートへのお問い合わせ"_s);
-    mail.setQuery(query);
-    gOpenUrl(mail).then(this, [this, address](const bool& opened) {
-        if (!opened && shown())
-            kvShowSnack(this, u"メールソフトを起動できませんでした。宛先："_s + address, 2000);
-    });
+    support_mail::kvMailSupport(this, [this] { return shown(); }, 2000);
 }
 
 void RealtimeGameScreen::_rebuildNegotiationTools()

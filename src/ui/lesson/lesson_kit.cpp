@@ -29,6 +29,20 @@ QFont sized(QFont font, qreal points, bool bold)
     return font;
 }
 
+// The text as it fits `width`: whole when the advances of its characters (cached by the
+// font, no shaping) leave room, else cut with an ellipsis. Hundreds of short cells then
+// cost one text layout each, the drawing's.
+QString fittedCell(const QFontMetrics& metrics, const QString& text, int width)
+{
+    int advance = 0;
+    for (const QChar c : text) {
+        advance += metrics.horizontalAdvance(c);
+        if (advance > width - 2)
+            return metrics.elidedText(text, Qt::ElideRight, width);
+    }
+    return text;
+}
+
 }  // namespace
 
 QPushButton* btn(const QString& label, quint32 colour, std::function<void()> action)
@@ -57,56 +71,34 @@ QWidget* note(const QString& text, qreal points, bool bold, quint32 argb)
     return label;
 }
 
-QWidget* formRow(const QString& label, QWidget* field, const QString& hint)
+QWidget* labelledRow(const QString& label, QWidget* field, const QString& hint, int labelWidth, bool bold, int labelTop)
 {
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 3, 0, 3);
     line->setSpacing(0);
     auto* title = new QLabel(label);
-    title->setFont(sized(title->font(), 13, true));
-    title->setFixedWidth(150);
-    title->setContentsMargins(0, 8, 0, 0);
+    title->setFont(sized(title->font(), 13, bold));
+    title->setFixedWidth(labelWidth);
+    title->setContentsMargins(0, labelTop, 0, 0);
     title->setWordWrap(true);
     line->addWidget(title, 0, Qt::AlignTop);
     auto* right = new QVBoxLayout;
     right->setSpacing(2);
-    right->addWidget(field, 0, Qt::AlignLeft);
+    // A text fills the column and wraps there; a control keeps its own width.
+    if (qobject_cast<QLabel*>(field))
+        right->addWidget(field);
+    else
+        right->addWidget(field, 0, Qt::AlignLeft);
     if (!hint.isEmpty())
         right->addWidget(note(hint, 11, false, kGrey));
     line->addLayout(right, 1);
     return row;
 }
 
-QWidget* totalBanner(const QString& amount, const QString& noteText)
+QWidget* formRow(const QString& label, QWidget* field, const QString& hint)
 {
-    auto* host = new QWidget;
-    auto* column = new QVBoxLayout(host);
-    column->setContentsMargins(0, 0, 0, 8);
-    column->setSpacing(4);
-    auto* box = new QFrame;
-    box->setObjectName(QStringLiteral("totalBanner"));
-    box->setStyleSheet(QStringLiteral("#totalBanner { background: %1; border: 2px solid %2; border-radius: 3px; }")
-                           .arg(css(0xFFFFF7F7), css(0xFF8B1A1A)));
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(10, 6, 10, 6);
-    auto* label = new QLabel(QStringLiteral("お支払総額"));
-    label->setFont(sized(label->font(), label->font().pointSizeF(), true));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(css(0xFF8B1A1A)));
-    auto* sum = new QLabel(amount);
-    sum->setObjectName(QStringLiteral("totalAmount"));
-    sum->setFont(sized(sum->font(), 24, true));
-    sum->setStyleSheet(QStringLiteral("color: %1;").arg(css(0xFFC00000)));
-    row->addWidget(label, 0, Qt::AlignBottom);
-    row->addStretch(1);
-    row->addWidget(sum, 0, Qt::AlignBottom);
-    column->addWidget(box);
-    if (!noteText.isEmpty()) {
-        QWidget* under = note(noteText, 12, false, kGrey);
-        under->setObjectName(QStringLiteral("totalNote"));
-        column->addWidget(under);
-    }
-    return host;
+    return labelledRow(label, field, hint, 150, true, 8);
 }
 
 qint64 tableId(const QString& idText)
@@ -167,12 +159,15 @@ void LessonTable::paintEvent(QPaintEvent* event)
     const int line = _lineHeight();
     const QRect clip = event->rect();
     const auto drawLine = [&](int top, const std::function<QString(int)>& textOf, QColor ink) {
+        const QFontMetrics metrics = p.fontMetrics();
+        // The text box is one font line high, so its baseline stands an ascent below its top.
+        const int baseline = top + kCellPadY + metrics.ascent();
         int x = 1;
         p.setPen(ink);
         for (int c = 0; c < _columns.size(); ++c) {
-            const QRect box(x + kCellPadX, top + kCellPadY, _columns[c].width - 2 * kCellPadX, line - 2 * kCellPadY);
-            p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
-                       p.fontMetrics().elidedText(textOf(c), Qt::ElideRight, box.width()));
+            const QString text = fittedCell(metrics, textOf(c), _columns[c].width - 2 * kCellPadX);
+            if (!text.isEmpty())
+                p.drawText(QPoint(x + kCellPadX, baseline), text);
             x += _columns[c].width;
         }
     };

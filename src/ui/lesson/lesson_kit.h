@@ -22,12 +22,15 @@ QString css(quint32 argb);
 
 // A filled button 30 high with a white bold label; disabled without an action.
 QPushButton* btn(const QString& label, quint32 colour, std::function<void()> action = {});
-// A label column 150 wide and the field, with the hint under it when not empty.
+// A label at 13 pt in a column `labelWidth` wide, `labelTop` pixels down, and the field
+// at its right (a text filling the rest, a control at its own width), with the hint
+// under it in 11 pt grey when not empty.
+QWidget* labelledRow(const QString& label, QWidget* field, const QString& hint, int labelWidth, bool bold,
+                     int labelTop);
+// A bold label column 150 wide and the field, with the hint under it when not empty.
 QWidget* formRow(const QString& label, QWidget* field, const QString& hint = {});
 // A text in `points`, wrapping; `argb` 0 keeps the palette's colour.
 QWidget* note(const QString& text, qreal points = 12, bool bold = false, quint32 argb = 0);
-// The price box: "お支払総額" and the amount, with the note under it.
-QWidget* totalBanner(const QString& amount, const QString& note);
 
 // One column of a table: title and width in pixels.
 struct TableColumn {

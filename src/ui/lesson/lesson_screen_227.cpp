@@ -2,7 +2,12 @@
 
 #include "ui/frame/kv_app_bar.h"
 #include "ui/frame/kv_dialog.h"
+#include "ui/lesson/lesson_fields.h"
 #include "ui/lesson/lesson_kit.h"
+#include "ui/lesson/lesson_reserve_flows.h"
+#include "ui/lesson/lesson_reserve_tab.h"
+#include "ui/lesson/lesson_schedule_flows.h"
+#include "ui/lesson/lesson_schedule_tab.h"
 #include "util/lesson/lesson_logic_227.h"
 #include "util/lesson/lesson_prices.h"
 
@@ -15,6 +20,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using lesson_fields::dropDown;
+using lesson_fields::itemsOf;
+using lesson_fields::minutesText;
 using lesson_kit::kPurple;
 using lesson_logic_227::_num;
 using lesson_logic_227::_numOrNull;
@@ -27,40 +35,6 @@ constexpr quint32 kDarkRed = 0xFFB71C1C;
 constexpr quint32 kDarkGreen = 0xFF1B5E20;
 constexpr quint32 kPhraseRed = 0xFFD32F2F;
 constexpr int kMaxColumn = 960;
-
-// A drop-down of values with their texts, showing `shown`; a choice of a value calls
-// `onPick` (a choice of no value only where `nullMeans` allows it).
-QComboBox* dropDown(const QList<std::pair<QString, std::optional<qint64>>>& items, std::optional<qint64> shown,
-                    std::function<void(std::optional<qint64>)> onPick)
-{
-    auto* box = new QComboBox;
-    int at = -1;
-    for (int i = 0; i < items.size(); ++i) {
-        box->addItem(items[i].first);
-        if (items[i].second == shown && at < 0)
-            at = i;
-    }
-    box->setCurrentIndex(at);
-    QObject::connect(box, &QComboBox::activated, box, [items, onPick = std::move(onPick)](int index) {
-        if (index >= 0 && index < items.size())
-            onPick(items[index].second);
-    });
-    return box;
-}
-
-QList<std::pair<QString, std::optional<qint64>>> itemsOf(const QList<qint64>& values,
-                                                         const std::function<QString(qint64)>& textOf)
-{
-    QList<std::pair<QString, std::optional<qint64>>> items;
-    for (qint64 v : values)
-        items.append({textOf(v), v});
-    return items;
-}
-
-QString minutesText(qint64 n)
-{
-    return QString::number(n) + QStringLiteral("分");
-}
 
 QString money(qint64 n)
 {
@@ -97,25 +71,16 @@ QStringList feeCells(const Json& row)
             moneyText(_num(row, "sample_amount"))};
 }
 
-QWidget* scrolled(QWidget* content)
-{
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(content);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    content->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
-    return scroll;
-}
-
 }  // namespace
 
 LessonScreen227::LessonScreen227(KvLessonClient* client, Json home, CardPage cardPage, QWidget* parent)
-    : KvPage(parent), _cardPage(std::move(cardPage))
+    : KvPage(parent)
 {
     _state = new LessonScreen227State(client, std::move(home),
                                       LessonScreenHooks{[this] { return isShown(); }, [this] { _rebuild(); }}, this);
+    const LessonFlowHost host{_state, this, [this](const QString& title, const QString& body) { return _ask(title, body); }};
+    _scheduleFlows = new LessonScheduleFlows(host, std::move(cardPage), this);
+    _reserveFlows = new LessonReserveFlows(host, this);
     setObjectName(QStringLiteral("lessonScreen"));
     setStyleSheet(QStringLiteral("#lessonScreen { background: %1; }").arg(lesson_kit::css(kScreenBack)));
     setAttribute(Qt::WA_StyledBackground);
@@ -123,6 +88,9 @@ LessonScreen227::LessonScreen227(KvLessonClient* client, Json home, CardPage car
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
     auto* bar = new KvAppBar(QStringLiteral("指導対局の設定"));
+    // A plain widget paints a style sheet's background only when asked to: without this
+    // the purple showed only behind the title and the buttons.
+    bar->setAttribute(Qt::WA_StyledBackground);
     bar->setStyleSheet(QStringLiteral("background: %1; color: white;").arg(lesson_kit::css(kPurple)));
     bar->addBackArrow();
     _refresh = new QToolButton;
@@ -168,13 +136,7 @@ Pending<bool> LessonScreen227::_ask(const QString& title, const QString& body)
 
 void LessonScreen227::_rebuild()
 {
-    while (QLayoutItem* item = _body->takeAt(0)) {
-        if (QWidget* gone = item->widget()) {
-            gone->hide();
-            gone->deleteLater();
-        }
-        delete item;
-    }
+    lesson_fields::clearLayout(_body);
     const LessonScreen227State& st = *_state;
     _refresh->setEnabled(!st._busy);
     auto* who = new QLabel(lesson_logic_227::lessonWhoText(st._homeText("name"), st._pro()));
@@ -192,7 +154,19 @@ void LessonScreen227::_rebuild()
     if (QWidget* bar = _msgBar())
         _body->addWidget(bar);
     _body->addSpacing(6);
-    QWidget* tab = st._tab == 0 || st._tab == 1 ? _tabMonth() : st._tab == 2 ? _tabCond() : _tabFees();
+    QWidget* tab = nullptr;
+    if (st._tab == 0) {
+        tab = lesson_schedule_tab::_tabSchedule(
+            *_state, {[this](const Json& slot) { _scheduleFlows->_openReserve(slot); },
+                      [this] { _scheduleFlows->_openSlotAdd(); },
+                      [this](const Json& slot) { _scheduleFlows->_askSlotClose(slot); },
+                      [this](const Json& slot) { _scheduleFlows->_askSlotCancel(slot); }});
+    } else if (st._tab == 1) {
+        tab = lesson_reserve_tab::_tabReserve(*_state, {[this](const Json& r) { _reserveFlows->_openMove(r); },
+                                                        [this](const Json& r) { _reserveFlows->_askRefund(r); }});
+    } else {
+        tab = st._tab == 2 ? _tabCond() : _tabFees();
+    }
     _body->addWidget(tab, 1);
 }
 
@@ -257,21 +231,10 @@ QWidget* LessonScreen227::_msgBar()
     return spaced;
 }
 
-QWidget* LessonScreen227::_tabMonth()
-{
-    // The schedule and the reservations come with their own tabs; until then the month.
-    auto* host = new QWidget;
-    auto* column = new QVBoxLayout(host);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(lesson_kit::note(_state->_title, 13, true));
-    column->addStretch(1);
-    return host;
-}
-
 QWidget* LessonScreen227::_tabCond()
 {
     _state->_condFillDraft();
-    return scrolled(_state->_pro() ? _condProRows() : _condMemberRows());
+    return lesson_fields::scrolled(_state->_pro() ? _condProRows() : _condMemberRows());
 }
 
 QWidget* LessonScreen227::_condMemberRows()
@@ -454,5 +417,5 @@ QWidget* LessonScreen227::_tabFees()
         column->addWidget(box);
     }
     column->addStretch(1);
-    return scrolled(host);
+    return lesson_fields::scrolled(host);
 }

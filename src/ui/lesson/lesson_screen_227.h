@@ -9,6 +9,8 @@
 #include <optional>
 
 class KvLessonClient;
+class LessonReserveFlows;
+class LessonScheduleFlows;
 class QToolButton;
 class QVBoxLayout;
 
@@ -18,7 +20,7 @@ class QVBoxLayout;
 class LessonScreen227 : public KvPage {
     Q_OBJECT
 public:
-    using CardPage = std::function<Pending<std::optional<Json>>()>;
+    using CardPage = LessonCardPage;
 
     LessonScreen227(KvLessonClient* client, Json home, CardPage cardPage = {}, QWidget* parent = nullptr);
 
@@ -38,10 +40,10 @@ private:
     QWidget* _condMemberRows();
     QWidget* _condProRows();
     QWidget* _tabFees();
-    QWidget* _tabMonth();
 
     LessonScreen227State* _state;
-    CardPage _cardPage;
+    LessonScheduleFlows* _scheduleFlows;
+    LessonReserveFlows* _reserveFlows;
     QToolButton* _refresh = nullptr;
     QWidget* _column = nullptr;
     QVBoxLayout* _body = nullptr;

@@ -1,10 +1,13 @@
 #include "ui/lesson/lesson_screen_state.h"
 
 #include "net/lesson/kv_lesson_client.h"
+#include "util/app/url_opener.h"
 #include "util/lesson/lesson_bounds.h"
 #include "util/lesson/lesson_logic_227.h"
 #include "util/lesson/lesson_screen_rules.h"
 #include "util/lesson/lesson_slot_rules.h"
+
+#include <QUrl>
 
 #include <algorithm>
 #include <limits>
@@ -19,6 +22,15 @@ namespace {
 KvLessonAnswer answerOf(const Outcome<KvLessonAnswer>& outcome)
 {
     return outcome.ok() ? outcome.value() : KvLessonAnswer::failure();
+}
+
+std::optional<Json> rowWith(const QList<Json>& rows, const char* key, const std::optional<qint64>& id)
+{
+    if (id)
+        for (const Json& row : rows)
+            if (lesson_screen_227::lessonNum(row, key) == *id)
+                return row;
+    return std::nullopt;
 }
 
 // The pick stays only while some row still has that id.
@@ -73,9 +85,32 @@ QList<qint64> LessonScreen227State::_homeInts(const char* key) const
     return out;
 }
 
+QStringList LessonScreen227State::_homeStrs(const char* key) const
+{
+    QStringList out;
+    const Json* list = kvjson::member(_home, key);
+    if (!list || !list->is_array())
+        return out;
+    for (const Json& item : *list) {
+        if (out.size() >= lesson_bounds::kMaxRows)
+            break;
+        Json holder = Json::object();
+        holder["v"] = item;
+        const QString text = lesson_logic_227::lessonTextOf(holder, "v").trimmed();
+        if (!text.isEmpty())
+            out.append(text);
+    }
+    return out;
+}
+
 QString LessonScreen227State::_homeText(const char* key) const
 {
     return lesson_logic_227::lessonTextOf(_home, key);
+}
+
+KvLessonClient* LessonScreen227State::client() const
+{
+    return _client.data();
 }
 
 bool LessonScreen227State::_pro() const
@@ -95,6 +130,129 @@ void LessonScreen227State::start()
 void LessonScreen227State::close()
 {
     _reloadTimer.cancel();
+    _cardTimer.cancel();
+    _dialogRepaint = nullptr;
+}
+
+std::optional<Json> LessonScreen227State::_slotRow() const
+{
+    return rowWith(_slots, "slot_id", _pickSlotId);
+}
+
+std::optional<Json> LessonScreen227State::_reserveRow() const
+{
+    return rowWith(_reserves, "reserve_id", _pickReserveId);
+}
+
+void LessonScreen227State::tapSlot(qint64 id)
+{
+    _pickSlotId = _pickSlotId == id ? std::nullopt : std::optional<qint64>(id);
+    _msg.clear();
+    _changed();
+}
+
+void LessonScreen227State::tapReserve(qint64 id)
+{
+    _pickReserveId = _pickReserveId == id ? std::nullopt : std::optional<qint64>(id);
+    _msg.clear();
+    _changed();
+}
+
+void LessonScreen227State::_goMonth(qint64 month)
+{
+    _ym = month;
+    _pickSlotId.reset();
+    _pickReserveId.reset();
+    _msg.clear();
+    _changed();
+    _reload();
+}
+
+bool LessonScreen227State::beginFlow()
+{
+    if (_locked())
+        return false;
+    _inFlow = true;
+    _changed();
+    return true;
+}
+
+void LessonScreen227State::endFlow()
+{
+    _inFlow = false;
+    if (_shown())
+        _changed();
+}
+
+Pending<std::monostate> LessonScreen227State::_refreshHome()
+{
+    Promise<std::monostate> done;
+    if (!_client) {
+        done.resolve({});
+        return done.pending();
+    }
+    _client->home().onDone(this, [this, done](const Outcome<KvLessonAnswer>& o) {
+        if (_shown() && o.ok() && o.value().ok()) {
+            _home = o.value().body();
+            _changed();
+            if (_dialogRepaint)
+                _dialogRepaint();
+        }
+        done.resolve({});
+    });
+    return done.pending();
+}
+
+Pending<std::monostate> LessonScreen227State::_openCardPage(const LessonCardPage& cardPage)
+{
+    Promise<std::monostate> done;
+    if (!cardPage) {
+        done.resolve({});
+        return done.pending();
+    }
+    const auto fail = [this, done](const QString& error) {
+        _say(error.isEmpty() ? KvLessonAnswer::failureText() : error);
+        done.resolve({});
+    };
+    cardPage().onDone(this, [this, done, fail](const Outcome<std::optional<Json>>& o) {
+        const std::optional<Json> answer = o.ok() ? o.value() : std::nullopt;
+        const Json* ok = answer ? kvjson::member(*answer, "ok") : nullptr;
+        const bool granted = ok && ok->is_boolean() && ok->get<bool>();
+        const QString address = answer ? lesson_logic_227::lessonTextOf(*answer, "url") : QString();
+        if (!granted || address.isEmpty()) {
+            fail(answer ? lesson_logic_227::lessonTextOf(*answer, "error") : QString());
+            return;
+        }
+        const QUrl url(address, QUrl::StrictMode);
+        if (!url.isValid()) {
+            fail({});
+            return;
+        }
+        gOpenUrl(url).onDone(this, [this, done, fail](const Outcome<bool>& opened) {
+            if (!opened.ok() || !opened.value()) {
+                fail({});
+                return;
+            }
+            _cardTimer.cancel();
+            _cardPolls = 0;
+            _cardTimer = Clock::current().periodic(kCardPollMs, this, [this] { _cardTick(); });
+            done.resolve({});
+        });
+    });
+    return done.pending();
+}
+
+void LessonScreen227State::_cardTick()
+{
+    if (!_shown()) {
+        _cardTimer.cancel();
+        return;
+    }
+    ++_cardPolls;
+    if (_cardPolls <= kCardPollsMax && _homeNum("credit_registered") != 1)
+        _refreshHome();
+    else
+        _cardTimer.cancel();
 }
 
 void LessonScreen227State::_changed() const
@@ -203,13 +361,13 @@ void LessonScreen227State::showTab(int tab)
 
 Pending<std::monostate> LessonScreen227State::operate(
     const std::function<Pending<KvLessonAnswer>(KvLessonClient&)>& send,
-    const std::function<void(const KvLessonAnswer&)>& onAnswer)
+    const std::function<void(const KvLessonAnswer&)>& onAnswer, LessonOperateWay way)
 {
     Promise<std::monostate> done;
     _busy = true;
     _changed();
     const Pending<KvLessonAnswer> sent = _client ? send(*_client) : Pending<KvLessonAnswer>::resolved(KvLessonAnswer::failure());
-    sent.onDone(this, [this, done, onAnswer](const Outcome<KvLessonAnswer>& o) {
+    sent.onDone(this, [this, done, onAnswer, way](const Outcome<KvLessonAnswer>& o) {
         if (!_shown()) {
             done.resolve({});
             return;
@@ -220,10 +378,10 @@ Pending<std::monostate> LessonScreen227State::operate(
             onAnswer(answer);
         _changed();
         if (answer.ok())
-            _say(answer.message(), true, answer.textsOf());
+            _say(answer.message(), true, way.plain ? QStringList() : answer.textsOf());
         else
             _say(answer.error(), false, {});
-        if (!answer.ok()) {
+        if (!answer.ok() && !way.reloadAlways) {
             done.resolve({});
             return;
         }

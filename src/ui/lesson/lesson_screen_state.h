@@ -19,6 +19,17 @@
 
 class KvLessonClient;
 
+// How an operation tells its answer: `plain` shows a success without its red phrases;
+// `reloadAlways` reloads after a failure too.
+struct LessonOperateWay {
+    bool plain = false;
+    bool reloadAlways = false;
+};
+
+// Asks the lobby for the address of the card-registration page: {ok, url} or {ok: false,
+// error}, or nothing when the lobby did not answer.
+using LessonCardPage = std::function<Pending<std::optional<Json>>()>;
+
 // What the state asks of the page that shows it.
 struct LessonScreenHooks {
     // The page is still shown; every handler of an answer asks first.
@@ -35,12 +46,16 @@ class LessonScreen227State : public QObject {
     Q_OBJECT
 public:
     static constexpr qint64 kReloadMs = 30'000;
+    static constexpr qint64 kCardPollMs = 5'000;
+    static constexpr int kCardPollsMax = 120;
 
     LessonScreen227State(KvLessonClient* client, Json home, LessonScreenHooks hooks, QObject* parent = nullptr);
 
     // Readers of the home.
     qint64 _homeNum(const char* key, qint64 orElse = 0) const;
     QList<qint64> _homeInts(const char* key) const;
+    // The texts of a list of the home, trimmed, empty ones dropped.
+    QStringList _homeStrs(const char* key) const;
     QString _homeText(const char* key) const;
     // The member is a teacher.
     bool _pro() const;
@@ -48,8 +63,34 @@ public:
     // The first reload, not waited for, and the periodic one, which skips its turn while
     // busy or after the page has gone.
     void start();
-    // The page closed: the reload timer stops; answers still under way are dropped.
+    // The page closed: the reload and card timers stop, the open reservation dialog is no
+    // longer repainted; answers still under way are dropped.
     void close();
+
+    // The picked rows, while they are in the lists.
+    std::optional<Json> _slotRow() const;
+    std::optional<Json> _reserveRow() const;
+    // A tap on a row picks it, or unpicks it when it was picked, and empties the bar.
+    void tapSlot(qint64 id);
+    void tapReserve(qint64 id);
+    // Shows the month yyyymm: the picks and the bar emptied, then a reload not waited for.
+    void _goMonth(qint64 month);
+
+    // A press's flow, from the press to its request's answer (or to its dialog answered
+    // no): while one runs, or while busy, the tabs' buttons and the month bar take no
+    // press, so a double click or a press between a dialog's answer and its request
+    // sends nothing more. The periodic reload only looks at `_busy`.
+    bool _locked() const { return _busy || _inFlow; }
+    // Starts a flow: false when locked.
+    bool beginFlow();
+    void endFlow();
+
+    // Reads the home again; a success replaces `_home` and repaints the open reservation
+    // dialog, a failure changes nothing. `_busy` is not touched.
+    Pending<std::monostate> _refreshHome();
+    // Opens the card-registration page through the lobby's callback and polls the home
+    // every 5 s (at most 120 times) until the card shows registered.
+    Pending<std::monostate> _openCardPage(const LessonCardPage& cardPage);
 
     // Reads the month's slots, the reservations, the conditions and the fees, one after
     // the other, and merges what came (mergeReload); answers when finished.
@@ -68,7 +109,14 @@ public:
     // message or error in the bar, and a reload after success. `onAnswer` runs after busy
     // is cleared, before the message, and only while the page is shown.
     Pending<std::monostate> operate(const std::function<Pending<KvLessonAnswer>(KvLessonClient&)>& send,
-                                    const std::function<void(const KvLessonAnswer&)>& onAnswer = {});
+                                    const std::function<void(const KvLessonAnswer&)>& onAnswer = {},
+                                    LessonOperateWay way = {});
+    // The lesson client, null once the lobby dropped it.
+    KvLessonClient* client() const;
+    // The page is still shown.
+    bool _shown() const { return _hooks.shown && _hooks.shown(); }
+    // One screen update: the page redraws.
+    void _changed() const;
 
     // Fills the drafts of the member's or the teacher's form from the saved conditions,
     // once; again after a successful save.
@@ -119,6 +167,11 @@ public:
     QString _msg;
     QStringList _msgRed;
     bool _msgOk = false;
+    Timer _cardTimer;
+    int _cardPolls = 0;
+    // Repaints the open reservation dialog; empty while none is shown.
+    std::function<void()> _dialogRepaint;
+    bool _inFlow = false;
 
 private:
     struct ReloadRun {
@@ -127,9 +180,7 @@ private:
         Promise<std::monostate> done;
     };
     void _readNext(const std::shared_ptr<ReloadRun>& run);
-    bool _shown() const { return _hooks.shown && _hooks.shown(); }
-    void _changed() const;
-
+    void _cardTick();
     QPointer<KvLessonClient> _client;
     LessonScreenHooks _hooks;
 };

@@ -7,6 +7,7 @@
 #include "ui/frame/kv_dialog.h"
 #include "ui/frame/kv_navigator.h"
 #include "ui/game/game_screen.h"
+#include "ui/lobby/lobby_lesson_room.h"
 #include "ui/lobby/room_lobby_screen.h"
 #include "ui/lobby/room_lobby_state.h"
 #include "ui/mail/mail_room_screen.h"
@@ -74,6 +75,7 @@ void LobbyRoomMoves::_switchNetRoom(const QString& room)
     const std::optional<int> games = _s.roomId();
     st._lobby->requestGames(games ? std::optional<qint64>(*games) : std::nullopt);
     _s._applyRoom();
+    _s.lessonRoom()._refreshLessonHome();
 }
 
 void LobbyRoomMoves::_flipAway()

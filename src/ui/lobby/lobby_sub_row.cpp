@@ -188,9 +188,14 @@ void LobbySubRow::rebuild()
     add(QStringLiteral("〒対局"), _actions.mailRoom);
     if (_view.mailUnread > 0)
         buttons->addWidget(subRowCount(QString::number(_view.mailUnread), kSubRowRed));
-    // The lesson screen has not come yet: its button waits, closed.
-    if (_view.lessonRoom)
-        add(QStringLiteral("指導対局の設定"), {});
+    if (_view.lessonRoom) {
+        add(QStringLiteral("指導対局の設定"), _view.lessonEnabled ? _actions.lesson : std::function<void()>());
+        if (!_view.lessonFigure.isEmpty()) {
+            QLabel* figure = subRowCount(_view.lessonFigure, _button);
+            figure->setObjectName(QStringLiteral("lessonFigure"));
+            buttons->addWidget(figure);
+        }
+    }
     row->addWidget(_items, 1);
     _toggle = lobby_kit::btn(_view.subShown ? QStringLiteral("↓") : QStringLiteral("↑"), _button, _onToggle);
     row->addWidget(_toggle, 0, Qt::AlignTop);

@@ -18,17 +18,20 @@ struct LobbySubRowView {
     qint64 mailUnread = 0;      // shown after "〒対局" when above 0
     bool subShown = true;       // the toggle's face: "↓" while the sub screen shows
     bool lessonRoom = false;    // room 6 shows the lesson button
+    bool lessonEnabled = false; // the lesson button opens the lesson screen
+    QString lessonFigure;       // beside the lesson button: free places or today's pupils
 
     friend bool operator==(const LobbySubRowView&, const LobbySubRowView&) = default;
 };
 
 // What the row's buttons do: the guide, the rest switch, the move to a professional room
-// (by its name) and the move to the correspondence room.
+// (by its name), the move to the correspondence room and the lesson screen.
 struct LobbySubRowActions {
     std::function<void()> guide;
     std::function<void()> away;
     std::function<void(const QString& room)> proRoom;
     std::function<void()> mailRoom;
+    std::function<void()> lesson;
 };
 
 // The lobby's row of small buttons on the room's tool-bar colour, ending in the toggle of

@@ -33,7 +33,8 @@ QVariant LobbyTableModel::data(const QModelIndex& index, int role) const
 
 int LobbyTableModel::indexOf(const QString& key) const
 {
-    return _index.value(key, -1);
+    const int slot = _slotOf.value(key, -1);
+    return slot < 0 ? -1 : _rowOfSlot[std::size_t(slot)];
 }
 
 void LobbyTableModel::apply(QList<LobbyRow> rows)
@@ -51,7 +52,7 @@ void LobbyTableModel::apply(QList<LobbyRow> rows)
         // Most rows come where the last one held left off; the others are looked up.
         const QString& key = rows.at(i).key;
         const qsizetype next = last + 1;
-        const qsizetype at = next < held && _rows.at(next).key == key ? next : _index.value(key, -1);
+        const qsizetype at = next < held && _rows.at(next).key == key ? next : indexOf(key);
         if (at >= 0) {
             if (stays[std::size_t(at)])
                 continue;
@@ -86,6 +87,8 @@ void LobbyTableModel::merge(QList<LobbyRow> rows, const std::vector<qsizetype>& 
     _old = std::exchange(_rows, {});
     _oldAt = 0;
     _rows.reserve(rows.size());
+    const std::vector<int> oldSlots = std::exchange(_slotAt, {});
+    _slotAt.reserve(std::size_t(rows.size()));
     QList<int> changed;
     const auto removeLeaving = [&] {
         qsizetype end = _oldAt;
@@ -95,8 +98,12 @@ void LobbyTableModel::merge(QList<LobbyRow> rows, const std::vector<qsizetype>& 
             return;
         const int at = int(_rows.size());
         beginRemoveRows({}, at, at + int(end - _oldAt) - 1);
-        for (qsizetype gone = _oldAt; gone < end; ++gone)
-            _index.remove(_old.at(gone).key);
+        for (qsizetype gone = _oldAt; gone < end; ++gone) {
+            const int slot = oldSlots[std::size_t(gone)];
+            _slotOf.remove(_old.at(gone).key);
+            _rowOfSlot[std::size_t(slot)] = -1;
+            _freeSlots.push_back(slot);
+        }
         _oldAt = end;
         endRemoveRows();
     };
@@ -107,8 +114,9 @@ void LobbyTableModel::merge(QList<LobbyRow> rows, const std::vector<qsizetype>& 
             const int at = int(_rows.size());
             if (!(_old.at(_oldAt) == rows.at(i)))
                 changed << at;
-            if (at != _oldAt)
-                _index[rows.at(i).key] = at;
+            const int slot = oldSlots[std::size_t(_oldAt)];
+            _rowOfSlot[std::size_t(slot)] = at;
+            _slotAt.push_back(slot);
             _rows.append(std::move(rows[i]));
             ++_oldAt;
             ++i;
@@ -120,7 +128,9 @@ void LobbyTableModel::merge(QList<LobbyRow> rows, const std::vector<qsizetype>& 
         const int at = int(_rows.size());
         beginInsertRows({}, at, at + int(end - i) - 1);
         for (; i < end; ++i) {
-            _index.insert(rows.at(i).key, int(_rows.size()));
+            const int slot = takeSlot(rows.at(i).key);
+            _rowOfSlot[std::size_t(slot)] = int(_rows.size());
+            _slotAt.push_back(slot);
             _rows.append(std::move(rows[i]));
         }
         endInsertRows();
@@ -145,8 +155,27 @@ void LobbyTableModel::reportChanged(const QList<int>& changed)
 
 void LobbyTableModel::reindex()
 {
-    _index.clear();
-    _index.reserve(_rows.size());
+    _slotOf.clear();
+    _slotOf.reserve(_rows.size());
+    _slotAt.clear();
+    _rowOfSlot.clear();
+    _freeSlots.clear();
     for (qsizetype i = 0; i < _rows.size(); ++i)
-        _index.insert(_rows.at(i).key, int(i));
+        _slotAt.push_back(takeSlot(_rows.at(i).key));
+    for (qsizetype i = 0; i < _rows.size(); ++i)
+        _rowOfSlot[std::size_t(_slotAt[std::size_t(i)])] = int(i);
+}
+
+int LobbyTableModel::takeSlot(const QString& key)
+{
+    int slot = 0;
+    if (_freeSlots.empty()) {
+        slot = int(_rowOfSlot.size());
+        _rowOfSlot.push_back(-1);
+    } else {
+        slot = _freeSlots.back();
+        _freeSlots.pop_back();
+    }
+    _slotOf.insert(key, slot);
+    return slot;
 }

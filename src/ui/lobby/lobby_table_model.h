@@ -37,9 +37,16 @@ private:
                const std::vector<bool>& stays);
     void reportChanged(const QList<int>& changed);
     void reindex();
+    int takeSlot(const QString& key);
 
     QList<room_lobby_screen::LobbyRow> _rows;
-    QHash<QString, int> _index;  // key → row
+    // Each held key has a slot for as long as its row is held, and the slot its row's
+    // place: a row that only moves up or down is told its new place in an array, so an
+    // update hashes only the keys that came, left or broke a run.
+    QHash<QString, int> _slotOf;   // key → slot
+    std::vector<int> _slotAt;      // row → slot
+    std::vector<int> _rowOfSlot;   // slot → row, -1 when free
+    std::vector<int> _freeSlots;
     // While an update merges, the rows are those laid so far followed by the held rows
     // from _oldAt on, so that the view reads the list as each change leaves it.
     QList<room_lobby_screen::LobbyRow> _old;

@@ -24,6 +24,7 @@
 #include "ui/lobby/lobby_info_bar.h"
 #include "ui/lobby/lobby_kit.h"
 #include "ui/lobby/lobby_leave.h"
+#include "ui/lobby/lobby_lesson_room.h"
 #include "ui/lobby/lobby_list_panel.h"
 #include "ui/lobby/lobby_matches.h"
 #include "ui/lobby/lobby_observe.h"
@@ -41,6 +42,7 @@
 #include "util/app/page_base.h"
 #include "util/async/kv_revision.h"
 #include "util/game/game_view_rules.h"
+#include "util/lobby/lesson_room_rules.h"
 #include "util/lobby/lobby_rules.h"
 #include "util/lobby/lobby_texts.h"
 #include "util/lobby/seat_window_once.h"
@@ -59,6 +61,7 @@
 #include <algorithm>
 #include <climits>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -108,39 +111,91 @@ Layout* lobbyTight(Layout* layout, int spacing = 6)
 
 // One list's rows by the record's id, each with the record and the flags it was made from;
 // a row is made again only when one of them changed. An update touches each row once and
-// then forgets those it did not ask for.
+// then forgets those it did not ask for. A list comes mostly in the order of the last
+// one, so the next held entry is tried first and only the ids that came, or that broke a
+// run, are hashed.
 template <class Id, class Record>
 class LobbyRowCache {
 public:
     template <class Make>
     room_lobby_screen::LobbyRow rowOf(const Id& id, const Record& record, bool me, bool selected, Make make)
     {
-        auto held = _held.find(id);
-        if (held == _held.end())
-            return _held.insert(id, Entry{record, me, selected, make(), _update})->row;
-        if (held->me != me || held->selected != selected || !(held->record == record))
-            *held = Entry{record, me, selected, make(), _update};
-        held->update = _update;
-        return held->row;
+        int slot = -1;
+        if (_next < _last.size() && _entries[std::size_t(_last[_next])].id == id) {
+            slot = _last[_next];
+        } else {
+            slot = _slotOf.value(id, -1);
+        }
+        if (slot < 0) {
+            slot = takeSlot(id);
+            _entries[std::size_t(slot)] = Entry{id, record, me, selected, make(), _update, 0};
+        } else {
+            Entry& held = _entries[std::size_t(slot)];
+            if (held.update != _update)
+                _next = held.at + 1;  // a duplicate leaves the walk where it is
+            if (held.me != me || held.selected != selected || !(held.record == record))
+                held = Entry{id, record, me, selected, make(), _update, held.at};
+            held.update = _update;
+        }
+        _entries[std::size_t(slot)].at = _order.size();
+        _order.push_back(slot);
+        return _entries[std::size_t(slot)].row;
     }
     // Ends an update: what was not asked for again is forgotten.
     void done()
     {
-        erase_if(_held, [this](const auto& held) { return held.value().update != _update; });
+        for (const int slot : _last) {
+            Entry& held = _entries[std::size_t(slot)];
+            if (held.update != _update && _slotOf.remove(held.id)) {
+                held = Entry{};
+                _free.push_back(slot);
+            }
+        }
+        _last = std::exchange(_order, {});
+        _next = 0;
         ++_update;
     }
-    void clear() { _held.clear(); }
+    void clear()
+    {
+        _slotOf.clear();
+        _entries.clear();
+        _free.clear();
+        _last.clear();
+        _order.clear();
+        _next = 0;
+    }
 
 private:
     struct Entry {
+        Id id{};
         Record record;
         bool me = false;
         bool selected = false;
         room_lobby_screen::LobbyRow row;
         quint64 update = 0;  // the last that asked for it
+        qsizetype at = 0;    // its place in that update
     };
-    QHash<Id, Entry> _held;
-    quint64 _update = 0;
+    int takeSlot(const Id& id)
+    {
+        int slot = 0;
+        if (_free.empty()) {
+            slot = int(_entries.size());
+            _entries.emplace_back();
+        } else {
+            slot = _free.back();
+            _free.pop_back();
+        }
+        _slotOf.insert(id, slot);
+        return slot;
+    }
+
+    QHash<Id, int> _slotOf;
+    std::vector<Entry> _entries;
+    std::vector<int> _free;
+    QList<int> _last;   // slots in the order of the last update
+    QList<int> _order;  // slots in the order of this one
+    qsizetype _next = 0;  // the place in _last tried next
+    quint64 _update = 1;
 };
 
 struct RoomLobbyScreen::Shown {
@@ -172,6 +227,8 @@ RoomLobbyScreen::RoomLobbyScreen(RoomLobbyArgs args)
     _commands = new LobbyCommands(*this);
     _observe = new LobbyObserve(*this, *_st);
     _commands->observeMulti = [this](const QList<qint64>& games, bool study) { _observe->observeMulti(games, study); };
+    _lesson = new LobbyLessonRoom(*this);
+    _matches->lessonApply = [this](const LobbyPlayer& player) { return _lesson->_lessonApply(player); };
     _buildParts();
     // The banners follow the playing boards.
     connect(_st->_slotsRev, &KvRevision::changed, this, [this] { _showBanners(); });
@@ -237,6 +294,7 @@ void RoomLobbyScreen::onStart()
                     _account->_askChangeTempPassword();
             },
             Qt::QueuedConnection);
+    _lesson->_refreshLessonHome();
 }
 
 void RoomLobbyScreen::_subscribe()
@@ -310,6 +368,8 @@ void RoomLobbyScreen::_poll()
     if (!isShown() || _st->_boardsOpen)
         return;
     _requestRoom();
+    if (roomId() == room_lobby_screen::kLessonRoomId && _st->_lessonHome)
+        _lesson->_refreshLessonHome();
 }
 
 void RoomLobbyScreen::_requestRoom()
@@ -409,6 +469,8 @@ void RoomLobbyScreen::_onPlayers(const QList<LobbyPlayer>& players)
     _showRoster();
     _showInfoBar();
     _showStanding();
+    // The free places beside the lesson button follow the roster's teachers.
+    _showSubRow();
 }
 
 void RoomLobbyScreen::_autoSizePriority()
@@ -559,7 +621,7 @@ void RoomLobbyScreen::_buildParts()
     _subRow = new LobbySubRow([this] { _flipSub(); }, _bodyHost);
     _subRow->setActions({[this] { _moves->_showGuide(); }, [this] { _moves->_flipAway(); },
                          [this](const QString& room) { _moves->_switchNetRoom(room); },
-                         [this] { _moves->_moveToMailRoom(std::nullopt); }});
+                         [this] { _moves->_moveToMailRoom(std::nullopt); }, [this] { _lesson->_openLesson(); }});
     _subScreen = new LobbySubScreen(_bodyHost);
     _gamesPanel = new LobbyListPanel(_bodyHost);
     _telop = new TelopBar(_bodyHost);
@@ -852,7 +914,10 @@ void RoomLobbyScreen::_showSubRow()
     view.officeUnread = _st->_officeUnread;
     view.mailUnread = _st->_mailUnread;
     view.subShown = _st->_subShown;
-    view.lessonRoom = id == 6;
+    view.lessonRoom = id == room_lobby_screen::kLessonRoomId;
+    view.lessonEnabled = room_lobby_screen::lobbyLessonButtonEnabled348(id, _st->_lessonHome.has_value());
+    if (view.lessonRoom)
+        view.lessonFigure = room_lobby_screen::lessonButtonFigure(_lesson->places(), _st->_lessonHome).value_or(QString());
     _subRow->setView(view);
 }
 

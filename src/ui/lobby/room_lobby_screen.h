@@ -18,6 +18,7 @@ class LobbyBasicInfoCard;
 class LobbyCommands;
 class LobbyInfoBar;
 class LobbyLeave;
+class LobbyLessonRoom;
 class LobbyListPanel;
 class LobbyMatches;
 class LobbyObserve;
@@ -94,6 +95,7 @@ public:
     LobbySlots& boardSlots() const { return *_boardSlots; }
     LobbyMatches& matches() const { return *_matches; }
     LobbyObserve& observe() const { return *_observe; }
+    LobbyLessonRoom& lessonRoom() const { return *_lesson; }
 
     // The screen's parts.
     LobbyAppBar* appBar() const { return _appBar; }
@@ -127,6 +129,7 @@ private:
     friend class LobbyAccount;
     friend class LobbyCommands;
     friend class LobbyLeave;
+    friend class LobbyLessonRoom;
     friend class LobbyMatches;
     friend class LobbyObserve;
     friend class LobbyOffers;
@@ -207,6 +210,7 @@ private:
     LobbySlots* _boardSlots = nullptr;
     LobbyMatches* _matches = nullptr;
     LobbyObserve* _observe = nullptr;
+    LobbyLessonRoom* _lesson = nullptr;
     LobbyRoomMoves* _moves = nullptr;
     LobbyAccount* _account = nullptr;
     LobbyLeave* _leave = nullptr;

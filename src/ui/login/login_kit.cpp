@@ -1,5 +1,6 @@
 #include "ui/login/login_kit.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QIcon>
 #include <QPainter>
@@ -15,6 +16,13 @@ QFont pointFont(const QFont& base, qreal points, bool bold)
     if (points > 0)
         font.setPointSizeF(points);
     font.setBold(bold);
+    // Bold is drawn from the regular Japanese face, so the login page's first paint loads
+    // one CJK face and not a second (megabytes more, and its load before the page shows).
+    // The face is named first: one found as a fallback would be looked up anew in bold.
+    if (bold) {
+        font.setFamilies(QApplication::font().families());
+        font.setStyleName(QStringLiteral("Regular"));
+    }
     return font;
 }
 

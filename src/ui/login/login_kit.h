@@ -11,7 +11,7 @@ class QToolButton;
 // Small pieces that the login page, its dialogs and the about page share.
 namespace login_kit {
 
-// `base` in `points` (kept when 0 or less), bold when asked.
+// `base` in `points` (kept when 0 or less), bold when asked (drawn from the regular face).
 QFont pointFont(const QFont& base, qreal points, bool bold = false);
 
 // A label of plain text (never markup), wrapped, in `points` when given.

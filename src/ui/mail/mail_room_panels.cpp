@@ -8,6 +8,7 @@
 
 #include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
@@ -170,6 +171,36 @@ QString pf(const MailRoomState& st, const QString& member, int which)
         return QStringLiteral("－");
     const QString value = which == 0 ? it->rankLabel : which == 1 ? it->kaikyuText() : which == 2 ? it->member : it->region;
     return value.isEmpty() ? QStringLiteral("－") : value;
+}
+
+QString hexOf(quint32 argb)
+{
+    return hex(argb);
+}
+
+void whiteCard(QWidget* panel)
+{
+    panel->setAttribute(Qt::WA_StyledBackground);
+    panel->setAutoFillBackground(true);
+    QPalette pal = panel->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    panel->setPalette(pal);
+}
+
+QWidget* headerStrip(const QString& text, QHBoxLayout*& row)
+{
+    auto* strip = new QWidget;
+    strip->setObjectName(QStringLiteral("mailStrip"));
+    strip->setAttribute(Qt::WA_StyledBackground);
+    row = new QHBoxLayout(strip);
+    row->setContentsMargins(8, 4, 8, 4);
+    row->addWidget(smallText(text, 11, true, kWhite), 1);
+    return strip;
+}
+
+void paintStrip(QWidget* strip, quint32 colour)
+{
+    strip->setStyleSheet(QStringLiteral("#mailStrip{background:%1;}").arg(hex(colour)));
 }
 
 QPushButton* roomButton(const QString& text, quint32 colour, bool enabled)

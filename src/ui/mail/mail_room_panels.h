@@ -9,6 +9,7 @@
 #include <functional>
 
 class MailRoomState;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -25,6 +26,15 @@ QList<MailListRow> rowsOf(const MailRoomState& st);
 QString emptyTextOf(const MailRoomState& st);
 // A profile value of a member: "－" for none.
 QString pf(const MailRoomState& st, const QString& member, int which);
+
+// "#rrggbb" of an ARGB colour.
+QString hexOf(quint32 argb);
+// A panel of the room's lower half: a white card without margin.
+void whiteCard(QWidget* panel);
+// A full-width header strip with the text in white bold 11-point type; further widgets go into its row. Its colour
+// is set with paintStrip, as the kind shown changes.
+QWidget* headerStrip(const QString& text, QHBoxLayout*& row);
+void paintStrip(QWidget* strip, quint32 colour);
 
 // The room's filled button: white bold text on the colour, pale blue-grey while disabled.
 QPushButton* roomButton(const QString& text, quint32 colour, bool enabled);

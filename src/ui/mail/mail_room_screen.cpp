@@ -3,6 +3,10 @@
 #include "net/mail/mail_anticipation_client.h"
 #include "net/mail/mail_room_state.h"
 #include "ui/frame/kv_dialog.h"
+#include "ui/mail/mail_compose_panel.h"
+#include "ui/mail/mail_member_panel.h"
+#include "ui/mail/mail_message_view.h"
+#include "ui/mail/mail_right_buttons.h"
 #include "ui/mail/mail_room_panels.h"
 #include "ui/settings/temp_password_334.h"
 #include "util/game/game_view_rules.h"
@@ -63,7 +67,6 @@ MailRoomScreen::MailRoomScreen(MailRoomArgs args) : _args(std::move(args))
     back->setObjectName(QStringLiteral("mailBack"));
     back->setText(QStringLiteral("戻る"));
     back->setStyleSheet(QStringLiteral("color:white;border:none;padding:0 8px;"));
-    connect(back, &QToolButton::clicked, this, [this] { _leaveRoom(); });
     bar->addWidget(back);
     page->addWidget(_titleBar);
 
@@ -81,28 +84,39 @@ MailRoomScreen::MailRoomScreen(MailRoomArgs args) : _args(std::move(args))
     _top = new QWidget(body);
     _topLayout = new QBoxLayout(QBoxLayout::LeftToRight, _top);
     _topLayout->setContentsMargins(0, 0, 0, 0);
-    _memberPanel = new QWidget(_top);
-    _memberPanel->setObjectName(QStringLiteral("mailMemberPanel"));
-    _memberPanel->setAttribute(Qt::WA_StyledBackground);
-    auto* member = new QHBoxLayout(_memberPanel);
-    member->setContentsMargins(8, 6, 8, 6);
-    _memberName = new QLabel;
-    _memberName->setTextFormat(Qt::PlainText);
-    member->addWidget(_memberName, 1);
-    QPushButton* move = mail_room_panels::roomButton(QStringLiteral("別室移動"), 0xFF16325C, true);
-    move->setObjectName(QStringLiteral("mailRoomMove"));
-    connect(move, &QPushButton::clicked, this, [this] { _roomMove(); });
-    member->addWidget(move);
+    _memberPanel = new MailMemberPanel(*_st, _args.memberTypeLabel, [this] { _roomMove(); }, _top);
     _stats = new MailStatsPanel(*_st, _top);
     column->addWidget(_top);
 
     _listPanel = new MailListPanel(*_st, body);
     column->addWidget(_listPanel, 20);
 
-    // Not yet here: the message view, the right buttons and the compose panel.
+    // Bottom: left buttons over the message view, right buttons over the compose panel.
+    _bottom = new QWidget(body);
+    auto* halves = new QHBoxLayout(_bottom);
+    halves->setContentsMargins(0, 0, 0, 0);
+    halves->setSpacing(8);
+    auto* left = new QVBoxLayout;
+    left->setSpacing(4);
     MailLeftButtons::Actions actions;
-    _leftButtons = new MailLeftButtons(*_st, actions, body);
-    column->addWidget(_leftButtons);
+    _leftButtons = new MailLeftButtons(*_st, actions, _bottom);
+    left->addWidget(_leftButtons);
+    _messageView = new MailMessageView(*_st, [this] { _reportMail(); }, _bottom);
+    left->addWidget(_messageView, 1);
+    halves->addLayout(left, 1);
+    auto* right = new QVBoxLayout;
+    right->setSpacing(4);
+    using mail_room_screen::MailBarKey;
+    MailRightButtons::Actions barActions;
+    barActions.insert(MailBarKey::send, [this] { (void)_sendQueued(); });
+    barActions.insert(MailBarKey::trash, [this] { _toggleTrashBox(); });
+    barActions.insert(MailBarKey::leave, [this] { (void)_leaveToLogin(); });
+    _rightButtons = new MailRightButtons(*_st, barActions, [this](const QString& phrase) { _insertToBody(phrase); }, _bottom);
+    right->addWidget(_rightButtons);
+    _compose = new MailComposePanel(*_st, _bottom);
+    right->addWidget(_compose, 1);
+    halves->addLayout(right, 1);
+    column->addWidget(_bottom, 30);
 
     _statusLine = new QLabel(body);
     _statusLine->setTextFormat(Qt::PlainText);
@@ -111,6 +125,7 @@ MailRoomScreen::MailRoomScreen(MailRoomArgs args) : _args(std::move(args))
     column->addWidget(_statusLine);
 
     connect(_st, &MailRoomState::changed, this, [this] { _render(); });
+    connect(back, &QToolButton::clicked, this, [this] { (void)_leaveRoom(); });
     _placeTop();
     _render();
 }
@@ -171,6 +186,17 @@ void MailRoomScreen::_placeTop()
     _topLayout->addWidget(_stats, vertical ? 0 : 6);
 }
 
+void MailRoomScreen::_placeBottom()
+{
+    // Enlarged, the list takes the free height: the bottom keeps only its button bars.
+    const bool hidden = _st->_panelsHidden;
+    _messageView->setVisible(!hidden);
+    _compose->setVisible(!hidden);
+    auto* column = static_cast<QBoxLayout*>(_bottom->parentWidget()->layout());
+    column->setStretchFactor(_bottom, hidden ? 0 : 30);
+    static_cast<QHBoxLayout*>(_bottom->layout())->setAlignment(hidden ? Qt::AlignTop : Qt::Alignment());
+}
+
 void MailRoomScreen::_render()
 {
     const KvRoomColors& rc = _st->_rc();
@@ -179,11 +205,14 @@ void MailRoomScreen::_render()
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor::fromRgba(rc.background));
     setPalette(pal);
-    _memberPanel->setStyleSheet(QStringLiteral("#mailMemberPanel{background:%1;}").arg(roomHex(rc.infoPanel)));
-    _memberName->setText(_st->_me + QStringLiteral("　") + _args.memberTypeLabel);
+    _memberPanel->refresh();
     _stats->refresh();
     _listPanel->refresh();
     _leftButtons->refresh();
+    _messageView->refresh();
+    _rightButtons->refresh();
+    _compose->refresh();
+    _placeBottom();
     _statusLine->setText(_st->_status);
     _statusLine->setVisible(!_st->_status.isEmpty());
 }
@@ -231,16 +260,36 @@ void MailRoomScreen::_roomMoveChosen(const QString& choice)
 {
     if (mail_room_screen::mailKinds().contains(choice))
         return _st->_roomMoveToKind(choice);
-    // Leaving asks first and saves the queue once the send-queue part is here.
-    popWith(choice);
+    _confirmLeave()
+        .flatMap(this,
+                 [this](bool leave) {
+                     if (!leave || !isShown())
+                         return Pending<bool>::resolved(false);
+                     return _st->_saveQueueNow().map(this, [](const std::monostate&) { return true; });
+                 })
+        .then(this, [this, choice](bool leave) {
+            if (leave && isShown())
+                popWith(choice);
+        });
 }
 
 void MailRoomScreen::_toggleTrashBox()
 {
-    _st->_toggleTrashBox();
+    if (!_st->_sending)
+        _st->_toggleTrashBox();
 }
 
-void MailRoomScreen::_leaveRoom()
+Pending<std::monostate> MailRoomScreen::_leaveRoom()
 {
-    leaveNavigator();
+    Promise<std::monostate> done;
+    _confirmLeave().onDone(this, [this, done](const Outcome<bool>& leave) {
+        if (!leave.ok() || !leave.value() || !isShown())
+            return done.resolve({});
+        _st->_saveQueueNow().onDone(this, [this, done](const Outcome<std::monostate>&) {
+            if (isShown())
+                leaveNavigator();
+            done.resolve({});
+        });
+    });
+    return done.pending();
 }

@@ -4,11 +4,17 @@
 #include "ui/mail/mail_room_args.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
+#include <variant>
 
+class MailComposePanel;
 class MailLeftButtons;
 class MailListPanel;
+class MailMemberPanel;
+class MailMessageView;
+class MailRightButtons;
 class MailRoomState;
 class MailStatsPanel;
 class QBoxLayout;
@@ -26,13 +32,32 @@ public:
     const MailRoomArgs& args() const { return _args; }
     MailRoomState& state() { return *_st; }
     MailListPanel* listPanel() const { return _listPanel; }
+    MailMessageView* messageView() const { return _messageView; }
+    MailComposePanel* composePanel() const { return _compose; }
+    MailRightButtons* rightButtons() const { return _rightButtons; }
 
     // The room move dialog; its choice goes on in _roomMoveChosen.
     void _roomMove();
     void _roomMoveChosen(const QString& choice);
     void _toggleTrashBox();
-    // [戻る]: back to the page below, without a result.
-    void _leaveRoom();
+    // [戻る]: back to the page below, without a result, once the member agrees to leave
+    // and the queue is saved.
+    Pending<std::monostate> _leaveRoom();
+
+    // 送信: one run of the queue under the progress dialog, then its messages one dialog
+    // after the other.
+    Pending<std::monostate> _sendQueued();
+    // The progress dialog of a run; it follows the run's progress and closes at its end.
+    void _progressDialog();
+    // The information dialog with 了解; completes when it closes.
+    Pending<std::monostate> _info(const QString& text);
+    // Whether the member may leave with what the queue holds (sending it first on request).
+    Pending<bool> _confirmLeave();
+    // 退室: to a fresh login page, the first page kept.
+    Pending<std::monostate> _leaveToLogin();
+    // The report button of the message view.
+    void _reportMail();
+    void _insertToBody(const QString& phrase);
 
 protected:
     void onStart() override;
@@ -44,6 +69,8 @@ private:
     void _afterFirstFrame();
     void _render();
     void _placeTop();
+    void _placeBottom();
+    Pending<std::monostate> _showMessages(QStringList messages);
 
     MailRoomArgs _args;
     MailRoomState* _st = nullptr;
@@ -51,10 +78,13 @@ private:
     QWidget* _titleBar = nullptr;
     QWidget* _top = nullptr;
     QBoxLayout* _topLayout = nullptr;
-    QWidget* _memberPanel = nullptr;
-    QLabel* _memberName = nullptr;
+    MailMemberPanel* _memberPanel = nullptr;
     MailStatsPanel* _stats = nullptr;
     MailListPanel* _listPanel = nullptr;
     MailLeftButtons* _leftButtons = nullptr;
+    MailMessageView* _messageView = nullptr;
+    MailRightButtons* _rightButtons = nullptr;
+    MailComposePanel* _compose = nullptr;
+    QWidget* _bottom = nullptr;
     QLabel* _statusLine = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "ui/study/review_screen_state.h"
 
+#include "net/ai/kv_ai_client.h"
+#include "net/ai/kv_ai_state.h"
 #include "net/study/kv_review.h"
 #include "net/study/review_positions.h"
 #include "net/study/study_bounds.h"
@@ -61,6 +63,14 @@ void ReviewScreenState::initState()
     _loaded = KvReview::ensureLoaded();
     _stance = _args.stance.value_or(gEnvSettings().stance);
     _whiteView = _args.whiteView;
+    if (_args.aiRef && _args.apiBase && !_args.apiBase->isEmpty()) {
+        KvAiState::enabledFor(KvAiClient(*_args.apiBase, _args.loginToken)).then(this, [this](const bool& on) {
+            if (!on || _gone())
+                return;
+            _aiOn = true;
+            _changed();
+        });
+    }
     _txtMode = gEnvSettings().mode;
     _stancePlain = gEnvSettings().stancePlain;
 

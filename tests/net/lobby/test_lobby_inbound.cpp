@@ -309,15 +309,22 @@ private slots:
             << QByteArrayList{roster(members, R"({"uid":"a"})"), roster(members + 1, R"({"uid":"a"})"),
                               roster(members, R"({"uid":"a"})")}
             << QStringLiteral("broken");
-        QByteArray many = "[0";
-        for (int i = 1; i < 60'000; ++i)
-            many += ",0";
-        many += "]";
-        QByteArray pad = R"(,"pad":[0)";
-        for (int i = 1; i < 50'000; ++i)
-            pad += ",0";
-        pad += "]";
-        const QByteArray heavy = R"({"uid":"a","x":)" + many + "}";
+        // A member of three fifths of the message's values, and a pad of half of them, in
+        // lists of a length any list may have.
+        const auto zeros = [](int count) {
+            QByteArray list = "[0";
+            for (int i = 1; i < count; ++i)
+                list += ",0";
+            return list + "]";
+        };
+        const qsizetype lists = lobby_bounds::kMessage.maxValues / 100'000;
+        QByteArray heavy = R"({"uid":"a")";
+        QByteArray pad;
+        for (qsizetype k = 0; k < lists; ++k) {
+            heavy += ",\"x" + QByteArray::number(k) + "\":" + zeros(60'000);
+            pad += ",\"pad" + QByteArray::number(k) + "\":" + zeros(50'000);
+        }
+        heavy += "}";
         QTest::newRow("values of a member taken over")
             << QByteArrayList{roster(1, heavy), roster(1, heavy, pad), roster(1, heavy)} << QStringLiteral("discarded");
     }

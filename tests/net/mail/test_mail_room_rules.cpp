@@ -269,6 +269,10 @@ private slots:
     void mailDate()
     {
         QCOMPARE(formatMailDate(u"2026-12-15T05:03:09Z"_s), u"26/12/15 05:03:09"_s);
+        QCOMPARE(formatMailDate(u"2025-03-07T09:05:00Z"_s), u"25/03/07 09:05:00"_s);
+        QCOMPARE(formatMailDate(u"2025-03-07 09:05:00.123+09:00"_s), u"25/03/07 09:05:00"_s);
+        QCOMPARE(formatMailDate(u"2025/03/07"_s), u"2025/03/07"_s);
+        QCOMPARE(formatMailDate(u"2025-03-07"_s), u"2025-03-07"_s);
         QCOMPARE(formatMailDate(u"昨日"_s), u"昨日"_s);
     }
 };

@@ -6,6 +6,8 @@
 #include "support/settle.h"
 #include "support/slow_build.h"
 #include "support/test_registry.h"
+#include "ui/frame/kv_app_bar.h"
+#include "ui/frame/kv_theme.h"
 #include "ui/frame/kv_navigator.h"
 #include "ui/lesson/lesson_kit.h"
 #include "ui/lesson/lesson_screen_227.h"
@@ -14,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QDeadlineTimer>
+#include <QImage>
 #include <QComboBox>
 #include <QLabel>
 #include <QPointer>
@@ -34,6 +37,15 @@ bool screenShows(const QWidget* page, const QString& text)
         if (label->isVisibleTo(page->window()) && label->text() == text)
             return true;
     return false;
+}
+
+// The table the shown tab draws (those of tabs left wait for their deletion).
+lesson_kit::LessonTable* shownTable(const QWidget* page)
+{
+    for (lesson_kit::LessonTable* table : page->findChildren<lesson_kit::LessonTable*>())
+        if (table->isVisibleTo(page->window()))
+            return table;
+    return nullptr;
 }
 
 QPushButton* screenButton(const QWidget* page, const QString& label)
@@ -85,11 +97,18 @@ private:
         const auto loaded = [&] { return _service->faults().count(kScreenFeesPath) >= 1 && !_page->state()._busy; };
         while (!loaded() && !cap.hasExpired())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        // The rows the last repaint added show on the loop's next turns.
+        spinEvents();
         return loaded();
     }
 
 private slots:
-    void init() { _clock = std::make_unique<ManualClock>(); }
+    void init()
+    {
+        // The program's own style and palette, under which the page is seen.
+        kv_theme::apply();
+        _clock = std::make_unique<ManualClock>();
+    }
     void cleanup()
     {
         _navigator.reset();
@@ -102,6 +121,13 @@ private slots:
     {
         QVERIFY(open(true));
         QVERIFY(screenShows(_page, QStringLiteral("星野 様（指導棋士）")));
+        // The title bar is purple from edge to edge, not only behind its title.
+        auto* bar = _page->findChild<KvAppBar*>();
+        QVERIFY(bar);
+        const QImage shot = _navigator->grab().toImage();
+        const QRect barRect(bar->mapTo(_navigator.get(), QPoint(0, 0)), bar->size());
+        for (const QPoint at : {QPoint(2, 2), QPoint(barRect.width() * 3 / 5, 2), QPoint(barRect.width() * 3 / 5, barRect.height() - 3)})
+            QCOMPARE(shot.pixelColor(barRect.topLeft() + at).rgba(), QColor::fromRgba(0xFF5E35B1).rgba());
         auto* refresh = _page->findChild<QToolButton*>(QStringLiteral("lessonRefresh"));
         QVERIFY(refresh && refresh->isEnabled());
         LessonScreen227State& st = _page->state();
@@ -151,7 +177,7 @@ private slots:
         spinEvents();
         QVERIFY(!screenButton(_page, QStringLiteral("この内容で決める"))->isEnabled());
         _clock->advance(1000);
-        QTRY_COMPARE(_service->faults().count(kScreenFeesPath), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(_service->faults().count(kScreenFeesPath), 2, 5000 * kSlowBuildFactor);
         QTRY_VERIFY(!_page->state()._busy);
         QVERIFY(_page->state()._msgOk);
         QVERIFY(!screenShows(_page, warning));
@@ -175,7 +201,7 @@ private slots:
         st._feesNotice.clear();
         st.showTab(3);
         spinEvents();
-        auto* table = _page->findChild<lesson_kit::LessonTable*>();
+        auto* table = shownTable(_page);
         QVERIFY(table);
         const QStringList first = {table->cell(0, 0), table->cell(0, 2), table->cell(0, 4), table->cell(0, 5),
                                    table->cell(0, 6), table->cell(0, 7)};

@@ -419,6 +419,53 @@ private slots:
         QCOMPARE(roster->view()->verticalScrollBar()->value(), scroll);
     }
 
+    // Rows are kept from one roster to the next by member: whatever moved, came again or
+    // changed, each shown row is the one its member's record makes now.
+    void keptRowsFollowTheirMembers_data()
+    {
+        QTest::addColumn<QList<QStringList>>("rosters");  // "uid" or "uid:status", in order
+        QTest::newRow("reversed") << QList<QStringList>{{"a", "b", "c", "d", "e"}, {"e", "d", "c", "b", "a"}};
+        QTest::newRow("moved, changed and back")
+            << QList<QStringList>{{"a", "b", "c", "d", "e"}, {"c", "a:away", "e", "b"}, {"a", "b", "c", "d", "e"}};
+        QTest::newRow("all new, then the old again")
+            << QList<QStringList>{{"a", "b", "c"}, {"x", "y", "z"}, {"a", "b:away", "c"}};
+    }
+    void keptRowsFollowTheirMembers()
+    {
+        QFETCH(QList<QStringList>, rosters);
+        ManualClock clock;
+        LobbyRig rig;
+        QVERIFY(rig.listen());
+        QVERIFY(rig.signIn());
+        rig.open();
+        QVERIFY(rig.started());
+        LobbyResidents& residents = rig.service.lobby().residents();
+        LobbyTableModel* model = rig.screen->rosterPanel()->table()->model();
+        const QString me = rig.uid();
+        for (const QStringList& roster : rosters) {
+            residents.clear();
+            QStringList keys{QStringLiteral("roster-") + me};
+            for (const QString& entry : roster) {
+                const QStringList parts = entry.split(u':');
+                residents.addMember(0, parts.size() > 1 ? screenMember(parts[0], parts[1]) : screenMember(parts[0]));
+                keys << QStringLiteral("roster-") + parts[0];
+            }
+            clock.advance(10'000);
+            const auto shownKeys = [&] {
+                QStringList shown;
+                for (const room_lobby_screen::LobbyRow& row : model->rows())
+                    shown << row.key;
+                return shown;
+            };
+            QTRY_COMPARE(shownKeys(), keys);
+            const QList<LobbyPlayer>& players = rig.screen->state()._players;
+            QCOMPARE(players.size(), model->rowCount());
+            for (qsizetype i = 0; i < players.size(); ++i)
+                QVERIFY(model->row(int(i))
+                        == room_lobby_screen::rosterRow(players[i], rig.screen->roomId(), players[i].uid == me, false));
+        }
+    }
+
     void selectionsGoWithTheirRows()
     {
         ManualClock clock;

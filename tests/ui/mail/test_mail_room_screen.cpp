@@ -183,7 +183,7 @@ private slots:
         QVERIFY(_room->state()._kindTab == u"free"_s);
         QVERIFY(_room->isShown());
         _room->_roomMoveChosen(u"交遊対局室"_s);
-        QVERIFY(!_room || !_room->isShown());
+        QTRY_VERIFY(!_room || !_room->isShown());
         const auto moved = awaitOutcome(result);
         QVERIFY(moved && moved->ok());
         QVERIFY(moved->value() == u"交遊対局室"_s);

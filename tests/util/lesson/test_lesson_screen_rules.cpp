@@ -8,7 +8,7 @@ using namespace lesson_screen_227;
 
 namespace {
 
-using OptInt = std::optional<qint64>;
+using RulesOptInt = std::optional<qint64>;
 using Choices = QList<qint64>;
 
 }  // namespace
@@ -19,19 +19,19 @@ private slots:
     void pickDefault_data()
     {
         QTest::addColumn<Choices>("choices");
-        QTest::addColumn<OptInt>("value");
+        QTest::addColumn<RulesOptInt>("value");
         QTest::addColumn<qint64>("byDefault");
         QTest::addColumn<qint64>("picked");
-        QTest::newRow("the value") << Choices{30, 60, 90} << OptInt(60) << qint64(30) << qint64(60);
-        QTest::newRow("the default") << Choices{30, 60, 90} << OptInt(45) << qint64(90) << qint64(90);
-        QTest::newRow("no value, the default") << Choices{30, 60, 90} << OptInt() << qint64(90) << qint64(90);
-        QTest::newRow("the first") << Choices{30, 60, 90} << OptInt(45) << qint64(50) << qint64(30);
-        QTest::newRow("no choices, the default") << Choices{} << OptInt(45) << qint64(50) << qint64(50);
+        QTest::newRow("the value") << Choices{30, 60, 90} << RulesOptInt(60) << qint64(30) << qint64(60);
+        QTest::newRow("the default") << Choices{30, 60, 90} << RulesOptInt(45) << qint64(90) << qint64(90);
+        QTest::newRow("no value, the default") << Choices{30, 60, 90} << RulesOptInt() << qint64(90) << qint64(90);
+        QTest::newRow("the first") << Choices{30, 60, 90} << RulesOptInt(45) << qint64(50) << qint64(30);
+        QTest::newRow("no choices, the default") << Choices{} << RulesOptInt(45) << qint64(50) << qint64(50);
     }
     void pickDefault()
     {
         QFETCH(Choices, choices);
-        QFETCH(OptInt, value);
+        QFETCH(RulesOptInt, value);
         QFETCH(qint64, byDefault);
         QFETCH(qint64, picked);
         QCOMPARE(lessonPickDefault(choices, value, byDefault), picked);
@@ -39,18 +39,18 @@ private slots:
 
     void pickWithCond_data()
     {
-        QTest::addColumn<OptInt>("saved");
-        QTest::addColumn<OptInt>("fallback");
+        QTest::addColumn<RulesOptInt>("saved");
+        QTest::addColumn<RulesOptInt>("fallback");
         QTest::addColumn<qint64>("picked");
-        QTest::newRow("the saved value") << OptInt(90) << OptInt(60) << qint64(90);
-        QTest::newRow("saved not offered, the fallback") << OptInt(45) << OptInt(60) << qint64(60);
-        QTest::newRow("nothing saved, the fallback") << OptInt() << OptInt(60) << qint64(60);
-        QTest::newRow("neither, the default") << OptInt() << OptInt(45) << qint64(30);
+        QTest::newRow("the saved value") << RulesOptInt(90) << RulesOptInt(60) << qint64(90);
+        QTest::newRow("saved not offered, the fallback") << RulesOptInt(45) << RulesOptInt(60) << qint64(60);
+        QTest::newRow("nothing saved, the fallback") << RulesOptInt() << RulesOptInt(60) << qint64(60);
+        QTest::newRow("neither, the default") << RulesOptInt() << RulesOptInt(45) << qint64(30);
     }
     void pickWithCond()
     {
-        QFETCH(OptInt, saved);
-        QFETCH(OptInt, fallback);
+        QFETCH(RulesOptInt, saved);
+        QFETCH(RulesOptInt, fallback);
         QFETCH(qint64, picked);
         QCOMPARE(lessonPickWithCond({30, 60, 90}, saved, fallback, 30), picked);
     }

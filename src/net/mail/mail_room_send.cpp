@@ -1,0 +1,255 @@
+// The mail room's send run: every row of the queue in one run, mails about a queued
+// game attached to that game's row, refusals reported and some kept back, a transport
+// failure ending the run with nothing unsent lost.
+#include "messages/mail_msg.h"
+#include "net/api/server_addresses.h"
+#include "net/mail/mail_anticipation_client.h"
+#include "net/mail/mail_room_state.h"
+#include "net/mail/mail_send_queue.h"
+#include "util/text/net_error_text_322.h"
+
+using namespace Qt::StringLiterals;
+using namespace mail_room_screen;
+using net_error_text_322::kvPrefixed;
+using net_error_text_322::netErrorText;
+
+namespace {
+
+const QString kMailOffice = u"事務局"_s;
+
+QString keptBackText()
+{
+    return u"送れなかった便は、送信待ちに残しました。しばらくしてから、もう一度［送信］してください。"_s;
+}
+
+QString officeKeptBackText()
+{
+    return u"事務局あての便は、送信待ちに残しました。しばらくしてから、もう一度［送信］してください。"_s;
+}
+
+// A refusal costs only its row; anything else (no line, no answer in time) ends the run.
+// A reply that cannot be read is the server's refusal of that request, never a success.
+bool refusedOnly(const Failure& failure)
+{
+    return failure.kind == Failure::Kind::mailApi || failure.kind == Failure::Kind::decode;
+}
+
+int refusalStatus(const Failure& failure)
+{
+    return failure.kind == Failure::Kind::mailApi ? failure.status : 0;
+}
+
+QString refusedLine(const MailQueueValue& item, const Failure& failure)
+{
+    return queueItemLabel(item) + u" は送信できませんでした（"_s + netErrorText(failure) + u"）"_s;
+}
+
+Pending<std::monostate> mailSentDone(QObject* context, const Pending<MailMessage>& sent)
+{
+    return sent.map(context, [](const MailMessage&) { return std::monostate{}; });
+}
+
+}  // namespace
+
+struct MailRoomState::SendRun {
+    MailAttachables attach;
+    MailSendReport report;
+    MailSendQueue kept;
+    qsizetype total = 0;
+    qsizetype handled = 0;
+    Promise<std::optional<MailSendReport>> done;
+
+    // A refused mail that went (or would have gone) attached to its game.
+    void attachedRefused(const MailQueueItem& mail, const Failure& failure)
+    {
+        report.messages << refusedLine(*mail, failure);
+        const int status = refusalStatus(failure);
+        if (status == 409 || status == 429) {
+            kept << mail;
+            if (!report.messages.contains(keptBackText()))
+                report.messages << keptBackText();
+        }
+    }
+};
+
+Pending<std::optional<MailSendReport>> MailRoomState::_sendQueued()
+{
+    if (_sending || _queue.isEmpty())
+        return Pending<std::optional<MailSendReport>>::resolved(std::nullopt);
+    _sending = true;
+    _status.clear();
+    auto run = std::make_shared<SendRun>();
+    run->attach = takeAttachables(_queue);
+    run->total = _queue.size() + run->attach.count();
+    _sendProgress = MailMsg::sendCount(0, run->total);
+    _update();
+    emit sendProgress(_sendProgress);
+    const auto answer = run->done.pending();
+    _sendNext(run);
+    return answer;
+}
+
+void MailRoomState::_sendStep(const std::shared_ptr<SendRun>& run)
+{
+    ++run->handled;
+    _sendProgress = MailMsg::sendCount(run->handled, run->total);
+    emit sendProgress(_sendProgress);
+}
+
+void MailRoomState::_sendNext(const std::shared_ptr<SendRun>& run)
+{
+    if (_queue.isEmpty())
+        return _sendLeftovers(run);
+    // Rows are known by identity: a refresh meanwhile may drop or add rows around it.
+    const MailQueueItem head = _queue.first();
+
+    if (const auto* move = std::get_if<MailMoveDraft>(head.get())) {
+        const MailMoveDraft d = *move;
+        Pending<std::monostate> sent;
+        if (d.endgame) {
+            sent = _client->endgameSend(d.gameId, d.color).map(this, [](const std::optional<MailSnapshot>&) {
+                return std::monostate{};
+            });
+        } else {
+            const MailLines lines = d.anticipation.value_or(MailLines{});
+            const Pending<MailPlayResult> played = d.pass ? _client->pass(d.gameId, d.color, d.seconds, lines)
+                                                          : _client->play(d.gameId, d.color, d.x, d.y, lines, d.seconds);
+            sent = played.map(this, [run, d](const MailPlayResult& r) {
+                if (r.result)
+                    run->report.messages << u"対局#"_s + QString::number(d.gameId)
+                                                + u"：対局が終了しました。結果は完了箱でご確認ください"_s;
+                else if (r.hit)
+                    run->report.answered << d.gameId;
+                else if (d.pass && r.snapshot && r.snapshot->status == u"negotiation"_s)
+                    run->report.negotiation << d.gameId;
+                return std::monostate{};
+            });
+        }
+        sent.onDone(this, [this, run, head, d](const Outcome<std::monostate>& o) {
+            if (!o.ok() && !refusedOnly(o.failure()))
+                return _sendStopped(run, o.failure());
+            // Accepted or refused, the row leaves now, before its mails go out, so a
+            // failure while they go never sends it twice. A refused row's mails wait for
+            // the end of the run.
+            if (!o.ok())
+                run->report.messages << refusedLine(*head, o.failure());
+            _queue.removeOne(head);
+            _sendStep(run);
+            if (!o.ok())
+                return _sendNext(run);
+            _sendAttached(run, d.gameId, d.color, run->attach.take(d.gameId), [this, run] { _sendNext(run); });
+        });
+        return;
+    }
+
+    const MailDraft mail = std::get<MailDraft>(*head);
+    const Pending<std::monostate> sent =
+        mail.gameId >= 1 ? _sendGameMessage(mail)
+                         : mailSentDone(this, _client->sendMessage(mail.body, _me, std::nullopt, mail.title, mail.to));
+    sent.onDone(this, [this, run, head, mail](const Outcome<std::monostate>& o) {
+        if (!o.ok() && !refusedOnly(o.failure()))
+            return _sendStopped(run, o.failure());
+        if (o.ok() && mail.gameId < 1 && mail.to == kMailOffice)
+            run->report.messages << u"事務局へお送りしました（"_s + server_addresses::supportMail()
+                                        + u" へメールで届きます）。"_s;
+        if (!o.ok()) {
+            run->report.messages << refusedLine(*head, o.failure());
+            const int status = refusalStatus(o.failure());
+            if (mail.to == kMailOffice && (status == 429 || status == 503)) {
+                run->kept << head;
+                run->report.messages << officeKeptBackText();
+            } else if (status == 409 || status == 429) {
+                run->kept << head;
+                if (!run->report.messages.contains(keptBackText()))
+                    run->report.messages << keptBackText();
+            }
+        }
+        _queue.removeOne(head);
+        _sendStep(run);
+        _sendNext(run);
+    });
+}
+
+void MailRoomState::_sendAttached(const std::shared_ptr<SendRun>& run, qint64 gameId, int colour,
+                                  MailSendQueue mails, std::function<void()> next)
+{
+    if (mails.isEmpty())
+        return next();
+    const MailQueueItem head = mails.takeFirst();
+    const MailDraft& mail = std::get<MailDraft>(*head);
+    _client->attachMessage(gameId, colour, mail.body, mail.title)
+        .onDone(this, [this, run, gameId, colour, head, mails, next](const Outcome<std::monostate>& o) mutable {
+            if (!o.ok() && !refusedOnly(o.failure())) {
+                mails.prepend(head);
+                run->attach.mails.insert(gameId, mails);
+                return _sendStopped(run, o.failure());
+            }
+            if (!o.ok())
+                run->attachedRefused(head, o.failure());
+            _sendStep(run);
+            _sendAttached(run, gameId, colour, std::move(mails), std::move(next));
+        });
+}
+
+void MailRoomState::_sendLeftovers(const std::shared_ptr<SendRun>& run)
+{
+    for (const qint64 game : std::as_const(run->attach.games)) {
+        const auto it = run->attach.mails.find(game);
+        if (it == run->attach.mails.end() || it->isEmpty())
+            continue;
+        const MailQueueItem head = it->takeFirst();
+        _sendGameMessage(std::get<MailDraft>(*head)).onDone(this, [this, run, game, head](const Outcome<std::monostate>& o) {
+            if (!o.ok() && !refusedOnly(o.failure())) {
+                run->attach.mails[game].prepend(head);
+                return _sendStopped(run, o.failure());
+            }
+            if (!o.ok())
+                run->attachedRefused(head, o.failure());
+            _sendStep(run);
+            _sendLeftovers(run);
+        });
+        return;
+    }
+    run->attach.mails.clear();
+    _sendEnded(run);
+}
+
+void MailRoomState::_sendStopped(const std::shared_ptr<SendRun>& run, const Failure& failure)
+{
+    _status = kvPrefixed(u"送信失敗："_s, failure) + u"（残り"_s + QString::number(_queue.size()) + u"件）"_s;
+    _queue += run->attach.takeAll();
+    _sendEnded(run);
+}
+
+void MailRoomState::_sendEnded(const std::shared_ptr<SendRun>& run)
+{
+    _queue += run->kept;
+    run->kept.clear();
+    _update();
+    emit sendHandled();
+    _saveQueueNow().onDone(this, [this, run](const Outcome<std::monostate>&) {
+        _refreshSilent().onDone(this, [this, run](const Outcome<std::monostate>&) {
+            _sending = false;
+            _update();
+            run->done.resolve(run->report);
+        });
+    });
+}
+
+Pending<std::monostate> MailRoomState::_sendGameMessage(const MailDraft& mail)
+{
+    Promise<std::monostate> sent;
+    _client->gameSeat(mail.gameId).onDone(this, [this, mail, sent](const Outcome<MailGameSeat>& seat) {
+        const std::optional<int> colour = seat.ok() ? mailMySeatOf(seat.value(), _me) : std::nullopt;
+        const Pending<std::monostate> request =
+            colour ? _client->attachMessage(mail.gameId, *colour, mail.body, mail.title)
+                   : mailSentDone(this, _client->sendMessage(mail.body, _me, mail.gameId, mail.title, mail.to));
+        request.onDone(this, [sent](const Outcome<std::monostate>& o) {
+            if (o.ok())
+                sent.resolve({});
+            else
+                sent.reject(o.failure());
+        });
+    });
+    return sent.pending();
+}

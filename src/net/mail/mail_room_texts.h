@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/kentou_sgf.h"
+#include "net/mail/mail_box_data.h"
+#include "net/mail/mail_room_rules.h"
+#include "net/mail/mail_finished_data.h"
+#include "net/mail/mail_snapshot.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The texts of the mail room's message view and member panel, and the record header of a
+// correspondence game handed to the replay and study screens.
+namespace mail_room_screen {
+
+// The selected message's body, else the first message's, else empty: the inbox and the
+// trash box show their first message until another is picked.
+QString inboxPaneBody(const QList<MailMessage>& list, const MailMessage* selected);
+// Four lines: the game and its terms, the players, moves and result, start and end.
+QString finishedSummary(const MailFinishedGame& game);
+// A message may be reported from the inbox, or from the trash box when it came from the
+// inbox: a personal one of another member.
+bool mailMessageReportable(MailBoxKind box, const MailMessage& message, const QString& me);
+// "会費残日数：" and the days, "－" when unknown.
+QString mailFeeDaysLabel(std::optional<qint64> feeDays);
+// The header of a correspondence game: the snapshot's exact komi, no handicap, the start
+// as the date, the moves without passes and the result with its SGF text.
+kentou_sgf::KtKifuHeader mailReplayHeaderOf(const QString& black, const QString& roomLabel, const MailSnapshot& snapshot,
+                                const QString& startTime, const QString& white);
+
+}  // namespace mail_room_screen

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "net/mail/mail_room_rules.h"
+#include "util/json/json_fwd.h"
+
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The send queue as the server keeps it and as the room shows it: the JSON of its rows and
+// of the whole payload, the labels and view texts of rows, and how a run picks out the
+// mails that travel attached to a queued move of their game.
+namespace mail_room_screen {
+
+// {"kind": "mail", "to", "title", "body", "game_id"} for a mail; the move draft's own map
+// for a move, pass or endgame row.
+Json draftToJson(const MailQueueValue& item);
+// The rows' maps in queue order.
+Json queueToJson(const MailSendQueue& queue);
+
+// One line naming a row, for the draft view and the refusals of a run.
+QString queueItemLabel(const MailQueueValue& item);
+// What the message view shows for a selected queue row.
+QString draftViewText(const MailQueueValue& item);
+// The two note lines under the compose fields.
+QStringList composeNoteLines(const QString& recipient, qint64 gameId);
+
+// Games with a move, pass or endgame row in the queue.
+QSet<qint64> queuedMoveGids(const MailSendQueue& queue);
+// A mail about one of those games: it travels attached to its game's row.
+bool attachToKifuMail(const MailQueueValue& item, const QSet<qint64>& moveGids);
+
+// The mails taken out of the queue to go attached: per game in queue order, the games in
+// the order they first occur.
+struct MailAttachables {
+    QList<qint64> games;
+    QMap<qint64, MailSendQueue> mails;
+
+    qsizetype count() const;
+    // The mails of one game, taken out of the map (empty when there are none).
+    MailSendQueue take(qint64 gameId);
+    // Every mail still held, game by game, the map emptied.
+    MailSendQueue takeAll();
+};
+MailAttachables takeAttachables(MailSendQueue& queue);
+
+// Games whose clock runs until their queued move or pass goes out.
+int mailClockRunningGames(const MailSendQueue& queue);
+
+}  // namespace mail_room_screen
+
+struct MailGameSeat;
+
+namespace mail_room_screen {
+
+// The member's colour in a game: the reader's colour when the reply names one (none unless
+// 1 or 2), else the last colour the names list the member under.
+std::optional<int> mailMySeatOf(const MailGameSeat& seat, const QString& me);
+
+}  // namespace mail_room_screen

@@ -1,0 +1,105 @@
+#include "ui/mail/mail_member_panel.h"
+
+#include "net/mail/mail_anticipation_client.h"
+#include "net/mail/mail_room_state.h"
+#include "net/mail/mail_room_texts.h"
+#include "ui/frame/kv_elided_label.h"
+#include "ui/mail/mail_room_panels.h"
+#include "util/rooms/korvane_rooms.h"
+
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kMemberSeal = 40;
+
+// The seal cropped to fill its square with corners of radius 3; an empty square of the
+// same size when the picture cannot be read.
+QLabel* memberSeal()
+{
+    auto* seal = new QLabel;
+    seal->setFixedSize(kMemberSeal, kMemberSeal);
+    const QImage image(u":/assets/img/korvane_seal.png"_s);
+    if (image.isNull())
+        return seal;
+    QPixmap square(kMemberSeal, kMemberSeal);
+    square.fill(Qt::transparent);
+    QPainter painter(&square);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(0, 0, kMemberSeal, kMemberSeal), 3, 3);
+    painter.setClipPath(rounded);
+    const QImage filled = image.scaled(kMemberSeal, kMemberSeal, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    painter.drawImage(QPointF((kMemberSeal - filled.width()) / 2.0, (kMemberSeal - filled.height()) / 2.0), filled);
+    painter.end();
+    seal->setPixmap(square);
+    return seal;
+}
+
+QLabel* memberLine(QLabel* label, qreal size, bool bold, bool grey)
+{
+    label->setTextFormat(Qt::PlainText);
+    QFont f = label->font();
+    f.setPointSizeF(size * 0.75);
+    f.setBold(bold);
+    label->setFont(f);
+    if (grey)
+        label->setStyleSheet(u"color:#757575;"_s);
+    return label;
+}
+
+}  // namespace
+
+MailMemberPanel::MailMemberPanel(MailRoomState& st, const QString& memberTypeLabel, std::function<void()> roomMove,
+                                 QWidget* parent)
+    : QWidget(parent), _st(st)
+{
+    setObjectName(u"mailMemberPanel"_s);
+    setAttribute(Qt::WA_StyledBackground);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 6, 8, 6);
+    row->setSpacing(0);
+    row->addWidget(memberSeal());
+    row->addSpacing(10);
+    auto* names = new QVBoxLayout;
+    names->setSpacing(0);
+    names->addStretch(1);
+    names->addWidget(memberLine(new QLabel(u"メール対局室"_s), 13, true, false));
+    _name = memberLine(new KvElidedLabel, 11, false, true);
+    names->addWidget(_name);
+    names->addStretch(1);
+    row->addLayout(names, 1);
+    QPushButton* move = mail_room_panels::roomButton(u"別室移動"_s, 0xFFD81B60, true);
+    move->setObjectName(u"mailRoomMove"_s);
+    connect(move, &QPushButton::clicked, this, std::move(roomMove));
+    row->addWidget(move);
+    row->addSpacing(10);
+    auto* membership = new QVBoxLayout;
+    membership->setSpacing(0);
+    membership->addStretch(1);
+    membership->addWidget(
+        memberLine(new QLabel(memberTypeLabel.isEmpty() ? u"会員"_s : memberTypeLabel), 12, true, false));
+    _fee = memberLine(new QLabel, 10, false, true);
+    membership->addWidget(_fee);
+    membership->addStretch(1);
+    row->addLayout(membership);
+}
+
+void MailMemberPanel::refresh()
+{
+    setStyleSheet(u"#mailMemberPanel{background:%1;}"_s.arg(mail_room_panels::hexOf(_st._rc().infoPanel)));
+    _name->setText(_st._me);
+    std::optional<qint64> feeDays;
+    if (_st._client && _st._client->member())
+        feeDays = _st._client->member()->feeDays;
+    _fee->setText(mail_room_screen::mailFeeDaysLabel(feeDays));
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "net/mail/mail_room_bar.h"
+
+#include <QHash>
+#include <QWidget>
+
+#include <functional>
+
+class MailRoomState;
+class QAbstractButton;
+
+// The button bar over the compose panel: settings and conditions, play, review, 送信, the
+// phrase and font-size menus, the contest home, the trash box and 退室. What shows and
+// what acts follows the room's state; a button whose action is not given stays disabled.
+class MailRightButtons : public QWidget {
+    Q_OBJECT
+public:
+    using Actions = QHash<mail_room_screen::MailBarKey, std::function<void()>>;
+    // `phraseChosen` and `fontChosen` take the menus' choices.
+    MailRightButtons(MailRoomState& st, Actions actions, std::function<void(const QString&)> phraseChosen,
+                     QWidget* parent = nullptr);
+    void refresh();
+
+    // The button of a key as now shown; null when it is not shown.
+    QAbstractButton* button(mail_room_screen::MailBarKey key) const { return _shown.value(key); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    MailRoomState& _st;
+    Actions _actions;
+    std::function<void(const QString&)> _phraseChosen;
+    // What the bar was last made of.
+    struct Shown {
+        QList<mail_room_screen::MailBarButton> bar;
+        bool menusFirst = true;
+        qreal fontSize = 0;
+        MailBoxKind box = MailBoxKind::inbox;
+        quint32 colour = 0;
+        friend bool operator==(const Shown&, const Shown&) = default;
+    };
+    QHash<mail_room_screen::MailBarKey, QAbstractButton*> _shown;
+    Shown _last;
+    bool _menusFirst = true;
+};

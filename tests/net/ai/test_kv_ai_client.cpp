@@ -1,0 +1,278 @@
+#include "localservice/local_service.h"
+#include "net/ai/kv_ai_client.h"
+#include "net/ai/kv_ai_http.h"
+#include "net/ai/kv_ai_state.h"
+#include "support/await_outcome.h"
+#include "support/raw_http_peer.h"
+#include "support/settle.h"
+#include "support/signed_in.h"
+#include "support/test_registry.h"
+#include "util/async/manual_clock.h"
+#include "util/json/json.h"
+
+#include <QTcpServer>
+#include <QTest>
+
+namespace {
+
+const QString kAiStatePath = QStringLiteral("/api/ai/state");
+const QString kAiUnreachable = QStringLiteral("コルヴァンのサーバにつながりません。時間をおいて、もう一度お試しください。");
+
+}  // namespace
+
+class TestKvAiClient : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { KvAiState::reset(); }
+
+    void addresses_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("plain") << "https://k.example" << "https://k.example/api/ai/state";
+        QTest::newRow("one slash") << "https://k.example/" << "https://k.example/api/ai/state";
+        QTest::newRow("two slashes lose one") << "https://k.example//" << "https://k.example//api/ai/state";
+    }
+    void addresses()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, url);
+        QCOMPARE(KvAiClient(base, std::nullopt).urlOf(kAiStatePath), url);
+    }
+
+    void headers_data()
+    {
+        QTest::addColumn<QString>("given");  // a null text: no token
+        QTest::addColumn<QByteArray>("bearer");
+        QTest::newRow("token") << QStringLiteral("t1") << QByteArray("Bearer t1");
+        QTest::newRow("empty token") << QStringLiteral("") << QByteArray();
+        QTest::newRow("no token") << QString() << QByteArray();
+    }
+    void headers()
+    {
+        QFETCH(QString, given);
+        QFETCH(QByteArray, bearer);
+        const std::optional<QString> token = given.isNull() ? std::nullopt : std::optional(given);
+        LocalService service;
+        QVERIFY(startSignedIn(service));
+        const KvAiClient client(service.generalBase(), token);
+        AWAIT_VALUE(on, client.enabled());
+        Q_UNUSED(on);
+        const std::optional<LocalRequest> sent = service.faults().last(kAiStatePath);
+        QVERIFY(sent);
+        QCOMPARE(sent->method, QByteArray("GET"));
+        QCOMPARE(sent->header("Content-Type"), QByteArray("application/json"));
+        QCOMPARE(sent->header("Authorization"), bearer);
+    }
+
+    // Every reply of the service judged by its "ok" alone, whatever its status.
+    void answers_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("answerStatus");
+        QTest::addColumn<bool>("kept");  // the reply object is the body
+        QTest::addColumn<bool>("enabled");
+        const QByteArray json = "application/json";
+        QTest::newRow("ok true") << 200 << QByteArray(R"({"ok":true,"enabled":true})") << json << true << QString()
+                                 << 200 << true << true;
+        QTest::newRow("ok, enabled false") << 200 << QByteArray(R"({"ok":true,"enabled":false})") << json << true
+                                           << QString() << 200 << true << false;
+        QTest::newRow("ok, enabled as text") << 200 << QByteArray(R"({"ok":true,"enabled":"true"})") << json << true
+                                             << QString() << 200 << true << false;
+        QTest::newRow("ok as text") << 200 << QByteArray(R"({"ok":"true","enabled":true})") << json << false
+                                    << kAiUnreachable << 200 << true << false;
+        QTest::newRow("ok as 1") << 200 << QByteArray(R"({"ok":1,"enabled":true})") << json << false << kAiUnreachable
+                                 << 200 << true << false;
+        QTest::newRow("500 with ok true") << 500 << QByteArray(R"({"ok":true,"enabled":true})") << json << true
+                                          << QString() << 500 << true << true;
+        QTest::newRow("404 with an error") << 404 << QByteArray(R"({"ok":false,"error":"ありません"})") << json
+                                           << false << QStringLiteral("ありません") << 404 << true << false;
+        QTest::newRow("403 without an error") << 403 << QByteArray(R"({"ok":false})") << json << false << kAiUnreachable
+                                              << 403 << true << false;
+        QTest::newRow("503 with an error") << 503 << QByteArray(R"({"ok":false,"error":"混雑中"})") << json << false
+                                           << QStringLiteral("混雑中") << 503 << true << false;
+        QTest::newRow("502 without an error") << 502 << QByteArray(R"({"error":null})") << json << false
+                                              << kAiUnreachable << 502 << true << false;
+        QTest::newRow("empty error") << 200 << QByteArray(R"({"ok":false,"error":""})") << json << false << QString()
+                                     << 200 << true << false;
+        QTest::newRow("error as a number") << 400 << QByteArray(R"({"ok":false,"error":7})") << json << false
+                                           << QStringLiteral("7") << 400 << true << false;
+        QTest::newRow("html") << 200 << QByteArray("<html><body>ok</body></html>") << QByteArray("text/html") << false
+                              << kAiUnreachable << 0 << false << false;
+        QTest::newRow("a list") << 200 << QByteArray(R"([{"ok":true}])") << json << false << kAiUnreachable << 0 << false
+                                << false;
+        QTest::newRow("empty body") << 200 << QByteArray() << json << false << kAiUnreachable << 0 << false << false;
+        QTest::newRow("broken json") << 200 << QByteArray(R"({"ok":true,)") << json << false << kAiUnreachable << 0
+                                     << false << false;
+        // Decoded as UTF-8 whatever the reply names: the Japanese error comes through.
+        QTest::newRow("charset named otherwise") << 200 << QByteArray(R"({"ok":false,"error":"ありません"})")
+                                                 << QByteArray("application/json; charset=shift_jis") << false
+                                                 << QStringLiteral("ありません") << 200 << true << false;
+        QTest::newRow("not UTF-8") << 200 << QByteArray("{\"ok\":true,\"error\":\"\x82\xa0\"}") << json << false
+                                   << kAiUnreachable << 0 << false << false;
+    }
+    void answers()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, reply);
+        QFETCH(QByteArray, contentType);
+        QFETCH(bool, ok);
+        QFETCH(QString, error);
+        QFETCH(int, answerStatus);
+        QFETCH(bool, kept);
+        QFETCH(bool, enabled);
+        LocalService service;
+        const std::optional<QString> token = startSignedIn(service);
+        QVERIFY(token);
+        service.faults().script(kAiStatePath, Fault::answerWith(status, reply, contentType), 2);
+        const KvAiClient client(service.generalBase(), token);
+        AWAIT_VALUE(answer, KvAiHttp().send(QStringLiteral("GET"), client.urlOf(kAiStatePath), client.headers()));
+        QCOMPARE(answer.ok, ok);
+        QCOMPARE(answer.error, error);
+        QCOMPARE(answer.status, answerStatus);
+        QVERIFY(answer.body.is_object());
+        QCOMPARE(answer.body.empty(), !kept);
+        AWAIT_VALUE(on, client.enabled());
+        QCOMPARE(on, enabled);
+    }
+
+    void postSendsTheBody_data()
+    {
+        QTest::addColumn<QByteArray>("given");  // empty: no body
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("no body") << QByteArray() << QByteArray("{}");
+        QTest::newRow("a body") << QByteArray(R"({"gid":"12","kind":"net"})") << QByteArray(R"({"gid":"12","kind":"net"})");
+    }
+    void postSendsTheBody()
+    {
+        QFETCH(QByteArray, given);
+        QFETCH(QByteArray, sent);
+        const std::optional<Json> body =
+            given.isEmpty() ? std::nullopt : std::optional<Json>(Json::parse(given.toStdString()));
+        QList<RawHttpPeer::Request> seen;
+        RawHttpPeer peer([&](const RawHttpPeer::Request& r) {
+            seen << r;
+            return RawHttpPeer::Answer::json(201, R"({"ok":true,"job_id":5})");
+        });
+        QVERIFY(peer.listen(QHostAddress::LocalHost));
+        const KvAiClient client(QString::fromLatin1(peer.base()), QStringLiteral("t"));
+        AWAIT_VALUE(answer, KvAiHttp().send(QStringLiteral("POST"), client.urlOf(QStringLiteral("/api/ai/start")),
+                                            client.headers(), body));
+        QVERIFY(answer.ok);
+        QCOMPARE(answer.status, 201);
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen[0].line(), QByteArray("POST /api/ai/start HTTP/1.1"));
+        QCOMPARE(seen[0].body, sent);
+    }
+
+    void noAnswerInTime_data()
+    {
+        QTest::addColumn<bool>("post");
+        QTest::addColumn<qint64>("limitMs");
+        QTest::newRow("GET, 15 s") << false << KvAiHttp::kGetLimitMs;
+        QTest::newRow("POST, 20 s") << true << KvAiHttp::kPostLimitMs;
+    }
+    void noAnswerInTime()
+    {
+        QFETCH(bool, post);
+        QFETCH(qint64, limitMs);
+        ManualClock clock;
+        LocalService service;
+        const std::optional<QString> token = startSignedIn(service);
+        QVERIFY(token);
+        // The service holds the GET; a socket that accepts and never answers holds the POST.
+        service.faults().script(kAiStatePath, Fault::never());
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        const QString url = post ? QStringLiteral("http://127.0.0.1:%1/api/ai/start").arg(silent.serverPort())
+                                 : service.generalBase() + kAiStatePath;
+        const Pending<KvAiAnswer> pending =
+            KvAiHttp().send(post ? QStringLiteral("POST") : QStringLiteral("GET"), url, {});
+        if (post)
+            QVERIFY(QTest::qWaitFor([&] { return silent.hasPendingConnections(); }, 5000));
+        else
+            QVERIFY(QTest::qWaitFor([&] { return service.faults().count(kAiStatePath) == 1; }, 5000));
+        clock.advance(limitMs - 1);
+        spinEvents();
+        QVERIFY(!pending.outcome());
+        clock.advance(1);
+        AWAIT_VALUE(answer, pending);
+        QVERIFY(!answer.ok);
+        QCOMPARE(answer.error, kAiUnreachable);
+        QCOMPARE(answer.status, 0);
+        QVERIFY(answer.body.empty());
+    }
+
+    void noServer()
+    {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+        const QString base = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
+        closed.close();
+        for (const QString& address : {base, QStringLiteral("http://exa mple"), QString()}) {
+            AWAIT_VALUE(answer, KvAiHttp().send(QStringLiteral("GET"), address + kAiStatePath, {}));
+            QVERIFY(!answer.ok);
+            QCOMPARE(answer.error, kAiUnreachable);
+            QCOMPARE(answer.status, 0);
+        }
+    }
+
+    // The service's own answer per member; a caller it does not know is refused.
+    void servicePerMember()
+    {
+        LocalService service;
+        const std::optional<QString> token = startSignedIn(service);
+        QVERIFY(token);
+        const KvAiClient client(service.generalBase(), token);
+        AWAIT_VALUE(first, client.enabled());
+        QVERIFY(first);
+        service.ai().setEnabled(service.members().named(QStringLiteral("taro"))->id, false);
+        AWAIT_VALUE(second, client.enabled());
+        QVERIFY(!second);
+        AWAIT_VALUE(stranger, KvAiClient(service.generalBase(), QStringLiteral("nobody")).enabled());
+        QVERIFY(!stranger);
+    }
+
+    void stateSharesOneQuestion()
+    {
+        LocalService service;
+        const std::optional<QString> token = startSignedIn(service);
+        QVERIFY(token);
+        const KvAiClient client(service.generalBase(), token);
+        const Pending<bool> a = KvAiState::enabledFor(client);
+        const Pending<bool> b = KvAiState::enabledFor(KvAiClient(service.generalBase(), token));
+        AWAIT_VALUE(first, a);
+        AWAIT_VALUE(second, b);
+        QVERIFY(first && second);
+        QCOMPARE(service.faults().count(kAiStatePath), 1);
+        // A true answer stays for the run; another token or base asks on its own.
+        AWAIT_VALUE(kept, KvAiState::enabledFor(client));
+        QVERIFY(kept);
+        QCOMPARE(service.faults().count(kAiStatePath), 1);
+        AWAIT_VALUE(other, KvAiState::enabledFor(KvAiClient(service.generalBase() + u'/', token)));
+        QVERIFY(other);
+        QCOMPARE(service.faults().count(kAiStatePath), 2);
+    }
+
+    void stateAsksAgainAfterFalse()
+    {
+        LocalService service;
+        const std::optional<QString> token = startSignedIn(service);
+        QVERIFY(token);
+        service.faults().script(kAiStatePath, Fault::answerWith(200, R"({"ok":true,"enabled":false})"));
+        const KvAiClient client(service.generalBase(), token);
+        AWAIT_VALUE(first, KvAiState::enabledFor(client));
+        QVERIFY(!first);
+        AWAIT_VALUE(second, KvAiState::enabledFor(client));
+        QVERIFY(second);
+        QCOMPARE(service.faults().count(kAiStatePath), 2);
+    }
+};
+
+KORVANE_TEST(TestKvAiClient)
+
+#include "test_kv_ai_client.moc"

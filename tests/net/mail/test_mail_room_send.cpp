@@ -1,0 +1,290 @@
+#include "localservice/local_service.h"
+#include "messages/mail_msg.h"
+#include "net/api/kv_relogin.h"
+#include "net/api/server_addresses.h"
+#include "net/mail/mail_anticipation_client.h"
+#include "net/mail/mail_room_state.h"
+#include "net/mail/mail_send_queue.h"
+#include "support/await_outcome.h"
+#include "support/test_registry.h"
+#include "util/async/manual_clock.h"
+#include "util/json/json.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace mail_room_screen;
+
+namespace {
+
+const QString kSendMe = u"太郎"_s;
+const QString kSendThem = u"次郎"_s;
+const QString kKeptBack = u"送れなかった便は、送信待ちに残しました。しばらくしてから、もう一度［送信］してください。"_s;
+const QString kOfficeKeptBack = u"事務局あての便は、送信待ちに残しました。しばらくしてから、もう一度［送信］してください。"_s;
+
+QByteArray refusal(const char* reason)
+{
+    return QByteArray(R"({"ok":false,"reason":")") + reason + "\"}";
+}
+
+MailQueueItem sendMail(const QString& to, qint64 game, const QString& title)
+{
+    return queueItem(MailDraft{to, title, title + u"の本文"_s, game});
+}
+
+MailQueueItem sendMove(qint64 game, int colour, int x, int y, bool pass = false)
+{
+    return queueItem(MailMoveDraft{game, colour, pass ? -1 : x, pass ? -1 : y, 30, pass, false, std::nullopt, kSendThem});
+}
+
+}  // namespace
+
+class TestMailRoomSend : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<ManualClock> _clock;
+    std::unique_ptr<LocalService> _service;
+    std::unique_ptr<MailAnticipationClient> _client;
+    std::unique_ptr<MailAnticipationClient> _them;
+    std::unique_ptr<MailRoomState> _state;
+
+    FaultScript& faults() { return _service->faults(); }
+    qint64 savedRev() const { return _service->mailQueue().stored(kSendMe).value("rev", qint64(0)); }
+    Json savedCompose() const { return _service->mailQueue().stored(kSendMe).value("compose", Json::object()); }
+    // The requests of a run since the mark: its own, before the save and the refresh.
+    QStringList runPaths(qsizetype mark) const
+    {
+        QStringList paths = _service->faults().order().mid(mark);
+        const qsizetype save = paths.indexOf(u"/api/mail/queue"_s);
+        return save < 0 ? paths : paths.first(save);
+    }
+    // A game of the member as black, started: black to play.
+    qint64 blackGame()
+    {
+        const qint64 game = _service->mailGames().create(kSendMe, kSendThem);
+        awaitOutcome(_client->start(game, 1));
+        return game;
+    }
+    MailSendReport send()
+    {
+        const auto run = awaitOutcome(_state->_sendQueued());
+        if (!run || !run->ok() || !run->value())
+            return {{u"no run"_s}, {}, {}};
+        return *run->value();
+    }
+
+private slots:
+    void init()
+    {
+        KvRelogin::end();
+        _clock = std::make_unique<ManualClock>();
+        _service = std::make_unique<LocalService>();
+        QVERIFY(_service->listen(QHostAddress::LocalHost, 0, 0));
+        _client = std::make_unique<MailAnticipationClient>(_service->mailBase());
+        QVERIFY(awaitOutcome(_client->login(kSendMe, u"pw"_s)));
+        _them = std::make_unique<MailAnticipationClient>(_service->mailBase());
+        QVERIFY(awaitOutcome(_them->login(kSendThem, u"pw"_s)));
+        _state = std::make_unique<MailRoomState>(_client.get(), kSendMe, u"自由メール対局"_s,
+                                                 QStringList{u"ranking"_s, u"friendly"_s, u"free"_s});
+        _state->initState();
+        QVERIFY(awaitOutcome(_state->startLoading()));
+        QVERIFY(_state->_queueLoaded);
+        // The first refresh asks for a save, which finds the loaded payload unchanged.
+        _clock->advance(900);
+    }
+    void cleanup()
+    {
+        _state.reset();
+        _them.reset();
+        _client.reset();
+        _service.reset();
+        _clock.reset();
+    }
+
+    // One save 900 ms after the last key; a cursor move sends none; a failed save goes
+    // again at the next change or refresh.
+    void queueSaveDebounced()
+    {
+        const qint64 rev = savedRev();
+        const int requests = faults().count(u"/api/mail/queue"_s);
+        _state->setComposeTitle(u"あ"_s);
+        _clock->advance(500);
+        _state->setComposeTitle(u"あい"_s);
+        _clock->advance(899);
+        _state->composeTouched();
+        _clock->advance(899);
+        QCOMPARE(faults().count(u"/api/mail/queue"_s), requests);
+        _clock->advance(1);
+        QTRY_COMPARE(savedRev(), rev + 1);
+        QCOMPARE(kvjson::stringOr(savedCompose(), "title"), u"あい"_s);
+
+        // The cursor moves; then a real change: only that one goes out.
+        _state->composeTouched();
+        _clock->advance(900);
+        _state->setComposeBody(u"本文"_s);
+        _clock->advance(900);
+        QTRY_COMPARE(kvjson::stringOr(savedCompose(), "body"), u"本文"_s);
+        QCOMPARE(savedRev(), rev + 2);
+        QCOMPARE(faults().count(u"/api/mail/queue"_s), requests + 2);
+
+        // Refused: forgotten, so the next change sends everything again...
+        faults().script(u"/api/mail/queue"_s, Fault::answerWith(500, refusal("x")));
+        _state->setComposeTitle(u"題"_s);
+        _clock->advance(900);
+        QTRY_COMPARE(faults().count(u"/api/mail/queue"_s), requests + 3);
+        QCOMPARE(savedRev(), rev + 2);
+        _state->setComposeBody(u"本文2"_s);
+        _clock->advance(900);
+        QTRY_COMPARE(savedRev(), rev + 3);
+        QCOMPARE(kvjson::stringOr(savedCompose(), "title"), u"題"_s);
+
+        // ...and so does the next refresh, with nothing changed meanwhile.
+        faults().script(u"/api/mail/queue"_s, Fault::answerWith(500, refusal("x")));
+        _state->setComposeTitle(u"題2"_s);
+        _clock->advance(900);
+        QTRY_COMPARE(faults().count(u"/api/mail/queue"_s), requests + 5);
+        QVERIFY(awaitOutcome(_state->_refreshSilent()));
+        _clock->advance(900);
+        QTRY_COMPARE(savedRev(), rev + 4);
+        QCOMPARE(kvjson::stringOr(savedCompose(), "title"), u"題2"_s);
+    }
+
+    // A move of a game, two mails of that game and a plain mail refused with 429: the move,
+    // both mails attached with the move's colour, then the plain mail; progress out of 4;
+    // the refusal and the kept-back text once; the mail back at the end, the queue saved.
+    void runAttachesAndKeepsBack()
+    {
+        const qint64 game = blackGame();
+        const MailQueueItem plain = sendMail(u"花子"_s, 0, u"ごあいさつ"_s);
+        _state->_queue = {sendMove(game, 1, 2, 2), sendMail(kSendThem, game, u"一"_s), plain,
+                          sendMail(kSendThem, game, u"二"_s)};
+        faults().script(u"/api/mail/messages"_s, Fault::answerWith(429, refusal("ただいま混み合っています")));
+        QSignalSpy progress(_state.get(), &MailRoomState::sendProgress);
+        QSignalSpy handled(_state.get(), &MailRoomState::sendHandled);
+        const qsizetype mark = faults().order().size();
+        const qint64 rev = savedRev();
+
+        const MailSendReport report = send();
+        const QString games = u"/api/mail/games/%1"_s.arg(game);
+        QCOMPARE(runPaths(mark), (QStringList{games + u"/play"_s, games + u"/attach_message"_s,
+                                              games + u"/attach_message"_s, u"/api/mail/messages"_s}));
+        QStringList texts;
+        for (const QList<QVariant>& args : progress)
+            texts << args.at(0).toString();
+        QCOMPARE(texts, (QStringList{u"メッセージ送信中 0/4"_s, u"メッセージ送信中 1/4"_s, u"メッセージ送信中 2/4"_s,
+                                     u"メッセージ送信中 3/4"_s, u"メッセージ送信中 4/4"_s}));
+        QCOMPARE(handled.size(), 1);
+        QCOMPARE(report.messages, (QStringList{u"メール：花子　ごあいさつ は送信できませんでした（ただいま混み合っています）"_s,
+                                               kKeptBack}));
+        const QList<Json> attached = _service->mailGames().attached(game);
+        QCOMPARE(attached.size(), 2);
+        for (const Json& a : attached)
+            QCOMPARE(a.value("color", 0), 1);
+        QCOMPARE(kvjson::stringOr(attached.at(1), "title"), u"二"_s);
+        QVERIFY(_state->_queue == MailSendQueue{plain});
+        QVERIFY(!_state->_sending);
+        QCOMPARE(savedRev(), rev + 1);
+        QCOMPARE(_service->mailQueue().stored(kSendMe)["items"].size(), 1u);
+    }
+
+    // Refusals cost only their row: a refused move leaves the queue and its mail goes out
+    // after the rest through the game's seat; mails to the office refused with 503 are
+    // each kept with the office's text; a reply that cannot be read is a refusal too.
+    void refusals()
+    {
+        const qint64 game = blackGame();
+        const QString games = u"/api/mail/games/%1"_s.arg(game);
+        const MailQueueItem office1 = sendMail(u"事務局"_s, 0, u"質問1"_s);
+        const MailQueueItem office2 = sendMail(u"事務局"_s, 0, u"質問2"_s);
+        const qint64 other = blackGame();
+        _state->_queue = {sendMove(game, 1, 2, 2), sendMail(kSendThem, game, u"添え文"_s), office1, office2,
+                          sendMove(other, 1, 3, 3)};
+        faults().script(games + u"/play"_s, Fault::answerWith(409, refusal("その点には打てません")));
+        faults().script(u"/api/mail/messages"_s, Fault::answerWith(503, refusal("保守中です")), 2);
+        faults().script(u"/api/mail/games/%1/play"_s.arg(other), Fault::answerWith(200, "not json"));
+        const qsizetype mark = faults().order().size();
+
+        const MailSendReport report = send();
+        QCOMPARE(runPaths(mark),
+                 (QStringList{games + u"/play"_s, u"/api/mail/messages"_s, u"/api/mail/messages"_s,
+                              u"/api/mail/games/%1/play"_s.arg(other), games, games + u"/attach_message"_s}));
+        QCOMPARE(report.messages,
+                 (QStringList{u"着手：対局#%1（次郎） は送信できませんでした（その点には打てません）"_s.arg(game),
+                              u"メール：事務局　質問1 は送信できませんでした（保守中です）"_s, kOfficeKeptBack,
+                              u"メール：事務局　質問2 は送信できませんでした（保守中です）"_s, kOfficeKeptBack,
+                              u"着手：対局#%1（次郎） は送信できませんでした（いまサーバーにつながりませんでした。少し時間をおいて、もう一度お試しください。）"_s
+                                  .arg(other)}));
+        QVERIFY(report.answered.isEmpty());
+        QCOMPARE(_service->mailGames().attached(game).size(), 1);
+        QVERIFY(_state->_queue == (MailSendQueue{office1, office2}));
+        QVERIFY(_state->_status.isEmpty());
+    }
+
+    // A transport failure ends the run: the row in hand stays at the head, the mails not
+    // yet attached go back to the end, the refused ones kept back after them.
+    void transportFailureStops()
+    {
+        const qint64 game = blackGame();
+        const MailQueueItem attached = sendMail(kSendThem, game, u"添え文"_s);
+        const MailQueueItem stuck = sendMail(u"花子"_s, 0, u"止まる"_s);
+        const MailQueueItem after = sendMail(u"花子"_s, 0, u"後ろ"_s);
+        const MailQueueItem move = sendMove(game, 1, 2, 2);
+        _state->_queue = {stuck, move, attached, after};
+        faults().script(u"/api/mail/messages"_s, Fault::never());
+        const auto run = _state->_sendQueued();
+        QTRY_COMPARE(faults().count(u"/api/mail/messages"_s), 1);
+        _clock->advance(60'000);
+        const auto outcome = awaitOutcome(run);
+        QVERIFY(outcome && outcome->ok() && outcome->value());
+        QVERIFY(outcome->value()->messages.isEmpty());
+        QCOMPARE(_state->_status, u"送信失敗：いまサーバーにつながりませんでした。少し時間をおいて、もう一度お試しください。（残り3件）"_s);
+        QVERIFY(_state->_queue == (MailSendQueue{stuck, move, after, attached}));
+        QCOMPARE(faults().count(u"/api/mail/games/%1/play"_s.arg(game)), 0);
+        QVERIFY(!_state->_sending);
+    }
+
+    // A move that met the opponent's line is answered at once; the pass that ends play
+    // brings the game into negotiation; a finished game is told.
+    void answers()
+    {
+        // 次郎 plays black and expects 太郎 at G7, answering G3.
+        const qint64 hit = _service->mailGames().create(kSendThem, kSendMe);
+        QVERIFY(awaitOutcome(_them->start(hit, 1)));
+        QVERIFY(awaitOutcome(_them->play(hit, 1, 2, 2, {{{6, 6}, {6, 2}}}, 10)));
+        QVERIFY(awaitOutcome(_client->start(hit, 2)));
+        // 次郎 passed first; 太郎's pass ends play.
+        const qint64 passed = _service->mailGames().create(kSendThem, kSendMe);
+        QVERIFY(awaitOutcome(_them->start(passed, 1)));
+        QVERIFY(awaitOutcome(_them->pass(passed, 1, 5)));
+        QVERIFY(awaitOutcome(_client->start(passed, 2)));
+        _state->_queue = {sendMove(hit, 2, 6, 6), sendMove(passed, 2, -1, -1, true)};
+
+        const MailSendReport report = send();
+        QCOMPARE(report.messages, QStringList());
+        QCOMPARE(report.answered, QList<qint64>{hit});
+        QCOMPARE(report.negotiation, QList<qint64>{passed});
+        QVERIFY(_state->_queue.isEmpty());
+    }
+
+    // One run at a time, and none of an empty queue; a mail that reached the office
+    // tells where its answer comes from.
+    void oneRunAtATime()
+    {
+        QVERIFY(!awaitOutcome(_state->_sendQueued())->value());
+        _state->_queue = {sendMail(u"事務局"_s, 0, u"一"_s)};
+        const auto first = _state->_sendQueued();
+        QVERIFY(_state->_sending);
+        QVERIFY(!awaitOutcome(_state->_sendQueued())->value());
+        const auto report = awaitOutcome(first);
+        QVERIFY(report && report->ok() && report->value());
+        QCOMPARE(report->value()->messages,
+                 QStringList{u"事務局へお送りしました（"_s + server_addresses::supportMail() + u" へメールで届きます）。"_s});
+        QCOMPARE(faults().count(u"/api/mail/messages"_s), 1);
+    }
+};
+
+KORVANE_TEST(TestMailRoomSend)
+#include "test_mail_room_send.moc"
