@@ -3,6 +3,7 @@
 #include "util/json/json.h"
 
 #include <QFile>
+#include <QStringList>
 
 namespace {
 
@@ -42,4 +43,30 @@ const Json& KvReview::data()
 void KvReview::startOver()
 {
     reviewBook() = ReviewBook();
+}
+
+bool KvReview::hasSection(const QString& section)
+{
+    const Json& d = reviewBook().d;
+    const auto it = d.find(kvjson::fromQString(section));
+    return it != d.end() && it->is_object();
+}
+
+QList<Json> KvReview::entries(const QString& section)
+{
+    QList<Json> out;
+    if (!hasSection(section))
+        return out;
+    const Json* list = kvjson::member(reviewBook().d.at(kvjson::fromQString(section)), "entries");
+    if (!list || !list->is_array())
+        return out;
+    for (const Json& entry : *list)
+        out.append(entry);
+    return out;
+}
+
+QString KvReview::particleForMark(const QString& sign)
+{
+    static const QStringList ga = {QStringLiteral("◎"), QStringLiteral("○"), QStringLiteral("□")};
+    return ga.contains(sign) ? QStringLiteral("が") : QStringLiteral("は");
 }

@@ -3,6 +3,9 @@
 #include "util/async/pending.h"
 #include "util/json/json_fwd.h"
 
+#include <QList>
+#include <QString>
+
 #include <variant>
 
 // The phrase book of the study text composer: the built-in asset
@@ -18,6 +21,14 @@ public:
     static Pending<std::monostate> ensureLoaded();
     // The book, an object of sections; empty before it is read.
     static const Json& data();
+
+    // The entries of a section; none for a missing section or an unread book.
+    static QList<Json> entries(const QString& section);
+    // Whether the book holds the section.
+    static bool hasSection(const QString& section);
+    // The particle after inserted moves under a phrase folder's leading sign: "が" for the
+    // signs of good and plain moves, "は" for every other sign.
+    static QString particleForMark(const QString& sign);
 
     // Forgets the book, as at the start of a run (tests start from here).
     static void startOver();

@@ -132,14 +132,6 @@ void ReviewScreenState::_onPermExpired()
     _changed();
 }
 
-void ReviewScreenState::_autoMenu()
-{
-    // The phrase menu and the subject sentence belong to the text composer; until it is
-    // there the run is only counted.
-    _autoMenuDone = true;
-    ++_autoMenuRuns;
-}
-
 void ReviewScreenState::_commitTrialIfAny()
 {
     if (!_trialActive || _trial.isEmpty())

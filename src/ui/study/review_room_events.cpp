@@ -550,4 +550,5 @@ void ReviewScreenState::_clearInsTrace()
 {
     _insKind.reset();
     _insLetters.clear();
+    _insNums.clear();
 }

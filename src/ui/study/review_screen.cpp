@@ -5,6 +5,7 @@
 #include "ui/frame/kv_dialog.h"
 #include "ui/frame/kv_navigator.h"
 #include "ui/frame/kv_snack_bar.h"
+#include "ui/study/review_pred_menu.h"
 #include "ui/study/review_screen_state.h"
 #include "util/store/env_settings_global.h"
 #include "util/store/game_env_settings.h"
@@ -34,6 +35,10 @@ ReviewScreen::ReviewScreen(ReviewScreenArgs args, QWidget* parent)
             dialog->addButton(entry, entry, KvDialog::Button::text);
         return dialog->open(this);
     };
+    hooks.stancePick = [this](const QString& title, const QStringList& options, bool chevrons) {
+        return ktOpenStancePick(this, title, options, chevrons);
+    };
+    hooks.predMenu = [this](const QList<Json>& entries) { return (new ReviewPredMenu(entries))->open(this); };
     _state = std::make_unique<ReviewScreenState>(std::move(args), std::move(hooks));
 
     _progress->setRange(0, 0);

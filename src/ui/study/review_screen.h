@@ -14,6 +14,8 @@ class ReviewBoardArea;
 class ReviewDelRestoreBox;
 class ReviewOpsBox;
 class ReviewScreenState;
+class ReviewTabs;
+class ReviewTextBox;
 
 // The study screen (検討画面; 作図画面 as the diagram page) as a page: it starts its state
 // when it enters, shows a progress indicator until the phrase book is read, asks an
@@ -28,6 +30,8 @@ public:
 
     ReviewScreenState& state() { return *_state; }
     ReviewBoardArea* boardArea() const { return _boardArea; }
+    ReviewTabs* tabs() const { return _tabs; }
+    ReviewTextBox* texts() const { return _texts; }
     // The progress indicator shows until the phrase book is read.
     bool loading() const;
     // The body is a row of board and column from this width on, else a column.
@@ -66,7 +70,9 @@ private:
     QScrollArea* _right = nullptr;
     QVBoxLayout* _refRows = nullptr;
     QString _refShown;
+    ReviewTabs* _tabs = nullptr;
     ReviewOpsBox* _ops = nullptr;
+    ReviewTextBox* _texts = nullptr;
     ReviewDelRestoreBox* _delRestore = nullptr;
     QLabel* _notice = nullptr;
     bool _wide = true;

@@ -6,6 +6,8 @@
 #include "ui/study/review_del_restore_box.h"
 #include "ui/study/review_ops_box.h"
 #include "ui/study/review_screen_state.h"
+#include "ui/study/review_tabs.h"
+#include "ui/study/review_text_box.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -125,13 +127,18 @@ QWidget* ReviewScreen::_rightPanel()
     column->setContentsMargins(6, 6, 6, 6);
     column->setSpacing(6);
 
-    // The panel area of the selected tab; until the tabs come it shows the reference list.
-    auto* refs = new QWidget(panel);
-    _refRows = new QVBoxLayout(refs);
-    _refRows->setContentsMargins(0, 0, 0, 0);
+    // The panel of the selected tab with the tab bar under it; 系図 is the reference list.
+    auto* refs = new QScrollArea;
+    refs->setWidgetResizable(true);
+    refs->setFrameShape(QFrame::NoFrame);
+    auto* refList = new QWidget;
+    _refRows = new QVBoxLayout(refList);
+    _refRows->setContentsMargins(4, 4, 4, 4);
     _refRows->setSpacing(2);
-    column->addWidget(refs);
-    // The tab bar goes here.
+    _refRows->setAlignment(Qt::AlignTop);
+    refs->setWidget(refList);
+    _tabs = new ReviewTabs(*_state, refs, [this] { _render(); }, panel);
+    column->addWidget(_tabs);
     column->addSpacing(4);
 
     _ops = new ReviewOpsBox(*_state, [this] { _closeSelf(); }, panel);
@@ -140,7 +147,8 @@ QWidget* ReviewScreen::_rightPanel()
         _delRestore = new ReviewDelRestoreBox(*_state, panel);
         column->addWidget(_delRestore);
     }
-    // The text tools, the feed and the composer follow here.
+    _texts = new ReviewTextBox(*_state, [this] { _render(); }, panel);
+    column->addWidget(_texts);
 
     _notice = new QLabel(panel);
     _notice->setWordWrap(true);
@@ -200,7 +208,9 @@ void ReviewScreen::_renderRight()
     _title->setText(windowTitle());
     _refTreePanel();
     ReviewScreenState& s = *_state;
+    _tabs->render();
     _ops->render();
+    _texts->render();
     if (_delRestore)
         _delRestore->render();
     _notice->setText(s._notice);

@@ -72,6 +72,7 @@ void ReviewScreenState::initState()
         });
     }
     _txtMode = gEnvSettings().mode;
+    _stancePlain = gEnvSettings().stancePlain;
 
     _realMoves = ktMovesOfMaps(_args.moves);
     _cursor = _realMoves.size();

@@ -27,6 +27,27 @@
 #include <optional>
 #include <variant>
 
+// A phrase taken from the predicate menu and the folders it lay in.
+struct KtPredChoice {
+    QStringList path;
+    QString phrase;
+};
+
+// The feed line picked for a report: its feed, its place there and its text.
+struct KtFeedPick {
+    QString key;
+    int index = 0;
+    QString line;
+    friend bool operator==(const KtFeedPick&, const KtFeedPick&) = default;
+};
+
+// What a report is about: the line's author and text, and the place it was written
+// ("kentou" the room's chat, "kentou_text" a position's feed).
+struct KtReportAsk {
+    KvReportPick pick;
+    QString place;
+};
+
 // What the state asks of the page that shows it.
 struct ReviewScreenHooks {
     // The page is still shown; every asynchronous handler asks first.
@@ -43,6 +64,12 @@ struct ReviewScreenHooks {
     std::function<void()> ticked;
     // The Control key of the keyboard is down now.
     std::function<bool()> ctrlDown;
+    // One level of the agree or disagree menu: the option chosen, or none when dismissed;
+    // a chevron marks options that open a further level.
+    std::function<Pending<std::optional<QString>>(const QString&, const QStringList&, bool)> stancePick;
+    // The predicate menu over the phrase entries: the folder path and the phrase at
+    // closing, or none when closed without one.
+    std::function<Pending<std::optional<KtPredChoice>>(const QList<Json>&)> predMenu;
 };
 
 // What the board of the study screen shows, already turned for white's side: the
@@ -176,6 +203,25 @@ public:
     void _moveToSel();
     void _clearInsTrace();
 
+    // The text composer: the sentence menus, posting a line and the report picks.
+    int _txtModeEff() const;
+    bool _reportOn() const;
+    QString _sectionForSel() const;
+    QString _subject(const std::optional<QString>& topSign);
+    void _openPredMenu(const QString& section);
+    void _openStanceMenu(const QString& kind);
+    // Enter in the entry field.
+    void _submitComposer(const QString& text);
+    void _postText(const QString& text, bool menu = false);
+    bool _feedPicked(int index, const QString& line) const;
+    void _toggleFeedPick(int index, const QString& line);
+    void _toggleKaiwaPick(int index);
+    // The picked line as it may be reported now; none when nothing (still) stands picked.
+    std::optional<KtReportAsk> _reportAsk() const;
+    // A report went through: the pick it was made from is dropped when still the same.
+    void _reportDone(const KtReportAsk& ask, const std::optional<int>& kaiwaPicked,
+                     const std::optional<KtFeedPick>& feedPick);
+
     // Marks, letters and deletions: sent to the room, or applied here without one.
     void _sendMark(const QString& kind, const QList<Pt>& points);
     void _sendKtMark(const QString& kind, const QList<Pt>& points);
@@ -211,6 +257,7 @@ public:
     // Its look drops a lease that has run out.
     mutable OperationPermission _perm;
     int _stance = 1;
+    bool _stancePlain = false;
     int _txtMode = 0;
 
     // Room grants.
@@ -303,6 +350,9 @@ public:
     QStringList _kaiwaLines;
     QList<std::optional<KvReportPick>> _kaiwaPicks;
     std::optional<int> _kaiwaPicked;
+    std::optional<KtFeedPick> _feedPick;
+    // The real move numbers the next main-line text announces.
+    QList<int> _pendingShown;
     // The message line.
     QString _notice;
 
@@ -328,6 +378,9 @@ private:
     void _setFeed(const QString& key, const QString& text);
     void _appendKaiwa(const QString& by, const QString& text);
     void _undoMenuPending();
+    void _takePredicate(const KtPredChoice& choice);
+    void _stanceLevel(const QStringList& titles, const QList<QStringList>& levels);
+    void _takeLine(const QString& line, bool menu);
     void _restartCountdown(std::function<void()> tick);
     // What 確定 and 解除 share: post the trial line, end the view, give the right back.
     void _giveBack();

@@ -226,7 +226,7 @@ private slots:
         QStringList snacks;
         args.size = 9;
         auto state = std::make_unique<ReviewScreenState>(args, ReviewScreenHooks{
-            {}, {}, [&](const QString& text) { snacks << text; }, {}, {}, {}, {}});
+            {}, {}, [&](const QString& text) { snacks << text; }, {}, {}, {}, {}, {}, {}});
         const auto fixture = studyState(args);
         state->_sess = std::move(fixture->_sess);
         state->_realMoves = fixture->_realMoves;

@@ -6,12 +6,14 @@
 #include "ui/frame/kv_navigator.h"
 #include "ui/study/kt_button.h"
 #include "ui/study/review_screen.h"
+#include "ui/study/review_tabs.h"
 #include "ui/study/review_screen_state.h"
 #include "util/store/env_settings_global.h"
 #include "util/store/game_env_settings.h"
 
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 #include <memory>
@@ -106,6 +108,8 @@ private slots:
         open(size);
         QCOMPARE(_screen->width(), size.width());
         QCOMPARE(_screen->wide(), wide);
+        // The reference list is the 系図 tab.
+        QTest::mouseClick(_screen->tabs()->tab(3), Qt::LeftButton);
         const QStringList labels = layoutLabels(_screen);
         QCOMPARE(labels.value(0), u"コルヴァン − 自由対局室 − 検討画面*"_s);
         QVERIFY(labels.contains(u"（参考図はまだありません）"_s));
@@ -134,6 +138,7 @@ private slots:
         other.release();
         QVERIFY(waitUntil([&] { return state()._sigState == u"free"; }));
         spinEvents();
+        QTest::mouseClick(_screen->tabs()->tab(3), Qt::LeftButton);
         QStringList labels = layoutLabels(_screen);
         QVERIFY2(labels.contains(u"　v1  01-00-00-00　3手"_s), qPrintable(labels.join(u'|')));
         QVERIFY2(labels.contains(u"▶v2  01-01-00-00　12手*"_s), qPrintable(labels.join(u'|')));
