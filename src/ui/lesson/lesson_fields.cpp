@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLayout>
 #include <QScrollArea>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace lesson_fields {
@@ -61,6 +62,16 @@ QScrollArea* scrolled(QWidget* content, bool barShown)
     content->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
     return scroll;
+}
+
+QScrollArea* scrolledTop(QWidget* content)
+{
+    auto* holder = new QWidget;
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(content);
+    column->addStretch(1);
+    return scrolled(holder);
 }
 
 }  // namespace lesson_fields

@@ -33,5 +33,7 @@ void clearLayout(QLayout* layout);
 // `content` in a vertical scroll area without a frame, never scrolling sideways; the bar
 // always shown when `barShown`, else as needed.
 QScrollArea* scrolled(QWidget* content, bool barShown = false);
+// `content` at the top of a scrolling area, the space below it left empty.
+QScrollArea* scrolledTop(QWidget* content);
 
 }  // namespace lesson_fields

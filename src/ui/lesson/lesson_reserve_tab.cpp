@@ -117,12 +117,7 @@ QWidget* _tabReserve(LessonScreen227State& st, const ReserveActions& actions)
         [](const Json& row) { return QString::number(lesson_screen_227::lessonNum(row, "reserve_id")); },
         [&st](qint64 id) { st.tapReserve(id); }, lesson_screen_227::lessonReservesOfMonth(st._reserves, st._ym),
         st._pickReserveId);
-    auto* holder = new QWidget;
-    auto* holderColumn = new QVBoxLayout(holder);
-    holderColumn->setContentsMargins(0, 0, 0, 0);
-    holderColumn->addWidget(table);
-    holderColumn->addStretch(1);
-    column->addWidget(lesson_fields::scrolled(holder), 1);
+    column->addWidget(lesson_fields::scrolledTop(table), 1);
     return host;
 }
 

@@ -175,12 +175,7 @@ QWidget* _tabSchedule(LessonScreen227State& st, const ScheduleActions& actions)
             : QStringLiteral("この月には、受付中の指導枠がございません。次の月もご覧くださいませ。"),
         [](const Json& slot) { return QString::number(lesson_screen_227::lessonNum(slot, "slot_id")); },
         [&st](qint64 id) { st.tapSlot(id); }, st._slots, st._pickSlotId);
-    auto* holder = new QWidget;
-    auto* holderColumn = new QVBoxLayout(holder);
-    holderColumn->setContentsMargins(0, 0, 0, 0);
-    holderColumn->addWidget(table);
-    holderColumn->addStretch(1);
-    column->addWidget(lesson_fields::scrolled(holder), 1);
+    column->addWidget(lesson_fields::scrolledTop(table), 1);
     return host;
 }
 
