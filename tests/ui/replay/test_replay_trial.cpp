@@ -1,4 +1,5 @@
 #include "replay_fixture.h"
+#include "../study/study_page_fixture.h"
 
 #include "localservice/local_service.h"
 #include "net/ai/kv_ai_state.h"
@@ -26,14 +27,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-KtButton* trialButton(const QWidget* root, const QString& text)
-{
-    for (KtButton* button : root->findChildren<KtButton*>())
-        if (button->text() == text && button->isVisibleTo(root))
-            return button;
-    return nullptr;
-}
 
 // A ko on the upper left: the real game leaves black to play at (2, 1), which takes
 // white's (1, 1); white may not take back at once.
@@ -100,11 +93,11 @@ private slots:
     {
         const std::unique_ptr<KentouSession> session = trialKoSession();
         open(session.get());
-        QVERIFY(!trialButton(_screen, u"パス"_s));
-        QTest::mouseClick(trialButton(_screen, u"試し打ち開始"_s), Qt::LeftButton);
+        QVERIFY(!studyButton(_screen, u"パス"_s));
+        QTest::mouseClick(studyButton(_screen, u"試し打ち開始"_s), Qt::LeftButton);
         QCOMPARE(state()._note, u"盤をタップして試し打ち（取り/コウ/自殺手は自動判定）"_s);
-        QVERIFY(trialButton(_screen, u"パス"_s) && trialButton(_screen, u"試し打ち終了"_s));
-        QVERIFY(!trialButton(_screen, u"参考図として投稿"_s)->isEnabled());
+        QVERIFY(studyButton(_screen, u"パス"_s) && studyButton(_screen, u"試し打ち終了"_s));
+        QVERIFY(!studyButton(_screen, u"参考図として投稿"_s)->isEnabled());
 
         state()._setWhiteView(true);
         tapShown(6, 7);  // (2, 1) turned
@@ -114,9 +107,9 @@ private slots:
         tapShown(7, 7);  // (1, 1): the ko
         QCOMPARE(state()._note, u"コウ：すぐには取り返せません"_s);
         QCOMPARE(state()._trial.size(), 1);
-        QTest::mouseClick(trialButton(_screen, u"パス"_s), Qt::LeftButton);
+        QTest::mouseClick(studyButton(_screen, u"パス"_s), Qt::LeftButton);
         QCOMPARE(trialLine(state()), uR"([["B",2,1],["W",null,null]])"_s);
-        QVERIFY(trialButton(_screen, u"参考図として投稿"_s)->isEnabled());
+        QVERIFY(studyButton(_screen, u"参考図として投稿"_s)->isEnabled());
 
         state()._go(state()._cursor - 1);
         QVERIFY(state()._trial.isEmpty());
@@ -140,7 +133,7 @@ private slots:
         state()._trial = {Json::array({"B", 6, 7})};
         state()._textCtrl = u"  黒の狙い "_s;
         state()._rebuild();
-        QTest::mouseClick(trialButton(_screen, u"参考図として投稿"_s), Qt::LeftButton);
+        QTest::mouseClick(studyButton(_screen, u"参考図として投稿"_s), Qt::LeftButton);
         const RefNode* node = session->tree.node(u"v5"_s);
         QVERIFY(node);
         QCOMPARE(node->parent()->id(), u"v1"_s);
@@ -152,7 +145,7 @@ private slots:
         QVERIFY(!state()._trialOn);
         QCOMPARE(state()._note, u"参考図 v5 を作成しました"_s);
 
-        QTest::mouseClick(trialButton(_screen, u"検討投稿"_s), Qt::LeftButton);
+        QTest::mouseClick(studyButton(_screen, u"検討投稿"_s), Qt::LeftButton);
         KvDialog* dialog = openDialog(_navigator.get());
         QVERIFY(dialog);
         QVERIFY(shownTexts(dialog).contains(u"検討投稿（8手目の局面コメント）"_s));
@@ -173,7 +166,7 @@ private slots:
         state()._toggleVarMode();
         state()._trial = {Json::array({"W", 8, 8})};
         state()._rebuild();
-        QTest::mouseClick(trialButton(_screen, u"作図"_s), Qt::LeftButton);
+        QTest::mouseClick(studyButton(_screen, u"作図"_s), Qt::LeftButton);
         auto* page = qobject_cast<ReviewScreen*>(_navigator->currentPage());
         QVERIFY(page);
         const ReviewScreenArgs& a = page->state().args();
