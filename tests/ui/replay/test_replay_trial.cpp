@@ -32,7 +32,7 @@ namespace {
 // white's (1, 1); white may not take back at once.
 std::unique_ptr<KentouSession> trialKoSession()
 {
-    const QList<QList<int>> points = {{1, 0}, {2, 0}, {0, 1}, {1, 1}, {1, 2}, {3, 1}, {8, 8}, {2, 2}};
+    const QList<QList<int>> points = {{1, 0}, {2, 0}, {0, 1}, {1, 1}, {1, 2}, {3, 1}, {8, 7}, {2, 2}};
     QList<Json> moves;
     for (int i = 0; i < points.size(); ++i)
         moves.append(Json::array({i % 2 ? "W" : "B", points[i][0], points[i][1]}));
@@ -100,6 +100,10 @@ private slots:
         QVERIFY(!studyButton(_screen, u"参考図として投稿"_s)->isEnabled());
 
         state()._setWhiteView(true);
+        tapShown(0, 0);  // the top-left as shown is the bottom-right point
+        QCOMPARE(trialLine(state()), uR"([["B",8,8]])"_s);
+        QTest::mouseClick(studyButton(_screen, u"一手戻す"_s), Qt::LeftButton);
+        QVERIFY(state()._trial.isEmpty());
         tapShown(6, 7);  // (2, 1) turned
         QCOMPARE(trialLine(state()), uR"([["B",2,1]])"_s);
         QCOMPARE(state()._board.value(1 + 9), 0);  // white's stone taken

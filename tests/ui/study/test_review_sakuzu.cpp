@@ -176,6 +176,13 @@ private slots:
         QCOMPARE(marks.value(3 + 5 * 9), (KtMark{u"LB"_s, u"C"_s}));
         QCOMPARE(marks.value(4 + 5 * 9), (KtMark{u"LB"_s, u"D"_s}));
         QCOMPARE(marks.size(), 4);
+
+        // Marks alone: no line.
+        openPage();
+        page()->state()._sendMark(u"SQ"_s, {Pt{0, 0}});
+        post();
+        QCOMPARE(study()._sess.tree.nodes().size(), 2);
+        QCOMPARE(study()._layers.value(u"v1"_s).value(0), (KtMark{u"SQ"_s, {}}));
         study().dispose();
     }
 
@@ -222,6 +229,10 @@ private slots:
     {
         open(true);
         StudyMember follower(studies(), _game, u"花子"_s);
+        follower.send(Json{{"type", "acquire"}});
+        follower.send(Json{{"type", "op"}, {"op", Json{{"act", "label"}, {"kind", "big"}, {"point", Json::array({0, 5})}, {"pos", "R:12"}}}});
+        follower.send(Json{{"type", "confirm"}});
+        QVERIFY(waitUntil([&] { return study()._layers.value(u"R:12"_s).size() == 1; }));
         openPage();
         ReviewScreenState& p = page()->state();
         p._tool = u"AB"_s;
@@ -234,8 +245,9 @@ private slots:
         QVERIFY(waitUntil([&] { return study()._theme == u"v1"_s; }));
         QCOMPARE(sakuzuKinds(studies().received(_game).mid(before)),
                  (QStringList{u"acquire"_s, u"op:mark"_s, u"op:label"_s, u"add_variation"_s, u"confirm"_s}));
-        QVERIFY(waitUntil([&] { return study()._layers.value(u"R:12"_s).size() == 2; }));
-        QCOMPARE(study()._layers.value(u"R:12"_s).value(3 + 5 * 9), (KtMark{u"LB"_s, u"A"_s}));
+        QVERIFY(waitUntil([&] { return study()._layers.value(u"R:12"_s).size() == 3; }));
+        // The page's A is lettered anew by the room, after the A it holds.
+        QCOMPARE(study()._layers.value(u"R:12"_s).value(3 + 5 * 9), (KtMark{u"LB"_s, u"B"_s}));
         QCOMPARE(study()._sess.tree.node(u"v1"_s)->fromMove, std::optional<int>(12));
         study().dispose();
     }
