@@ -16,7 +16,7 @@
 using namespace Qt::StringLiterals;
 
 // The strip under the replay's board: trial moves, posting them as a figure, and the
-// comment of the position (Part of the study's replay; a plain record shows it disabled).
+// comment of the position; a plain record (no study) shows them disabled.
 
 namespace {
 
