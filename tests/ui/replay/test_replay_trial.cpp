@@ -6,6 +6,7 @@
 #include "net/api/server_addresses.h"
 #include "net/study/kentou_client.h"
 #include "support/dialog_probe.h"
+#include "support/game_link_rig.h"
 #include "support/settle.h"
 #include "support/signed_in.h"
 #include "support/test_registry.h"

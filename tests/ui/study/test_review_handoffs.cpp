@@ -2,6 +2,7 @@
 #include "net/ai/kv_ai_state.h"
 #include "study_page_fixture.h"
 #include "support/dialog_probe.h"
+#include "support/game_link_rig.h"
 #include "support/settle.h"
 #include "support/store_sandbox.h"
 #include "support/test_registry.h"
