@@ -99,6 +99,8 @@ MailRoomScreen::MailRoomScreen(MailRoomArgs args) : _args(std::move(args))
     auto* left = new QVBoxLayout;
     left->setSpacing(4);
     MailLeftButtons::Actions actions;
+    actions.showHelp = [this] { (void)_showHelp(); };
+    actions.reply = [this] { _st->_reply(); };
     _leftButtons = new MailLeftButtons(*_st, actions, _bottom);
     left->addWidget(_leftButtons);
     _messageView = new MailMessageView(*_st, [this] { _reportMail(); }, _bottom);
@@ -111,6 +113,8 @@ MailRoomScreen::MailRoomScreen(MailRoomArgs args) : _args(std::move(args))
     barActions.insert(MailBarKey::send, [this] { (void)_sendQueued(); });
     barActions.insert(MailBarKey::trash, [this] { _toggleTrashBox(); });
     barActions.insert(MailBarKey::leave, [this] { (void)_leaveToLogin(); });
+    barActions.insert(MailBarKey::settings, [this] { (void)_openEnvSettings(); });
+    barActions.insert(MailBarKey::home, [this] { (void)_openRukanoHome(); });
     _rightButtons = new MailRightButtons(*_st, barActions, [this](const QString& phrase) { _insertToBody(phrase); }, _bottom);
     right->addWidget(_rightButtons);
     _compose = new MailComposePanel(*_st, _bottom);
