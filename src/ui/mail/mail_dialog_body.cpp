@@ -55,6 +55,9 @@ QWidget* kvDialogBody(QWidget* context, QWidget* content, qreal width, std::opti
                                 size.height ? std::optional<int>(qRound(*size.height)) : std::nullopt);
     body->setWidget(content);
     content->installEventFilter(body);
+    // The card's white shows through.
+    body->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
     return body;
 }
 

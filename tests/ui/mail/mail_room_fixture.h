@@ -130,6 +130,15 @@ public:
         const std::optional<LocalRequest> request = service->faults().last(path);
         return request ? request->json() : Json();
     }
+    // Presses the room's own button of that face.
+    bool press(const QString& text)
+    {
+        QPushButton* b = button(room, text);
+        if (!b || !b->isEnabled())
+            return false;
+        b->click();
+        return true;
+    }
     // A JSON value as its text, to compare.
     static QString js(const Json& value) { return kvjson::toQString(kvjson::dump(value)); }
     void shot(const char* name)

@@ -144,8 +144,9 @@ private slots:
     void nameFieldAndErrors()
     {
         QVERIFY(f.open());
-        DesignateDialog* d = openDesignate();
-        QVERIFY(d);
+        QVERIFY(f.press(u"指定対局"_s));
+        QTRY_VERIFY(f.dialog<DesignateDialog>("designateDialog"));
+        DesignateDialog* d = f.dialog<DesignateDialog>("designateDialog");
         QVERIFY(d->nameField()->text().isEmpty());
         QVERIFY(!d->hintLine()->isVisible());
         d->nameField()->setText(u"   "_s);

@@ -56,11 +56,11 @@ private slots:
     {
         StoreSandbox sandbox;
         QVERIFY(f.open(u"自由メール対局"_s));
-        f.room->_showConds();
+        QVERIFY(f.press(u"表示"_s));
         QCOMPARE(f.st()._viewText, mail_room_screen::myCondsText(u"自由メール対局"_s, Json()));
         QCOMPARE(f.st()._viewText.count(u'\n'), 1);
 
-        (void)f.room->_openConds();
+        QVERIFY(f.press(u"条件"_s));
         QTRY_VERIFY(setupOnTop());
         QVERIFY(!setupOnTop()->viewOnly());
         QCOMPARE(setupOnTop()->state().mailKind(), u"free"_s);
@@ -174,7 +174,7 @@ private slots:
     void kindAndFirstConditions()
     {
         QVERIFY(f.open(u"ルカノランキング戦"_s));
-        (void)f.room->_applyForGame();
+        QVERIFY(f.press(u"対局申込"_s));
         QTRY_VERIFY(f.dialog("seekKind"));
         QVERIFY(MailRoomFixture::button(f.dialog("seekKind"), u"交遊"_s));
         QVERIFY(MailRoomFixture::button(f.dialog("seekKind"), u"自由"_s));
@@ -215,7 +215,8 @@ private slots:
         QVERIFY(awaitOutcome(client->mailSeek(2, seekConds(13), MailRoomFixture::kMe, u"friendly"_s)));
         QVERIFY(awaitOutcome(client->mailSeek(1, seekConds(9), MailRoomFixture::kMe, u"free"_s)));
         QVERIFY(awaitOutcome(f.st()._refreshSilent()));
-        (void)f.room->_seekStatus();
+        QTRY_VERIFY(MailRoomFixture::button(f.room, u"対局待 3"_s));
+        QVERIFY(f.press(u"対局待 3"_s));
         QTRY_VERIFY(f.dialog("openSeeks"));
         KvDialog* d = f.dialog("openSeeks");
         QVERIFY(MailRoomFixture::shows(d, u"対局申込の状況（対局待3）"_s));
