@@ -64,6 +64,9 @@ int main(int argc, char** argv)
         (void)dialog->open(&navigator);
         const QImage painted = navigator.grab().toImage();
         sink += painted.pixel(480, 410);
+        // Looked at by hand: KORVANE_SHOTS=<folder> keeps the first picture.
+        if (run == 0 && qEnvironmentVariableIsSet("KORVANE_SHOTS"))
+            painted.save(qEnvironmentVariable("KORVANE_SHOTS") + QStringLiteral("/bench_mail_designate.png"));
         const double cpuMs = double(benchThreadNs() - cpuStart) / 1e6;
         const double wallMs = double(timer.nsecsElapsed()) / 1e6;
         const qint64 editStart = benchThreadNs();
