@@ -165,7 +165,7 @@ void DesignateDialog::rebuild()
     _hint->setText(hint);
     _hint->setVisible(!hint.isEmpty());
     const quint32 hintColour = mail_room_screen::incomingOf(text, _book->received) ? kReceivedBrown : kNewNameGreen;
-    _hint->setStyleSheet(u"color:#%1;"_s.arg(hintColour & 0xFFFFFF, 6, 16, QLatin1Char('0')));
+    _hint->setStyleSheet(u"color:%1;"_s.arg(kv_theme::css(hintColour)));
     _remove->setEnabled(_selected.has_value());
     _applyButton->setEnabled(_selected.has_value());
     for (int row = 0; row < _contacts->count(); ++row) {

@@ -1,6 +1,7 @@
 #include "ui/mail/mail_dialog_body.h"
 
 #include "net/mail/mail_seek_rules.h"
+#include "ui/frame/kv_theme.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -70,7 +71,7 @@ QLabel* dialogText(const QString& text, qreal size, quint32 colour, bool bold)
     font.setPointSizeF(size * 0.75);
     font.setBold(bold);
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color:#%1;").arg(colour & 0xFFFFFF, 6, 16, QLatin1Char('0')));
+    label->setStyleSheet(QStringLiteral("color:%1;").arg(kv_theme::css(colour)));
     return label;
 }
 
