@@ -98,7 +98,7 @@ Pending<std::monostate> MailRoomScreen::_designateConfirmOne(const Json& item)
     const Json* profile = kvjson::member(item, "opponent_profile");
     const QString rank =
         profile && profile->is_object() ? kvjson::textOrNone(*profile, "rank_label").value_or(QString()) : QString();
-    const qint64 number = mail_room_screen::_dgi(id, 0);
+    const qint64 number = mail_room_screen::_didOf(item);
     Promise<std::monostate> done;
     _designateGameConfirm(*conds, name, rank, true)
         .onDone(this, [this, name, number, done](const Outcome<std::optional<Json>>& result) {

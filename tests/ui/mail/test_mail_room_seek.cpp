@@ -6,6 +6,7 @@
 #include "support/test_registry.h"
 #include "ui/setup/setup_screen.h"
 #include "util/store/conds_store_stub.h"
+#include "util/store/desktop_local_storage.h"
 #include "util/store/mail_conds_owner.h"
 
 #include <QComboBox>
@@ -50,12 +51,22 @@ private slots:
     void init() { QVERIFY(f.start()); }
     void cleanup() { f.stop(); }
 
-    // Conditions set on the setup screen are kept under the owner's key of the kind and
-    // read back at the next opening; a setup screen closed without saving changes nothing.
+    // An older map of all kinds is copied to the owner's keys at the opening. Conditions
+    // set on the setup screen are kept under the owner's key of the kind and read back at
+    // the next opening; a setup screen closed without saving changes nothing.
     void condsSavedAndReadBack()
     {
         StoreSandbox sandbox;
+        DesktopLocalStorage::setValue(conds_store_stub::_legacyKey(MailRoomFixture::kMe),
+                                      MailRoomFixture::js(seekConds(19)));
         QVERIFY(f.open(u"自由メール対局"_s));
+        const QString owner = mail_room_screen::mailCondsOwner(f.st()._client->member()->userid, MailRoomFixture::kMe);
+        QVERIFY(owner.startsWith(u'u'));
+        QVERIFY(f.st()._conds.value(u"friendly"_s));
+        QVERIFY(conds_store_stub::_read(conds_store_stub::_key(owner, u"friendly"_s)));
+        QVERIFY(!conds_store_stub::_read(conds_store_stub::_legacyKey(MailRoomFixture::kMe)));
+        // The free kind is set anew below.
+        f.st()._conds.insert(u"free"_s, nullptr);
         QVERIFY(f.press(u"表示"_s));
         QCOMPARE(f.st()._viewText, mail_room_screen::myCondsText(u"自由メール対局"_s, Json()));
         QCOMPARE(f.st()._viewText.count(u'\n'), 1);
@@ -74,8 +85,6 @@ private slots:
         QTRY_VERIFY(setupOnTop());
         setupOnTop()->popWith(seekConds(13));
         QTRY_COMPARE(f.st()._status, u"対局条件を設定しました（[対局申込]で申込みます）"_s);
-        const QString owner = mail_room_screen::mailCondsOwner(f.st()._client->member()->userid, MailRoomFixture::kMe);
-        QVERIFY(owner.startsWith(u'u'));
         const std::optional<Json> stored = conds_store_stub::_read(conds_store_stub::_key(owner, u"free"_s));
         QVERIFY(stored);
         QCOMPARE(MailRoomFixture::js(*stored), MailRoomFixture::js(seekConds(13)));
