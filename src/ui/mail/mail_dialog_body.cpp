@@ -3,6 +3,7 @@
 #include "net/mail/mail_seek_rules.h"
 #include "ui/frame/kv_theme.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
