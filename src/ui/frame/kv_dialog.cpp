@@ -111,6 +111,12 @@ void KvDialog::dismiss()
     settle();
 }
 
+void KvDialog::setTitle(const QString& title)
+{
+    _title->setText(title);
+    _title->setVisible(!title.isEmpty());
+}
+
 QPushButton* KvDialog::addActionButton(const QString& text, Button kind, std::function<void()> onClick)
 {
     auto* button = new QPushButton(text, _card);

@@ -99,6 +99,9 @@ MailRoomScreen::MailRoomScreen(MailRoomArgs args) : _args(std::move(args))
     auto* left = new QVBoxLayout;
     left->setSpacing(4);
     MailLeftButtons::Actions actions;
+    actions.applyForGame = [this] { (void)_applyForGame(); };
+    actions.seekStatus = [this] { (void)_seekStatus(); };
+    actions.designate = [this] { (void)_designate(); };
     _leftButtons = new MailLeftButtons(*_st, actions, _bottom);
     left->addWidget(_leftButtons);
     _messageView = new MailMessageView(*_st, [this] { _reportMail(); }, _bottom);
@@ -110,6 +113,8 @@ MailRoomScreen::MailRoomScreen(MailRoomArgs args) : _args(std::move(args))
     MailRightButtons::Actions barActions;
     barActions.insert(MailBarKey::send, [this] { (void)_sendQueued(); });
     barActions.insert(MailBarKey::trash, [this] { _toggleTrashBox(); });
+    barActions.insert(MailBarKey::conds, [this] { (void)_openConds(); });
+    barActions.insert(MailBarKey::show, [this] { _showConds(); });
     barActions.insert(MailBarKey::leave, [this] { (void)_leaveToLogin(); });
     _rightButtons = new MailRightButtons(*_st, barActions, [this](const QString& phrase) { _insertToBody(phrase); }, _bottom);
     right->addWidget(_rightButtons);
