@@ -1,10 +1,13 @@
 #include "net/game/game_room.h"
+#include "net/game/realtime_client.h"
+#include "localservice/fault_script.h"
 #include "support/dialog_probe.h"
 #include "support/room_rig.h"
 #include "support/store_sandbox.h"
 #include "support/test_registry.h"
 #include "ui/frame/kv_navigator.h"
 #include "ui/frame/kv_page.h"
+#include "ui/frame/kv_snack_bar.h"
 #include "ui/game/realtime_game_screen.h"
 #include "ui/replay/replay_screen.h"
 #include "ui/replay/replay_screen_state.h"
@@ -16,6 +19,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -32,12 +37,16 @@ private:
     RealtimeGameScreen* _screen = nullptr;
     QStringList _activity;
 
-    // The observer's board of a game in the official room, on a page of a navigator.
-    bool open()
+    // The observer's board of a game in the official room, on a page of a navigator; with
+    // `boards`, the community API answers them and the room may post.
+    bool open(const QByteArray& boards = {})
     {
         _rig = std::make_unique<RoomRig>(0);
         if (!_rig->ready())
             return false;
+        LocalService& service = *_rig->link.service;
+        if (!boards.isEmpty())
+            service.faults().script(u"/api/community/boards"_s, Fault::answerWith(200, boards));
         RealtimeGameArgs args;
         args.gameId = _rig->game;
         args.color = 0;
@@ -46,6 +55,8 @@ private:
         args.memberType = u"regular"_s;
         args.myName = _rig->link.watcher.name;
         args.token = _rig->link.watcherToken;
+        if (!boards.isEmpty())
+            args.apiBase = service.generalBase();
         args.onActivity = [this](const std::optional<QString>& a) { _activity << a.value_or(u"null"_s); };
         _navigator = std::make_unique<KvNavigator>();
         _navigator->resize(1100, 760);
@@ -97,6 +108,14 @@ private:
             for (QPushButton* b : d->findChildren<QPushButton*>())
                 labels << b->text();
         return labels;
+    }
+
+    QPushButton* snackAction() const
+    {
+        for (QPushButton* b : _navigator->snackBar()->findChildren<QPushButton*>())
+            if (b->isVisible() && !b->text().isEmpty())
+                return b;
+        return nullptr;
     }
 
     static int filesIn(const QString& folder)
@@ -197,6 +216,71 @@ private slots:
         replay = qobject_cast<ReplayScreen*>(_navigator->currentPage());
         QVERIFY(replay && replay->state().args().aiRef);
         QCOMPARE(replay->state().args().aiRef->gameId, _rig->game);
+    }
+
+    // One board shows as コーナー：name; the title keeps to 25 characters; the body holds
+    // the game's information and the note; only a path of the site gets the link.
+    void posting()
+    {
+        QVERIFY(open(R"({"boards":[{"key":"kifu","name":"棋譜ひろば"}],"can_post":true})"));
+        LocalService& service = *_rig->link.service;
+        QVERIFY(finish());
+        QVERIFY(waitUntil([this] { return _screen->room().communityForm().has_value(); }));
+        QVERIFY(press(u"転送"_s));
+        KvDialog* dialog = openDialog(_navigator.get());
+        QVERIFY(dialog);
+        const QStringList texts = shownTexts(dialog);
+        QVERIFY(texts.contains(u"コーナー：棋譜ひろば"_s));
+        QVERIFY(texts.filter(u"コルヴァン対局"_s).size() == 1);
+        auto* title = dialog->findChild<QLineEdit*>();
+        QVERIFY(title && title->text().size() <= 25 && title->text().endsWith(u"）"_s));
+        auto* note = dialog->findChild<QPlainTextEdit*>();
+        QVERIFY(note);
+        note->setPlainText(u"好局でした"_s);
+        QVERIFY(pressDialogButton(_navigator.get(), u"確認"_s));
+        QVERIFY(waitUntil([&] { return service.community().posts().size() == 1; }));
+        const Json post = service.community().posts().first();
+        QCOMPARE(kvjson::stringOr(post, "board"), u"kifu"_s);
+        QVERIFY(kvjson::stringOr(post, "body").contains(u"好局でした"_s));
+        QVERIFY(kvjson::stringOr(post, "kifu").startsWith(u";SZ[9]"_s));
+        QVERIFY(waitUntil([this] { return _navigator->snackBar()->currentText() == u"投稿しました。"_s; }));
+        QVERIFY(snackAction() && snackAction()->text() == u"コミュニティで見る"_s);
+        _navigator->snackBar()->dismissCurrent();
+
+        // Another host's address ("//other.example/x", written in two pieces that moc
+        // does not take for a comment).
+        service.faults().script(u"/api/community/post"_s,
+                                Fault::answerWith(200, "{\"ok\":true,\"message\":\"送りました\",\"url\":\"/" "/other.example/x\"}"));
+        QVERIFY(press(u"転送"_s));
+        QVERIFY(pressDialogButton(_navigator.get(), u"確認"_s));
+        QVERIFY(waitUntil([this] { return _navigator->snackBar()->currentText() == u"送りました"_s; }));
+        QVERIFY(!snackAction());
+    }
+
+    // An invitation opens the study at once, but none while one is open.
+    void invitations()
+    {
+        QVERIFY(open());
+        int heard = 0;
+        QObject counter;
+        connect(&_rig->session->client(), &RealtimeClient::reviewInvites, &counter, [&heard] { ++heard; });
+        const auto invite = [this] {
+            _rig->link.games().sendRaw(_rig->game, uR"({"type":"review_invite","by":"白石花子","phase":"post"})"_s);
+        };
+        invite();
+        QVERIFY(waitUntil([this] { return qobject_cast<ReviewScreen*>(_navigator->currentPage()) != nullptr; }));
+        auto* study = qobject_cast<ReviewScreen*>(_navigator->currentPage());
+        QVERIFY(study->state().args().asInvitee);
+        QCOMPARE(study->state().args().launch, ReviewLaunch::postgameObserve);
+        const int pages = int(_navigator->pages().size());
+        invite();
+        QVERIFY(waitUntil([&heard] { return heard == 2; }));
+        settle();
+        QCOMPARE(int(_navigator->pages().size()), pages);
+        _navigator->pop();
+        QVERIFY(waitUntil([this] { return !_screen->room().reviewOpen(); }));
+        invite();
+        QVERIFY(waitUntil([this] { return qobject_cast<ReviewScreen*>(_navigator->currentPage()) != nullptr; }));
     }
 };
 
