@@ -97,6 +97,13 @@ QList<KifuFile> saveFiles(const GameFacts& facts, const QDateTime& now)
                      facts.white, roomLabelOf(facts), false);
 }
 
+ReviewWay reviewWay(bool observer, bool finished)
+{
+    if (observer)
+        return finished ? ReviewWay{ReviewLaunch::postgameObserve, u"post"_s} : ReviewWay{ReviewLaunch::observe, u"live"_s};
+    return {finished ? ReviewLaunch::postgameSelf : ReviewLaunch::ingame, u"post"_s};
+}
+
 QList<Json> movesForReview(const QList<SgfMove>& moves, const ArchivedMoves& archive)
 {
     QList<Json> out;

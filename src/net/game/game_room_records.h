@@ -3,6 +3,7 @@
 #include "engine/kentou_sgf.h"
 #include "engine/sgf_reader.h"
 #include "net/game/game_state.h"
+#include "net/study/review_launch.h"
 #include "util/ai/kv_ai_game_ref.h"
 #include "util/json/json_fwd.h"
 
@@ -56,6 +57,15 @@ QList<KifuFile> kifuFiles(const GameState& state, const QList<SgfMove>& moves,
 // The files of the room's 保存: names as shown, the room name as the fallback label, no
 // end positions; dated at the start, else `now`.
 QList<KifuFile> saveFiles(const GameFacts& facts, const QDateTime& now);
+
+// How 検討 of the tool strip opens the study: an observer watches it live, or after the
+// end studies the finished game; a player studies during play (where the room allows it)
+// or, after the end, on the member's own.
+struct ReviewWay {
+    ReviewLaunch launch;
+    QString phase;
+};
+ReviewWay reviewWay(bool observer, bool finished);
 
 // The moves handed to the study and the replay, as maps {"color", "x", "y"} (x and y null
 // for a pass): the archive's entries while the session has no moves yet, else the

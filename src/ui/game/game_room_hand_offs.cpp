@@ -102,13 +102,9 @@ void GameRoomHandOffs::_openReplay(const GameState& state)
 
 void GameRoomHandOffs::_openReview(const GameState& state)
 {
-    if (_room.isObserver()) {
-        const bool finished = state.status == u"finished"_s;
-        _pushReview(state, finished ? ReviewLaunch::postgameObserve : ReviewLaunch::observe,
-                    finished ? u"post"_s : u"live"_s);
-        return;
-    }
-    _pushReview(state, ReviewLaunch::ingame, u"post"_s);
+    const game_room_records::ReviewWay way =
+        game_room_records::reviewWay(_room.isObserver(), state.status == u"finished"_s);
+    _pushReview(state, way.launch, way.phase);
 }
 
 void GameRoomHandOffs::_pushReview(const GameState& state, ReviewLaunch launch, const QString& phase, bool asInvitee)

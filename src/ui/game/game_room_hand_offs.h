@@ -32,7 +32,7 @@ public:
     void _saveKifu(const GameState& state);
     // `_openReplay`: pushes the replay of the game.
     void _openReplay(const GameState& state);
-    // `_openReview`: 検討 of an observer, or of a player during play.
+    // `_openReview`: 検討 of the tool strip (game_room_records::reviewWay).
     void _openReview(const GameState& state);
     // `_pushReview`: opens the study; `_reviewOpen` lasts until its page closes.
     void _pushReview(const GameState& state, ReviewLaunch launch, const QString& phase, bool asInvitee = false);

@@ -470,12 +470,8 @@ std::function<void()> RealtimeGameScreen::_toolAction(int action)
     };
     switch (ToolAction(action)) {
     case ToolAction::openReview:
-        return withState(&GameRoomHandOffs::_openReview);
     case ToolAction::pushReview:
-        return [this] {
-            if (shown() && _room->_state)
-                _handOffs->_pushReview(*_room->_state, ReviewLaunch::postgameSelf, u"post"_s);
-        };
+        return withState(&GameRoomHandOffs::_openReview);
     case ToolAction::openReplay:
         return withState(&GameRoomHandOffs::_openReplay);
     case ToolAction::webPost:

@@ -45,6 +45,28 @@ private slots:
         QCOMPARE(kvjson::dump(Json(own)), std::string(R"([{"color":"W","x":4,"y":4},{"color":"B","x":null,"y":null}])"));
     }
 
+    void reviewWays_data()
+    {
+        QTest::addColumn<bool>("observer");
+        QTest::addColumn<bool>("finished");
+        QTest::addColumn<int>("launch");
+        QTest::addColumn<QString>("phase");
+        QTest::newRow("observer during play") << true << false << int(ReviewLaunch::observe) << u"live"_s;
+        QTest::newRow("observer after the end") << true << true << int(ReviewLaunch::postgameObserve) << u"post"_s;
+        QTest::newRow("player during play") << false << false << int(ReviewLaunch::ingame) << u"post"_s;
+        QTest::newRow("player after the end") << false << true << int(ReviewLaunch::postgameSelf) << u"post"_s;
+    }
+    void reviewWays()
+    {
+        QFETCH(bool, observer);
+        QFETCH(bool, finished);
+        QFETCH(int, launch);
+        QFETCH(QString, phase);
+        const ReviewWay way = reviewWay(observer, finished);
+        QCOMPARE(int(way.launch), launch);
+        QCOMPARE(way.phase, phase);
+    }
+
     void fixedStance_data()
     {
         QTest::addColumn<QString>("fields");

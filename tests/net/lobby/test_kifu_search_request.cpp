@@ -60,7 +60,8 @@ private slots:
         QTest::addColumn<QString>("comments");  // "move:text;…"
         QTest::addColumn<int>("marks");         // MA + SQ points
         QTest::newRow("end figure") << u"(;SZ[9]C[白の案]MA[aa]SQ[bb][cc];B[ee])"_s << true << u"0:白の案"_s << 3;
-        QTest::newRow("end figure without comment") << u"(;SZ[9]MA[aa])"_s << true << QString() << 1;
+        QTest::newRow("end figure without comment, a mark off the board")
+            << u"(;SZ[9]MA[aa][zz]SQ[ka])"_s << true << QString() << 1;
         QTest::newRow("note after a line break")
             << u"(;SZ[9]C[記録\n期間切れの勝敗（自動の決め）黒の勝ち]MA[aa];B[ee];W[dd])"_s << false
             << u"2:期間切れの勝敗（自動の決め）黒の勝ち"_s << 0;

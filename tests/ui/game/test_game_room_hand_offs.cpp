@@ -1,3 +1,4 @@
+#include "net/api/server_addresses.h"
 #include "net/game/game_room.h"
 #include "net/game/realtime_client.h"
 #include "localservice/fault_script.h"
@@ -205,6 +206,7 @@ private slots:
         QVERIFY(study);
         QCOMPARE(study->state().args().launch, ReviewLaunch::observe);
         QCOMPARE(study->state().args().phase, u"live"_s);
+        QCOMPARE(study->state().args().kentouUrl.value_or(QString()), server_addresses::kentouUrlFromGameUrl(_rig->link.url()));
         QVERIFY(_screen->room().reviewOpen());
         QCOMPARE(_activity, QStringList{u"kentou"_s});
         _navigator->pop();
