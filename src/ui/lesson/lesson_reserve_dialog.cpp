@@ -1,5 +1,6 @@
 #include "ui/lesson/lesson_reserve_dialog.h"
 
+#include "ui/frame/kv_theme.h"
 #include "ui/lesson/lesson_fields.h"
 #include "ui/lesson/lesson_kit.h"
 #include "ui/lesson/lesson_screen_state.h"
@@ -134,7 +135,7 @@ void LessonReserveDialog::_paintRows(bool cardButton, const QString& notice)
     auto* box = new QFrame;
     box->setObjectName(QStringLiteral("reserveNotice"));
     box->setStyleSheet(QStringLiteral("#reserveNotice { border: 1px solid %1; border-radius: 3px; }")
-                           .arg(lesson_kit::css(0xFFB9C2CC)));
+                           .arg(kv_theme::css(0xFFB9C2CC)));
     auto* noticeBox = new QVBoxLayout(box);
     noticeBox->setContentsMargins(8, 6, 8, 6);
     noticeBox->addWidget(lesson_kit::note(notice, 12));
