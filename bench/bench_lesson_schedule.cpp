@@ -8,8 +8,8 @@
 // Each figure is taken in milliseconds of the UI thread's processor time and of the wall
 // clock, over many runs after a warm-up (bench_frame.h).
 
+#include "bench_await.h"
 #include "bench_frame.h"
-#include "bench_wait.h"
 #include "localservice/local_service.h"
 #include "net/api/api_client.h"
 #include "net/lesson/kv_lesson_client.h"
@@ -34,22 +34,14 @@ constexpr int kDialogRuns = 61;
 
 KvLessonAnswer answerOf(const Pending<KvLessonAnswer>& pending)
 {
-    std::optional<KvLessonAnswer> answer;
-    QObject context;
-    pending.then(&context, [&](const KvLessonAnswer& a) { answer = a; });
-    benchWait([&] { return answer.has_value(); }, 10'000);
-    return answer.value_or(KvLessonAnswer::failure());
+    return benchAwait(pending).value_or(KvLessonAnswer::failure());
 }
 
 std::optional<QString> tokenOf(LocalService& service, const QString& name)
 {
     ApiClient api(service.generalBase());
-    std::optional<ApiUser> user;
-    QObject context;
-    api.login(name, QStringLiteral("x")).then(&context, [&](const ApiUser& u) { user = u; });
-    if (!benchWait([&] { return user.has_value(); }, 10'000))
-        return std::nullopt;
-    return user->wsToken;
+    const std::optional<ApiUser> user = benchAwait(api.login(name, QStringLiteral("x")));
+    return user ? user->wsToken : std::nullopt;
 }
 
 // The teacher's 300 slots of this month, eleven a day from 09:00, each booked once by the
