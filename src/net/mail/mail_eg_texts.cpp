@@ -139,14 +139,7 @@ bool mailEgGuideMine(const MailEndgame& eg, bool egCorrecting, int myColour)
 
 std::optional<QString> mailEgConfirmFinal332(const Json* endIfIdle, const QString& label)
 {
-    const QString kind = game_view_parts::egIdleKind(endIfIdle);
-    if (kind == u"held"_s)
-        return EndgameMsg::confirmProposalFinalNoTime(label);
-    if (kind == u"lose_black"_s)
-        return EndgameMsg::confirmProposalFinalOnePlanNoTime(label, u"黒"_s);
-    if (kind == u"lose_white"_s)
-        return EndgameMsg::confirmProposalFinalOnePlanNoTime(label, u"白"_s);
-    return std::nullopt;
+    return game_view_parts::egConfirmFinal(endIfIdle, label, true);
 }
 
 QString mailEgPendingGuide332(const MailEndgame& eg)
