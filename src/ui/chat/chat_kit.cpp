@@ -1,5 +1,7 @@
 #include "ui/chat/chat_kit.h"
 
+#include "ui/frame/kv_theme.h"
+
 #include <QClipboard>
 #include <QColor>
 #include <QGuiApplication>
@@ -25,17 +27,12 @@ void styleTab(QPushButton* tab, bool active, const TabLook& look)
     tab->setFont(font);
     tab->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 0;"
                                       " border-bottom: 2px solid %3; }")
-                           .arg(css(look.fill), css(look.text), css(look.line)));
+                           .arg(kv_theme::css(look.fill), kv_theme::css(look.text), kv_theme::css(look.line)));
 }
 
 void copyLines(const QStringList& lines)
 {
     QGuiApplication::clipboard()->setText(lines.join(u'\n'));
-}
-
-QString css(quint32 argb)
-{
-    return QColor::fromRgba(argb).name(QColor::HexArgb);
 }
 
 }  // namespace chat_kit

@@ -22,7 +22,4 @@ void styleTab(QPushButton* tab, bool active, const TabLook& look);
 // Saving a chat: its lines, joined by line breaks, to the clipboard.
 void copyLines(const QStringList& lines);
 
-// A colour for a style sheet.
-QString css(quint32 argb);
-
 }  // namespace chat_kit

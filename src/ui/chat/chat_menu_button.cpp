@@ -1,5 +1,6 @@
 #include "ui/chat/chat_menu_button.h"
 
+#include "ui/frame/kv_theme.h"
 #include "util/chat/chat_menus.h"
 
 #include <QAction>
@@ -9,11 +10,6 @@
 namespace {
 
 constexpr quint32 kChatMenuDisabled = 0xFFB6BEC6;
-
-QString chatMenuCss(quint32 argb)
-{
-    return QColor::fromRgba(argb).name(QColor::HexArgb);
-}
 
 QMenu* chatMenuOf(std::function<void(const QString&)> choose)
 {
@@ -43,7 +39,7 @@ ChatMenuButton::ChatMenuButton(const QString& label, quint32 fill, QMenu* menu, 
     setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 4px;"
                                  " padding: 0; }"
                                  "QPushButton:disabled { background: %2; color: white; }")
-                      .arg(chatMenuCss(fill), chatMenuCss(kChatMenuDisabled)));
+                      .arg(kv_theme::css(fill), kv_theme::css(kChatMenuDisabled)));
     connect(this, &QPushButton::clicked, this, [this] { _menu->popup(mapToGlobal(QPoint(0, height()))); });
 }
 

@@ -9,6 +9,7 @@
 #include "ui/dialogs/report_dialog_314.h"
 #include "ui/frame/kv_dialog.h"
 #include "ui/frame/kv_snack_bar.h"
+#include "ui/frame/kv_theme.h"
 #include "util/chat/chat_font_349.h"
 #include "util/chat/chat_menus.h"
 
@@ -68,7 +69,7 @@ ChatPanel::ChatPanel(QWidget* parent)
     QFont amber = _designatedLine->font();
     amber.setPointSizeF(11);
     _designatedLine->setFont(amber);
-    _designatedLine->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(chat_kit::css(kPanelAmber)));
+    _designatedLine->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(kv_theme::css(kPanelAmber)));
     _designatedLine->hide();
     framed->addWidget(_designatedLine);
     _lists = new QStackedWidget;
@@ -171,7 +172,7 @@ void ChatPanel::setArgs(ChatPanelArgs args)
 void ChatPanel::_restyleFrame()
 {
     _frame->setStyleSheet(
-        QStringLiteral("QFrame#lobbyChat { background: white; border: 2px solid %1; }").arg(chat_kit::css(_args.frame)));
+        QStringLiteral("QFrame#lobbyChat { background: white; border: 2px solid %1; }").arg(kv_theme::css(_args.frame)));
 }
 
 void ChatPanel::_showTab()

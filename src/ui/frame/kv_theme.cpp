@@ -101,3 +101,8 @@ void kv_theme::paintAsAppBar(QWidget* widget)
     widget->setPalette(p);
     widget->setAutoFillBackground(true);
 }
+
+QString kv_theme::css(quint32 argb)
+{
+    return QColor::fromRgba(argb).name(QColor::HexArgb);
+}

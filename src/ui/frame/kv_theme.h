@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QPalette>
+#include <QString>
 
 class QAbstractButton;
 class QWidget;
@@ -26,5 +27,8 @@ void makeFilled(QAbstractButton* button);
 void makeText(QAbstractButton* button);
 // Paints `widget` in the app bar's colours (its children take them over).
 void paintAsAppBar(QWidget* widget);
+
+// An ARGB colour as a style sheet writes it ("#aarrggbb").
+QString css(quint32 argb);
 
 }  // namespace kv_theme

@@ -2,6 +2,7 @@
 
 #include "ui/frame/kv_elided_label.h"
 #include "ui/frame/kv_flow_layout.h"
+#include "ui/frame/kv_theme.h"
 #include "ui/frame/kv_touch_layout.h"
 
 #include <QHBoxLayout>
@@ -22,11 +23,6 @@ constexpr quint32 kGvTabSelected = 0xFF1C1C1C;
 constexpr quint32 kGvTabOther = 0xFFE0E0E0;
 constexpr quint32 kGvTabStrip = 0xFF3A3A3A;
 constexpr quint32 kGvFrameBorder = 0xFF555555;
-
-QString cssColour(quint32 argb)
-{
-    return QColor::fromRgba(argb).name(QColor::HexArgb);
-}
 
 QFont gvFont(const QWidget* widget, qreal points, bool bold)
 {
@@ -65,7 +61,7 @@ QPushButton* gvBtn(const QString& label, quint32 colour, std::function<void()> o
     button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 4px;"
                                          " padding: 0 8px; }"
                                          "QPushButton:disabled { background: %2; color: white; }")
-                              .arg(cssColour(colour), cssColour(kGvDisabledGrey)));
+                              .arg(kv_theme::css(colour), kv_theme::css(kGvDisabledGrey)));
     if (onPress)
         QObject::connect(button, &QPushButton::clicked, button, [onPress = std::move(onPress)] { onPress(); });
     return button;
@@ -135,7 +131,7 @@ QWidget* gvTopPanelFrame(int selected, QWidget* body, std::optional<int> height,
     box->setObjectName(QStringLiteral("gvTopPanelBox"));
     box->setAttribute(Qt::WA_StyledBackground);
     box->setStyleSheet(QStringLiteral("#gvTopPanelBox { background: #FFFFFF; border: 1px solid %1; }")
-                           .arg(cssColour(kGvFrameBorder)));
+                           .arg(kv_theme::css(kGvFrameBorder)));
     auto* boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(1, 1, 1, 1);
     if (height && scrollBody) {
@@ -171,7 +167,7 @@ QWidget* gvTopPanelFrame(int selected, QWidget* body, std::optional<int> height,
         const bool on = i == selected;
         tab->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 3px;"
                                           " padding: 2px 10px; }")
-                               .arg(cssColour(on ? kGvTabSelected : kGvTabOther),
+                               .arg(kv_theme::css(on ? kGvTabSelected : kGvTabOther),
                                     on ? QStringLiteral("#FFFFFF") : QStringLiteral("#1C1C1C")));
         if (onTab)
             QObject::connect(tab, &QPushButton::clicked, tab, [onTab, i] { onTab(i); });
@@ -188,7 +184,7 @@ QWidget* gvCell(QWidget* control, std::optional<quint32> bg)
     cell->setObjectName(QStringLiteral("gvCell"));
     cell->setAttribute(Qt::WA_StyledBackground);
     cell->setStyleSheet(QStringLiteral("#gvCell { background: %1; border: 1px solid %2; }")
-                            .arg(cssColour(bg.value_or(0xFFFFFFFF)), cssColour(kGvCellBorder)));
+                            .arg(kv_theme::css(bg.value_or(0xFFFFFFFF)), kv_theme::css(kGvCellBorder)));
     auto* layout = new QHBoxLayout(cell);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(control, 1, Qt::AlignCenter);

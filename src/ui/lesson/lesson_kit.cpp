@@ -1,5 +1,6 @@
 #include "ui/lesson/lesson_kit.h"
 
+#include "ui/frame/kv_theme.h"
 #include "util/lesson/lesson_logic_227.h"
 
 #include <QFontMetrics>
@@ -54,7 +55,7 @@ QPushButton* btn(const QString& label, quint32 colour, std::function<void()> act
     button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 3px;"
                                          " padding: 0 12px; }"
                                          "QPushButton:disabled { background: %2; color: white; }")
-                              .arg(css(colour), css(kKitDisabled)));
+                              .arg(kv_theme::css(colour), kv_theme::css(kKitDisabled)));
     button->setEnabled(bool(action));
     if (action)
         QObject::connect(button, &QPushButton::clicked, button, [action = std::move(action)] { action(); });
@@ -67,7 +68,7 @@ QWidget* note(const QString& text, qreal points, bool bold, quint32 argb)
     label->setWordWrap(true);
     label->setFont(sized(label->font(), points, bold));
     if (argb != 0)
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(css(argb)));
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(kv_theme::css(argb)));
     return label;
 }
 
@@ -216,7 +217,3 @@ QWidget* tableBox(LessonTable* table)
 
 }  // namespace lesson_kit
 
-QString lesson_kit::css(quint32 argb)
-{
-    return QColor::fromRgba(argb).name(QColor::HexArgb);
-}

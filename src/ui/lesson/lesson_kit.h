@@ -17,9 +17,6 @@ namespace lesson_kit {
 inline constexpr quint32 kPurple = 0xFF5E35B1;
 inline constexpr quint32 kGrey = 0xFF5A6672;
 
-// A colour for a style sheet.
-QString css(quint32 argb);
-
 // A filled button 30 high with a white bold label; disabled without an action.
 QPushButton* btn(const QString& label, quint32 colour, std::function<void()> action = {});
 // A label at 13 pt in a column `labelWidth` wide, `labelTop` pixels down, and the field

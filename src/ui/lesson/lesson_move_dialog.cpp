@@ -1,5 +1,6 @@
 #include "ui/lesson/lesson_move_dialog.h"
 
+#include "ui/frame/kv_theme.h"
 #include "ui/lesson/lesson_fields.h"
 #include "ui/lesson/lesson_kit.h"
 #include "util/lesson/lesson_logic_227.h"
@@ -63,7 +64,7 @@ void LessonMoveDialog::_paint()
     auto* frame = new QFrame;
     frame->setObjectName(QStringLiteral("moveFrame"));
     frame->setStyleSheet(QStringLiteral("#moveFrame { border: 1px solid %1; border-radius: 3px; }")
-                             .arg(lesson_kit::css(0xFFB9C2CC)));
+                             .arg(kv_theme::css(0xFFB9C2CC)));
     auto* framed = new QVBoxLayout(frame);
     framed->setContentsMargins(6, 6, 6, 6);
     framed->addWidget(box);

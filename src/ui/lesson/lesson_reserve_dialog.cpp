@@ -1,5 +1,6 @@
 #include "ui/lesson/lesson_reserve_dialog.h"
 
+#include "ui/frame/kv_theme.h"
 #include "ui/lesson/lesson_fields.h"
 #include "ui/lesson/lesson_kit.h"
 #include "ui/lesson/lesson_screen_state.h"
@@ -124,7 +125,7 @@ void LessonReserveDialog::_paint()
     auto* notice = new QFrame;
     notice->setObjectName(QStringLiteral("reserveNotice"));
     notice->setStyleSheet(QStringLiteral("#reserveNotice { border: 1px solid %1; border-radius: 3px; }")
-                              .arg(lesson_kit::css(0xFFB9C2CC)));
+                              .arg(kv_theme::css(0xFFB9C2CC)));
     auto* noticeBox = new QVBoxLayout(notice);
     noticeBox->setContentsMargins(8, 6, 8, 6);
     noticeBox->addWidget(lesson_kit::note(st._homeText("reserve_notice"), 12));

@@ -2,6 +2,7 @@
 
 #include "net/lesson/kv_lesson_client.h"
 #include "ui/frame/kv_dialog.h"
+#include "ui/frame/kv_theme.h"
 #include "ui/lesson/lesson_kit.h"
 #include "ui/lesson/lesson_move_dialog.h"
 #include "util/lesson/lesson_handi_235.h"
@@ -23,7 +24,7 @@ constexpr quint32 kFlowRed = 0xFFC62828;
 
 void redText(QPushButton* button)
 {
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: bold; }").arg(lesson_kit::css(kFlowRed)));
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: bold; }").arg(kv_theme::css(kFlowRed)));
 }
 
 }  // namespace
@@ -144,7 +145,7 @@ void LessonReserveFlows::_openNoTargetCancel(const Json& reservation, const QStr
     dialog->addButton(QStringLiteral("やめる"), false);
     QPushButton* cancel = dialog->addButton(QStringLiteral("取り消す"), true, KvDialog::Button::filled);
     cancel->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-weight: bold; }")
-                              .arg(lesson_kit::css(kFlowRed)));
+                              .arg(kv_theme::css(kFlowRed)));
     const qint64 reserveId = lesson_screen_227::lessonNum(reservation, "reserve_id");
     dialog->open(_host.page).onDone(&st, [this, reserveId](const Outcome<std::optional<bool>>& o) {
         LessonScreen227State& st = *_host.st;

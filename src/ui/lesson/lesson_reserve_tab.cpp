@@ -1,5 +1,6 @@
 #include "ui/lesson/lesson_reserve_tab.h"
 
+#include "ui/frame/kv_theme.h"
 #include "ui/lesson/lesson_fields.h"
 #include "ui/lesson/lesson_kit.h"
 #include "ui/lesson/lesson_schedule_tab.h"
@@ -104,7 +105,7 @@ QWidget* _tabReserve(LessonScreen227State& st, const ReserveActions& actions)
             auto* box = new QFrame;
             box->setObjectName(QStringLiteral("noshowBox"));
             box->setStyleSheet(QStringLiteral("#noshowBox { border: 1px solid %1; border-radius: 3px; }")
-                                   .arg(lesson_kit::css(kReserveBoxRed)));
+                                   .arg(kv_theme::css(kReserveBoxRed)));
             auto* inner = new QVBoxLayout(box);
             inner->setContentsMargins(8, 6, 8, 6);
             inner->addWidget(lesson_kit::note(noshowText, 12, false, kReserveDarkRed));

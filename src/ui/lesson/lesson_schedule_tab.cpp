@@ -1,5 +1,6 @@
 #include "ui/lesson/lesson_schedule_tab.h"
 
+#include "ui/frame/kv_theme.h"
 #include "ui/lesson/lesson_fields.h"
 #include "ui/lesson/lesson_kit.h"
 #include "ui/lesson/lesson_screen_state.h"
@@ -64,7 +65,7 @@ QWidget* proNotice()
     auto* box = new QFrame;
     box->setObjectName(QStringLiteral("proNotice"));
     box->setStyleSheet(QStringLiteral("#proNotice { background: %1; border: 1px solid %2; border-radius: 3px; }")
-                           .arg(lesson_kit::css(kNoticeBack), lesson_kit::css(kNoticeBorder)));
+                           .arg(kv_theme::css(kNoticeBack), kv_theme::css(kNoticeBorder)));
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(10, 8, 10, 8);
     column->setSpacing(2);
@@ -116,7 +117,7 @@ QWidget* _proNoticeLine(const QString& line)
     for (const room_lobby_screen::RoomMsgPart& part : lesson_screen_227::proNoticeSpans(line)) {
         const QString text = part.text.toHtmlEscaped();
         html += part.red ? QStringLiteral("<span style=\"color:%1; font-weight:bold\">%2</span>")
-                               .arg(lesson_kit::css(room_lobby_screen::kRoomMsgRed), text)
+                               .arg(kv_theme::css(room_lobby_screen::kRoomMsgRed), text)
                          : text;
     }
     auto* label = new QLabel(QStringLiteral("<div style=\"line-height:145%; white-space:pre-wrap\">%1</div>").arg(html));

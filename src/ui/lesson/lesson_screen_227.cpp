@@ -2,6 +2,7 @@
 
 #include "ui/frame/kv_app_bar.h"
 #include "ui/frame/kv_dialog.h"
+#include "ui/frame/kv_theme.h"
 #include "ui/lesson/lesson_fields.h"
 #include "ui/lesson/lesson_kit.h"
 #include "ui/lesson/lesson_reserve_flows.h"
@@ -82,7 +83,7 @@ LessonScreen227::LessonScreen227(KvLessonClient* client, Json home, CardPage car
     _scheduleFlows = new LessonScheduleFlows(host, std::move(cardPage), this);
     _reserveFlows = new LessonReserveFlows(host, this);
     setObjectName(QStringLiteral("lessonScreen"));
-    setStyleSheet(QStringLiteral("#lessonScreen { background: %1; }").arg(lesson_kit::css(kScreenBack)));
+    setStyleSheet(QStringLiteral("#lessonScreen { background: %1; }").arg(kv_theme::css(kScreenBack)));
     setAttribute(Qt::WA_StyledBackground);
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
@@ -91,7 +92,7 @@ LessonScreen227::LessonScreen227(KvLessonClient* client, Json home, CardPage car
     // A plain widget paints a style sheet's background only when asked to: without this
     // the purple showed only behind the title and the buttons.
     bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(QStringLiteral("background: %1; color: white;").arg(lesson_kit::css(kPurple)));
+    bar->setStyleSheet(QStringLiteral("background: %1; color: white;").arg(kv_theme::css(kPurple)));
     bar->addBackArrow();
     _refresh = new QToolButton;
     _refresh->setText(QStringLiteral("⟳"));
@@ -185,8 +186,8 @@ QWidget* LessonScreen227::_tabStrip()
         tab->setFixedHeight(30);
         tab->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1.6px solid %3;"
                                           " border-radius: 3px; padding: 0 16px; font-size: 13pt; font-weight: bold; }")
-                               .arg(shown ? lesson_kit::css(kPurple) : QStringLiteral("white"),
-                                    shown ? QStringLiteral("white") : lesson_kit::css(kPurple), lesson_kit::css(kPurple)));
+                               .arg(shown ? kv_theme::css(kPurple) : QStringLiteral("white"),
+                                    shown ? QStringLiteral("white") : kv_theme::css(kPurple), kv_theme::css(kPurple)));
         if (shown)
             tab->setAttribute(Qt::WA_TransparentForMouseEvents);
         else
@@ -206,13 +207,13 @@ QWidget* LessonScreen227::_msgBar()
     box->setObjectName(QStringLiteral("lessonMsgBar"));
     box->setAttribute(Qt::WA_StyledBackground);
     box->setStyleSheet(
-        QStringLiteral("#lessonMsgBar { background: %1; }").arg(lesson_kit::css(st._msgOk ? 0xFFE8F5E9 : 0xFFFFEBEE)));
+        QStringLiteral("#lessonMsgBar { background: %1; }").arg(kv_theme::css(st._msgOk ? 0xFFE8F5E9 : 0xFFFFEBEE)));
     auto* inner = new QVBoxLayout(box);
     inner->setContentsMargins(10, 6, 10, 6);
     QString html;
     for (const auto& part : st._msgText()) {
         const QString text = part.text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
-        html += part.red ? QStringLiteral("<span style=\"color:%1\">%2</span>").arg(lesson_kit::css(kPhraseRed), text) : text;
+        html += part.red ? QStringLiteral("<span style=\"color:%1\">%2</span>").arg(kv_theme::css(kPhraseRed), text) : text;
     }
     auto* label = new QLabel(html);
     label->setObjectName(QStringLiteral("lessonMsg"));
@@ -222,7 +223,7 @@ QWidget* LessonScreen227::_msgBar()
     font.setPointSize(12);
     font.setBold(true);
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(lesson_kit::css(st._msgOk ? kDarkGreen : kDarkRed)));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(kv_theme::css(st._msgOk ? kDarkGreen : kDarkRed)));
     inner->addWidget(label);
     auto* spaced = new QWidget;
     auto* column = new QVBoxLayout(spaced);
@@ -369,7 +370,7 @@ QWidget* LessonScreen227::_condProRows()
     auto* sample = new QWidget;
     sample->setObjectName(QStringLiteral("condSample"));
     sample->setAttribute(Qt::WA_StyledBackground);
-    sample->setStyleSheet(QStringLiteral("#condSample { background: %1; }").arg(lesson_kit::css(0xFFFBF8EE)));
+    sample->setStyleSheet(QStringLiteral("#condSample { background: %1; }").arg(kv_theme::css(0xFFFBF8EE)));
     auto* sampleBox = new QVBoxLayout(sample);
     sampleBox->setContentsMargins(8, 8, 8, 8);
     sampleBox->addWidget(lesson_kit::note(
@@ -410,7 +411,7 @@ QWidget* LessonScreen227::_tabFees()
         box->setObjectName(QStringLiteral("feesNotice"));
         box->setAttribute(Qt::WA_StyledBackground);
         box->setStyleSheet(QStringLiteral("#feesNotice { background: %1; border: 1px solid %2; }")
-                               .arg(lesson_kit::css(0xFFFFF5F5), lesson_kit::css(0xFFE0B4B4)));
+                               .arg(kv_theme::css(0xFFFFF5F5), kv_theme::css(0xFFE0B4B4)));
         auto* inner = new QVBoxLayout(box);
         inner->setContentsMargins(8, 8, 8, 8);
         inner->addWidget(lesson_kit::note(st._feesNotice, 12.5, true));

@@ -1,5 +1,6 @@
 #include "ui/lesson/lesson_slot_dialogs.h"
 
+#include "ui/frame/kv_theme.h"
 #include "ui/lesson/lesson_fields.h"
 #include "ui/lesson/lesson_kit.h"
 #include "util/lesson/lesson_logic_227.h"
@@ -34,7 +35,7 @@ QWidget* _fixedText(const QString& text)
     auto* box = new QFrame;
     box->setObjectName(QStringLiteral("fixedText"));
     box->setStyleSheet(QStringLiteral("#fixedText { background: %1; border: 1px solid %2; border-radius: 3px; }")
-                           .arg(lesson_kit::css(0xFFF5F5F5), lesson_kit::css(0xFFB9C2CC)));
+                           .arg(kv_theme::css(0xFFF5F5F5), kv_theme::css(0xFFB9C2CC)));
     auto* inner = new QVBoxLayout(box);
     inner->setContentsMargins(10, 6, 10, 6);
     inner->addWidget(lesson_kit::note(text, 13, true));

@@ -1,5 +1,6 @@
 #include "ui/lesson/total_banner.h"
 
+#include "ui/frame/kv_theme.h"
 #include "ui/lesson/lesson_kit.h"
 
 #include <QFrame>
@@ -17,7 +18,7 @@ constexpr quint32 kBannerAmount = 0xFFC00000;
 
 QWidget* lesson_logic_227::totalBanner(const QString& amountText, const QString& note)
 {
-    using lesson_kit::css;
+    using kv_theme::css;
     auto* host = new QWidget;
     host->setObjectName(QStringLiteral("totalBannerHost"));
     auto* column = new QVBoxLayout(host);

@@ -1,6 +1,7 @@
 #include "ui/lobby/lobby_kit.h"
 
 #include "ui/frame/kv_elided_label.h"
+#include "ui/frame/kv_theme.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -18,17 +19,12 @@ namespace {
 
 constexpr quint32 kKitDisabled = 0xFFB6BEC6;
 
-QString kitCss(quint32 argb)
-{
-    return QColor::fromRgba(argb).name(QColor::HexArgb);
-}
-
 QString kitButtonStyle(quint32 fillColour)
 {
     return QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 3px;"
                           " padding: 0 10px; }"
                           "QPushButton:disabled { background: %2; color: white; }")
-        .arg(kitCss(fillColour), kitCss(kKitDisabled));
+        .arg(kv_theme::css(fillColour), kv_theme::css(kKitDisabled));
 }
 
 }  // namespace
