@@ -2,6 +2,8 @@
 
 #include "net/mail/mail_ant_rules.h"
 
+#include <utility>
+
 namespace {
 
 constexpr qsizetype kBuilderMaxPoints = 8;

@@ -1,5 +1,7 @@
 #include "net/mail/mail_ant_rules.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kAntSlotCount = 8;

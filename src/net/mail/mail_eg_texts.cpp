@@ -8,6 +8,9 @@
 #include "util/game/game_view_endgame.h"
 #include "util/json/json.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 using namespace Qt::StringLiterals;
 
 namespace {
