@@ -263,6 +263,8 @@ void KentouClient::_onJoined(Json& message)
     if (const Json* signal = kvjson::member(snapshot, "signal"); signal && signal->is_object())
         emit editSignals(*signal);
     _role = kvjson::textOrNone(message, "role").value_or(u"join"_s);
+    const Json* canText = kvjson::member(message, "can_text");
+    _canText = !(canText && canText->is_boolean() && !canText->get<bool>());
     KvRelogin::passed(_token);
     const Json* notice = kvjson::member(message, "notice");
     Json event{{"type", "joined"}, {"snapshot", std::move(snapshot)}, {"role", kvjson::fromQString(_role)}};

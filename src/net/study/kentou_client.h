@@ -50,6 +50,9 @@ public:
     QString url() const { return _url; }
     // "join" until a "joined" answer names the member's role.
     QString role() const { return _role; }
+    // Whether the member may post texts: false only when the "joined" answer's "can_text"
+    // was false. Kept for screens that open after the join (the replay of the study).
+    bool canText() const { return _canText; }
     bool closed() const { return _closed; }
 
     // {"type": "op", "op": operation}: a board operation mirrored to the room.
@@ -117,6 +120,7 @@ private:
     qint64 _reqSeq = 0;
     std::optional<QString> _token;
     std::optional<Json> _joinMsg;
+    bool _canText = true;
     bool _rejoined = false;  // a renewed token went in once; another refusal ends the entry
     bool _closed = false;
 };

@@ -276,3 +276,13 @@ QList<int> KentouSession::boardAt(const QList<Json>& moveList) const
     }
     return board;
 }
+
+std::optional<QList<int>> KentouSession::setupAsBoard() const
+{
+    if ((setupBlack.isEmpty() && setupWhite.isEmpty()) || size < kMinBoardSize || size > kMaxBoardSize)
+        return std::nullopt;
+    QList<int> board(qsizetype(size) * size, 0);
+    placeSetup(board, size, setupBlack, 1);
+    placeSetup(board, size, setupWhite, 2);
+    return board;
+}

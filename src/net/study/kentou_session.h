@@ -44,4 +44,8 @@ public:
     // the rules with the running ko point: a pass clears the ko point, a refused move (off
     // the board, occupied, ko, suicide) is skipped. Empty for a size that is no board's.
     QList<int> boardAt(const QList<Json>& moveList) const;
+
+    // The setup stones as a flat board (1 black, 2 white; points off the board passed
+    // over); none without setup stones or for a size that is no board's.
+    std::optional<QList<int>> setupAsBoard() const;
 };

@@ -24,10 +24,13 @@ AiBoardStandIn::AiBoardStandIn(AiBoardArgs args, QWidget* parent) : KvPage(paren
 QStringList AiBoardStandIn::rowsOf(const AiBoardArgs& args)
 {
     const QString start = args.startMove < 0 ? u"最終"_s : QString::number(args.startMove);
-    return {u"API：%1"_s.arg(args.apiBase),
-            u"対局：%1（%2）"_s.arg(args.game.gameId, args.game.kind),
-            u"碁盤：%1路　%2手"_s.arg(args.game.size).arg(args.game.moves.size()),
-            u"題名：%1"_s.arg(args.title),
-            u"碁盤方向：%1"_s.arg(args.whiteView ? u"白方"_s : u"黒方"_s),
-            u"開始局面：%1"_s.arg(start)};
+    QStringList rows{u"API：%1"_s.arg(args.apiBase),
+                     u"対局：%1（%2）"_s.arg(args.game.gameId, args.game.kind),
+                     u"碁盤：%1路　%2手"_s.arg(args.game.size).arg(args.game.moves.size()),
+                     u"題名：%1"_s.arg(args.title),
+                     u"碁盤方向：%1"_s.arg(args.whiteView ? u"白方"_s : u"黒方"_s),
+                     u"開始局面：%1"_s.arg(start)};
+    if (args.joint)
+        rows << u"合同：検討室"_s;
+    return rows;
 }

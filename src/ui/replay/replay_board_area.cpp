@@ -2,6 +2,7 @@
 
 #include "ui/replay/replay_screen_state.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -52,6 +53,15 @@ void ReplayBoardArea::paintEvent(QPaintEvent*)
     _plain.paint(canvas, QSizeF(side, side));
     if (!view.numbers.isEmpty())
         NumPainter{size, view.board, view.numbers}.paint(canvas, side);
+}
+
+void ReplayBoardArea::mouseReleaseEvent(QMouseEvent* event)
+{
+    const int side = std::min(width(), height());
+    if (event->button() != Qt::LeftButton || side <= 0)
+        return;
+    const QPointF corner((width() - side) / 2.0, (height() - side) / 2.0);
+    _state._onTapBoard(event->position() - corner, QSizeF(side, side));
 }
 
 void ReplayBoardArea::NumPainter::paint(QPainter& canvas, double width) const

@@ -10,6 +10,7 @@
 #include "ui/replay/replay_board_area.h"
 #include "ui/replay/replay_screen_state.h"
 #include "ui/study/kt_button.h"
+#include "ui/study/review_screen.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -54,6 +55,7 @@ ReplayScreen::ReplayScreen(ReplayScreenArgs args, QWidget* parent) : KvPage(pare
     ReplayScreenHooks hooks;
     hooks.shown = [this] { return isShown(); };
     hooks.changed = [this] { _render(); };
+    hooks.askComment = [this](const QString& title, const QString& text) { return _askComment(title, text); };
     _state = std::make_unique<ReplayScreenState>(std::move(args), std::move(hooks));
     _buildFrame();
 }
@@ -92,6 +94,7 @@ void ReplayScreen::_buildFrame()
     boardColumn->setContentsMargins(6, 6, 6, 6);
     _boardArea = new ReplayBoardArea(*_state, _boardColumn);
     boardColumn->addWidget(_boardArea, 1);
+    boardColumn->addWidget(_trialStrip());
     _note = new QLabel(_boardColumn);
     _note->setWordWrap(true);
     _note->setStyleSheet(u"color: %1;"_s.arg(replayColour(kReplayNoteBrown)));
@@ -270,8 +273,7 @@ QWidget* ReplayScreen::_baseTools()
     circle->setStyleSheet(u"color: %1; border: 1px solid %2;"_s.arg(replayColour(kReplayCircleBlue),
                                                                      replayColour(kReplayRowGrey)));
     second->addWidget(circle);
-    // The diagram page opens from here once it can take a position.
-    second->addWidget(_btn(u"作図"_s, KtButton::kGeneral, nullptr));
+    second->addWidget(_btn(u"作図"_s, KtButton::kGeneral, [this] { _openSakuzu(); }));
     _aiButton = _btn(u"AI検討"_s, KtButton::kRight, [this] { _openAi(); });
     second->addWidget(_aiButton);
     second->addWidget(_btn(u"転送"_s, KtButton::kGeneral,
@@ -334,9 +336,17 @@ void ReplayScreen::_render()
         white ? u"white"_s : u"#263238"_s, white ? u"#263238"_s : u"white"_s));
     _aiButton->setVisible(s._aiOn);
     _feed->setText(s._feedLines().join(u'\n'));
+    _renderTrial();
     _note->setText(s._note);
     _note->setVisible(!s._note.isEmpty());
     _boardArea->update();
+}
+
+void ReplayScreen::_openSakuzu()
+{
+    // The page's drawing is not used here.
+    if (navigator())
+        navigator()->push(new ReviewScreen(_state->_sakuzuArgs()));
 }
 
 void ReplayScreen::_openAi()
@@ -344,8 +354,14 @@ void ReplayScreen::_openAi()
     const ReplayScreenArgs& a = _state->args();
     if (!a.aiRef || !a.apiBase || !navigator())
         return;
-    navigator()->push(new AiBoardStandIn(
-        AiBoardArgs{*a.apiBase, a.token, *a.aiRef, a.title, _state->_whiteView, int(_state->_cursor)}));
+    AiBoardArgs board;
+    board.apiBase = *a.apiBase;
+    board.token = a.token;
+    board.game = *a.aiRef;
+    board.title = a.title;
+    board.whiteView = _state->_whiteView;
+    board.startMove = int(_state->_cursor);
+    navigator()->push(new AiBoardStandIn(std::move(board)));
 }
 
 void ReplayScreen::_transferBoard()

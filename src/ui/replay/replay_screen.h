@@ -2,6 +2,7 @@
 
 #include "ui/frame/kv_page.h"
 #include "ui/replay/replay_screen_args.h"
+#include "util/async/pending.h"
 
 #include <QList>
 
@@ -12,6 +13,7 @@ class KtButton;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
@@ -55,6 +57,12 @@ private:
     KtButton* _btn(const QString& label, unsigned colour, std::function<void()> action);
     QCheckBox* _chk(const QString& label, std::function<void(bool)> changed);
 
+    // The strip of trial moves and posting under the board (replay_trial_strip.cpp).
+    QWidget* _trialStrip();
+    void _renderTrial();
+    Pending<std::optional<QString>> _askComment(const QString& title, const QString& text);
+
+    void _openSakuzu();
     void _openAi();
     void _transferBoard();
     void _mailSupport();
@@ -93,4 +101,14 @@ private:
     QLabel* _badge = nullptr;
     KtButton* _aiButton = nullptr;
     QLabel* _feed = nullptr;
+
+    // The trial strip.
+    KtButton* _trialToggle = nullptr;
+    QLabel* _turnLabel = nullptr;
+    QComboBox* _turnBox = nullptr;
+    KtButton* _passButton = nullptr;
+    KtButton* _undoButton = nullptr;
+    KtButton* _postFigure = nullptr;
+    KtButton* _postCommentButton = nullptr;
+    QLineEdit* _textField = nullptr;
 };

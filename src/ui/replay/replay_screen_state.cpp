@@ -52,18 +52,6 @@ int replayPoints(int size)
     return size >= study_bounds::kMinBoardSize && size <= study_bounds::kMaxBoardSize ? size * size : 0;
 }
 
-// The study's setup stones on a board of that size (points off it are passed over).
-void replayPutSetup(const KentouSession& session, int size, QList<int>& board)
-{
-    const auto put = [&](const QList<Pt>& stones, int colour) {
-        for (const Pt& p : stones)
-            if (p.x >= 0 && p.y >= 0 && p.x < size && p.y < size && p.x + size * p.y < board.size())
-                board[p.x + size * p.y] = colour;
-    };
-    put(session.setupBlack, 1);
-    put(session.setupWhite, 2);
-}
-
 }  // namespace
 
 const QList<double>& ReplayScreenState::speeds()
@@ -180,8 +168,8 @@ void ReplayScreenState::_rebuild()
         if (_args.setupBoard)
             std::copy_n(_args.setupBoard->cbegin(), std::min<qsizetype>(points, _args.setupBoard->size()),
                         board.begin());
-    } else {
-        replayPutSetup(*_args.session, size, board);
+    } else if (std::optional<QList<int>> setup = _args.session->setupAsBoard(); setup && setup->size() == points) {
+        board = std::move(*setup);
     }
     _lastMove = -1;
     int ko = -1;
@@ -503,12 +491,40 @@ QString ReplayScreenState::_transferTitle() const
 
 std::optional<QList<int>> ReplayScreenState::_setupBoardForSakuzu() const
 {
-    const KentouSession* session = _args.session;
-    if (!session || (session->setupBlack.isEmpty() && session->setupWhite.isEmpty()))
-        return _args.setupBoard;
-    QList<int> board(replayPoints(_args.size), 0);
-    replayPutSetup(*session, _args.size, board);
-    return board;
+    if (_args.session)
+        if (std::optional<QList<int>> board = _args.session->setupAsBoard())
+            return board;
+    return _args.setupBoard;
+}
+
+ReviewScreenArgs ReplayScreenState::_sakuzuArgs() const
+{
+    ReviewScreenArgs page;
+    page.launch = ReviewLaunch::postgameSelf;
+    page.asInvitee = false;
+    page.board = _board;
+    page.size = _args.size;
+    page.setupBoard = _setupBoardForSakuzu();
+    page.moves = _effMoves().mid(0, qsizetype(std::clamp<qint64>(_cursor, 0, _max())));
+    page.kentouUrl = std::nullopt;
+    page.gid = u"review"_s;
+    page.uid = _args.myName;
+    page.roomLabel = _args.title;
+    page.diagramPage = true;
+    page.header = _args.header;
+    page.sgfAllowed = true;
+    page.loginToken = _args.token;
+    page.apiBase = _args.apiBase;
+    page.blackRank = 0;
+    page.whiteRank = 0;
+    page.inviteeObserver = false;
+    page.diagramTail = _sakuzuTail();
+    page.webPostAllowed = true;
+    page.stance = _args.stance;
+    page.whiteView = _whiteView;
+    page.aiRef = _args.aiRef;
+    page.showRefsButton = false;
+    return page;
 }
 
 int ReplayScreenState::_sakuzuTail() const
@@ -539,9 +555,21 @@ void ReplayScreenState::_onClientEvent(const Json& event)
                 if (move.is_array() && moves.size() < study_bounds::kMaxLineMoves)
                     moves.append(move);
         const std::optional<qint64> from = num_read::asIntOrNull(replayPart(event, "from_move"));
-        session->tree.addNodeWithId(kvjson::toQString(id->get<std::string>()), parent.value_or(kReplayRoot), moves,
+        const QString figure = kvjson::toQString(id->get<std::string>());
+        session->tree.addNodeWithId(figure, parent.value_or(kReplayRoot), moves,
                                     kvjson::textFormOrNone(replayPart(event, "comment")).value_or(QString()),
                                     from ? std::optional<int>(int(std::clamp<qint64>(*from, -1, INT_MAX))) : std::nullopt);
+        // The own figure came back: the post ends and the figure shows to its end.
+        if (_posting && kvjson::textOrNone(event, "by") == _args.myName) {
+            _posting = false;
+            _trial.clear();
+            _trialOn = false;
+            _textCtrl.clear();
+            _refId = figure;
+            _note = u"参考図 "_s + figure + u" を作成しました"_s;
+            _go(_max());
+            return;
+        }
         _rebuild();
     } else if (*type == "comment_set") {
         const Json no = replayPart(event, "move_no");

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ui/replay/replay_screen_args.h"
+#include "ui/study/review_screen_args.h"
+#include "util/async/pending.h"
 #include "util/async/clock.h"
 #include "util/json/json.h"
 
@@ -8,6 +10,8 @@
 #include <QMap>
 #include <QMetaObject>
 #include <QObject>
+#include <QPointF>
+#include <QSizeF>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -23,6 +27,9 @@ struct ReplayScreenHooks {
     std::function<bool()> shown;
     // The state changed: the page redraws.
     std::function<void()> changed;
+    // The comment dialog of a position: its title and the present text; the text when
+    // confirmed, none otherwise.
+    std::function<Pending<std::optional<QString>>(const QString&, const QString&)> askComment;
 };
 
 // What the board view paints for the shown position, already turned for the white view.
@@ -104,6 +111,24 @@ public:
     // How many of the shown figure's own moves lie up to the cursor.
     int _sakuzuTail() const;
 
+    // The diagram page's inputs: the shown position with its trial stones.
+    ReviewScreenArgs _sakuzuArgs() const;
+
+    // Trial moves and posting to the study (replay_trial.cpp).
+    bool _canPost() const;
+    bool _textBlocked() const;
+    // The 検討投稿 button answers.
+    bool _commentEnabled() const;
+    void _toggleVarMode();
+    void _trialPass();
+    void _trialUndo();
+    void _postVariation();
+    void _postComment();
+    // A tap at `offset` of the painted square of `canvas` size.
+    void _onTapBoard(QPointF offset, QSizeF canvas);
+    QString _nextColor() const;
+    QList<Json> _playedSoFar() const;
+
     // The study room's events: new figures and comments.
     void _onClientEvent(const Json& event);
 
@@ -125,6 +150,12 @@ public:
     int _tab = 2;
     bool _trialOn = false;
     QList<Json> _trial;
+    // "自動", "黒" or "白": the colour of the next trial move.
+    QString _turnChoice = QStringLiteral("自動");
+    // The comment field of a figure.
+    QString _textCtrl;
+    // A figure went to the room and has not come back yet.
+    bool _posting = false;
     QString _note;
     bool _aiOn = false;
 

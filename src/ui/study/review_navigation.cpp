@@ -65,18 +65,18 @@ QList<KtOpsButton> ReviewScreenState::_opsFirstLine() const
 {
     const bool diagram = _args.diagramPage;
     const bool selection = !_sel.numbers().isEmpty();
-    // 投稿, 変化, 作図, 再生, the AI boards, SGF and 参考図を送る open screens and
-    // sendings that are not here yet: until then they show disabled.
+    // 参考図を送る sends the diagrams of a correspondence game, which is not here yet:
+    // until then it shows disabled.
     return {
         {_postgame() ? u"最終"_s : u"更新"_s, true, true},
         {u"移動"_s, true, _canOperate() && selection && _themeIsJissen()},
-        {u"投稿"_s, diagram, false},
-        {u"変化"_s, true, false},
-        {u"作図"_s, !diagram, false},
-        {u"再生"_s, true, false},
-        {u"AI検討"_s, _aiOn, false},
-        {_aiProRunning >= 1 ? u"AI（合同）読み中"_s : u"AI（合同）"_s, _aiProOn && _args.apiBase && !diagram, false},
-        {u"SGF"_s, true, false},
+        {u"投稿"_s, diagram, diagram},
+        {u"変化"_s, true, _canOperate() && selection},
+        {u"作図"_s, !diagram, !_watchOnly},
+        {u"再生"_s, true, !diagram},
+        {u"AI検討"_s, _aiOn, true},
+        {_aiProRunning >= 1 ? u"AI（合同）読み中"_s : u"AI（合同）"_s, _aiProOn && _args.apiBase && !diagram, true},
+        {u"SGF"_s, true, _args.sgfAllowed},
         {u"参考図を送る"_s, _args.mailRefs.has_value() || _args.showRefsButton, false},
         {u"終了"_s, true, true},
         {u"接続詞"_s, true, _conjEnabled()},
@@ -205,7 +205,17 @@ void ReviewScreenState::_rebuildFromTimeline()
     for (const Json& entry : std::as_const(_timeline)) {
         Layer& layer = _layerOf(_posKey());
         const QString cat = kvjson::stringOr(entry, "cat");
-        if (cat == u"point") {
+        if (cat == u"point" && navTrue(entry, "change")) {
+            // 変化: the line starts anew from its entry.
+            _trialActive = true;
+            _trialParent = kvjson::textOrNone(entry, "parent").value_or(kNavRoot);
+            const Json* from = kvjson::member(entry, "from");
+            _trialFrom = from ? num_read::asIntOrNull(*from) : std::nullopt;
+            _trial.clear();
+            if (const Json* moves = kvjson::member(entry, "moves"); moves && moves->is_array())
+                for (const Json& mv : *moves)
+                    _trial.append(mv);
+        } else if (cat == u"point") {
             _trialActive = true;
             _trialParent = kvjson::textOrNone(entry, "parent").value_or(kNavRoot);
             if (const Json* from = kvjson::member(entry, "from"))

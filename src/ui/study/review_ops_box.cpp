@@ -108,7 +108,14 @@ void ReviewOpsBox::render()
     const QList<std::function<void()>> actions = {
         [this] { _state._refresh(); },
         [this] { _state._moveToSel(); },
-        {}, {}, {}, {}, {}, {}, {}, {},
+        [this] { _state._postSakuzu(); },
+        [this] { _state._startChange(); },
+        [this] { _state._openSakuzu(); },
+        [this] { _state._openReplay(); },
+        [this] { _state._openAi(); },
+        [this] { _state._openAiPro(); },
+        [this] { _state._saveKentouSgf(); },
+        {},
         [this] { _leave(); },
         [this] { _state._openConjMenu(); },
     };

@@ -2,10 +2,13 @@
 
 #include "messages/kt_msg.h"
 #include "net/study/review_launch.h"
+#include "ui/ai/ai_board_stand_in.h"
 #include "ui/frame/kv_dialog.h"
 #include "ui/frame/kv_navigator.h"
 #include "ui/frame/kv_snack_bar.h"
+#include "ui/replay/replay_screen.h"
 #include "ui/study/review_pred_menu.h"
+#include "ui/study/review_sgf_dialog.h"
 #include "ui/study/review_screen_state.h"
 #include "util/store/env_settings_global.h"
 #include "util/store/game_env_settings.h"
@@ -18,7 +21,7 @@
 using namespace Qt::StringLiterals;
 
 ReviewScreen::ReviewScreen(ReviewScreenArgs args, QWidget* parent)
-    : KvPage(parent), _progress(new QProgressBar(this))
+    : KvPageOf<review_screen::KtSakuzuResult>(parent), _progress(new QProgressBar(this))
 {
     const bool diagram = args.diagramPage;
     setWindowTitle(diagram ? KtMsg::sakuzuTitle(args.roomLabel) : KtMsg::kentouTitle(args.roomLabel));
@@ -39,6 +42,21 @@ ReviewScreen::ReviewScreen(ReviewScreenArgs args, QWidget* parent)
         return ktOpenStancePick(this, title, options, chevrons);
     };
     hooks.predMenu = [this](const QList<Json>& entries) { return (new ReviewPredMenu(entries))->open(this); };
+    hooks.openSakuzu = [this](ReviewScreenArgs page) {
+        if (!navigator())
+            return Pending<std::optional<review_screen::KtSakuzuResult>>::resolved(std::nullopt);
+        return navigator()->push(new ReviewScreen(std::move(page)));
+    };
+    hooks.closeSakuzu = [this](const review_screen::KtSakuzuResult& result) { popWith(result); };
+    hooks.openAi = [this](AiBoardArgs board) {
+        if (navigator())
+            navigator()->push(new AiBoardStandIn(std::move(board)));
+    };
+    hooks.openReplay = [this](ReplayScreenArgs replay) {
+        if (navigator())
+            navigator()->push(new ReplayScreen(std::move(replay)));
+    };
+    hooks.sgfDialog = [this](const QString& name, const QString& text) { ktShowKentouSgf(this, name, text); };
     _state = std::make_unique<ReviewScreenState>(std::move(args), std::move(hooks));
 
     _progress->setRange(0, 0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/study/review_sakuzu.h"
 #include "ui/frame/kv_page.h"
 #include "ui/study/review_screen_args.h"
 
@@ -21,8 +22,9 @@ class ReviewTextBox;
 // when it enters, shows a progress indicator until the phrase book is read, asks an
 // invited member before joining, shows the room's first refusal and closes, and ends the
 // state when it leaves. Work that waits for the first frame (the invitation, the loading
-// of the running game's moves) runs after the first paint, in that order.
-class ReviewScreen : public KvPage {
+// of the running game's moves) runs after the first paint, in that order. As the diagram
+// page it answers its drawing when it closes with 投稿, else nothing.
+class ReviewScreen : public KvPageOf<review_screen::KtSakuzuResult> {
     Q_OBJECT
 public:
     explicit ReviewScreen(ReviewScreenArgs args, QWidget* parent = nullptr);

@@ -7,6 +7,9 @@
 #include "net/study/kentou_session.h"
 #include "net/study/kt_mark.h"
 #include "net/study/operation_permission.h"
+#include "net/study/review_sakuzu.h"
+#include "ui/ai/ai_board_args.h"
+#include "ui/replay/replay_screen_args.h"
 #include "ui/study/kt_sel.h"
 #include "ui/study/review_screen_args.h"
 #include "util/async/clock.h"
@@ -70,6 +73,16 @@ struct ReviewScreenHooks {
     // The predicate menu over the phrase entries: the folder path and the phrase at
     // closing, or none when closed without one.
     std::function<Pending<std::optional<KtPredChoice>>(const QList<Json>&)> predMenu;
+    // Pushes the diagram page with these inputs: its drawing when it closes with 投稿.
+    std::function<Pending<std::optional<review_screen::KtSakuzuResult>>(ReviewScreenArgs)> openSakuzu;
+    // The diagram page closes with its drawing.
+    std::function<void(const review_screen::KtSakuzuResult&)> closeSakuzu;
+    // Pushes the AI board.
+    std::function<void(AiBoardArgs)> openAi;
+    // Pushes the replay screen over the study.
+    std::function<void(ReplayScreenArgs)> openReplay;
+    // The export dialog of the study record: its file name (without ".sgf") and text.
+    std::function<void(const QString&, const QString&)> sgfDialog;
 };
 
 // What the board of the study screen shows, already turned for white's side: the
@@ -245,6 +258,27 @@ public:
     bool _catMatch(const QString& cat) const;
     void _delRestore(int n);
     void _rebuildFromTimeline();
+
+    // 変化, the diagram page and what it hands back (review_sakuzu.cpp).
+    void _startChange();
+    void _openSakuzu();
+    ReviewScreenArgs _sakuzuArgs();
+    std::optional<QList<int>> _setupBoardForSakuzu() const;
+    review_screen::KtSakuzuResult _sakuzuResult() const;
+    void _postSakuzu();
+    // Posts a drawing of the page opened on the line `parent` (`from` of its moves, with
+    // the study screen's `trial` moves at the end of the shown `seq`).
+    void _takeSakuzu(const review_screen::KtSakuzuResult& result, const QString& parent,
+                     std::optional<qint64> from, const QList<Json>& trial, const QList<Json>& seq);
+
+    // The hand-offs to the AI board, the replay and the SGF record (review_handoffs.cpp).
+    void _openAi();
+    void _openAiPro();
+    std::optional<AiBoardArgs> _aiBoardArgs(const std::optional<KvAiGameRef>& game) const;
+    void _openReplay();
+    ReplayScreenArgs _replayArgs();
+    QString buildKentouSgf();
+    void _saveKentouSgf();
 
     // Loading and watching the running game.
     void _ensureMovesLoaded(int attempt);

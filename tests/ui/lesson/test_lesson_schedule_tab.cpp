@@ -306,8 +306,7 @@ private slots:
         QVERIFY(_rig->st()._dialogRepaint);
         // The first tick after the card is seen ends the poll.
         _clock->advance(LessonScreen227State::kCardPollMs);
-        spinEvents();
-        QVERIFY(!_rig->st()._cardTimer.isActive());
+        QVERIFY(LessonRig::waitFor([&] { return !_rig->st()._cardTimer.isActive(); }));
         QCOMPARE(_rig->faults().count(LessonRig::kHomePath), homeReads + 3);
         QCOMPARE(_rig->st()._cardPolls, 4);
         if (qEnvironmentVariableIsSet("LESSON_SHOTS"))

@@ -126,7 +126,7 @@ private slots:
         args.canTransfer = canTransfer;
         open(args);
         QCOMPARE(replayButton(_screen, u"転送"_s)->isEnabled(), canTransfer);
-        QVERIFY(!replayButton(_screen, u"作図"_s)->isEnabled());
+        QVERIFY(replayButton(_screen, u"作図"_s)->isEnabled());
         // Shown only once the AI service said it is on.
         QVERIFY(!replayButton(_screen, u"AI検討"_s));
     }

@@ -225,8 +225,9 @@ private slots:
         args.setupBoard = setup;
         QStringList snacks;
         args.size = 9;
-        auto state = std::make_unique<ReviewScreenState>(args, ReviewScreenHooks{
-            {}, {}, [&](const QString& text) { snacks << text; }, {}, {}, {}, {}, {}, {}});
+        ReviewScreenHooks hooks;
+        hooks.snack = [&](const QString& text) { snacks << text; };
+        auto state = std::make_unique<ReviewScreenState>(args, hooks);
         const auto fixture = studyState(args);
         state->_sess = std::move(fixture->_sess);
         state->_realMoves = fixture->_realMoves;
