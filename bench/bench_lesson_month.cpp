@@ -4,8 +4,8 @@
 // milliseconds, the best of seven runs: alone in memory, and through the client and the
 // local service on the loopback. The goal is under 10 ms.
 
+#include "bench_await.h"
 #include "bench_best.h"
-#include "bench_wait.h"
 #include "localservice/local_service.h"
 #include "net/api/api_client.h"
 #include "net/lesson/kv_lesson_client.h"
@@ -95,11 +95,7 @@ double bestMs(Body body)
 
 KvLessonAnswer answerOf(const Pending<KvLessonAnswer>& pending)
 {
-    std::optional<KvLessonAnswer> answer;
-    QObject context;
-    pending.then(&context, [&](const KvLessonAnswer& a) { answer = a; });
-    benchWait([&] { return answer.has_value(); }, 10'000);
-    return answer.value_or(KvLessonAnswer::failure());
+    return benchAwait(pending).value_or(KvLessonAnswer::failure());
 }
 
 }  // namespace

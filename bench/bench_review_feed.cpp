@@ -1,8 +1,12 @@
 // One room comment on the shown move of a study whose position has a feed of 500 lines
 // and whose chat holds 1,000 lines (the 会話 tab shown), the window 760 px wide: from the
-// comment event reaching the screen to the feed repainted. Each comment replaces the
-// feed with its 500 lines and one more. Prints the median and the 90th percentile.
+// comment event reaching the screen to its frame painted, the feed's new line included
+// (bench_frame.h: the layouts, the deletions and the paint that follow in the loop). Each
+// comment replaces the feed with its 500 lines and one more, as the room sends it. The feed
+// is scrolled into sight in the right-hand column. Milliseconds of the UI thread's
+// processor time and of the wall clock over 200 comments after a warm-up.
 
+#include "bench_frame.h"
 #include "bench_wait.h"
 #include "ui/frame/kv_navigator.h"
 #include "ui/study/kt_line_list.h"
@@ -11,12 +15,9 @@
 #include "ui/study/review_text_box.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QScrollArea>
 
-#include <algorithm>
 #include <cstdio>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -64,23 +65,26 @@ int main(int argc, char** argv)
     QStringList feed;
     for (int i = 0; i < kFeedLines; ++i)
         feed << benchLine(i);
-    QWidget* feedView = screen->texts()->feed()->view()->viewport();
-
-    std::vector<double> ms;
-    for (int t = 0; t < kComments; ++t) {
+    const auto comment = [&](int t) {
         const QString text = (feed + QStringList{benchLine(kFeedLines + t)}).join(u'\n');
-        const Json event{{"type", "comment_set"}, {"move_no", state._cursor}, {"text", kvjson::fromQString(text)}};
-        QElapsedTimer timer;
-        timer.start();
-        state._onEvent(event);
-        feedView->repaint();
-        ms.push_back(timer.nsecsElapsed() / 1e6);
-        QApplication::processEvents();
-    }
-    std::sort(ms.begin(), ms.end());
-    std::printf("bench_review_feed: room comment to repainted feed, feed %d lines, chat %d lines, window %d px wide: "
-                "median %.3f ms, 90th percentile %.3f ms over %d comments (feed shows %d lines)\n",
-                kFeedLines, kChatLines, navigator.width(), ms[ms.size() / 2], ms[ms.size() * 9 / 10], kComments,
-                int(screen->texts()->feed()->lines().size()));
+        state._onEvent(Json{{"type", "comment_set"}, {"move_no", state._cursor}, {"text", kvjson::fromQString(text)}});
+    };
+    comment(0);
+    benchSettleFrame();
+    KtLineList* feedList = screen->texts()->feed();
+    // The right-hand column scrolls: its nearest scroll view above the text box.
+    for (QWidget* up = screen->texts()->parentWidget(); up; up = up->parentWidget())
+        if (auto* column = qobject_cast<QScrollArea*>(up)) {
+            column->ensureWidgetVisible(feedList->view(), 0, 0);
+            break;
+        }
+    benchSettleFrame();
+
+    std::printf("bench_review_feed: a room comment to its frame painted, feed %d lines, chat %d lines,"
+                " window %d px wide\n",
+                kFeedLines, kChatLines, navigator.width());
+    BenchFrames::time(kComments, comment, feedList).print("comment to painted feed:", 16);
+    std::printf("  (the feed shows %d lines, %d px high; the chat %d lines)\n", int(feedList->lines().size()),
+                feedList->height(), int(state._kaiwaLines.size()));
     return 0;
 }

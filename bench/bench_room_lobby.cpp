@@ -209,6 +209,7 @@ public:
         painted = false;
     }
     bool painted = false;
+    LobbyTableModel* model() const { return _model; }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
@@ -264,8 +265,12 @@ struct FrameTimer {
         timer.start();
         const qint64 cpu = benchThreadNs();
         QMetaObject::invokeMethod(&peer, [this, frame] { peer.send(frame); });
-        if (!benchWait([&paint] { return paint.painted; }, kLobbyBenchCapMs))
+        if (!benchWait([&paint] { return paint.painted; }, kLobbyBenchCapMs)) {
+            // Whether the update reached the list and was not painted, or never reached it.
+            std::fprintf(stderr, "bench_room_lobby: %s awaited, at row %d of the list\n", qPrintable(key),
+                         paint.model()->indexOf(key));
             return false;
+        }
         ms.push_back(double(timer.nsecsElapsed()) / 1e6);
         cpuMs.push_back(double(benchThreadNs() - cpu) / 1e6);
         return true;
@@ -348,7 +353,8 @@ std::optional<LobbyRowFigures> runRow(LobbyBench& bench, int members, int games,
                                        QStringLiteral("game-%1").arg(50000 + list.entries().front().n));
             }
             if (!ok)
-                std::fprintf(stderr, "bench_room_lobby: an update was not painted\n");
+                std::fprintf(stderr, "bench_room_lobby: an update was not painted; rows %d/%d, games %d/%d\n",
+                             rosterModel->rowCount(), members, gamesModel->rowCount(), games);
             else
                 figures = LobbyRowFigures{benchMedian(rosterTimes.ms), benchMedian(rosterTimes.cpuMs),
                                           benchMedian(gamesTimes.ms), benchMedian(gamesTimes.cpuMs)};

@@ -1,8 +1,10 @@
 // Loaded into a program with LD_PRELOAD by bench_login_start: at the end of the first paint
 // of a widget of the class named in KV_PROBE_CLASS, it writes one line to its standard
-// output, "painted <ns since main> <resident kB> <peak resident kB>", and ends the
-// program. Its constructor runs after the program's libraries are loaded and just before
-// the program's own start, so the first figure is the time from main() to that paint.
+// output, "painted <ns since main> <resident kB> <peak resident kB> <processor ns in all>
+// <processor ns since main>", and ends the program. Its constructor runs after the
+// program's libraries are loaded and just before the program's own start, so "since
+// main" is from main() to that paint. Processor time counts every thread of the program
+// and nothing of the others on a busy machine.
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -15,14 +17,15 @@
 
 namespace {
 
-qint64 probeNowNs()
+qint64 probeNowNs(clockid_t clock = CLOCK_MONOTONIC)
 {
     timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
+    clock_gettime(clock, &now);
     return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
 const qint64 gProbeStartNs = probeNowNs();
+const qint64 gProbeStartCpuNs = probeNowNs(CLOCK_PROCESS_CPUTIME_ID);
 
 // A line of /proc/self/status in kB, 0 when missing.
 long probeStatusKb(const char* field)
@@ -53,8 +56,10 @@ public:
         // After the paint pass that this paint belongs to.
         QTimer::singleShot(0, [] {
             const qint64 ns = probeNowNs() - gProbeStartNs;
-            std::printf("painted %lld %ld %ld\n", static_cast<long long>(ns), probeStatusKb("VmRSS"),
-                        probeStatusKb("VmHWM"));
+            const qint64 cpuNs = probeNowNs(CLOCK_PROCESS_CPUTIME_ID);
+            std::printf("painted %lld %ld %ld %lld %lld\n", static_cast<long long>(ns), probeStatusKb("VmRSS"),
+                        probeStatusKb("VmHWM"), static_cast<long long>(cpuNs),
+                        static_cast<long long>(cpuNs - gProbeStartCpuNs));
             std::fflush(stdout);
             std::_Exit(0);
         });

@@ -6,6 +6,7 @@
 #include "platform/system_attention.h"
 #include "platform/window_shell.h"
 #include "ui/frame/korvane_app.h"
+#include "ui/frame/kv_after_first_paint.h"
 #include "ui/frame/kv_touch_layout.h"
 #include "util/app/app_lifecycle.h"
 #include "util/app/url_opener.h"
@@ -27,10 +28,10 @@ int main(int argc, char** argv)
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &AppLifecycle::instance(),
                      &AppLifecycle::publish);
 
-    // The clips are copied and opened in the background while the first screen comes up.
+    // The clips are copied and opened in the background once the first screen is up.
     MciInterpreter mci;
     sound_out_io::setMciSend([&mci](const QString& command) { return mci.send(command); });
-    KvSoundBank::preload();
+    kvAfterFirstPaint([] { KvSoundBank::preload(); });
 
     MethodChannel closeChannel(close_channel_346::name());
     KorvaneApp frame(closeChannel);

@@ -42,16 +42,16 @@ QString egReopenGuide(const Json* endIfIdle, bool player)
     return u"両者に対する対局再開の要請です。3分以内に両者から要請がない場合は、コルヴァン囲碁規約（日本囲碁規約完全準拠）により両負けになります。"_s;
 }
 
-std::optional<QString> egConfirmFinal(const Json* endIfIdle, const QString& label)
+std::optional<QString> egConfirmFinal(const Json* endIfIdle, const QString& label, bool noTime)
 {
     const QString kind = egIdleKind(endIfIdle);
     if (kind == u"held"_s)
-        return EndgameMsg::confirmProposalFinal(label);
-    if (kind == u"lose_black"_s)
-        return EndgameMsg::confirmProposalFinalOnePlan(label, u"黒"_s);
-    if (kind == u"lose_white"_s)
-        return EndgameMsg::confirmProposalFinalOnePlan(label, u"白"_s);
-    return std::nullopt;
+        return noTime ? EndgameMsg::confirmProposalFinalNoTime(label) : EndgameMsg::confirmProposalFinal(label);
+    if (kind != u"lose_black"_s && kind != u"lose_white"_s)
+        return std::nullopt;
+    const QString side = kind == u"lose_black"_s ? u"黒"_s : u"白"_s;
+    return noTime ? EndgameMsg::confirmProposalFinalOnePlanNoTime(label, side)
+                  : EndgameMsg::confirmProposalFinalOnePlan(label, side);
 }
 
 QString egSoloWaitGuide(int colour, const QList<int>& order)

@@ -18,8 +18,8 @@ QString egFinalTail(const Json* endIfIdle);
 // The request to resume play, to a player or to a watcher.
 QString egReopenGuide(const Json* endIfIdle, bool player);
 // The approval of a later proposal whose denial or running out ends the game; none when
-// it does not.
-std::optional<QString> egConfirmFinal(const Json* endIfIdle, const QString& label);
+// it does not. `noTime` without a time limit (correspondence).
+std::optional<QString> egConfirmFinal(const Json* endIfIdle, const QString& label, bool noTime = false);
 // Waiting for the solo scene of `colour`, in the order of the solo scenes ("solo_order"
 // when it holds both colours, else white then black).
 QString egSoloWaitGuide(int colour, const QList<int>& order);

@@ -3,7 +3,6 @@
 #include "support/test_registry.h"
 #include "util/json/json.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -219,10 +218,9 @@ private slots:
                 + QChar(u'a' + (i + 3) % 19) + u"])"_s;
         expected += u')';
 
-        QElapsedTimer timer;
-        timer.start();
+        const double start = threadCpuMs();
         const QString body = tree(moves, nodes);
-        const qint64 ms = timer.elapsed();
+        const double ms = threadCpuMs() - start;
         QVERIFY2(ms < 2000 * kSlowBuildFactor, qPrintable(u"%1 ms"_s.arg(ms)));
         QCOMPARE(body.size(), expected.size());
         QVERIFY(body == expected);

@@ -3,7 +3,6 @@
 #include "support/test_registry.h"
 #include "util/json/json.h"
 
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -211,10 +210,9 @@ private slots:
         QFETCH(QString, unit);
         QFETCH(QString, check);
         const QString text = head + unit.repeated((1 << 20) / unit.size());
-        QElapsedTimer timer;
-        timer.start();
+        const double start = threadCpuMs();
         const SgfGame g = SgfReader::parse(text);
-        const qint64 ms = timer.elapsed();
+        const double ms = threadCpuMs() - start;
         QVERIFY2(ms < 2000 * kSlowBuildFactor, qPrintable(u"%1 ms for %2 characters"_s.arg(ms).arg(text.size())));
         if (check == u"nothing") {
             QVERIFY(!g.setupStones);

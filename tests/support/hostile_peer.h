@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <ctime>
 #include <limits>
 #include <functional>
 #include <memory>
@@ -95,13 +94,6 @@ public:
     {
         qInfo("%s: %s (a plain message of that size %.1f ms)", QTest::currentDataTag(), figures().constData(), plainMs);
         return residentGrowthMb() <= kGrowthLimitMb && longestTurnMs() <= turnLimitMs(plainMs);
-    }
-
-    static double threadCpuMs()
-    {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
     }
 
 private:

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -85,22 +86,25 @@ public:
         return settle();
     }
 
-    // Waits until no request of the page runs and no press's flow is open.
+    // Waits until no request of the page runs and no press's flow is open; false when one
+    // still is (a dialog left open, say), so a test cannot pass on the cap.
     bool settle()
     {
-        const QDeadlineTimer cap(5000 * kSlowBuildFactor);
         spinEvents();
-        while (page && (page->state()._busy || page->state()._inFlow) && !cap.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        const bool idle = waitFor([this] { return !page || (!page->state()._busy && !page->state()._inFlow); });
         spinEvents();
-        return page && !page->state()._busy;
+        return idle && page;
     }
-    // Waits until `done` holds, the loop turning.
+    // Waits until `done` holds. The loop sleeps between events (the answers, the queued
+    // deliveries), each of which may change it; the cap only ends a broken test.
     static bool waitFor(const std::function<bool()>& done)
     {
-        const QDeadlineTimer cap(5000 * kSlowBuildFactor);
-        while (!done() && !cap.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        const int capMs = 5000 * kSlowBuildFactor;
+        const QDeadlineTimer deadline(capMs);
+        QTimer cap;
+        cap.start(capMs);
+        while (!done() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         return done();
     }
 

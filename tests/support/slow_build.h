@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ctime>
+
 // Time bounds of tests that time real work: a build with the address and undefined-behaviour
 // sanitizers runs the same code several times slower, so its bounds stretch by this factor.
 #if defined(__SANITIZE_ADDRESS__)
@@ -7,3 +9,12 @@ inline constexpr int kSlowBuildFactor = 8;
 #else
 inline constexpr int kSlowBuildFactor = 1;
 #endif
+
+// The calling thread's processor time in milliseconds. Work is timed on it rather than on the
+// wall clock, so other processes loading the machine do not count against a bound.
+inline double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
+}

@@ -14,49 +14,6 @@ Json accountReply(const char* type)
     return m;
 }
 
-struct LobbyStoredRecord {
-    const char* gid;
-    const char* kind;
-    const char* when;
-    const char* black;
-    const char* white;
-    qint64 room;
-    qint64 bRank;
-    qint64 wRank;
-    const char* sgf;
-};
-
-// A handful of finished games for the record search.
-const LobbyStoredRecord kLobbyStoredRecords[] = {
-    {"9001", "対局", "2026-10-01 20:15", "山田", "佐藤", 0, 30, 29,
-     "(;GM[1]FF[4]SZ[19]PB[山田]PW[佐藤]KM[6.5]RE[B+R];B[pd];W[dp];B[pp];W[dd])"},
-    {"9002", "対局", "2026-10-12 13:40", "佐藤", "鈴木", 2, 29, 28,
-     "(;GM[1]FF[4]SZ[19]PB[佐藤]PW[鈴木]KM[6.5]RE[W+3.5];B[qd];W[dc];B[pq])"},
-    {"9003", "終局案", "2026-10-20 09:05", "鈴木", "山田", 1, 28, 30,
-     "(;GM[1]FF[4]SZ[9]PB[鈴木]PW[山田]KM[6.5]RE[B+1.5];B[ee];W[cg])"},
-};
-
-Json lobbyRecordEntry(const LobbyStoredRecord& record, bool withSgf)
-{
-    Json e = Json::object();
-    e["gid"] = record.gid;
-    e["kind"] = record.kind;
-    e["side"] = "";
-    e["room"] = record.room;
-    e["when"] = record.when;
-    e["black"] = record.black;
-    e["white"] = record.white;
-    e["b_rank"] = record.bRank;
-    e["w_rank"] = record.wRank;
-    e["gobansize"] = QString::fromUtf8(record.sgf).contains(QStringLiteral("SZ[9]")) ? 9 : 19;
-    e["has_sgf"] = true;
-    if (withSgf)
-        e["sgf"] = record.sgf;
-    e["time_type"] = 1;
-    e["read_seconds"] = 30;
-    return e;
-}
-
 QString accountTextOf(const Json& request, const char* key)
 {
     return kvjson::stringOr(request, key);
@@ -315,42 +272,3 @@ Json LobbyAccounts::rooms()
     return m;
 }
 
-Json LobbyAccounts::kifuSearch(const Json& request) const
-{
-    const QString name1 = accountTextOf(request, "name1");
-    const QString name2 = accountTextOf(request, "name2");
-    const Json* kinds = kvjson::member(request, "kinds");
-    Json results = Json::array();
-    for (const LobbyStoredRecord& record : kLobbyStoredRecords) {
-        const QString black = QString::fromUtf8(record.black);
-        const QString white = QString::fromUtf8(record.white);
-        const auto plays = [&](const QString& name) { return name.isEmpty() || black == name || white == name; };
-        bool kindFits = !kinds || !kinds->is_array() || kinds->empty();
-        if (!kindFits)
-            for (const Json& kind : *kinds)
-                kindFits = kindFits || (kind.is_string() && kind.get<std::string>() == record.kind);
-        if (plays(name1) && plays(name2) && kindFits)
-            results.push_back(lobbyRecordEntry(record, false));
-    }
-    Json m = accountReply("kifu_search_result");
-    m["ok"] = true;
-    m["count"] = results.size();
-    m["results"] = results;
-    return m;
-}
-
-Json LobbyAccounts::kifuView(const Json& request) const
-{
-    const QString gid = accountTextOf(request, "gid");
-    Json m = accountReply("kifu_view_result");
-    for (const LobbyStoredRecord& record : kLobbyStoredRecords) {
-        if (gid == QLatin1String(record.gid)) {
-            m["ok"] = true;
-            m["entry"] = lobbyRecordEntry(record, true);
-            return m;
-        }
-    }
-    m["ok"] = false;
-    m["error"] = "棋譜が見つかりません。";
-    return m;
-}

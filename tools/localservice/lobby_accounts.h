@@ -11,7 +11,7 @@
 #include <optional>
 
 // The account side of the lobby, in memory: each member's names and slots, password,
-// card state and withdrawal, and a few stored game records for the record search; the
+// card state and withdrawal; the
 // rank and the paid period are the member book's. Dates are the program clock's days.
 // Every answer is one message; a refusal is an "error" message.
 class LobbyAccounts {
@@ -44,8 +44,6 @@ public:
     static Json lessonExtend(const Json& request);
     static Json rankLadder();
     static Json rooms();
-    Json kifuSearch(const Json& request) const;
-    Json kifuView(const Json& request) const;
 
     static Json error(const char* code, const QString& text);
 

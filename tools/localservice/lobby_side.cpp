@@ -246,9 +246,9 @@ bool LobbySide::_handleAccount(quint64 peer, const QString& type, const Json& me
     else if (type == QLatin1String("rooms"))
         _send(peer, LobbyAccounts::rooms());
     else if (type == QLatin1String("kifu_search"))
-        _send(peer, _accounts.kifuSearch(message));
+        _send(peer, lobby_records::kifuSearch(message));
     else if (type == QLatin1String("kifu_view"))
-        _send(peer, _accounts.kifuView(message));
+        _send(peer, lobby_records::kifuView(message));
     else
         return false;
     return true;

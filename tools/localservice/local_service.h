@@ -65,7 +65,7 @@ public:
     MailInbox& mailInbox() { return _mailInbox; }
     MailGames& mailGames() { return _mailGames; }
     MailQueue& mailQueue() { return _mailQueue; }
-    const MailApi& mailApi() const { return _mailApi; }
+    MailApi& mailApi() { return _mailApi; }
     LessonApi& lessons() { return _lessons; }
     AiApi& ai() { return _ai; }
     // A member who seeks alone meets the service's own player, who takes white.

@@ -96,7 +96,7 @@ LocalAnswer MailApi::_room(const LocalRequest& request) const
     Json reply = Json::object();
     reply["ok"] = true;
     reply["kinds"] = free ? Json::array({"free"}) : Json::array({"ranking", "friendly", "free"});
-    reply["ranking_conds_text"] = kvjson::fromQString(kRankingCondsText);
+    reply["ranking_conds_text"] = kvjson::fromQString(_rankingCondsText);
     return LocalAnswer::json(200, reply);
 }
 

@@ -37,8 +37,10 @@ public:
     // The heartbeats each member sent ("/api/mail/beat" with the member's token).
     int beatsOf(const QString& member) const { return _beats.value(member); }
 
-    // The text of the ranking contest's conditions that the room shows.
+    // The text of the ranking contest's conditions that the room shows, unless a test
+    // sets another (an empty one too).
     static const QString kRankingCondsText;
+    void setRankingCondsText(const QString& text) { _rankingCondsText = text; }
 
 private:
     LocalAnswer _login(const LocalRequest& request);
@@ -47,4 +49,5 @@ private:
 
     MemberBook& _members;
     QHash<QString, int> _beats;
+    QString _rankingCondsText = kRankingCondsText;
 };

@@ -469,12 +469,14 @@ Json MailGames::_snapshot(const Game& game, std::optional<int> viewer, bool hist
 {
     Json clock = Json::object();
     for (int c : {1, 2})
-        clock[gamesSide(c)] = Json{{"main", game.main[c]}, {"periods", 0}};
-    clock["consider_sec"] = 0;
-    clock["time_method"] = "mochi";
+        clock[gamesSide(c)] = Json{{"main", game.main[c]}, {"periods", game.periods[c]}};
+    clock["consider_sec"] = game.considerSec;
+    if (game.extraSec)
+        clock["extra_sec"] = *game.extraSec;
+    clock["time_method"] = kvjson::fromQString(game.timeMethod);
     clock["think_number"] = 0;
     clock["main_time_agreed"] = kMainSeconds;
-    clock["periods_agreed"] = 0;
+    clock["periods_agreed"] = std::max(game.periods[1], game.periods[2]);
 
     Json s = Json::object();
     s["size"] = game.size;

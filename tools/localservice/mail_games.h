@@ -39,6 +39,13 @@ public:
     // to move, waiting for black's start; its id (ids count from 1).
     qint64 create(const QString& black, const QString& white, int size = 9, double komi = 6.5,
                   const QString& kind = QStringLiteral("free"));
+    // Sets what a game's snapshot shows, for tests (mail_game_stage.cpp): any of "size"
+    // (2 … 25, emptying the board), "board" (size × size), "komi", "moves" (points [x, y]
+    // played in turn under the rules, [-1, -1] a pass), "captures" {"1", "2"}, "clock"
+    // {"black", "white": {"main", "periods"}, "consider_sec", "extra_sec", "time_method"},
+    // "status" ("negotiation" begins the endgame) and "result". False, and nothing
+    // changed, for an unknown game or a value that cannot be.
+    bool stage(qint64 gameId, const Json& fields);
     // The messages attached to a game, in order: {"color", "body", "title"?}.
     QList<Json> attached(qint64 gameId) const;
 
@@ -77,6 +84,10 @@ private:
         int captures[3] = {0, 0, 0};
         int passStreak = 0;
         int main[3] = {0, kMainSeconds, kMainSeconds};
+        int periods[3] = {0, 0, 0};
+        int considerSec = 0;
+        std::optional<int> extraSec;
+        QString timeMethod = QStringLiteral("mochi");
         bool started[3] = {false, false, true};
         QString status = QStringLiteral("playing");
         Json result;  // null while the game runs

@@ -34,9 +34,17 @@ qint64 matchingNumber(const Json& body, const char* key)
     return v ? num_read::asIntOr(*v, 0) : 0;
 }
 
-Json matchingProfile()
+// A member's profile as designations and contacts show it: the rank the service holds
+// (初段 for a name it has not met yet).
+std::string matchingRank(const MemberBook& members, const QString& name)
 {
-    return Json{{"rank_label", "初段"}, {"region", "東京都"}};
+    const MemberBook::Member* member = members.named(name);
+    return kvjson::fromQString(member ? MemberBook::rankLabel(member->rank) : u"初段"_s);
+}
+
+Json matchingProfile(const MemberBook& members, const QString& name)
+{
+    return Json{{"rank_label", matchingRank(members, name)}, {"region", "東京都"}};
 }
 
 }  // namespace
@@ -207,7 +215,7 @@ LocalAnswer MailMatching::_designateStatus(const LocalRequest& request) const
         (myTurn ? received : applied) += 1;
         items.push_back(Json{{"designate_id", d.id},
                              {"opponent", kvjson::fromQString(myTurn ? d.from : d.to)},
-                             {"opponent_profile", matchingProfile()},
+                             {"opponent_profile", matchingProfile(_members, myTurn ? d.from : d.to)},
                              {"conds", d.conds},
                              {"my_turn", myTurn},
                              {"kind", kvjson::fromQString(d.kind)},
@@ -264,7 +272,8 @@ LocalAnswer MailMatching::_contacts(const LocalRequest& request) const
         return *caller.refusal;
     Json contacts = Json::array();
     for (const QString& name : _contactLists.value(user)) {
-        contacts.push_back(Json{{"name", kvjson::fromQString(name)}, {"rank_label", "初段"}, {"region", "東京都"}});
+        contacts.push_back(
+            Json{{"name", kvjson::fromQString(name)}, {"rank_label", matchingRank(_members, name)}, {"region", "東京都"}});
     }
     return MailApi::ok(Json{{"contacts", contacts}});
 }

@@ -21,7 +21,8 @@
 // - designations ("/api/mail/designate/apply", "status", "confirm", "cancel"): an offer
 //   of one game to a named member, who accepts it (the same conditions: a game, the
 //   applicant black) or sends it back changed, or either side withdraws it;
-// - personal contacts ("/api/mail/designate/contacts", "…/add", "…/remove").
+// - personal contacts ("/api/mail/designate/contacts", "…/add", "…/remove"), each with
+//   the rank the member book holds, as the other side of a designation is shown.
 // Every path wants the correspondence token of the member who acts.
 class MailMatching {
 public:

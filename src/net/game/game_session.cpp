@@ -1,15 +1,12 @@
 #include "net/game/game_session.h"
 
-#include "engine/kifu_info.h"
-#include "engine/kifu_naming.h"
-#include "engine/sgf_writer.h"
 #include "messages/session_msg.h"
 #include "net/game/game_bounds.h"
 #include "net/game/game_result_text.h"
+#include "net/game/game_room_records.h"
 #include "net/game/realtime_client.h"
 #include "net/sound/announce_service.h"
 #include "util/json/json.h"
-#include "util/record/kifu_event_322.h"
 #include "util/rooms/korvane_rooms.h"
 #include "util/store/desktop_download.h"
 #include "util/store/kifu_save_once.h"
@@ -67,12 +64,6 @@ int placeSetupStones(QList<int>& board, int size, const Json* list, int colour)
         ++placed;
     }
     return placed;
-}
-
-QString dateText(const QDate& date)
-{
-    return QString::number(date.year()).rightJustified(4, u'0') + u'-' + KifuNaming::_2(date.month()) + u'-'
-        + KifuNaming::_2(date.day());
 }
 
 QString playerName(const std::optional<PlayerInfo>& player, const QString& fallback)
@@ -371,45 +362,8 @@ void GameSession::autoSave()
 
 QList<QPair<QString, QString>> GameSession::buildAutoSaveKifu(const GameState& state) const
 {
-    const QString black = playerName(state.blackPlayer, u"黒"_s);
-    const QString white = playerName(state.whitePlayer, u"白"_s);
-    const QDateTime date = _startedAt.value_or(Clock::current().now());
-    const QString day = dateText(date.date());
-    const Json result = state.result.value_or(Json::object());
-    const QString resultValue = SgfWriter::resultSgf(result);
-
     const KvRoomSpec* room = korvane_rooms::kvRoomById(state.room);
-    const std::optional<QString> label = kifu_event_322::kifuHeadLabel(
-        room ? std::optional<QString>(room->name) : std::nullopt, state.eventTitle, state.room);
-    const QString title = KifuInfo::title(label.value_or(QString()));
-
-    int handicap = 0;
-    if (_setupBoard) {
-        handicap = int(std::count(_setupBoard->cbegin(), _setupBoard->cend(), 1));
-        if (handicap < 2)
-            handicap = 0;
-    }
-    const int moveCount = int(std::count_if(_moves.cbegin(), _moves.cend(), [](const SgfMove& m) { return !m.isPass(); }));
-    const QString info = KifuInfo::block(black, date, state.komi, moveCount, result, label.value_or(QString()), white,
-                                         handicap);
-
-    QList<QPair<QString, QString>> files;
-    files.append({KifuNaming::baseName(white, black, date),
-                  SgfWriter::gameSgf(black, day, title, info, state.komi, _moves, resultValue, state.size, white,
-                                     _setupBoard)});
-    if (!state.endgame)
-        return files;
-    const EndgameSnapshot& endgame = *state.endgame;
-    const auto endFile = [&](const std::optional<EndFigure>& figure, const std::optional<QList<int>>& position,
-                             const QString& name) {
-        if (figure)
-            files.append({name, SgfWriter::endFigureSgf(black, day, title, *figure, info, state.komi, resultValue,
-                                                        state.size, white)});
-        else if (position)
-            files.append({name, SgfWriter::positionSgf(black, *position, day, state.komi, resultValue, state.size,
-                                                       white)});
-    };
-    endFile(endgame.threeSetFigWhite, endgame.threeSetWhite, KifuNaming::whiteEndName(white, black, date));
-    endFile(endgame.threeSetFigBlack, endgame.threeSetBlack, KifuNaming::blackEndName(white, black, date));
-    return files;
+    return game_room_records::kifuFiles(state, _moves, _setupBoard, _startedAt.value_or(Clock::current().now()),
+                                        playerName(state.blackPlayer, u"黒"_s), playerName(state.whitePlayer, u"白"_s),
+                                        room ? std::optional<QString>(room->name) : std::nullopt, true);
 }

@@ -63,11 +63,10 @@ std::optional<KifuSearchResult> KifuSearchResult::fromJson(const Json& message)
     r.count = f.integerOr("count", 0);
     if (const Json* results = f.list("results", lobby_bounds::kSearchResults)) {
         r.results.reserve(qsizetype(results->size()));
-        for (const Json& element : *results) {
-            if (!element.is_object())
-                return std::nullopt;
-            r.results.append(KifuEntry::fromJson(element));
-        }
+        // A row that cannot be read is passed over; the others stand.
+        for (const Json& element : *results)
+            if (element.is_object())
+                r.results.append(KifuEntry::fromJson(element));
     }
     if (f.broken())
         return std::nullopt;

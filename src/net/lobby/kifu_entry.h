@@ -46,7 +46,8 @@ struct KifuSearchResult {
     qint64 count = 0;
     QList<KifuEntry> results;
 
-    // None when "results" is there but not a list of objects.
+    // None when "results" is there but not a list (or a longer one than a page holds);
+    // elements that are not objects are passed over.
     static std::optional<KifuSearchResult> fromJson(const Json& message);
 };
 

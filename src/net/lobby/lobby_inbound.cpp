@@ -24,6 +24,35 @@ constexpr qsizetype kInboundAhead = 4;
 // The candidates tried in the table before the element is read anew.
 constexpr int kInboundProbes = 4;
 
+// The room to make for a list whose last one of the kind held `last` elements.
+qsizetype inboundRoom(qsizetype last)
+{
+    return last + last / 32 + 16;
+}
+
+// The texts held once: at most so many, and only short ones, so a list of unique texts
+// cannot grow the set without bound.
+constexpr qsizetype kInboundSharedTexts = 512;
+constexpr qsizetype kInboundSharedLength = 24;
+
+void inboundShare(QSet<QString>& shared, QString& text)
+{
+    if (text.isEmpty() || text.size() > kInboundSharedLength)
+        return;
+    if (const auto it = shared.constFind(text); it != shared.cend())
+        text = *it;
+    else if (shared.size() < kInboundSharedTexts)
+        shared.insert(text);
+}
+
+// A member's texts that many members share, held once.
+void inboundShare(QSet<QString>& shared, LobbyPlayer& player)
+{
+    for (QString* text : {&player.status, &player.rankLabel, &player.state, &player.cond, &player.member,
+                          &player.region})
+        inboundShare(shared, *text);
+}
+
 size_t inboundStartHash(QStringView members)
 {
     return qHash(members.first(std::min(members.size(), kInboundStart)));
@@ -223,13 +252,14 @@ private:
             _games.clear();
             _playerSpans.clear();
             _gameSpans.clear();
-            // About as many elements as the last list of the kind.
+            // About as many elements as the last list of the kind, with room for a few
+            // more, so a list that grew a little is not moved while it is read.
             if (list == InboundList::players) {
-                _players.reserve(_seenPlayers.count());
-                _playerSpans.reserve(std::size_t(_seenPlayers.count()));
+                _players.reserve(inboundRoom(_seenPlayers.count()));
+                _playerSpans.reserve(std::size_t(inboundRoom(_seenPlayers.count())));
             } else {
-                _games.reserve(_seenGames.count());
-                _gameSpans.reserve(std::size_t(_seenGames.count()));
+                _games.reserve(inboundRoom(_seenGames.count()));
+                _gameSpans.reserve(std::size_t(inboundRoom(_seenGames.count())));
             }
             _message.root().erase(_topKey);  // a member met twice counts the last time
             return true;
@@ -300,8 +330,14 @@ private:
     void finishElement()
     {
         if (_list == InboundList::players) {
-            _players.append(_reused >= 0 ? _seenPlayers.record(_reused)
-                                         : (_player ? *_player : _player.emplace()).finish());
+            if (_reused >= 0) {
+                _players.append(_seenPlayers.record(_reused));
+            } else {
+                LobbyPlayer player = (_player ? *_player : _player.emplace()).finish();
+                if (_seen)
+                    inboundShare(_seen->sharedTexts, player);
+                _players.append(std::move(player));
+            }
             _playerSpans.push_back({_elementAt, _elementLength, _elementLeft - _budget.left()});
         } else if (_reused >= 0) {
             _games.append(_seenGames.record(_reused));

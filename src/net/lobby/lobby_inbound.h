@@ -6,6 +6,7 @@
 #include "util/json/json_bounded.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -33,6 +34,10 @@ struct SeenList {
 struct LobbySeenLists {
     SeenList<LobbyPlayer> players;
     SeenList<OngoingGame> games;
+    // The short texts that many members share (a status, a rank, a region), held once:
+    // the members' records point at these, so copying and dropping a roster of
+    // thousands touches a few texts and not one of each per member.
+    QSet<QString> sharedTexts;
 };
 
 // One received lobby message, read in a single pass from its UTF-16 text, as the socket

@@ -88,6 +88,19 @@ Outcome<std::optional<MailLines>> antFromJson(const Json& value)
     return Read::success(lines.isEmpty() ? std::nullopt : std::optional(lines));
 }
 
+MailMoveDraft mailPassDraft(const std::optional<MailLines>& lines, int colour, qint64 gameId, const QString& opponent,
+                            int seconds)
+{
+    // An empty list is no lines, as a row never carries an empty one.
+    return MailMoveDraft{gameId, colour, -1, -1, seconds, true, false, lines && !lines->isEmpty() ? lines : std::nullopt,
+                         opponent};
+}
+
+MailMoveDraft mailEndgameSendDraft(int colour, qint64 gameId, const QString& opponent)
+{
+    return MailMoveDraft{gameId, colour, -1, -1, 0, false, true, std::nullopt, opponent};
+}
+
 MailMoveDraft draftWithAnticipation(const MailMoveDraft& draft, const std::optional<MailLines>& lines)
 {
     MailMoveDraft out = draft;

@@ -27,6 +27,11 @@ Outcome<MailMoveDraft> moveDraftFromJson(const Json& map);
 // first two items are not numbers, or more lines or points than a queued move carries,
 // fail with a decode failure.
 Outcome<std::optional<MailLines>> antFromJson(const Json& value);
+// The pass row of a member's pass, with its lines as given.
+MailMoveDraft mailPassDraft(const std::optional<MailLines>& lines, int colour, qint64 gameId, const QString& opponent,
+                            int seconds);
+// The row that sends the member's confirmed endgame proposal.
+MailMoveDraft mailEndgameSendDraft(int colour, qint64 gameId, const QString& opponent);
 // The same row with other lines; an empty list is no lines.
 MailMoveDraft draftWithAnticipation(const MailMoveDraft& draft, const std::optional<MailLines>& lines);
 

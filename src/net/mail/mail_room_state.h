@@ -74,6 +74,12 @@ public:
     QSet<qint64> _finishedGids() const;
     const KvRoomColors& _rc() const;
     QString _condsOwner() const;
+    // The saved conditions of the kind the shown tab works on; none without such a kind
+    // or without a saved map.
+    std::optional<Json> _condsSaved() const;
+    // Keeps the kind's map for the visit and stores it at once; a failing store is
+    // ignored.
+    void _setCondsSaved(const QString& kind, const Json& map);
 
     // Actions of the list and the buttons.
     void _switchBox(MailBoxKind box);

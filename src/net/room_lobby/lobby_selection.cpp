@@ -69,9 +69,16 @@ QList<QString> keepRosterUids(const QList<QString>& selected, const QList<LobbyP
 {
     if (selected.isEmpty())
         return selected;
+    // The selection is a few members and the roster up to thousands: the roster is walked
+    // once against the selection, not put into a table of its own.
+    const QSet<QString> wanted(selected.cbegin(), selected.cend());
     QSet<QString> present;
     for (const LobbyPlayer& player : players)
-        present.insert(player.uid);
+        if (wanted.contains(player.uid)) {
+            present.insert(player.uid);
+            if (present.size() == wanted.size())
+                break;
+        }
     QList<QString> kept;
     for (const QString& uid : selected)
         if (present.contains(uid))

@@ -26,14 +26,8 @@ bool postContextShown(const QPointer<QWidget>& context)
     return context && KvNavigator::of(context) != nullptr;
 }
 
-// The post form: the chosen board, the title and the comment, as the member leaves them.
-struct PostForm285 {
-    QComboBox* boards = nullptr;  // with several boards only
-    QLineEdit* title = nullptr;
-    KvTextArea* comment = nullptr;
-};
-
-QWidget* postContent(const QList<KvCommunityBoard>& boards, const QString& title, PostForm285& form)
+QWidget* postContent(const QList<KvCommunityBoard>& boards, const QString& title, const QString& preview,
+                     const std::shared_ptr<PostAnswer>& answer)
 {
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -46,6 +40,7 @@ QWidget* postContent(const QList<KvCommunityBoard>& boards, const QString& title
     intro->setWordWrap(true);
     column->addWidget(intro);
 
+    answer->board = boards.value(0).key;
     if (boards.size() == 1) {
         auto* corner = new QLabel(QStringLiteral("コーナー") + QStringLiteral("：") + boards.first().name);
         corner->setTextFormat(Qt::PlainText);
@@ -54,30 +49,47 @@ QWidget* postContent(const QList<KvCommunityBoard>& boards, const QString& title
         corner->setFont(bold);
         column->addWidget(corner);
     } else {
-        form.boards = new QComboBox;
+        auto* choice = new QComboBox;
         for (const KvCommunityBoard& board : boards)
-            form.boards->addItem(board.name);
-        form.boards->setCurrentIndex(0);
-        form.boards->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        column->addWidget(form.boards);
+            choice->addItem(board.name);
+        choice->setCurrentIndex(0);
+        choice->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        // Choosing nothing keeps the choice.
+        QObject::connect(choice, &QComboBox::currentIndexChanged, content, [answer, boards](int index) {
+            if (index >= 0 && index < boards.size())
+                answer->board = boards.at(index).key;
+        });
+        column->addWidget(choice);
     }
 
     column->addWidget(new QLabel(QStringLiteral("投稿タイトル")));
-    form.title = new QLineEdit(title.left(kPostTitleLimit));
-    form.title->setMaxLength(kPostTitleLimit);
-    column->addWidget(form.title);
+    auto* titleField = new QLineEdit(title.left(kPostTitleLimit));
+    titleField->setMaxLength(kPostTitleLimit);
+    answer->title = titleField->text().trimmed();
+    column->addWidget(titleField);
     auto* counter = new QLabel;
     counter->setAlignment(Qt::AlignRight);
-    const auto count = [counter, field = form.title] {
-        counter->setText(QStringLiteral("%1/%2").arg(field->text().size()).arg(kPostTitleLimit));
+    const auto count = [counter, titleField, answer] {
+        counter->setText(QStringLiteral("%1/%2").arg(titleField->text().size()).arg(kPostTitleLimit));
+        answer->title = titleField->text().trimmed();
     };
-    QObject::connect(form.title, &QLineEdit::textChanged, counter, count);
+    QObject::connect(titleField, &QLineEdit::textChanged, counter, count);
     count();
     column->addWidget(counter);
 
     column->addWidget(new QLabel(QStringLiteral("一言（任意）")));
-    form.comment = new KvTextArea(3, 6);
-    column->addWidget(form.comment);
+    auto* comment = new KvTextArea(3, 6);
+    QObject::connect(comment, &QPlainTextEdit::textChanged, content,
+                     [answer, comment] { answer->note = comment->toPlainText().trimmed(); });
+    column->addWidget(comment);
+
+    if (!preview.isEmpty()) {
+        auto* body = new QLabel(preview);
+        body->setTextFormat(Qt::PlainText);
+        body->setWordWrap(true);
+        body->setStyleSheet(QStringLiteral("QLabel { color: #757575; font-size: 9pt; }"));
+        column->addWidget(body);
+    }
 
     auto* scroll = new QScrollArea;
     scroll->setWidget(content);
@@ -120,30 +132,13 @@ public:
 private:
     void ask(const QList<KvCommunityBoard>& boards)
     {
-        auto* dialog = new KvDialogOf<bool>(QStringLiteral("コルヴァンコミュニティのウェブ碁盤への棋譜投稿"),
-                                            KvDialog::Outside::closes);
-        PostForm285 form;
-        dialog->setContent(postContent(boards, _title, form));
-        dialog->addButton(QStringLiteral("取り消し"), false);
-        dialog->addButton(QStringLiteral("確認"), true, KvDialog::Button::filled);
-        // The form's widgets go with the dialog, before its answer arrives: what the member
-        // leaves in them is kept as it changes.
-        auto chosen = std::make_shared<qsizetype>(0);
-        if (form.boards)
-            QObject::connect(form.boards, &QComboBox::currentIndexChanged, this,
-                             [chosen](int index) { *chosen = std::max(0, index); });
-        auto typed = std::make_shared<std::pair<QString, QString>>(form.title->text(), QString());
-        QObject::connect(form.title, &QLineEdit::textChanged, this, [typed](const QString& t) { typed->first = t; });
-        QObject::connect(form.comment, &QPlainTextEdit::textChanged, this,
-                         [typed, comment = form.comment] { typed->second = comment->toPlainText(); });
-        dialog->open(_context).onDone(this, [this, boards, chosen, typed](const Outcome<std::optional<bool>>& closed) {
+        auto answer = std::make_shared<PostAnswer>();
+        postDialog(boards, _title, QString(), answer)->open(_context).onDone(this, [this, answer](const Outcome<std::optional<bool>>& closed) {
             const bool yes = closed.ok() && closed.value() == true;
             if (!yes || !postContextShown(_context))
                 return end();
-            const QString title = typed->first.trimmed();
-            const QString comment = typed->second.trimmed();
-            const QString body = comment.isEmpty() ? title : title + u'\n' + comment;
-            post(boards.at(*chosen).key, body, title);
+            const QString body = answer->note.isEmpty() ? answer->title : answer->title + u'\n' + answer->note;
+            post(answer->board, body, answer->title);
         });
     }
 
@@ -158,13 +153,7 @@ private:
                 kvShowSnack(_context, result.message);
                 return end();
             }
-            const std::optional<QUrl> page =
-                result.url && !result.url->isEmpty() ? communityPostUrl(_apiBase, *result.url) : std::nullopt;
-            if (page)
-                kvShowSnack(_context, result.message, 0,
-                            {QStringLiteral("コミュニティで見る"), [page = *page] { gOpenUrl(page); }});
-            else
-                kvShowSnack(_context, result.message, kPostNoticeMs);
+            showPostResult(_context, result, _apiBase, kvSnackDefaultMs);
             end();
         });
     }
@@ -179,6 +168,31 @@ private:
 };
 
 }  // namespace
+
+KvDialogOf<bool>* postDialog(const QList<KvCommunityBoard>& boards, const QString& title, const QString& preview,
+                             const std::shared_ptr<PostAnswer>& answer)
+{
+    auto* dialog = new KvDialogOf<bool>(QStringLiteral("コルヴァンコミュニティのウェブ碁盤への棋譜投稿"),
+                                        KvDialog::Outside::closes);
+    dialog->setContent(postContent(boards, title, preview, answer));
+    dialog->addButton(QStringLiteral("取り消し"), false);
+    dialog->addButton(QStringLiteral("確認"), true, KvDialog::Button::filled);
+    return dialog;
+}
+
+void showPostResult(QWidget* context, const KvCommunityPostResult& result, const QString& apiBase, qint64 failMs)
+{
+    if (!result.ok) {
+        kvShowSnack(context, result.message, failMs);
+        return;
+    }
+    const std::optional<QUrl> page =
+        result.url && !result.url->isEmpty() ? communityPostUrl(apiBase, *result.url) : std::nullopt;
+    if (page)
+        kvShowSnack(context, result.message, 0, {QStringLiteral("コミュニティで見る"), [page = *page] { gOpenUrl(page); }});
+    else
+        kvShowSnack(context, result.message, kPostNoticeMs);
+}
 
 std::optional<QUrl> communityPostUrl(const QString& apiBase, const QString& path)
 {

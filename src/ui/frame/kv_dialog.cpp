@@ -111,6 +111,12 @@ void KvDialog::dismiss()
     settle();
 }
 
+void KvDialog::setTitle(const QString& title)
+{
+    _title->setText(title);
+    _title->setVisible(!title.isEmpty());
+}
+
 QPushButton* KvDialog::addActionButton(const QString& text, Button kind, std::function<void()> onClick)
 {
     auto* button = new QPushButton(text, _card);
@@ -225,8 +231,14 @@ void KvDialog::placeCard()
     const int wanted = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : hint.height();
     const int height = qMin(wanted, room.height());
     const int top = _alignTop ? margin : (this->height() - height) / 2;
-    _card->setGeometry((this->width() - width) / 2, top, width, height);
-    update();
+    const QRect was = _card->geometry();
+    const QRect now((this->width() - width) / 2, top, width, height);
+    if (now == was)
+        return;
+    _card->setGeometry(now);
+    // Only the card's old and new places change on the barrier; redrawing the whole window
+    // at each change of the content cost a dialog most of its frame.
+    update(was.united(now));
 }
 
 void KvDialog::mousePressEvent(QMouseEvent* event)

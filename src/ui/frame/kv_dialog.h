@@ -35,6 +35,8 @@ public:
 
     // A wrapped text under the title.
     void setText(const QString& text);
+    // A new title (an empty one hides it).
+    void setTitle(const QString& title);
     // A widget under the text (the dialog takes it over).
     void setContent(QWidget* content);
     // The widget that has the keyboard when the dialog opens (else the first that takes it).

@@ -60,4 +60,5 @@ void KvPage::leave()
     _subscriptions.clear();
     onClose();
     settleResult();
+    emit closed();
 }

@@ -34,6 +34,10 @@ public:
     // there is none.
     static KvPage* of(const QWidget* widget);
 
+signals:
+    // The page has left its navigator and run its close, for whoever opened it.
+    void closed();
+
 protected:
     // Start-up: runs once, when the page enters its navigator.
     virtual void onStart() {}

@@ -16,6 +16,7 @@
 #include "ui/game/game_info_panel.h"
 #include "ui/game/game_room_board.h"
 #include "ui/game/game_room_chat.h"
+#include "ui/game/game_room_hand_offs.h"
 #include "ui/game/game_view_parts.h"
 #include "ui/game/negotiation_tools.h"
 #include "ui/game/observer_list_panel.h"
@@ -108,6 +109,7 @@ RealtimeGameScreen::RealtimeGameScreen(RealtimeGameArgs args, QWidget* parent) :
     };
     roomArgs.lessonExtend = _args.onLessonExtend;
     _room = std::make_unique<GameRoom>(*_args.session, roomArgs);
+    _handOffs = std::make_unique<GameRoomHandOffs>(*_room, _args, this);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -453,13 +455,29 @@ void RealtimeGameScreen::_rebuildMessageBox()
     putInSlot(_messageSlot, game_view_parts::gvMessageBox(lines, height));
 }
 
-// What a tool does here; empty where the room has no such action yet.
+// What a tool does here; empty where the room has no such action.
 std::function<void()> RealtimeGameScreen::_toolAction(int action)
 {
     using realtime_game_screen::ToolAction;
     RealtimeClient& client = _room->client();
     GameConfirmations& confirms = _room->confirmations();
+    // The record's hand-offs take the state at the press.
+    const auto withState = [this](void (GameRoomHandOffs::*run)(const GameState&)) -> std::function<void()> {
+        return [this, run] {
+            if (shown() && _room->_state)
+                (_handOffs.get()->*run)(*_room->_state);
+        };
+    };
     switch (ToolAction(action)) {
+    case ToolAction::openReview:
+    case ToolAction::pushReview:
+        return withState(&GameRoomHandOffs::_openReview);
+    case ToolAction::openReplay:
+        return withState(&GameRoomHandOffs::_openReplay);
+    case ToolAction::webPost:
+        return _args.apiBase.isEmpty() ? std::function<void()>() : withState(&GameRoomHandOffs::_showWebPost);
+    case ToolAction::saveKifu:
+        return withState(&GameRoomHandOffs::_saveKifu);
     case ToolAction::lobby:
         return _args.onLobby;
     case ToolAction::leave:
@@ -573,11 +591,26 @@ void RealtimeGameScreen::_openSettings()
         });
 }
 
-// The study screen opens from here.
-void RealtimeGameScreen::_onReviewAsked(const QString&, const QString&, bool) {}
+// A study invitation the room let through opens the study at once.
+void RealtimeGameScreen::_onReviewAsked(const QString& launch, const QString& phase, bool asInvitee)
+{
+    if (!shown() || !_room->_state)
+        return;
+    const ReviewLaunch kind = launch == u"observe"_s ? ReviewLaunch::observe
+        : launch == u"postgameOpp"_s                 ? ReviewLaunch::postgameOpp
+                                                     : ReviewLaunch::postgameObserve;
+    _handOffs->_pushReview(*_room->_state, kind, phase, asInvitee);
+}
 
-// The observer host's automatic study opening runs here.
-void RealtimeGameScreen::_onAutoReview() {}
+// The observer host's study, opened once after the first frame.
+void RealtimeGameScreen::_onAutoReview()
+{
+    if (!shown() || !_room->_state)
+        return;
+    if (_args.onBeforeReview)
+        _args.onBeforeReview();
+    _handOffs->_openReview(*_room->_state);
+}
 
 // Layout.
 

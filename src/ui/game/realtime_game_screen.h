@@ -21,6 +21,7 @@ class GameCondsPanel;
 class GameInfoPanel;
 class GameRoom;
 class GameRoomChat;
+class GameRoomHandOffs;
 class ObserverListPanel;
 class GameRoomBoard;
 class GameSession;
@@ -81,6 +82,7 @@ public:
     GameCondsPanel* condsPanel() const { return _conds; }
     ObserverListPanel* observerPanel() const { return _observers; }
     GameRoomChat* chatArea() const { return _chat; }
+    GameRoomHandOffs& handOffs() const { return *_handOffs; }
 
     QString titleText() const;
     bool soundOn() const;
@@ -138,6 +140,8 @@ private:
 
     RealtimeGameArgs _args;
     std::unique_ptr<GameRoom> _room;
+    // After the room: it goes first.
+    std::unique_ptr<GameRoomHandOffs> _handOffs;
     bool _disposed = false;
 
     KvAppBar* _bar = nullptr;

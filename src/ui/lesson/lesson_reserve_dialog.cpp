@@ -55,7 +55,6 @@ LessonReserveDialog::LessonReserveDialog(LessonScreen227State& st, Json slot,
 void LessonReserveDialog::_paint()
 {
     lesson_fields::clearLayout(_head);
-    lesson_fields::clearLayout(_rows);
     if (!_st)
         return;
     const LessonScreen227State& st = *_st;
@@ -73,7 +72,16 @@ void LessonReserveDialog::_paint()
         warn->setObjectName(QStringLiteral("cardWarning"));
         _head->addWidget(warn);
     }
+    const std::pair<bool, QString> shown(!card && _openCard, st._homeText("reserve_notice"));
+    if (shown != _rowsShown)
+        _paintRows(shown.first, shown.second);
+}
 
+void LessonReserveDialog::_paintRows(bool cardButton, const QString& notice)
+{
+    lesson_fields::clearLayout(_rows);
+    _rowsShown = std::pair(cardButton, notice);
+    const auto& v = *_values;
     const auto store = [this](auto change) {
         return [this, change](std::optional<qint64> picked) {
             if (!picked)
@@ -104,32 +112,34 @@ void LessonReserveDialog::_paint()
     tick->setEnabled(v.handiAllowed);
     connect(tick, &QCheckBox::toggled, this, [this](bool on) {
         _values->handiChosen = on;
+        if (_stones)
+            _stones->setEnabled(_values->handiAllowed && on);
         _paint();
     });
     handiRow->addWidget(tick);
-    QComboBox* stones = lesson_fields::dropDown(
+    _stones = lesson_fields::dropDown(
         lesson_fields::itemsOf({1, 2, 3}, [](qint64 n) { return QString::number(n) + QStringLiteral("子"); }), v.stones,
         store([this](qint64 n) { _values->stones = n; }));
-    stones->setObjectName(QStringLiteral("handiStones"));
-    stones->setEnabled(v.handiAllowed && v.handiChosen);
-    handiRow->addWidget(stones);
+    _stones->setObjectName(QStringLiteral("handiStones"));
+    _stones->setEnabled(v.handiAllowed && v.handiChosen);
+    handiRow->addWidget(_stones);
     handiRow->addStretch(1);
     _rows->addWidget(lesson_kit::formRow(
         QStringLiteral("置き石の減少"), handi,
         v.handiAllowed ? QStringLiteral("1〜3子・この指導枠の指導棋士がお受けになるときだけ選べます。\n減らしたときは、コミも消えます（0目）。")
                        : QStringLiteral("この指導枠の指導棋士は、置き石の減少をお受けになりません。")));
     _rows->addWidget(lesson_kit::formRow(QStringLiteral("お支払いの方法"), lesson_kit::note(QStringLiteral("クレジット"), 13)));
-    if (!card && _openCard)
+    if (cardButton)
         _rows->addWidget(lesson_kit::btn(QStringLiteral("カードを登録する"), lesson_kit::kPurple, _openCard), 0,
                          Qt::AlignLeft);
-    auto* notice = new QFrame;
-    notice->setObjectName(QStringLiteral("reserveNotice"));
-    notice->setStyleSheet(QStringLiteral("#reserveNotice { border: 1px solid %1; border-radius: 3px; }")
-                              .arg(kv_theme::css(0xFFB9C2CC)));
-    auto* noticeBox = new QVBoxLayout(notice);
+    auto* box = new QFrame;
+    box->setObjectName(QStringLiteral("reserveNotice"));
+    box->setStyleSheet(QStringLiteral("#reserveNotice { border: 1px solid %1; border-radius: 3px; }")
+                           .arg(kv_theme::css(0xFFB9C2CC)));
+    auto* noticeBox = new QVBoxLayout(box);
     noticeBox->setContentsMargins(8, 6, 8, 6);
-    noticeBox->addWidget(lesson_kit::note(st._homeText("reserve_notice"), 12));
+    noticeBox->addWidget(lesson_kit::note(notice, 12));
     _rows->addSpacing(6);
-    _rows->addWidget(notice);
+    _rows->addWidget(box);
     _rows->addStretch(1);
 }

@@ -8,8 +8,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class LessonScreen227State;
+class QComboBox;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -17,7 +20,9 @@ class QVBoxLayout;
 // chosen, the carry-over and card notes, and the choices of time, comment and handicap
 // reduction in a scrolling area. It keeps its slot and values from its opening; the home
 // (card state, notice) and the carry-over are read at each repaint, so a home read during
-// the card poll shows in the open dialog.
+// the card poll shows in the open dialog. A repaint draws the head again and the rows only
+// when what they show of the home changed: a choice already stands in its own control, and
+// rebuilding every control per choice cost most of a frame.
 class LessonReserveDialog : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +36,8 @@ public:
     void _paint();
 
 private:
+    void _paintRows(bool cardButton, const QString& notice);
+
     QPointer<LessonScreen227State> _st;
     Json _slot;
     std::shared_ptr<lesson_screen_227::LessonReserveValues> _values;
@@ -38,4 +45,7 @@ private:
     QVBoxLayout* _head = nullptr;
     QVBoxLayout* _rows = nullptr;
     QScrollArea* _reserveScroll = nullptr;
+    QPointer<QComboBox> _stones;
+    // What the rows show of the home: the card button and the notice; none before the first.
+    std::optional<std::pair<bool, QString>> _rowsShown;
 };

@@ -191,8 +191,10 @@ Pending<std::monostate> LessonScreen227State::_refreshHome()
         done.resolve({});
         return done.pending();
     }
-    _client->home().onDone(this, [this, done](const Outcome<KvLessonAnswer>& o) {
-        if (_shown() && o.ok() && o.value().ok()) {
+    const quint64 asked = ++_homeAsked;
+    _client->home().onDone(this, [this, done, asked](const Outcome<KvLessonAnswer>& o) {
+        if (_shown() && o.ok() && o.value().ok() && asked > _homeShown) {
+            _homeShown = asked;
             _home = o.value().body();
             _changed();
             if (_dialogRepaint)

@@ -86,7 +86,9 @@ public:
     void endFlow();
 
     // Reads the home again; a success replaces `_home` and repaints the open reservation
-    // dialog, a failure changes nothing. `_busy` is not touched.
+    // dialog, a failure changes nothing. `_busy` is not touched. Reads overlap while the
+    // card page is polled, and answers can come back out of order: one older than the home
+    // already shown is dropped, so a card once seen registered never disappears again.
     Pending<std::monostate> _refreshHome();
     // Opens the card-registration page through the lobby's callback and polls the home
     // every 5 s (at most 120 times) until the card shows registered.
@@ -137,6 +139,9 @@ public:
     static int _dlgWidth(int window, int preferred);
 
     Json _home;
+    // Numbers of the last home read asked and of the one whose answer `_home` holds.
+    quint64 _homeAsked = 0;
+    quint64 _homeShown = 0;
     int _tab = 0;
     qint64 _ym = 0;
     QString _title;

@@ -12,6 +12,7 @@
 #include "ui/lobby/lobby_tool_bar.h"
 #include "ui/lobby/room_lobby_screen.h"
 #include "ui/lobby/room_lobby_state.h"
+#include "ui/record_search/kifu_search_screen.h"
 #include "ui/recorder/recorder_screen.h"
 #include "ui/setup/setup_screen.h"
 #include "util/json/json.h"
@@ -66,7 +67,7 @@ LobbyToolBarActions LobbyCommands::actions()
     };
     a.leave = [this] { _s._leave->_leaveRoom(); };
     a.record = [this] { _openRecorder(); };
-    // The record search opens once its screen exists.
+    a.kifuSearch = [this] { _openKifuSearch(); };
     return a;
 }
 
@@ -253,6 +254,16 @@ void LobbyCommands::_openSetup()
         st._lobby->setConds(*conds);
         st._lobby->requestList();
     });
+}
+
+void LobbyCommands::_openKifuSearch()
+{
+    KvNavigator* navigator = _s.isShown() ? _s.navigator() : nullptr;
+    if (!navigator)
+        return;
+    const QString& type = _s._args.memberType;
+    navigator->push(new KifuSearchScreen(_s._st->_lobby, type, _s._args.wsToken, _s.apiBase(),
+                                         type == QLatin1String("mail_member")));
 }
 
 void LobbyCommands::_openRecorder()

@@ -36,6 +36,8 @@ public:
     void _openSetup();
     // "記録".
     void _openRecorder();
+    // "棋譜": the record search over the lobby's own link.
+    void _openKifuSearch();
 
     // The selected roster members in selection order (uids without a row skipped).
     QList<LobbyPlayer> _selPlayers() const;

@@ -84,8 +84,11 @@ void LobbyTableModel::apply(QList<LobbyRow> rows)
 
 void LobbyTableModel::merge(QList<LobbyRow> rows, const std::vector<qsizetype>& from, const std::vector<bool>& stays)
 {
-    _old = std::exchange(_rows, {});
+    // The two lists trade places, so each update reuses the storage of the last one
+    // rather than allocating and freeing a list of the roster's length.
+    _old.swap(_rows);
     _oldAt = 0;
+    _rows.clear();
     _rows.reserve(rows.size());
     const std::vector<int> oldSlots = std::exchange(_slotAt, {});
     _slotAt.reserve(std::size_t(rows.size()));

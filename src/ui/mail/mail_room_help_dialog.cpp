@@ -3,15 +3,14 @@
 #include "net/api/server_addresses.h"
 #include "net/mail/mail_room_help.h"
 #include "net/mail/mail_room_state.h"
-#include "net/mail/mail_seek_rules.h"
 #include "ui/frame/kv_dialog.h"
+#include "ui/mail/mail_dialog_body.h"
 #include "ui/mail/mail_room_screen.h"
 #include "ui/settings/open_settings_with_my_page.h"
 #include "util/app/url_opener.h"
 
 #include <QColor>
 #include <QLabel>
-#include <QScrollArea>
 
 using namespace Qt::StringLiterals;
 
@@ -43,16 +42,8 @@ Pending<std::monostate> MailRoomScreen::_showHelp()
     font.setPointSizeF(12.5 * 0.75);
     text->setFont(font);
     text->setStyleSheet(u"color:#000000;"_s);
-    // A fixed body, fitted to the window, in which the guide scrolls.
-    const mail_room_screen::DialogBodySize size = mail_room_screen::kvDialogBodySize(QSizeF(window()->size()), 520, 420);
-    auto* body = new QScrollArea;
+    QWidget* body = mail_room_screen::kvDialogBody(this, text, 520, 420);
     body->setObjectName(u"mailHelpBody"_s);
-    body->setFrameShape(QFrame::NoFrame);
-    body->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    body->setWidgetResizable(true);
-    body->setFixedSize(qRound(size.width), qRound(size.height.value_or(420)));
-    body->setWidget(text);
-    body->viewport()->setAutoFillBackground(false);
     dialog->setContent(body);
     dialog->addButton(u"閉じる"_s, true, KvDialog::Button::filled);
     return dialog->open(this).map(this, [](const std::optional<bool>&) { return std::monostate{}; });

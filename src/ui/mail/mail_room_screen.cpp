@@ -101,6 +101,9 @@ MailRoomScreen::MailRoomScreen(MailRoomArgs args) : _args(std::move(args))
     MailLeftButtons::Actions actions;
     actions.showHelp = [this] { (void)_showHelp(); };
     actions.reply = [this] { _st->_reply(); };
+    actions.applyForGame = [this] { (void)_applyForGame(); };
+    actions.seekStatus = [this] { (void)_seekStatus(); };
+    actions.designate = [this] { (void)_designate(); };
     _leftButtons = new MailLeftButtons(*_st, actions, _bottom);
     left->addWidget(_leftButtons);
     _messageView = new MailMessageView(*_st, [this] { _reportMail(); }, _bottom);
@@ -112,6 +115,8 @@ MailRoomScreen::MailRoomScreen(MailRoomArgs args) : _args(std::move(args))
     MailRightButtons::Actions barActions;
     barActions.insert(MailBarKey::send, [this] { (void)_sendQueued(); });
     barActions.insert(MailBarKey::trash, [this] { _toggleTrashBox(); });
+    barActions.insert(MailBarKey::conds, [this] { (void)_openConds(); });
+    barActions.insert(MailBarKey::show, [this] { _showConds(); });
     barActions.insert(MailBarKey::leave, [this] { (void)_leaveToLogin(); });
     barActions.insert(MailBarKey::settings, [this] { (void)_openEnvSettings(); });
     barActions.insert(MailBarKey::home, [this] { (void)_openRukanoHome(); });

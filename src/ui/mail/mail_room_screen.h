@@ -2,11 +2,13 @@
 
 #include "ui/frame/kv_page.h"
 #include "ui/mail/mail_room_args.h"
+#include "util/json/json_fwd.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <variant>
 
 class MailComposePanel;
@@ -65,6 +67,28 @@ public:
     void _reportMail();
     void _insertToBody(const QString& phrase);
 
+    // 表示 and 条件: the match conditions of the shown tab's kind, in the message view or
+    // on the setup screen; the ranking contest's text from the service (never fails).
+    void _showConds();
+    Pending<std::monostate> _openConds();
+    Pending<QString> _rankingConds();
+
+    // 指定対局 / 指定確認: the flow, then a silent refresh.
+    Pending<std::monostate> _designate();
+    Pending<std::monostate> _designateApplyFlow();
+    // One game's conditions confirmed or changed; none when cancelled or declined.
+    Pending<std::optional<Json>> _designateGameConfirm(const Json& conds, const QString& name, const QString& rank,
+                                                       bool incoming = false);
+    // Accepts (maybe changed) or declines one received designation.
+    Pending<std::monostate> _designateConfirmOne(const Json& item);
+
+    // 対局申込: the kind, the count and the conditions, then the seek and its notice.
+    Pending<std::monostate> _applyForGame();
+    // The count of games chosen; none when the member cancels.
+    Pending<std::optional<int>> _pickApplyCount(int initial);
+    // 対局待: the open seeks, each of which may be cancelled.
+    Pending<std::monostate> _seekStatus();
+
 protected:
     void onStart() override;
     void onClose() override;
@@ -77,6 +101,14 @@ private:
     void _placeTop();
     void _placeBottom();
     Pending<std::monostate> _showMessages(QStringList messages);
+    // The application to a named member after its confirmation.
+    Pending<std::monostate> _designateApply(const QString& name, const QString& rank);
+    // The seek of `count` games of a kind, with the conditions saved or set first.
+    Pending<std::monostate> _seekWith(const QString& kind, int count);
+    // The member's rank number; none without a member or beyond int.
+    std::optional<int> _memberRank() const;
+    // A refusal of the service goes to the status line; other failures end silently.
+    void _statusOf(const Failure& failure);
 
     MailRoomArgs _args;
     MailRoomState* _st = nullptr;

@@ -52,16 +52,29 @@ void KtLineList::_measure(int width)
     if (width == _measuredWidth)
         return;
     _measuredWidth = width;
+    if (width != _heightsWidth) {
+        _heights.clear();
+        _heightsWidth = width;
+    }
     const QFontMetrics metrics(font());
     const int textWidth = std::max(1, width - 2 * kLinePadX);
+    // Wrapping a line costs a text layout, 500 of them most of a frame: only lines not
+    // shown before are measured, and only the shown lines' heights are kept.
+    QHash<QString, int> heights;
+    heights.reserve(_lines.size());
     _tops.clear();
     _tops.reserve(_lines.size() + 1);
     int y = 0;
     for (const QString& line : _lines) {
         _tops << y;
-        y += metrics.boundingRect(0, 0, textWidth, 1 << 20, kLineFlags, line).height() + 2 * kLinePadY + kLineGap;
+        int height = _heights.value(line, -1);
+        if (height < 0)
+            height = metrics.boundingRect(0, 0, textWidth, 1 << 20, kLineFlags, line).height();
+        heights.insert(line, height);
+        y += height + 2 * kLinePadY + kLineGap;
     }
     _tops << y;
+    _heights = std::move(heights);
 }
 
 int KtLineList::heightForWidth(int width) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <QWidget>
@@ -55,4 +56,8 @@ private:
     // The tops of the rows at the measured width, one more than the rows.
     QList<int> _tops;
     int _measuredWidth = -1;
+    // The text heights of the shown lines at `_heightsWidth`, by text: a feed that comes
+    // again with one line more wraps only that line.
+    QHash<QString, int> _heights;
+    int _heightsWidth = -1;
 };

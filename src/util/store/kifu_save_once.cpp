@@ -47,6 +47,13 @@ void KifuSaveOnce::mark(const QString& key)
     _persist();
 }
 
+void KifuSaveOnce::resetForTests()
+{
+    _keys.clear();
+    _set.clear();
+    _loaded = false;
+}
+
 void KifuSaveOnce::_ensureLoaded()
 {
     if (_loaded)

@@ -17,6 +17,9 @@ public:
     static bool saved(const QString& key);
     // Remembers and stores the key when it is new.
     static void mark(const QString& key);
+    // Forgets what this process remembered, so that the next use loads the store again:
+    // tests that sandbox the store start from it.
+    static void resetForTests();
 
 private:
     static void _ensureLoaded();

@@ -256,6 +256,31 @@ private slots:
         }
     }
 
+    // Members' short texts that many share are held once across lists, and the texts held
+    // stay few and short however many different ones a server sends.
+    void sharedTextsHeldOnceAndBounded()
+    {
+        LobbySeenLists seen;
+        for (int round = 0; round < 3; ++round) {
+            Json players = Json::array();
+            for (int i = 0; i < 400; ++i)
+                players.push_back(Json{{"uid", "u" + std::to_string(round * 1000 + i)},
+                                       {"status", "online"},
+                                       {"region", "地域" + std::to_string(round * 1000 + i)},
+                                       {"member", std::string(30, 'm')}});
+            const QString text = kvjson::toQString(kvjson::dump(Json{{"type", "list"}, {"players", players}}));
+            const LobbyInbound inbound = LobbyInbound::read(text, lobby_bounds::kMessage, &seen);
+            QVERIFY(inbound.players && !inbound.players->broken);
+            const QList<LobbyPlayer>& read = inbound.players->records;
+            QCOMPARE(read.size(), 400);
+            QCOMPARE(read.constLast().region, QStringLiteral("地域%1").arg(round * 1000 + 399));
+            QCOMPARE(read.constFirst().status.constData(), read.constLast().status.constData());
+        }
+        QVERIFY(seen.sharedTexts.size() <= 512);
+        for (const QString& held : std::as_const(seen.sharedTexts))
+            QVERIFY(held.size() <= 24);
+    }
+
     // Elements that begin alike, or as one of the last list began and then go on
     // otherwise, are told apart.
     void elementsThatBeginAlike_data()

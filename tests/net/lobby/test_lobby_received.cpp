@@ -90,7 +90,7 @@ private slots:
             {R"({"type":"kifu_search_result","ok":true,"results":[{"gid":"1"}]})",
              R"({"type":"kifu_search_result","results":[1]})", R"({"type":"kifu_view_result","entry":{}})",
              R"({"type":"kifu_view_result","entry":[]})"},
-            {"kifuResults 1", "kifuViewResults entry", "kifuViewResults none"});
+            {"kifuResults 1", "kifuResults 0", "kifuViewResults entry", "kifuViewResults none"});
         row("ladder and rooms",
             {R"({"type":"rank_ladder","ladder":[{"rank":30}]})", R"({"type":"rank_ladder"})",
              R"({"type":"rank_ladder","ladder":[1]})", R"({"type":"rooms","rooms":[{"id":1},{"id":2}]})",

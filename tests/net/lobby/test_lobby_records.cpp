@@ -562,7 +562,10 @@ private slots:
             KifuSearchResult::fromJson(lobbyJson(R"({"ok":false,"error":"検索できません"})"));
         QVERIFY(failed && !failed->ok && failed->results.isEmpty());
         QCOMPARE(failed->error, QStringLiteral("検索できません"));
-        QVERIFY(!KifuSearchResult::fromJson(lobbyJson(R"({"results":[1]})")));
+        const std::optional<KifuSearchResult> partly =
+            KifuSearchResult::fromJson(lobbyJson(R"({"ok":true,"results":[1,{"gid":"3"},"x"]})"));
+        QVERIFY(partly && partly->results.size() == 1);
+        QCOMPARE(partly->results[0].gid, QStringLiteral("3"));
         QVERIFY(!KifuSearchResult::fromJson(lobbyJson(R"({"results":{}})")));
 
         const KifuViewResult notObject = KifuViewResult::fromJson(lobbyJson(R"({"ok":true,"entry":"x"})"));

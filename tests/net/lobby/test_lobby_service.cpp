@@ -379,12 +379,20 @@ private slots:
         query.name1 = QStringLiteral("山田");
         taro->client.kifuSearch(query);
         QVERIFY(taro->events.waitFor(QStringLiteral("kifuResults")));
-        QCOMPARE(taro->events.search->count, 2);
+        QCOMPARE(taro->events.search->count, 4);
         const KifuEntry found = taro->events.search->results.first();
         QVERIFY(found.hasSgf && found.sgf.isEmpty());
         taro->client.kifuView(found, std::nullopt, std::nullopt, taro->token);
         QVERIFY(taro->events.waitFor(QStringLiteral("kifuViewResults entry")));
         QVERIFY(taro->events.view->entry->sgf.startsWith(QLatin1String("(;GM[1]")));
+        // The dates bound the day of "when", both ends included.
+        query.start = QStringLiteral("2026-10-20");
+        query.end = QStringLiteral("2026-10-25");
+        taro->events.log.clear();
+        taro->client.kifuSearch(query);
+        QVERIFY(taro->events.waitFor(QStringLiteral("kifuResults")));
+        QCOMPARE(taro->events.search->count, 2);
+        QCOMPARE(taro->events.search->results.last().kind, QStringLiteral("検討"));
         taro->client.requestRankLadder();
         QVERIFY(taro->events.waitFor(QStringLiteral("rankLadder 6")));
         QCOMPARE(taro->events.ladder[3].label, QStringLiteral("初段"));

@@ -1,4 +1,5 @@
 #include "messages/mail_conds_text.h"
+#include "messages/mail_msg.h"
 #include "net/mail/mail_conds_rules.h"
 #include "net/mail/mail_seek_rules.h"
 #include "support/test_registry.h"
@@ -94,6 +95,33 @@ private slots:
         QFETCH(int, expected);
         QCOMPARE(initialApplyCount(ongoing), expected);
         QCOMPARE(applyCountChoices().size(), 14);
+    }
+
+    // The answer's counts decide the notice; what is missing falls back to the count
+    // asked for and the games under way known before.
+    void seekNotices_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("not above the games under way")
+            << u"{\"remaining\":0,\"count\":0,\"ongoing\":3}"_s << 3 << MailMsg::seekBelowOngoing(3, 3);
+        QTest::newRow("under way missing") << u"{\"remaining\":0}"_s << 2 << MailMsg::seekBelowOngoing(2, 5);
+        QTest::newRow("waiting, remaining missing") << u"{\"count\":0}"_s << 4 << MailMsg::seekWaitingCount(4);
+        QTest::newRow("waiting, remaining null") << u"{\"remaining\":null}"_s << 4 << MailMsg::seekWaitingCount(4);
+        QTest::newRow("waiting") << u"{\"remaining\":2,\"count\":0}"_s << 5 << MailMsg::seekWaitingCount(2);
+        QTest::newRow("made at once") << u"{\"remaining\":2,\"count\":1}"_s << 3 << MailMsg::seekMatchedCount(1, 2);
+        QTest::newRow("made, remaining rounded") << u"{\"remaining\":1.5,\"count\":2}"_s << 3
+                                                 << MailMsg::seekMatchedCount(2, 2);
+        QTest::newRow("count as text is none made") << u"{\"remaining\":1,\"count\":\"2\"}"_s << 3
+                                                    << MailMsg::seekWaitingCount(1);
+    }
+    void seekNotices()
+    {
+        QFETCH(QString, answer);
+        QFETCH(int, asked);
+        QFETCH(QString, expected);
+        QCOMPARE(seekNotice(kvjson::parse(answer), asked, 5), expected);
     }
 
     void dialogBody_data()

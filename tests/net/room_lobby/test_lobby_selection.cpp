@@ -96,6 +96,9 @@ private slots:
         QCOMPARE(room_lobby_screen::keepListedGames({3}, {}), QList<qint64>{});
         QCOMPARE(room_lobby_screen::keepRosterUids({"u3", "u1", "u2"}, {selectionPlayer("u2"), selectionPlayer("u3")}),
                  (QList<QString>{"u3", "u2"}));
+        QCOMPARE(room_lobby_screen::keepRosterUids(
+                     {"u1", "u2"}, {selectionPlayer("u2"), selectionPlayer("u1"), selectionPlayer("u1"), selectionPlayer("u4")}),
+                 (QList<QString>{"u1", "u2"}));
     }
 
     void designation_data()

@@ -7,6 +7,7 @@
 #include "ui/frame/kv_snack_bar.h"
 #include "ui/game/game_room_board.h"
 #include "ui/game/multi_board_screen.h"
+#include "ui/study/review_screen.h"
 #include "ui/game/realtime_game_screen.h"
 #include "util/async/kv_revision.h"
 
@@ -440,25 +441,22 @@ private slots:
         QCOMPARE(rig.navigator->pages().size(), 1);
     }
 
-    // Opened for a study, the host stays on its board for 10 s.
-    void aStudyHoldsItsBoard()
+    // Opened for a study, the host opens the study on its board at once, above the host;
+    // the study target is then spent, so the host turns to boards that move again.
+    void aStudyOpensOnItsBoard()
     {
         HostsRig rig;
         const QString first = rig.watch();
         const QString second = rig.watch();
         MultiObserveScreen* host = rig.openWatching(first, first);
-        QCOMPARE(host->reviewGid(), std::optional<QString>(first));
         QVERIFY(HostsRig::board(host)->args().autoOpenReview);
+        QTRY_VERIFY(qobject_cast<ReviewScreen*>(rig.navigator->currentPage()));
+        QCOMPARE(host->reviewGid(), std::nullopt);
+        QCOMPARE(host->index(), 0);
         QCOMPARE(rig.seat(second, 1)->play(4, 4), std::nullopt);
         QVERIFY(rig.watchedAt(1, 1));
         hostsSettle();
-        QCOMPARE(host->index(), 0);
-        rig.link.clock->advance(10000);
-        QCOMPARE(rig.seat(second, 2)->play(5, 5), std::nullopt);
-        QVERIFY(rig.watchedAt(1, 2));
-        hostsSettle();
         QCOMPARE(host->index(), 1);
-        QVERIFY(!host->reviewGid());
     }
 
     void anEmptyWatchListClosesTheHost()

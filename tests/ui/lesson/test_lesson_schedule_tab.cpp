@@ -75,12 +75,17 @@ QString totalShown(const QWidget* root)
     return {};
 }
 
+QWidget* cardWarning(const QWidget* root)
+{
+    for (QWidget* w : root->findChildren<QWidget*>(QStringLiteral("cardWarning")))
+        if (w->isVisibleTo(root))
+            return w;
+    return nullptr;
+}
+
 bool cardWarningShown(const QWidget* root)
 {
-    for (const QWidget* w : root->findChildren<QWidget*>(QStringLiteral("cardWarning")))
-        if (w->isVisibleTo(root))
-            return true;
-    return false;
+    return cardWarning(root) != nullptr;
 }
 
 }  // namespace
@@ -295,12 +300,21 @@ private slots:
         QVERIFY(opened.first().startsWith(QLatin1String("https://")));
         QVERIFY(LessonRig::waitFor([&] { return _rig->st()._cardTimer.isActive(); }));
         const int homeReads = _rig->faults().count(LessonRig::kHomePath);
-        // Two reads still show no card; the third does, and the open dialog follows it.
-        for (int tick = 1; tick <= 3; ++tick) {
+        // Two reads still show no card: the dialog is drawn again from each and keeps its
+        // warning. The third shows the card, and the open dialog follows it.
+        for (int tick = 1; tick <= 2; ++tick) {
+            const QPointer<QWidget> before = cardWarning(dialog);
+            QVERIFY(before);
             _clock->advance(LessonScreen227State::kCardPollMs);
-            QVERIFY(LessonRig::waitFor([&] { return _rig->faults().count(LessonRig::kHomePath) == homeReads + tick; }));
+            QVERIFY(LessonRig::waitFor([&] {
+                const QWidget* now = cardWarning(dialog);
+                return now && now != before.data();
+            }));
+            QCOMPARE(_rig->faults().count(LessonRig::kHomePath), homeReads + tick);
         }
+        _clock->advance(LessonScreen227State::kCardPollMs);
         QVERIFY(LessonRig::waitFor([&] { return !cardWarningShown(dialog); }));
+        QCOMPARE(_rig->faults().count(LessonRig::kHomePath), homeReads + 3);
         QPushButton* gone = dialogButton(dialog, QStringLiteral("カードを登録する"));
         QVERIFY(!gone || !gone->isVisibleTo(dialog));
         QVERIFY(_rig->st()._dialogRepaint);

@@ -20,6 +20,7 @@ const QString kSlotsPath = QStringLiteral("/api/lesson/slots");
 const QString kReservesPath = QStringLiteral("/api/lesson/reserves");
 const QString kCondPath = QStringLiteral("/api/lesson/conditions");
 const QString kFeesPath = QStringLiteral("/api/lesson/fees");
+const QString kHomePath = QStringLiteral("/api/lesson/home");
 
 Json jsonOf(const QByteArray& text)
 {
@@ -307,6 +308,28 @@ private slots:
         _clock->advance(LessonScreen227State::kReloadMs);
         spinEvents();
         QCOMPARE(faults.count(kSlotsPath), 3);
+    }
+
+    // Polling for a card overlaps home reads; an answer that comes back after a newer one
+    // must not bring back the older home.
+    void anOlderHomeAnswerNeverReplacesANewerOne()
+    {
+        const QString name = QStringLiteral("花子");
+        const Json home = signIn(name, false);
+        QVERIFY(home.is_object());
+        auto st = stateOf(_client.get(), home);
+        QCOMPARE(st->_homeNum("credit_registered"), 0);
+        FaultScript& faults = _service->faults();
+        const int before = faults.count(kHomePath);
+        faults.script(kHomePath, Fault::late(5000));
+        const auto older = st->_refreshHome();
+        QTRY_COMPARE(faults.count(kHomePath), before + 1);
+        _service->lessons().script().patchHome(_service->members().named(name)->id, Json{{"credit_registered", 1}});
+        QVERIFY(awaitOutcome(st->_refreshHome()));
+        QCOMPARE(st->_homeNum("credit_registered"), 1);
+        _clock->advance(5000);
+        QVERIFY(awaitOutcome(older));
+        QCOMPARE(st->_homeNum("credit_registered"), 1);
     }
 
     void saveConditions_data()

@@ -214,12 +214,12 @@ private slots:
         LobbyToolBar* tools = rig.screen->toolBar();
         QCOMPARE(layoutButtonTexts(tools->buttons()),
                  (QStringList{"設定", "条件", "表示", "対局", "観戦", "検討", "棋譜", "↓", "退室"}));
-        // Watching waits for a selected game; the record search for its screen.
+        // Watching waits for a selected game.
         QStringList open;
         for (QPushButton* button : tools->buttons())
             if (button->isEnabled())
                 open << button->text();
-        QCOMPARE(open, (QStringList{"設定", "条件", "表示", "対局", "↓", "退室"}));
+        QCOMPARE(open, (QStringList{"設定", "条件", "表示", "対局", "棋譜", "↓", "退室"}));
         const int gamesHeight = rig.screen->gamesPanel()->height();
         QTest::mouseClick(tools->button(QStringLiteral("↓")), Qt::LeftButton);
         spinEvents();

@@ -164,6 +164,8 @@ private slots:
 
         const int spans = watchSent(rig, QStringLiteral("review_span"));
         const int lists = watchSent(rig, QStringLiteral("list"));
+        // The tool strip is made again once the board's tools have their actions.
+        QTRY_VERIFY(watchButton(watchShown(rig), QStringLiteral("退席")));
         QPushButton* leave = watchButton(watchShown(rig), QStringLiteral("退席"));
         QVERIFY(leave && leave->isEnabled());
         leave->click();

@@ -144,8 +144,6 @@ private slots:
         rig.open(QStringLiteral("指導対局室"));
         QPushButton* lesson = rig.screen->subRow()->button(QStringLiteral("指導対局の設定"));
         QVERIFY(lesson && !lesson->isEnabled());
-        QPushButton* search = rig.screen->toolBar()->button(QStringLiteral("棋譜"));
-        QVERIFY(search && !search->isEnabled());
         rig.screen->roomMoves()->_switchNetRoom(QStringLiteral("公式対局室"));
         QVERIFY(!rig.screen->subRow()->button(QStringLiteral("指導対局の設定")));
     }

@@ -1,3 +1,4 @@
+#include "support/optional_metatypes.h"
 #include "support/test_registry.h"
 #include "util/json/json.h"
 #include "util/record/kifu_event_322.h"
@@ -12,9 +13,6 @@ using OptText = std::optional<QString>;
 using OptInt = std::optional<int>;
 
 }  // namespace
-
-Q_DECLARE_METATYPE(OptText)
-Q_DECLARE_METATYPE(OptInt)
 
 class TestKifuEvent322 : public QObject {
     Q_OBJECT

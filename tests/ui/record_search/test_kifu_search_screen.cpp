@@ -1,0 +1,160 @@
+#include "localservice/fault_script.h"
+#include "support/dialog_probe.h"
+#include "support/game_link_rig.h"
+#include "support/test_registry.h"
+#include "ui/frame/kv_snack_bar.h"
+#include "ui/lobby/lobby_rig.h"
+#include "ui/lobby/lobby_tool_bar.h"
+#include "ui/record_search/kifu_search_list.h"
+#include "ui/record_search/kifu_search_screen.h"
+#include "ui/replay/replay_screen.h"
+#include "ui/replay/replay_screen_state.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestKifuSearchScreen : public QObject {
+    Q_OBJECT
+private:
+    // The lobby's 棋譜 pushes the search page, which has its ladder.
+    static KifuSearchScreen* openSearch(LobbyRig& rig)
+    {
+        QPushButton* button = rig.screen->toolBar()->button(u"棋譜"_s);
+        if (!button || !button->isEnabled())
+            return nullptr;
+        QTest::mouseClick(button, Qt::LeftButton);
+        auto* page = qobject_cast<KifuSearchScreen*>(rig.navigator->currentPage());
+        if (!page || !waitUntil([page] { return !page->ladder().isEmpty(); }))
+            return nullptr;
+        return page;
+    }
+
+    static bool searchFor(KifuSearchScreen* page, const QString& name)
+    {
+        page->field(2)->setText(name);
+        const QString before = gids(page);
+        QTest::mouseClick(page->searchButton(), Qt::LeftButton);
+        return waitUntil([page, before] { return gids(page) != before; });
+    }
+
+    static QString gids(KifuSearchScreen* page)
+    {
+        QStringList ids;
+        if (page->result())
+            for (const KifuEntry& e : page->result()->results)
+                ids << e.gid.value_or(QString());
+        return ids.join(u',');
+    }
+
+    static int rowOf(KifuSearchScreen* page, const QString& gid)
+    {
+        for (qsizetype i = 0; i < page->result()->results.size(); ++i)
+            if (page->result()->results[i].gid == gid)
+                return int(i);
+        return -1;
+    }
+
+private slots:
+    // Rows are titled by kind and side; the button is closed without a kind.
+    void rowsAndCount()
+    {
+        LobbyRig rig;
+        QVERIFY(rig.enter());
+        KifuSearchScreen* page = openSearch(rig);
+        QVERIFY(page);
+        QVERIFY(searchFor(page, u" 鈴木 "_s));
+        QCOMPARE(page->countText(), u"検索結果：4件"_s);
+        QStringList titles;
+        for (qsizetype i = 0; i < page->list()->rowCount(); ++i)
+            titles << page->list()->titleOf(i);
+        QVERIFY(titles.contains(u"正規（黒）  佐藤 対 鈴木"_s));
+        QVERIFY(titles.contains(u"AI の判定図  鈴木 対 佐藤"_s));
+        QVERIFY(page->list()->subtitleOf(0).endsWith(u"　19路"_s));
+        for (const QString& kind : {u"正規"_s, u"終局案"_s, u"検討"_s})
+            page->setKindChosen(kind, false);
+        QVERIFY(!page->searchButton()->isEnabled());
+    }
+
+    // A row without SGF asks once and reads 取得中… until the answer, which opens the
+    // replay; an end figure has no handicap and shows its marks; a study opens as one.
+    void openingRecords()
+    {
+        LobbyRig rig;
+        QVERIFY(rig.enter());
+        KifuSearchScreen* page = openSearch(rig);
+        QVERIFY(page);
+        QVERIFY(searchFor(page, u"鈴木"_s));
+        const int figure = rowOf(page, u"9003"_s);
+        QVERIFY(figure >= 0);
+        const int views = rig.received(u"kifu_view"_s);
+        page->_view(page->result()->results[figure]);
+        page->_view(page->result()->results[figure]);
+        QVERIFY(page->busy());
+        QCOMPARE(page->list()->buttonText(), u"取得中…"_s);
+        QVERIFY(waitUntil([&] { return !page->busy(); }));
+        QCOMPARE(rig.received(u"kifu_view"_s), views + 1);
+        auto* replay = qobject_cast<ReplayScreen*>(rig.navigator->currentPage());
+        QVERIFY(replay);
+        const ReplayScreenArgs& args = replay->state().args();
+        QCOMPARE(args.header.handicap, 0);
+        QCOMPARE(args.maMarks.size(), 1);
+        QCOMPARE(args.sqMarks.size(), 1);
+        QCOMPARE(args.comments.value(0), u"白の終局案"_s);
+        QVERIFY(!args.aiRef);
+        rig.navigator->pop();
+
+        const int study = rowOf(page, u"9004"_s);
+        page->_view(page->result()->results[study]);
+        QVERIFY(waitUntil([&] { return qobject_cast<ReplayScreen*>(rig.navigator->currentPage()); }));
+        replay = qobject_cast<ReplayScreen*>(rig.navigator->currentPage());
+        QVERIFY(replay->state().args().session);
+        QCOMPARE(replay->state().args().comments.value(2), u"ここが急所"_s);
+        rig.navigator->pop();
+
+        // The note of an automatic decision stands at the last move; the record is a
+        // correspondence room's, for the AI as "mail".
+        QVERIFY(searchFor(page, u"佐藤"_s));
+        page->_view(page->result()->results[rowOf(page, u"9005"_s)]);
+        replay = qobject_cast<ReplayScreen*>(rig.navigator->currentPage());
+        QVERIFY(replay);
+        QCOMPARE(replay->state().args().comments.value(2), u"期間切れの勝敗（自動の決め）黒の勝ち"_s);
+        QCOMPARE(replay->state().args().aiRef->kind, u"mail"_s);
+        rig.navigator->pop();
+
+        page->_view(page->result()->results[rowOf(page, u"9006"_s)]);
+        QVERIFY(!page->busy());
+        QCOMPARE(rig.navigator->snackBar()->currentText(), u"棋譜データがありません"_s);
+    }
+
+    // A failed search keeps the list under its error; a lobby error frees a waiting view.
+    void failures()
+    {
+        LobbyRig rig;
+        QVERIFY(rig.enter());
+        KifuSearchScreen* page = openSearch(rig);
+        QVERIFY(page);
+        QVERIFY(searchFor(page, u"鈴木"_s));
+        rig.service.faults().script(u"/lobby/kifu_search"_s,
+                                    Fault::answerWith(200, R"({"type":"kifu_search_result","ok":false})"));
+        QTest::mouseClick(page->searchButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([page] { return page->errorText().has_value(); }));
+        QCOMPARE(*page->errorText(), u"検索できません"_s);
+        QCOMPARE(page->list()->rowCount(), 4);
+        QCOMPARE(page->countText(), QString());
+
+        rig.service.faults().script(u"/lobby/kifu_view"_s, Fault::never());
+        page->_view(page->result()->results[rowOf(page, u"9002"_s)]);
+        QVERIFY(page->busy());
+        rig.service.faults().script(u"/lobby/kifu_search"_s,
+                                    Fault::answerWith(200, R"({"type":"error","error":"混雑しています"})"));
+        QTest::mouseClick(page->searchButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([page] { return !page->busy(); }));
+        QCOMPARE(*page->errorText(), u"混雑しています"_s);
+    }
+};
+
+KORVANE_TEST(TestKifuSearchScreen)
+#include "test_kifu_search_screen.moc"
