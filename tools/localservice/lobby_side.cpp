@@ -1,5 +1,6 @@
 #include "localservice/lobby_side.h"
 
+#include "localservice/lobby_records.h"
 #include "util/async/clock.h"
 #include "util/json/json.h"
 #include "util/json/json_shallow.h"

@@ -74,6 +74,14 @@ QString supportMail(const QString& site)
     return QStringLiteral("support@") + (host.isEmpty() ? QStringLiteral("localhost") : host);
 }
 
+QString rukanoHomeUrl(const QString& site)
+{
+    const QString configured = QStringLiteral(KORVANE_RUKANO_HOME);
+    if (!configured.isEmpty())
+        return configured;
+    return servicePage(QUrl(), site, QStringLiteral("/rukano/"));
+}
+
 QString paymentProvider()
 {
     return QStringLiteral(KORVANE_PAYMENT_PROVIDER);

@@ -62,6 +62,10 @@ QString kiyakuPageUrl(const QUrl& pageBase, const QString& site = serviceSite())
 // for a build without a site).
 QString supportMail(const QString& site = serviceSite());
 
+// The home page of the ranking contest (ルカノ): the build's setting, else "/rukano/" on
+// the service site (a bare path, which the opener refuses, for a build without a site).
+QString rukanoHomeUrl(const QString& site = serviceSite());
+
 // The name of the payment provider whose page takes a member's card number: the build's
 // setting, empty when the build names none.
 QString paymentProvider();

@@ -109,6 +109,8 @@ public:
     void _takeBack();
     // The phrase menu: the phrase at the end of the body.
     void _insertToBody(const QString& phrase);
+    // 返信: the compose fields quote the selected received mail.
+    void _reply();
 
     // One run of 送信: none when a run is already going or the queue is empty. The run
     // tells its progress (sendProgress) and the end of its requests (sendHandled), then

@@ -99,6 +99,8 @@ MailRoomScreen::MailRoomScreen(MailRoomArgs args) : _args(std::move(args))
     auto* left = new QVBoxLayout;
     left->setSpacing(4);
     MailLeftButtons::Actions actions;
+    actions.showHelp = [this] { (void)_showHelp(); };
+    actions.reply = [this] { _st->_reply(); };
     actions.applyForGame = [this] { (void)_applyForGame(); };
     actions.seekStatus = [this] { (void)_seekStatus(); };
     actions.designate = [this] { (void)_designate(); };
@@ -116,6 +118,8 @@ MailRoomScreen::MailRoomScreen(MailRoomArgs args) : _args(std::move(args))
     barActions.insert(MailBarKey::conds, [this] { (void)_openConds(); });
     barActions.insert(MailBarKey::show, [this] { _showConds(); });
     barActions.insert(MailBarKey::leave, [this] { (void)_leaveToLogin(); });
+    barActions.insert(MailBarKey::settings, [this] { (void)_openEnvSettings(); });
+    barActions.insert(MailBarKey::home, [this] { (void)_openRukanoHome(); });
     _rightButtons = new MailRightButtons(*_st, barActions, [this](const QString& phrase) { _insertToBody(phrase); }, _bottom);
     right->addWidget(_rightButtons);
     _compose = new MailComposePanel(*_st, _bottom);

@@ -42,6 +42,12 @@ public:
     void _roomMove();
     void _roomMoveChosen(const QString& choice);
     void _toggleTrashBox();
+    // 操作説明: the user guide; completes when it closes.
+    Pending<std::monostate> _showHelp();
+    // 設定: the settings screen with the member page; the room is rebuilt afterwards.
+    Pending<std::monostate> _openEnvSettings();
+    // The contest's home page in the browser; a failure names the address on the status line.
+    Pending<std::monostate> _openRukanoHome();
     // [戻る]: back to the page below, without a result, once the member agrees to leave
     // and the queue is saved.
     Pending<std::monostate> _leaveRoom();

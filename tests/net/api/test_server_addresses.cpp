@@ -211,6 +211,24 @@ private slots:
             QSKIP("this build names its own support address");
         QCOMPARE(server_addresses::supportMail(site), mail);
     }
+
+    void rukanoHome_data()
+    {
+        QTest::addColumn<QString>("site");
+        QTest::addColumn<QString>("home");
+        QTest::newRow("on the site") << "https://korvane.example.jp/" << "https://korvane.example.jp/rukano/";
+        QTest::newRow("the port kept") << "https://go.example.net:8443" << "https://go.example.net:8443/rukano/";
+        QTest::newRow("no site: a bare path") << "" << "/rukano/";
+    }
+    void rukanoHome()
+    {
+        QFETCH(QString, site);
+        QFETCH(QString, home);
+        const QString configured = server_addresses::rukanoHomeUrl(QStringLiteral("https://other.example.org"));
+        if (!configured.startsWith(QStringLiteral("https://other.example.org/")))
+            QSKIP("this build names its own contest home");
+        QCOMPARE(server_addresses::rukanoHomeUrl(site), home);
+    }
 };
 
 KORVANE_TEST(TestServerAddresses)
