@@ -307,6 +307,30 @@ private slots:
             QVERIFY(!label->text().contains(u"tok-secret"_s));
     }
 
+    // A queued move that meets the opponent's answer line is answered at once: after the
+    // send run the game's board opens with the notice that it is the member's move again.
+    void sendRunOpensAnsweredGame()
+    {
+        const qint64 id = game(kGamesThem, kGamesMe);
+        auto theirs = f.member(kGamesThem);
+        QVERIFY(awaitOutcome(theirs->start(id, 1)));
+        const auto played = awaitOutcome(theirs->play(id, 1, 2, 2, MailLines{{Pt{4, 4}, Pt{5, 5}}}, 10));
+        QVERIFY(played && played->ok());
+        QVERIFY(f.open());
+        st()._queue = {mail_room_screen::queueItem(moveDraft(id, 2, 4, 4))};
+        emit st().changed();
+        QVERIFY(pressBar(MailBarKey::send, u"送信"_s));
+        while (!top<MailGameStandIn>() && QTest::qWaitFor([&] { return !f.infoText().isEmpty() || top<MailGameStandIn>(); }))
+            if (!f.infoText().isEmpty())
+                QVERIFY(f.acknowledge());
+        QVERIFY(top<MailGameStandIn>());
+        const MailGameArgs& a = top<MailGameStandIn>()->args();
+        QCOMPARE(a.gameId, id);
+        QCOMPARE(a.colour, 2);
+        QCOMPARE(a.notice, u"相手の想定図が的中し、返し手が即座に打たれました。引き続き貴方の手番です。そのまま次の着手ができます。"_s);
+        QVERIFY(st()._queue.isEmpty());
+    }
+
     // An endgame row has no lines to remake; the sent box without a row asks for one.
     void playRefusals()
     {
