@@ -281,6 +281,33 @@ private slots:
         QCOMPARE(kept, 600);
     }
 
+    // A copy that keeps the lock past every wait makes two others write without it, at
+    // the same moments, each change taking 300 ms between its read and its write: each
+    // looks at the file again before its rename and keeps what the other wrote.
+    void writersWithoutTheLockKeepEachOthersKeys()
+    {
+        StoreSandbox box;
+        QProcess holder;
+        QVERIFY(holdLock(holder, box, 60000));
+        const auto stop = qScopeGuard([&holder] {
+            holder.kill();
+            holder.waitForFinished();
+        });
+        QProcess first;
+        QProcess second;
+        const QStringList count{QStringLiteral("3"), QStringLiteral("0"), QStringLiteral("300")};
+        first.start(StoreSandbox::helper(), QStringList{QStringLiteral("set"), QStringLiteral("kv_a")} + count);
+        second.start(StoreSandbox::helper(), QStringList{QStringLiteral("set"), QStringLiteral("kv_b")} + count);
+        QVERIFY(first.waitForFinished(60000));
+        QVERIFY(second.waitForFinished(60000));
+        QCOMPARE(first.exitCode(), 0);
+        QCOMPARE(second.exitCode(), 0);
+
+        const std::optional<Json> map = _readAllOrNull();
+        QVERIFY(map);
+        QCOMPARE(map->size(), std::size_t(6));
+    }
+
     void writesThroughATemporaryNameOfItsOwn()
     {
         StoreSandbox box;
