@@ -282,6 +282,25 @@ private slots:
         }
     }
 
+    // Closed while a move waits for its answer: the busy count falls, nothing is kept and
+    // nothing more is asked.
+    void closedWhileAMoveIsInFlight()
+    {
+        QVERIFY(started());
+        QVERIFY(openRead());
+        _service->faults().script(path("/play_if_hit"), Fault::late(2'000));
+        _state->_decideMove(Pt{4, 4}, 0, std::nullopt);
+        QCOMPARE(d().busy, 1);
+        QVERIFY(QTest::qWaitFor([&] { return count("/play_if_hit") == 1; }));
+        const int reads = count();
+        _state->dispose();
+        _clock->advance(2'000);
+        QVERIFY(QTest::qWaitFor([&] { return d().busy == 0; }));
+        QVERIFY(idle());
+        QVERIFY(!d().pendingMove);
+        QCOMPARE(count(), reads);
+    }
+
     // The first pass is conditional and stays pending with the seconds of the dialog's
     // opening; a pass answering the opponent's goes out at once; no changes nothing.
     void passes()
