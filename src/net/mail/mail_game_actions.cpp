@@ -66,21 +66,7 @@ void MailGameScreenState::_decideMove(Pt point, int secondsAtPress, std::optiona
                 --_d.busy;
                 return;
             }
-            const MailHitCheckResult answer = got.value();
-            _clearAfterCommit();
-            _d.notice = answer.hit ? kHitNotice : QString();
-            _d.message = answer.hit || answer.result ? QString() : kSentPlain;
-            _repaint();
-            _refresh().onDone(this, [this, answer](const Outcome<bool>&) {
-                --_d.busy;
-                if (!shown())
-                    return;
-                _noticePassIn(answer.events);
-                _markLastOf(answer.events);
-                if (actionAnyPoint(answer.events))
-                    _announcer.playMove();
-                _repaint();
-            });
+            _committed(got.value(), got.value().hit);
         });
 }
 
@@ -120,6 +106,24 @@ void MailGameScreenState::_clearAfterCommit()
     _think.stop();
     _think.reset();
     _d.thinkGeneration.reset();
+}
+
+void MailGameScreenState::_committed(const MailHitCheckResult& answer, bool hitNotice)
+{
+    _clearAfterCommit();
+    _d.notice = hitNotice ? kHitNotice : QString();
+    _d.message = answer.hit || answer.result ? QString() : kSentPlain;
+    _repaint();
+    _refresh().onDone(this, [this, answer](const Outcome<bool>&) {
+        --_d.busy;
+        if (!shown())
+            return;
+        _noticePassIn(answer.events);
+        _markLastOf(answer.events);
+        if (actionAnyPoint(answer.events))
+            _announcer.playMove();
+        _repaint();
+    });
 }
 
 void MailGameScreenState::_markLastOf(const QList<MailMove>& events)
@@ -191,23 +195,10 @@ void MailGameScreenState::_doPass()
                         _confirmRelease322();
                         return;
                     }
-                    const MailHitCheckResult answer = got.value();
-                    _clearAfterCommit();
                     _d.frozenThinkMs.reset();
-                    _d.notice = answer.hit && actionAnyPoint(answer.events) ? kHitNotice : QString();
-                    _d.message = answer.hit || answer.result ? QString() : kSentPlain;
-                    _repaint();
-                    _refresh().onDone(this, [this, answer](const Outcome<bool>&) {
-                        --_d.busy;
-                        _confirmRelease322();
-                        if (!shown())
-                            return;
-                        _noticePassIn(answer.events);
-                        _markLastOf(answer.events);
-                        if (actionAnyPoint(answer.events))
-                            _announcer.playMove();
-                        _repaint();
-                    });
+                    // A pass is answered with a hit notice only when a stone answered it.
+                    const MailHitCheckResult& answer = got.value();
+                    _committed(answer, answer.hit && actionAnyPoint(answer.events));
                 });
             return;
         }
@@ -240,50 +231,48 @@ void MailGameScreenState::_doPass()
 
 void MailGameScreenState::_doResign()
 {
-    if (!_args.client)
-        return;
-    _confirmed({10, u"投了になります。よろしいですか？"_s, false}, [this] {
-        _args.client->resign(_args.gameId, _args.colour, _confirmSec322())
-            .onDone(this, [this](const Outcome<MailPlayResult>& got) {
-                if (!got.ok()) {
-                    _reportFailure(got.failure());
-                    _confirmRelease322();
-                    return;
-                }
-                const bool withResult = got.value().result.has_value();
-                _refresh().onDone(this, [this, withResult](const Outcome<bool>&) {
-                    if (shown()) {
-                        _d.message = withResult ? QString() : mail_game_core::mailResignedText();
-                        _repaint();
-                    }
-                    _confirmRelease322();
-                });
-            });
-    });
+    _sendConfirmed(
+        {10, u"投了になります。よろしいですか？"_s, false},
+        [this] { return _args.client->resign(_args.gameId, _args.colour, _confirmSec322()); },
+        [this](const MailPlayResult& answer) {
+            _d.message = answer.result ? QString() : mail_game_core::mailResignedText();
+        });
 }
 
 void MailGameScreenState::_doArbitration()
 {
+    const QString question = u"当対局が終了し、勝敗は審査役会の裁定になりますが、理由が認められない場合は負けまたはペナルティが課されます。よろしいですか？"_s;
+    _sendConfirmed(
+        {30, question, false},
+        [this] { return _args.client->arbitrate(_args.gameId, _args.colour, _confirmSec322()); },
+        [this](const MailPlayResult&) {
+            _d.message.clear();
+            _d.notice.clear();
+        });
+}
+
+void MailGameScreenState::_sendConfirmed(const confirm_actions::ConfirmAsk& ask,
+                                         std::function<Pending<MailPlayResult>()> send,
+                                         std::function<void(const MailPlayResult&)> shownAfter)
+{
     if (!_args.client)
         return;
-    const QString question = u"当対局が終了し、勝敗は審査役会の裁定になりますが、理由が認められない場合は負けまたはペナルティが課されます。よろしいですか？"_s;
-    _confirmed({30, question, false}, [this] {
-        _args.client->arbitrate(_args.gameId, _args.colour, _confirmSec322())
-            .onDone(this, [this](const Outcome<MailPlayResult>& got) {
-                if (!got.ok()) {
-                    _reportFailure(got.failure());
-                    _confirmRelease322();
-                    return;
+    _confirmed(ask, [this, send = std::move(send), shownAfter = std::move(shownAfter)] {
+        send().onDone(this, [this, shownAfter](const Outcome<MailPlayResult>& got) {
+            if (!got.ok()) {
+                _reportFailure(got.failure());
+                _confirmRelease322();
+                return;
+            }
+            const MailPlayResult answer = got.value();
+            _refresh().onDone(this, [this, answer, shownAfter](const Outcome<bool>&) {
+                if (shown()) {
+                    shownAfter(answer);
+                    _repaint();
                 }
-                _refresh().onDone(this, [this](const Outcome<bool>&) {
-                    if (shown()) {
-                        _d.message.clear();
-                        _d.notice.clear();
-                        _repaint();
-                    }
-                    _confirmRelease322();
-                });
+                _confirmRelease322();
             });
+        });
     });
 }
 

@@ -5,6 +5,7 @@
 #include "net/mail/mail_ant_rules.h"
 #include "net/mail/mail_clock.h"
 #include "net/mail/mail_game_args.h"
+#include "net/mail/mail_game_replies.h"
 #include "net/mail/mail_lines.h"
 #include "net/mail/mail_move.h"
 #include "net/mail/mail_move_draft.h"
@@ -177,6 +178,12 @@ private:
     Pending<std::monostate> _syncEndgame();
     void _restoreDraft();
     void _clearAfterCommit();
+    // A conditional move or pass took effect: everything cleared, reloaded, its events shown.
+    void _committed(const MailHitCheckResult& answer, bool hitNotice);
+    // Resignation and arbitration: the countdown, the call with the frozen seconds, the
+    // reload, then the lines.
+    void _sendConfirmed(const confirm_actions::ConfirmAsk& ask, std::function<Pending<MailPlayResult>()> send,
+                        std::function<void(const MailPlayResult&)> shownAfter);
     void _markLastOf(const QList<MailMove>& events);
     void _noticePassIn(const QList<MailMove>& events);
     void _syncStopPassNotice();
