@@ -13,7 +13,7 @@
 #include "ui/frame/kv_navigator.h"
 #include "ui/mail/mail_anticipation_screen.h"
 #include "ui/mail/mail_game_opening.h"
-#include "ui/mail/mail_game_stand_in.h"
+#include "ui/mail/mail_game_screen.h"
 #include "ui/mail/mail_room_screen.h"
 #include "ui/replay/replay_screen.h"
 #include "ui/study/review_screen.h"
@@ -136,7 +136,7 @@ Pending<std::monostate> MailRoomScreen::_openGameById(qint64 gameId, const QStri
             if (mine && !queued) {
                 MailGameArgs args{_st->_client, gameId, colour, boardName, opponent, _args.kids, kind, notice,
                                   std::nullopt, _args.wsToken.value_or(QString())};
-                back = navigator()->push(new MailGameStandIn(std::move(args)));
+                back = navigator()->push(new MailGameScreen(std::move(args)));
             } else {
                 MailAnticipationArgs args{_st->_client, gameId, colour, boardName, opponent, _args.kids, true};
                 back = navigator()
@@ -217,7 +217,7 @@ Pending<std::monostate> MailRoomScreen::_resumeDraft(const MailQueueItem& item)
         MailGameArgs args{_st->_client, draft.gameId, draft.color, _st->_me, opponent, _args.kids,
                           _kindOfGame(draft.gameId), QString(), draft, _args.wsToken.value_or(QString())};
         navigator()
-            ->push(new MailGameStandIn(std::move(args)))
+            ->push(new MailGameScreen(std::move(args)))
             .onDone(this, [this, done, item, draft](const Outcome<std::optional<MailMoveDraft>>& back) {
                 if (!isShown())
                     return done.resolve({});

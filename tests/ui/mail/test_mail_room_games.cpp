@@ -1,11 +1,12 @@
 #include "mail_room_fixture.h"
 
 #include "messages/mail_msg.h"
-#include "net/mail/mail_room_open.h"
 #include "net/mail/mail_game_core.h"
+#include "net/mail/mail_game_screen_state.h"
+#include "net/mail/mail_room_open.h"
 #include "support/test_registry.h"
 #include "ui/mail/mail_anticipation_screen.h"
-#include "ui/mail/mail_game_stand_in.h"
+#include "ui/mail/mail_game_screen.h"
 #include "ui/mail/mail_right_buttons.h"
 #include "ui/replay/replay_screen.h"
 #include "ui/replay/replay_screen_state.h"
@@ -13,6 +14,8 @@
 #include "ui/study/review_screen.h"
 #include "ui/study/review_screen_state.h"
 
+#include <QAbstractButton>
+#include <QLabel>
 #include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
@@ -135,8 +138,8 @@ private slots:
             QVERIFY(f.acknowledge());
         }
         if (board) {
-            QTRY_VERIFY(top<MailGameStandIn>());
-            const MailGameArgs& a = top<MailGameStandIn>()->args();
+            QTRY_VERIFY(top<MailGameScreen>());
+            const MailGameArgs& a = top<MailGameScreen>()->state().args();
             QCOMPARE(a.gameId, id);
             QCOMPARE(a.colour, colour);
             QCOMPARE(a.myName, kGamesMe);
@@ -203,12 +206,12 @@ private slots:
         QVERIFY(f.open());
         QTRY_VERIFY(rowOf(st()._inbox, id).id != 0);
         QVERIFY(pressOn(id, MailBarKey::play, u"対局"_s));
-        QTRY_VERIFY(top<MailGameStandIn>());
-        f.shot("mail_room_stand_in.png");
+        QTRY_VERIFY(top<MailGameScreen>());
+        f.shot("mail_room_board.png");
         // An earlier endgame proposal of this game and a row of another game wait already.
         st()._queue = {mail_room_screen::queueItem(endgameDraft(id, 1)),
                        mail_room_screen::queueItem(moveDraft(other, 1, 1, 1))};
-        top<MailGameStandIn>()->popWith(draft);
+        top<MailGameScreen>()->popWith(draft);
         QTRY_COMPARE(f.infoText(), text);
         QCOMPARE(st()._status, text);
         QCOMPARE(st()._box, MailBoxKind::sent);
@@ -233,7 +236,7 @@ private slots:
         QVERIFY(f.open());
         QTRY_VERIFY(rowOf(st()._inbox, id).id != 0);
         QVERIFY(pressOn(id, MailBarKey::play, u"対局"_s));
-        QTRY_VERIFY(top<MailGameStandIn>());
+        QTRY_VERIFY(top<MailGameScreen>());
         // What the board would have done: both complete, and the count is presented.
         auto mine = f.member(kGamesMe);
         auto theirs = f.member(kGamesThem);
@@ -271,8 +274,8 @@ private slots:
         st()._switchBox(MailBoxKind::sent);
         st()._selectDraft(row);
         QVERIFY(pressBar(MailBarKey::play, u"戻る"_s));
-        QTRY_VERIFY(top<MailGameStandIn>());
-        const MailGameArgs& a = top<MailGameStandIn>()->args();
+        QTRY_VERIFY(top<MailGameScreen>());
+        const MailGameArgs& a = top<MailGameScreen>()->state().args();
         QCOMPARE(a.gameId, id);
         QCOMPARE(a.colour, 2);
         QCOMPARE(a.myName, kGamesMe);
@@ -282,7 +285,7 @@ private slots:
         MailMoveDraft back = queued;
         back.x = 0;  // a board that moved the stone changes nothing but the lines
         back.anticipation = lines;
-        top<MailGameStandIn>()->popWith(back);
+        top<MailGameScreen>()->popWith(back);
         QTRY_VERIFY(f.room->isCurrent() && st()._queue.at(1) != row);
         const MailMoveDraft kept = std::get<MailMoveDraft>(*st()._queue.at(1));
         QCOMPARE(kept.x, 4);
@@ -294,17 +297,20 @@ private slots:
         QVERIFY(f.infoText().isEmpty());
     }
 
-    // The stand-in of the board lists its arguments in order, never the token.
-    void standInRows()
+    // The board the room opens is handed the login token, and shows it nowhere.
+    void boardNeverShowsTheToken()
     {
         MailGameArgs args{nullptr, 7, 2, kGamesMe, kGamesThem, true, u"ranking"_s, u"お知らせ"_s,
                           moveDraft(7, 2, 3, 4, MailLines{{Pt{1, 1}}}), u"tok-secret"_s};
-        MailGameStandIn page(args);
-        const QStringList rows = MailGameStandIn::rowsOf(args);
-        QCOMPARE(rows, (QStringList{u"対局：#7"_s, u"手番色：白"_s, u"自分：太郎"_s, u"相手：次郎"_s, u"こども：はい"_s,
-                                    u"部屋：ranking"_s, u"知らせ：お知らせ"_s, u"作り直す便：move（3, 4）　想定図1本"_s}));
-        for (const QLabel* label : page.findChildren<QLabel*>())
-            QVERIFY(!label->text().contains(u"tok-secret"_s));
+        MailGameScreen page(args);
+        QVERIFY(!page.findChildren<QLabel*>().isEmpty());
+        for (const QWidget* widget : page.findChildren<QWidget*>()) {
+            QVERIFY(!widget->windowTitle().contains(u"tok-secret"_s));
+            if (const auto* label = qobject_cast<const QLabel*>(widget))
+                QVERIFY(!label->text().contains(u"tok-secret"_s));
+            if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+                QVERIFY(!button->text().contains(u"tok-secret"_s));
+        }
     }
 
     // A queued move that meets the opponent's answer line is answered at once: after the
@@ -320,11 +326,11 @@ private slots:
         st()._queue = {mail_room_screen::queueItem(moveDraft(id, 2, 4, 4))};
         emit st().changed();
         QVERIFY(pressBar(MailBarKey::send, u"送信"_s));
-        while (!top<MailGameStandIn>() && QTest::qWaitFor([&] { return !f.infoText().isEmpty() || top<MailGameStandIn>(); }))
+        while (!top<MailGameScreen>() && QTest::qWaitFor([&] { return !f.infoText().isEmpty() || top<MailGameScreen>(); }))
             if (!f.infoText().isEmpty())
                 QVERIFY(f.acknowledge());
-        QVERIFY(top<MailGameStandIn>());
-        const MailGameArgs& a = top<MailGameStandIn>()->args();
+        QVERIFY(top<MailGameScreen>());
+        const MailGameArgs& a = top<MailGameScreen>()->state().args();
         QCOMPARE(a.gameId, id);
         QCOMPARE(a.colour, 2);
         QCOMPARE(a.notice, u"相手の想定図が的中し、返し手が即座に打たれました。引き続き貴方の手番です。そのまま次の着手ができます。"_s);
