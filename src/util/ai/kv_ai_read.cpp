@@ -1,0 +1,135 @@
+#include "util/ai/kv_ai_read.h"
+
+#include "util/ai/kv_ai_bounds.h"
+#include "util/json/json.h"
+#include "util/text/num_read.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace kv_ai_read {
+
+namespace {
+
+int heldInInt(qint64 v)
+{
+    return int(std::clamp<qint64>(v, INT_MIN, INT_MAX));
+}
+
+const Json* listAt(const Json& object, const char* key)
+{
+    const Json* v = kvjson::member(object, key);
+    return v && v->is_array() ? v : nullptr;
+}
+
+}  // namespace
+
+QString text(const Json& object, const char* key, const QString& orElse)
+{
+    const std::optional<QString> t = kvjson::textOrNone(object, key);
+    return t ? t->left(kv_ai_bounds::kText) : orElse;
+}
+
+bool flag(const Json& object, const char* key)
+{
+    const Json* v = kvjson::member(object, key);
+    return v && v->is_boolean() && v->get<bool>();
+}
+
+int intOr(const Json& value, int orElse)
+{
+    const std::optional<qint64> v = num_read::asIntOrNull(value);
+    return v ? heldInInt(*v) : orElse;
+}
+
+int intOr(const Json& object, const char* key, int orElse)
+{
+    const Json* v = kvjson::member(object, key);
+    return v ? intOr(*v, orElse) : orElse;
+}
+
+qint64 int64Or(const Json& object, const char* key, qint64 orElse)
+{
+    return int64OrNull(object, key).value_or(orElse);
+}
+
+std::optional<qint64> int64OrNull(const Json& object, const char* key)
+{
+    const Json* v = kvjson::member(object, key);
+    return v ? num_read::asIntOrNull(*v) : std::nullopt;
+}
+
+std::optional<double> realOrNull(const Json& object, const char* key)
+{
+    const Json* v = kvjson::member(object, key);
+    return v ? num_read::asDoubleOrNull(*v) : std::nullopt;
+}
+
+const Json* objectAt(const Json& object, const char* key)
+{
+    const Json* v = kvjson::member(object, key);
+    return v && v->is_object() ? v : nullptr;
+}
+
+void eachObject(const Json& object, const char* key, qsizetype max, const std::function<void(const Json&)>& take)
+{
+    const Json* list = listAt(object, key);
+    if (!list)
+        return;
+    qsizetype taken = 0;
+    for (const Json& e : *list) {
+        if (taken >= max)
+            return;
+        if (!e.is_object())
+            continue;
+        take(e);
+        ++taken;
+    }
+}
+
+QList<std::optional<double>> reals(const Json& object, const char* key, qsizetype max)
+{
+    QList<std::optional<double>> out;
+    const Json* list = listAt(object, key);
+    if (!list)
+        return out;
+    out.reserve(std::min<qsizetype>(qsizetype(list->size()), max));
+    for (const Json& e : *list) {
+        if (out.size() >= max)
+            break;
+        out.append(num_read::asDoubleOrNull(e));
+    }
+    return out;
+}
+
+QList<int> ints(const Json& object, const char* key, qsizetype max)
+{
+    QList<int> out;
+    const Json* list = listAt(object, key);
+    if (!list)
+        return out;
+    for (const Json& e : *list) {
+        if (out.size() >= max)
+            break;
+        if (const std::optional<qint64> v = num_read::asIntOrNull(e))
+            out.append(heldInInt(*v));
+    }
+    return out;
+}
+
+QList<QPoint> points(const Json& object, const char* key, int unreadable, qsizetype max)
+{
+    QList<QPoint> out;
+    const Json* list = listAt(object, key);
+    if (!list)
+        return out;
+    for (const Json& e : *list) {
+        if (out.size() >= max)
+            break;
+        if (e.is_array() && e.size() >= 2)
+            out.append(QPoint(intOr(e[0], unreadable), intOr(e[1], unreadable)));
+    }
+    return out;
+}
+
+}  // namespace kv_ai_read
