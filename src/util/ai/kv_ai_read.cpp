@@ -22,6 +22,23 @@ const Json* listAt(const Json& object, const char* key)
     return v && v->is_array() ? v : nullptr;
 }
 
+// The elements of the list at `key` that `read` takes, at most `max` of them.
+template <class T, class Read>
+QList<T> aiListOf(const Json& object, const char* key, qsizetype max, Read read)
+{
+    QList<T> out;
+    const Json* list = listAt(object, key);
+    if (!list)
+        return out;
+    for (const Json& e : *list) {
+        if (out.size() >= max)
+            break;
+        if (std::optional<T> v = read(e))
+            out.append(std::move(*v));
+    }
+    return out;
+}
+
 }  // namespace
 
 QString text(const Json& object, const char* key, const QString& orElse)
@@ -89,47 +106,27 @@ void eachObject(const Json& object, const char* key, qsizetype max, const std::f
 
 QList<std::optional<double>> reals(const Json& object, const char* key, qsizetype max)
 {
-    QList<std::optional<double>> out;
-    const Json* list = listAt(object, key);
-    if (!list)
-        return out;
-    out.reserve(std::min<qsizetype>(qsizetype(list->size()), max));
-    for (const Json& e : *list) {
-        if (out.size() >= max)
-            break;
-        out.append(num_read::asDoubleOrNull(e));
-    }
-    return out;
+    return aiListOf<std::optional<double>>(object, key, max, [](const Json& e) {
+        return std::optional<std::optional<double>>(num_read::asDoubleOrNull(e));
+    });
 }
 
 QList<int> ints(const Json& object, const char* key, qsizetype max)
 {
-    QList<int> out;
-    const Json* list = listAt(object, key);
-    if (!list)
-        return out;
-    for (const Json& e : *list) {
-        if (out.size() >= max)
-            break;
+    return aiListOf<int>(object, key, max, [](const Json& e) -> std::optional<int> {
         if (const std::optional<qint64> v = num_read::asIntOrNull(e))
-            out.append(heldInInt(*v));
-    }
-    return out;
+            return heldInInt(*v);
+        return std::nullopt;
+    });
 }
 
 QList<QPoint> points(const Json& object, const char* key, int unreadable, qsizetype max)
 {
-    QList<QPoint> out;
-    const Json* list = listAt(object, key);
-    if (!list)
-        return out;
-    for (const Json& e : *list) {
-        if (out.size() >= max)
-            break;
-        if (e.is_array() && e.size() >= 2)
-            out.append(QPoint(intOr(e[0], unreadable), intOr(e[1], unreadable)));
-    }
-    return out;
+    return aiListOf<QPoint>(object, key, max, [unreadable](const Json& e) -> std::optional<QPoint> {
+        if (!e.is_array() || e.size() < 2)
+            return std::nullopt;
+        return QPoint(intOr(e[0], unreadable), intOr(e[1], unreadable));
+    });
 }
 
 }  // namespace kv_ai_read

@@ -53,6 +53,12 @@ bool flowToEnd(AiFlowRig& f)
     return ended;
 }
 
+// Loads the home, orders a job and polls it to its end.
+bool flowAnswered(AiFlowRig& f)
+{
+    return flowLoaded(f) && flowOrder(f) && flowToEnd(f);
+}
+
 }  // namespace
 
 class TestAiBoardScreenState : public QObject {
@@ -226,9 +232,7 @@ private slots:
     {
         AiFlowRig f;
         AiBoardScreenState& first = f.open(f.args());
-        QVERIFY(flowLoaded(f));
-        QVERIFY(flowOrder(f));
-        QVERIFY(flowToEnd(f));
+        QVERIFY(flowAnswered(f));
         const qint64 answerA = *first.openResultId();
         first.addQuestion(KvAiQDraft{2, -1, 0, QPoint(9, 9)});
         QVERIFY(flowOrder(f, true));
@@ -260,9 +264,7 @@ private slots:
     {
         AiFlowRig f;
         AiBoardScreenState& s = f.open(f.args());
-        QVERIFY(flowLoaded(f));
-        QVERIFY(flowOrder(f));
-        QVERIFY(flowToEnd(f));
+        QVERIFY(flowAnswered(f));
         const qint64 first = *s.openResultId();
         s.addQuestion(KvAiQDraft{1, -1, 0, QPoint(5, 5)});
         QVERIFY(flowOrder(f));
