@@ -239,7 +239,6 @@ std::optional<Json> AiBook::poll(qint64 id)
         job["left_sec"] = 95;
     } else if (status == "running") {
         job.erase("left_sec");
-        ++_ended;
         if (_failing) {
             job["status"] = "failed";
             if (_failing->error)

@@ -57,8 +57,6 @@ public:
     void chargeNext(const QString& charge) { _charge = charge; }
     // The job as the service holds it; nullptr for none.
     const Json* job(qint64 id) const;
-    // Jobs that reached the end.
-    int ended() const { return _ended; }
 
 signals:
     // The jobs of a game changed (one added, one moved on).
@@ -96,5 +94,4 @@ private:
     int _mode = 1;
     std::optional<Failing> _failing;
     QString _charge;
-    int _ended = 0;
 };

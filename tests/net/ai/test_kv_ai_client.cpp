@@ -201,6 +201,31 @@ private slots:
         QCOMPARE(answer.error, kAiUnreachable);
     }
 
+    // What a test scripts of the AI book: the setup stones and size the home echoes, the
+    // charge and the fixture a done job carries.
+    void serviceScripts()
+    {
+        LocalService service;
+        const std::optional<QString> token = startSignedIn(service);
+        QVERIFY(token);
+        const KvAiClient client(service.generalBase(), token);
+        service.aiBook().setSetup(QStringLiteral("g1"), QStringLiteral("net"), 9, Json::array({Json::array({2, 2})}),
+                                  Json::array());
+        const Json fixture{{"type", "A"}, {"side", "W"}, {"bad", Json::array({3})}};
+        service.aiBook().setResult(QStringLiteral("g1"), QStringLiteral("net"), fixture);
+        service.aiBook().chargeNext(QStringLiteral("charged"));
+        AWAIT_VALUE(home, client.home(aiTestGame()));
+        KV_COMPARE_JSON(home.body["game"]["size"], Json(9));
+        KV_COMPARE_JSON(home.body["game"]["ab"], Json::array({Json::array({2, 2})}));
+        KV_COMPARE_JSON(home.body["game"]["moves"], aiTestGame().wireMoves());
+        AWAIT_VALUE(started, client.start(home.body["info_id"].get<qint64>(),
+                                          KvAiOrder(QStringLiteral("A"), QStringLiteral("B"))));
+        const std::optional<KvAiAnswer> done = aiPollToEnd(client, started.body["job_id"].get<qint64>());
+        QVERIFY(done);
+        KV_COMPARE_JSON(done->body["job"]["charge"], Json("charged"));
+        KV_COMPARE_JSON(done->body["job"]["result"], fixture);
+    }
+
     // The service refuses an order whose keys do not fit its type.
     void serviceChecksKeys_data()
     {

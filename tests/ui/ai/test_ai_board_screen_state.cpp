@@ -164,14 +164,21 @@ private slots:
     {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("body");
-        QTest::newRow("B") << "B" << R"({"info_id":%1,"type":"B","side":"W","turns":[1,3]})";
-        QTest::newRow("C") << "C" << R"({"info_id":%1,"type":"C","side":"W","stage":3})";
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("modeLine");
+        QTest::newRow("B, free") << "B" << R"({"info_id":%1,"type":"B","side":"W","turns":[1,3]})" << 1
+                                 << u"さっと（AI 3分・お代なし）"_s;
+        QTest::newRow("C, paid") << "C" << R"({"info_id":%1,"type":"C","side":"W","stage":3})" << 2
+                                 << u"じっくり（AI 20分・税込550円）"_s;
     }
     void orderTypes()
     {
         QFETCH(QString, type);
         QFETCH(QString, body);
+        QFETCH(int, mode);
+        QFETCH(QString, modeLine);
         AiFlowRig f;
+        f.book().setMode(mode);
         AiBoardArgs a = f.args();
         a.whiteView = true;
         AiBoardScreenState& s = f.open(a);
@@ -181,7 +188,8 @@ private slots:
         s.setTurns({1, 3});
         s.setStage(3);
         QVERIFY(flowOrder(f));
-        QVERIFY(f.asked.last().startsWith(type == u"B" ? u"お尋ね（自分で選ぶ）を始めます。"_s : u"段階しぼりを始めます。"_s));
+        QVERIFY(f.asked.last().startsWith((type == u"B" ? u"お尋ね（自分で選ぶ）を始めます。\n"_s : u"段階しぼりを始めます。\n"_s)
+                                          + modeLine));
         QCOMPARE(f.rig.service->faults().last(u"/api/ai/start"_s)->body, body.arg(s.home()->infoId).toUtf8());
         QCOMPARE(s.message(), kOrdered);
     }
