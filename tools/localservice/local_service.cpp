@@ -18,7 +18,7 @@ LocalService::LocalService(QObject* parent)
       _mailMatching(_mail, _members, _mailGames, _mailInbox),
       _mailRefs(_mail, _members, _mailGames, _mailInbox),
       _lessons(_general, _members),
-      _ai(_general, _members),
+      _ai(_general, _members, _aiBook),
       _appTexts(_mail),
       _lobby(_faults, _members),
       _game(_members),
@@ -32,6 +32,7 @@ LocalService::LocalService(QObject* parent)
     _mailApi.onGameBeat = [this](qint64 gameId, int colour) {
         _mailGames.script().record(gameId, QStringLiteral("beat"), colour);
     };
+    _study.setAiBook(&_aiBook);
     // A match agreed in the lobby becomes a game that the game side serves, under the
     // terms the offer showed.
     _lobby.setGameMaker([this](const LobbySeat& black, const LobbySeat& white, const Json& conds, const QString& id) {

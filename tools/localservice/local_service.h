@@ -1,6 +1,7 @@
 #pragma once
 
 #include "localservice/ai_api.h"
+#include "localservice/ai_book.h"
 #include "localservice/app_texts_api.h"
 #include "localservice/community_api.h"
 #include "localservice/fault_script.h"
@@ -69,6 +70,8 @@ public:
     MailApi& mailApi() { return _mailApi; }
     LessonApi& lessons() { return _lessons; }
     AiApi& ai() { return _ai; }
+    // The AI analyses of every game, over HTTP and in the study rooms.
+    AiBook& aiBook() { return _aiBook; }
     // A member who seeks alone meets the service's own player, who takes white.
     void offerScriptedOpponent(bool on);
     SeatDesk& seats() { return _seats; }
@@ -92,6 +95,7 @@ private:
     MailMatching _mailMatching;
     MailRefs _mailRefs;
     LessonApi _lessons;
+    AiBook _aiBook;
     AiApi _ai;
     AppTextsApi _appTexts;
     LobbySide _lobby;

@@ -57,7 +57,20 @@ StudyTable& StudySide::openRoom(const QString& gameId, const Json& game)
         room = std::make_unique<StudyTable>(gameId, game, this, [this, gameId](int member, const Json& message) {
             _deliver(gameId, member, message);
         });
+    room->setAiBook(_aiBook);
     return *room;
+}
+
+void StudySide::setAiBook(AiBook* book)
+{
+    _aiBook = book;
+    for (auto& [gameId, room] : _tables)
+        room->setAiBook(book);
+    // Queued, so a room's answer to an order goes out before the list it changed.
+    connect(book, &AiBook::jobsChanged, this, [this](const QString& gid, const QString& kind) {
+        if (StudyTable* room = kind == u"net" ? table(gid) : nullptr; room && _aiBook)
+            room->broadcast(Json{{"type", "ai_pro"}, {"jobs", _aiBook->jointJobs(gid)}});
+    }, Qt::QueuedConnection);
 }
 
 StudyTable* StudySide::table(const QString& gameId)
@@ -238,6 +251,14 @@ void StudySide::_deliver(const QString& gameId, int member, const Json& message)
         StudyFaults& faults = _faults[gameId];
         if (faults.silentAiPro > 0) {
             --faults.silentAiPro;
+            return;
+        }
+        if (faults.aiProRefusal) {
+            Json refused{{"type", "ai_pro_reply"}, {"req", message.value("req", Json())}, {"ok", false}};
+            refused["status"] = faults.aiProRefusal->value("status", Json());
+            refused["error"] = faults.aiProRefusal->value("error", Json());
+            faults.aiProRefusal.reset();
+            _hand(member, refused);
             return;
         }
         if (faults.aiProLateMs > 0) {

@@ -27,6 +27,7 @@ struct StudyFaults {
     std::optional<Json> denial;     // every join is refused with this "join_denied"
     int silentAiPro = 0;            // the next joint-AI requests get no reply
     qint64 aiProLateMs = 0;         // joint-AI replies go out this late (program clock)
+    std::optional<Json> aiProRefusal;  // {"status", "error"}: the next joint-AI reply refuses so
 };
 
 // The study rooms of the local service: members join a game's room with a WebSocket token
@@ -41,6 +42,10 @@ public:
 
     StudySide(MemberBook& members, GameSide& games, QObject* parent = nullptr);
     ~StudySide() override;
+
+    // The AI book that answers the rooms' joint AI requests; each room hears of its joint
+    // jobs' changes as an "ai_pro" list.
+    void setAiBook(AiBook* book);
 
     // A port of its own; 0 when listening failed.
     quint16 listen(const QHostAddress& address, quint16 port);
@@ -113,4 +118,5 @@ private:
     QHash<QString, int> _joins;
     QSet<QString> _expired;
     int _handles = 0;
+    AiBook* _aiBook = nullptr;
 };

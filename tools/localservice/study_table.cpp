@@ -369,19 +369,31 @@ void StudyTable::_aiPro(int member, const Member& who, const QString& type, cons
         _deliver(member, reply);
         return;
     }
-    reply["ok"] = true;
-    if (type == u"ai_pro_home"_s) {
-        reply["body"] = Json{{"enabled", true}, {"info_id", 1},       {"mode", 1},         {"is_player", false},
-                             {"saved", _jobs},  {"question_max", 5}, {"max_turns", 5}};
+    if (!_aiBook) {
+        reply["ok"] = false;
+        reply["status"] = 503;
+        reply["error"] = "AI 検討はいまご利用になれません。";
         _deliver(member, reply);
         return;
     }
-    const int id = int(_jobs.size()) + 1;
-    const QString kind = kvjson::stringOr(tableSent(message, "body"), "type");
-    _jobs.push_back(Json{{"id", id}, {"type", kvjson::fromQString(kind)}, {"status", "queued"}});
-    reply["body"] = Json{{"job_id", id}, {"notice", "合同の AI 検討を受け付けました。"}};
+    if (type == u"ai_pro_home"_s) {
+        reply["ok"] = true;
+        reply["body"] = _aiBook->jointHome(_gameId, who.name);
+        _deliver(member, reply);
+        return;
+    }
+    qint64 id = 0;
+    // The room's own answer goes first; the job list follows from the book's change.
+    if (const std::optional<QString> refused =
+            _aiBook->startJoint(_gameId, tableSent(message, "body"), who.name, &id)) {
+        reply["ok"] = false;
+        reply["status"] = 400;
+        reply["error"] = kvjson::fromQString(*refused);
+    } else {
+        reply["ok"] = true;
+        reply["body"] = Json{{"job_id", id}, {"notice", "合同の AI 検討を受け付けました。"}};
+    }
     _deliver(member, reply);
-    broadcast(Json{{"type", "ai_pro"}, {"jobs", _jobs}});
 }
 
 Json StudyTable::_membersList() const

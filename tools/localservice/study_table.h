@@ -1,5 +1,6 @@
 #pragma once
 
+#include "localservice/ai_book.h"
 #include "net/study/ref_tree.h"
 #include "util/async/clock.h"
 #include "util/json/json.h"
@@ -54,6 +55,8 @@ public:
     void setMoves(const Json& moves);
     // To every member.
     void broadcast(const Json& message);
+    // The AI book that answers the room's joint AI requests.
+    void setAiBook(AiBook* book) { _aiBook = book; }
 
     QStringList memberNames() const;
     std::optional<QString> holder() const;
@@ -90,7 +93,7 @@ private:
     RefTree _tree;
     QMap<QString, Layer> _layers;  // position key → marks
     Json _kaiwa = Json::array();
-    Json _jobs = Json::array();
+    AiBook* _aiBook = nullptr;
     std::optional<int> _holder;
     Timer _lease;
     qint64 _leaseEndMs = 0;

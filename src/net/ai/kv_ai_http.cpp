@@ -1,6 +1,6 @@
 #include "net/ai/kv_ai_http.h"
 
-#include "net/api/api_bounds.h"
+#include "util/json/json.h"
 
 #include <QNetworkAccessManager>
 #include <QUrl>
@@ -8,7 +8,7 @@
 KvAiAnswer KvAiHttp::answerOf(const http_call::Reply& reply)
 {
     // nlohmann refuses bytes that are not UTF-8, so a body in another charset fails here.
-    Json read = kvjson::parseBounded(QByteArrayView(reply.body), api_bounds::kReply);
+    Json read = kvjson::parseBounded(QByteArrayView(reply.body), kReply);
     if (read.is_discarded() || !read.is_object())
         return KvAiAnswer::unreachable();
     KvAiAnswer answer;

@@ -2,11 +2,14 @@
 #include "net/ai/kv_ai_client.h"
 #include "net/ai/kv_ai_http.h"
 #include "net/ai/kv_ai_state.h"
+#include "support/json_compare.h"
 #include "support/await_outcome.h"
 #include "support/raw_http_peer.h"
 #include "support/settle.h"
 #include "support/signed_in.h"
 #include "support/test_registry.h"
+#include "util/ai/kv_ai_game_ref.h"
+#include "util/ai/kv_ai_order.h"
 #include "util/async/manual_clock.h"
 #include "util/json/json.h"
 
@@ -17,6 +20,30 @@ namespace {
 
 const QString kAiStatePath = QStringLiteral("/api/ai/state");
 const QString kAiUnreachable = QStringLiteral("コルヴァンのサーバにつながりません。時間をおいて、もう一度お試しください。");
+
+KvAiGameRef aiTestGame()
+{
+    KvAiGameRef game;
+    game.gameId = QStringLiteral("g1");
+    game.kind = QStringLiteral("net");
+    game.moves = {Json{{"color", "B"}, {"x", 3}, {"y", 3}}, Json{{"color", "W"}, {"x", nullptr}, {"y", nullptr}},
+                  Json{{"color", "B"}, {"x", 15}, {"y", 15}}, Json{{"color", "W"}, {"x", 2}, {"y", 15}}};
+    return game;
+}
+
+// Polls a job until the service says it ended.
+std::optional<KvAiAnswer> aiPollToEnd(const KvAiClient& client, qint64 id)
+{
+    for (int i = 0; i < 5; ++i) {
+        const auto outcome = awaitOutcome(client.job(id));
+        if (!outcome || !outcome->ok())
+            return std::nullopt;
+        const std::string status = outcome->value().body["job"].value("status", "");
+        if (status == "done" || status == "failed")
+            return outcome->value();
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -38,6 +65,192 @@ private slots:
         QFETCH(QString, base);
         QFETCH(QString, url);
         QCOMPARE(KvAiClient(base, std::nullopt).urlOf(kAiStatePath), url);
+    }
+
+    // Query components as forms encode them, entries in the order given.
+    void queries()
+    {
+        const KvAiClient client(QStringLiteral("https://k.example/"), std::nullopt);
+        QCOMPARE(client.urlOf(QStringLiteral("/api/ai/job"), {{QStringLiteral("id"), QStringLiteral("5")}}),
+                 QStringLiteral("https://k.example/api/ai/job?id=5"));
+        QCOMPARE(client.urlOf(QStringLiteral("/p"), {{QStringLiteral("z k"), QStringLiteral("a b+c/é~-._&=")},
+                                                     {QStringLiteral("a"), QString()}}),
+                 QStringLiteral("https://k.example/p?z+k=a+b%2Bc%2F%C3%A9~-._%26%3D&a="));
+        QCOMPARE(client.urlOf(QStringLiteral("/p"), {}), QStringLiteral("https://k.example/p"));
+    }
+
+    // What each operation sends: method, path and query, the body key for key, and the
+    // bearer only with a token.
+    void requests_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<bool>("withToken");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("body");  // %1 the info id, %2 the done job's id
+        const QString home = R"({"gid":"g1","kind":"net","moves":[["B",3,3],["W",null,null],["B",15,15],["W",2,15]]})";
+        for (const bool token : {true, false}) {
+            const char* t = token ? ", token" : ", no token";
+            QTest::addRow("home%s", t) << "home" << token << QByteArray("POST") << "/api/ai/home" << "" << home;
+            QTest::addRow("start A%s", t) << "A" << token << QByteArray("POST") << "/api/ai/start" << ""
+                                          << R"({"info_id":%1,"type":"A","side":"B"})";
+            QTest::addRow("start B%s", t) << "B" << token << QByteArray("POST") << "/api/ai/start" << ""
+                                          << R"({"info_id":%1,"type":"B","side":"W","turns":[0,2]})";
+            QTest::addRow("start C%s", t) << "C" << token << QByteArray("POST") << "/api/ai/start" << ""
+                                          << R"({"info_id":%1,"type":"C","side":"B","stage":2})";
+            QTest::addRow("start Q%s", t)
+                << "Q" << token << QByteArray("POST") << "/api/ai/start" << ""
+                << R"({"info_id":%1,"type":"Q","side":"W","parent":%2,"questions":[{"t":1,"line":-1,"k":0,"move":[9,9]},{"t":2,"line":0,"k":1,"move":[4,5]}]})";
+            QTest::addRow("poll%s", t) << "job" << token << QByteArray("GET") << "/api/ai/job" << "id=%2" << "";
+        }
+    }
+    void requests()
+    {
+        QFETCH(QString, op);
+        QFETCH(bool, withToken);
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QString, query);
+        QFETCH(QString, body);
+        LocalService service;
+        const std::optional<QString> token = startSignedIn(service);
+        QVERIFY(token);
+        // A game with one answer ready to be questioned.
+        const KvAiClient member(service.generalBase(), token);
+        AWAIT_VALUE(loaded, member.home(aiTestGame()));
+        QVERIFY(loaded.ok);
+        const qint64 info = loaded.body["info_id"].get<qint64>();
+        AWAIT_VALUE(first, member.start(info, KvAiOrder(QStringLiteral("A"), QStringLiteral("B"))));
+        QVERIFY2(first.ok, qPrintable(first.error));
+        const qint64 done = first.body["job_id"].get<qint64>();
+        QVERIFY(aiPollToEnd(member, done));
+
+        const KvAiClient client(service.generalBase(), withToken ? token : std::nullopt);
+        KvAiOrder order(op, QStringLiteral("B"));
+        if (op == u"B") {
+            order.side = QStringLiteral("W");
+            order.turns = QList<int>{0, 2};
+        } else if (op == u"C") {
+            order.stage = 2;
+        } else if (op == u"Q") {
+            order.side = QStringLiteral("W");
+            order.parent = done;
+            order.questions = QList<KvAiQDraft>{{1, -1, 0, QPoint(9, 9)}, {2, 0, 1, QPoint(4, 5)}};
+        }
+        const Pending<KvAiAnswer> sent = op == u"home" ? client.home(aiTestGame())
+                                       : op == u"job"  ? client.job(done)
+                                                       : client.start(info, order);
+        AWAIT_VALUE(answer, sent);
+        QVERIFY2(answer.ok == withToken, qPrintable(answer.error));
+        const std::optional<LocalRequest> seen = service.faults().last(path);
+        QVERIFY(seen);
+        QCOMPARE(seen->method, method);
+        QCOMPARE(seen->query, query.arg(done));
+        QCOMPARE(seen->header("Authorization"), withToken ? "Bearer " + token->toUtf8() : QByteArray());
+        QCOMPARE(seen->header("Content-Type"), QByteArray("application/json"));
+        if (method == "POST")
+            QCOMPARE(seen->body, body.arg(info).arg(done).toUtf8());
+        if (op == u"job" && withToken)
+            KV_COMPARE_JSON(answer.body["job"]["status"], Json("done"));
+    }
+
+    // A refused POST shows the service's error, else the client's own text, with the
+    // reply's status; a POST that gets no answer gives up after 20 s of the program's clock.
+    void postAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("refused with an error") << QByteArray(R"({"ok":false,"error":"カードをご登録ください。"})")
+                                               << QStringLiteral("カードをご登録ください。");
+        QTest::newRow("refused without") << QByteArray(R"({"ok":false})") << kAiUnreachable;
+    }
+    void postAnswers()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, error);
+        LocalService service;
+        const std::optional<QString> token = startSignedIn(service);
+        QVERIFY(token);
+        const KvAiClient client(service.generalBase(), token);
+        service.faults().script(QStringLiteral("/api/ai/start"), Fault::answerWith(402, reply));
+        AWAIT_VALUE(answer, client.start(100, KvAiOrder(QStringLiteral("A"), QStringLiteral("B"))));
+        QVERIFY(!answer.ok);
+        QCOMPARE(answer.error, error);
+        QCOMPARE(answer.status, 402);
+        KV_COMPARE_JSON(answer.body, kvjson::parse(QByteArrayView(reply)));
+    }
+
+    void postLimit()
+    {
+        ManualClock clock;
+        LocalService service;
+        const std::optional<QString> token = startSignedIn(service);
+        QVERIFY(token);
+        const KvAiClient client(service.generalBase(), token);
+        service.faults().script(QStringLiteral("/api/ai/home"), Fault::never());
+        const Pending<KvAiAnswer> pending = client.home(aiTestGame());
+        QVERIFY(QTest::qWaitFor([&] { return service.faults().count(QStringLiteral("/api/ai/home")) == 1; }, 5000));
+        clock.advance(KvAiHttp::kPostLimitMs - 1);
+        spinEvents();
+        QVERIFY(!pending.outcome());
+        clock.advance(1);
+        AWAIT_VALUE(answer, pending);
+        QVERIFY(!answer.ok);
+        QCOMPARE(answer.status, 0);
+        QCOMPARE(answer.error, kAiUnreachable);
+    }
+
+    // What a test scripts of the AI book: the setup stones and size the home echoes, the
+    // charge and the fixture a done job carries.
+    void serviceScripts()
+    {
+        LocalService service;
+        const std::optional<QString> token = startSignedIn(service);
+        QVERIFY(token);
+        const KvAiClient client(service.generalBase(), token);
+        service.aiBook().setSetup(QStringLiteral("g1"), QStringLiteral("net"), 9, Json::array({Json::array({2, 2})}),
+                                  Json::array());
+        const Json fixture{{"type", "A"}, {"side", "W"}, {"bad", Json::array({3})}};
+        service.aiBook().setResult(QStringLiteral("g1"), QStringLiteral("net"), fixture);
+        service.aiBook().chargeNext(QStringLiteral("charged"));
+        AWAIT_VALUE(home, client.home(aiTestGame()));
+        KV_COMPARE_JSON(home.body["game"]["size"], Json(9));
+        KV_COMPARE_JSON(home.body["game"]["ab"], Json::array({Json::array({2, 2})}));
+        KV_COMPARE_JSON(home.body["game"]["moves"], aiTestGame().wireMoves());
+        AWAIT_VALUE(started, client.start(home.body["info_id"].get<qint64>(),
+                                          KvAiOrder(QStringLiteral("A"), QStringLiteral("B"))));
+        const std::optional<KvAiAnswer> done = aiPollToEnd(client, started.body["job_id"].get<qint64>());
+        QVERIFY(done);
+        KV_COMPARE_JSON(done->body["job"]["charge"], Json("charged"));
+        KV_COMPARE_JSON(done->body["job"]["result"], fixture);
+    }
+
+    // The service refuses an order whose keys do not fit its type.
+    void serviceChecksKeys_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::newRow("B without turns") << R"({"info_id":%1,"type":"B","side":"B"})";
+        QTest::newRow("A with a stage") << R"({"info_id":%1,"type":"A","side":"B","stage":1})";
+        QTest::newRow("C beyond the stages") << R"({"info_id":%1,"type":"C","side":"B","stage":4})";
+        QTest::newRow("Q on no answer") << R"({"info_id":%1,"type":"Q","side":"B","parent":77,"questions":[]})";
+        QTest::newRow("an unknown type") << R"({"info_id":%1,"type":"Z","side":"B"})";
+        QTest::newRow("an unknown game") << R"({"info_id":9999,"type":"A","side":"B"})";
+    }
+    void serviceChecksKeys()
+    {
+        QFETCH(QString, body);
+        LocalService service;
+        const std::optional<QString> token = startSignedIn(service);
+        QVERIFY(token);
+        const KvAiClient client(service.generalBase(), token);
+        AWAIT_VALUE(home, client.home(aiTestGame()));
+        const qint64 info = home.body["info_id"].get<qint64>();
+        AWAIT_VALUE(answer, KvAiHttp().send(QStringLiteral("POST"), client.urlOf(QStringLiteral("/api/ai/start")),
+                                            client.headers(), kvjson::parse(body.arg(info))));
+        QVERIFY(!answer.ok);
+        QCOMPARE(answer.status, 400);
+        QVERIFY(!answer.error.isEmpty());
     }
 
     void headers_data()

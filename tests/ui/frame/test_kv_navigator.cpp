@@ -30,7 +30,7 @@ private:
 };
 
 // A page that answers a room name.
-class RoomPage : public KvPageOf<QString> {};
+class RoomNamePage : public KvPageOf<QString> {};
 
 }  // namespace
 
@@ -66,7 +66,7 @@ private slots:
         pushAll(navigator, {"home"});
         KvPage* home = navigator.currentPage();
 
-        auto* room = new RoomPage;
+        auto* room = new RoomNamePage;
         Pending<std::optional<QString>> result = navigator.push(room);
         QCOMPARE(navigator.currentPage(), room);
         QVERIFY(room->isVisible());
@@ -74,7 +74,7 @@ private slots:
         QVERIFY(home->isShown());
         QVERIFY(!home->isCurrent());
 
-        QPointer<RoomPage> gone = room;
+        QPointer<RoomNamePage> gone = room;
         room->popWith(QStringLiteral("公式対局室"));
         QCOMPARE(settledText(result), QStringLiteral("公式対局室"));
         QCOMPARE(navigator.currentPage(), home);
@@ -83,7 +83,7 @@ private slots:
         QVERIFY(!gone);
 
         // Popped without a value, it answers empty.
-        Pending<std::optional<QString>> second = navigator.push(new RoomPage);
+        Pending<std::optional<QString>> second = navigator.push(new RoomNamePage);
         QVERIFY(navigator.pop());
         QCOMPARE(settledText(second), QStringLiteral("empty"));
     }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QtGlobal>
+
+// How much of an AI answer the client holds. Each bound lies well above real play; a list
+// beyond its bound is cut there before anything is kept, and a text beyond its bound is cut.
+namespace kv_ai_bounds {
+
+// Moves of a game, analysed positions, graph points, per-move losses, setup stones.
+inline constexpr qsizetype kPoints = 1000;
+// Candidate moves of one position, replies to one question.
+inline constexpr qsizetype kCands = 50;
+// Moves of one line (a candidate's continuation, a question's way there).
+inline constexpr qsizetype kLine = 100;
+// Jobs of one game, good moves with margins, question answers of one job.
+inline constexpr qsizetype kJobs = 500;
+// AI modes and stages on offer.
+inline constexpr qsizetype kChoices = 32;
+// One text of the service (a notice, an error, a name).
+inline constexpr qsizetype kText = 4000;
+
+}  // namespace kv_ai_bounds

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "util/json/json.h"
+
+// The local service's own AI answer for a game it holds: legal candidates and lines read
+// with the rules of play, a win-rate and lead series, bad and good moves, averages for "A",
+// and answers to the questions of "Q". Deterministic, so tests can foresee it.
+namespace ai_canned {
+
+// `game` is {"size", "ab", "aw", "moves": [[colour, x, y], …]}; `order` the job's start
+// body; `parent` the result a "Q" job asks about (null otherwise).
+Json answer(const Json& game, const Json& order, const Json& parent);
+
+}  // namespace ai_canned
