@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/lobby/lobby_client.h"
+#include "support/slow_build.h"
 #include "util/async/manual_clock.h"
 
 #include <QCoreApplication>
@@ -19,9 +20,10 @@
 #include <vector>
 
 // Turns the event loop until `done` holds (socket traffic on the loopback, queued
-// signals); the cap only keeps a broken test from hanging.
+// signals); the cap only keeps a broken test from hanging, and stretches as waits do.
 inline bool spinUntil(const std::function<bool()>& done, int capMs = 5000)
 {
+    capMs *= kSlowBuildFactor;
     QDeadlineTimer deadline(capMs);
     QTimer cap;
     cap.start(capMs);
