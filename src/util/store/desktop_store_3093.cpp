@@ -40,6 +40,9 @@ constexpr unsigned long kLockWaitMs = 30;
 constexpr qint64 kLockPatienceMs = 2000;
 constexpr unsigned long kLockStepMs = 1;
 constexpr int kRenameTries = 3;
+// A change made without the lock looks at the file again before its rename, and makes
+// itself anew on what another copy wrote meanwhile, at most this many times.
+constexpr int kUnlockedRounds = 3;
 constexpr unsigned long kRenameWaitMs = 20;
 
 // What the store remembers may include a login: only its owner reads the folder and files.
@@ -163,6 +166,7 @@ public:
         }
         _file.close();
     }
+    bool locked() const { return _locked; }
     ~StoreLock()
     {
         if (_locked)
@@ -263,6 +267,20 @@ bool keepDamaged(const QString& dir, const QByteArray& bytes)
     return true;
 }
 
+// Renames the written temporary file over the store. The target may be held open by a
+// reader that forbids replacing it; writing into it directly still gets the change stored.
+void placeTemp(const QString& temp, const QString& target, const QByteArray& bytes)
+{
+    for (int attempt = 1; attempt <= kRenameTries; ++attempt) {
+        if (replaceFile(temp, target))
+            return;
+        if (attempt < kRenameTries)
+            QThread::msleep(kRenameWaitMs);
+    }
+    writeFile(target, bytes);
+    QFile::remove(temp);
+}
+
 }  // namespace
 
 bool desktopUnderTest()
@@ -314,8 +332,34 @@ void _update(const std::function<void(Json& map)>& mutator)
     // A file that did not read is replaced only once its content is safe beside it.
     if (read.lost && !keepDamaged(*dir, *read.lost))
         return;
+    Json found = *read.map;
     mutator(*read.map);
-    _writeAll(*read.map);
+    if (lock.locked() || !haveDir) {
+        _writeAll(*read.map);
+        return;
+    }
+    // Without the lock another running copy may replace the file between this read and
+    // this rename, and its change would be lost. So the file is looked at again once the
+    // new text is safely written, just before the rename, and the change is made anew on
+    // what that copy wrote. The changes are setting and removing keys, so making one
+    // again on newer content is harmless.
+    for (int round = 1;; ++round) {
+        removeStaleTemps(*dir);
+        const QString temp = tempPath(*dir);
+        const QByteArray bytes = kvjson::dumpBytes(*read.map);
+        if (!writeFile(temp, bytes)) {
+            QFile::remove(temp);
+            return;
+        }
+        const StoreRead now = readStore();
+        if (round == kUnlockedRounds || !now.map || now.lost || *now.map == found) {
+            placeTemp(temp, storeFilePath(*dir), bytes);
+            return;
+        }
+        found = *now.map;
+        read.map = found;
+        mutator(*read.map);
+    }
 }
 
 void _writeAll(const Json& map)
@@ -327,22 +371,12 @@ void _writeAll(const Json& map)
     if (!makeStoreDir(*dir))
         return;
     removeStaleTemps(*dir);
-    const QString target = storeFilePath(*dir);
     const QString temp = tempPath(*dir);
     if (!writeFile(temp, bytes)) {
         QFile::remove(temp);
         return;
     }
-    for (int attempt = 1; attempt <= kRenameTries; ++attempt) {
-        if (replaceFile(temp, target))
-            return;
-        if (attempt < kRenameTries)
-            QThread::msleep(kRenameWaitMs);
-    }
-    // The target may be held open by a reader that forbids replacing it; writing into it
-    // directly still gets the change stored.
-    writeFile(target, bytes);
-    QFile::remove(temp);
+    placeTemp(temp, storeFilePath(*dir), bytes);
 }
 
 }  // namespace desktop_store_3093

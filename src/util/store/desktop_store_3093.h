@@ -12,8 +12,9 @@
 // every change is a read-modify-write under the lock file "korvane_store.json.lock",
 // written through a temporary file of this process and renamed into place. All calls
 // are synchronous and may sleep the calling thread for short retries; a change waits up
-// to 2 s for a lock that another running copy holds. The folder and files are created
-// for their owner alone.
+// to 2 s for a lock that another running copy holds, and a change made without it looks
+// at the file again before its rename, to keep what another copy wrote meanwhile. The
+// folder and files are created for their owner alone.
 //
 // The map handed around is a JSON object whose members are all strings, in the order
 // found in the file, so a change keeps the order of the keys it did not touch.

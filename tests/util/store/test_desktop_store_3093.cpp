@@ -234,40 +234,41 @@ private slots:
         QCOMPARE(box.readStore(), QByteArray(R"({"kv_a":"1"})"));
     }
 
-    void twoProcessesKeepEveryKey()
+    // Two copies of the program that change the store at once keep every key either
+    // wrote: with a pause between changes; without pause, each change taking a few
+    // milliseconds as on a slow disk, where each must wait for the other's lock rather
+    // than write without it; and with the lock kept by a third copy past every wait, at
+    // the same moments and 300 ms from each change's read to its write, where each looks
+    // at the file again before its rename.
+    void twoWritersKeepEveryKey_data()
     {
-        StoreSandbox box;
-        QProcess first;
-        QProcess second;
-        first.start(StoreSandbox::helper(), {QStringLiteral("set"), QStringLiteral("kv_a"), QStringLiteral("100"),
-                                             QStringLiteral("10")});
-        second.start(StoreSandbox::helper(), {QStringLiteral("set"), QStringLiteral("kv_b"), QStringLiteral("100"),
-                                              QStringLiteral("10")});
-        QVERIFY(first.waitForFinished(60000));
-        QVERIFY(second.waitForFinished(60000));
-        QCOMPARE(first.exitCode(), 0);
-        QCOMPARE(second.exitCode(), 0);
-
-        const std::optional<Json> map = _readAllOrNull();
-        QVERIFY(map);
-        QCOMPARE(map->size(), std::size_t(200));
-        for (int i = 0; i < 100; ++i) {
-            QVERIFY2(map->contains("kv_a" + std::to_string(i)), qPrintable(QString::number(i)));
-            QVERIFY2(map->contains("kv_b" + std::to_string(i)), qPrintable(QString::number(i)));
-        }
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("pauseMs");
+        QTest::addColumn<int>("changeMs");
+        QTest::addColumn<bool>("lockedElsewhere");
+        QTest::newRow("a change every 10 ms") << 100 << 10 << 0 << false;
+        QTest::newRow("without pause on a slow disk") << 300 << 0 << 3 << false;
+        QTest::newRow("without the lock") << 3 << 0 << 300 << true;
     }
-
-    // Two copies of the program that change the store without pause, each change taking
-    // a few milliseconds as on a slow disk: each waits for the other's lock rather than
-    // writing without it, so no change that its writer made is lost.
-    void twoProcessesWritingWithoutPauseKeepEveryKey()
+    void twoWritersKeepEveryKey()
     {
+        QFETCH(int, count);
+        QFETCH(int, pauseMs);
+        QFETCH(int, changeMs);
+        QFETCH(bool, lockedElsewhere);
         StoreSandbox box;
+        QProcess holder;
+        if (lockedElsewhere)
+            QVERIFY(holdLock(holder, box, 120000));
+        const auto stop = qScopeGuard([&holder] {
+            holder.kill();
+            holder.waitForFinished();
+        });
+        const QStringList args{QString::number(count), QString::number(pauseMs), QString::number(changeMs)};
         QProcess first;
         QProcess second;
-        const QStringList count{QStringLiteral("300"), QStringLiteral("0"), QStringLiteral("3")};
-        first.start(StoreSandbox::helper(), QStringList{QStringLiteral("set"), QStringLiteral("kv_a")} + count);
-        second.start(StoreSandbox::helper(), QStringList{QStringLiteral("set"), QStringLiteral("kv_b")} + count);
+        first.start(StoreSandbox::helper(), QStringList{QStringLiteral("set"), QStringLiteral("kv_a")} + args);
+        second.start(StoreSandbox::helper(), QStringList{QStringLiteral("set"), QStringLiteral("kv_b")} + args);
         QVERIFY(first.waitForFinished(120000));
         QVERIFY(second.waitForFinished(120000));
         QCOMPARE(first.exitCode(), 0);
@@ -275,10 +276,13 @@ private slots:
 
         const std::optional<Json> map = _readAllOrNull();
         QVERIFY(map);
-        int kept = 0;
-        for (int i = 0; i < 300; ++i)
-            kept += int(map->contains("kv_a" + std::to_string(i))) + int(map->contains("kv_b" + std::to_string(i)));
-        QCOMPARE(kept, 600);
+        QStringList lost;
+        for (int i = 0; i < count; ++i)
+            for (const char* prefix : {"kv_a", "kv_b"})
+                if (!map->contains(prefix + std::to_string(i)))
+                    lost << QLatin1String(prefix) + QString::number(i);
+        QVERIFY2(lost.isEmpty(), qPrintable(lost.join(u' ')));
+        QCOMPARE(map->size(), std::size_t(2 * count));
     }
 
     void writesThroughATemporaryNameOfItsOwn()
