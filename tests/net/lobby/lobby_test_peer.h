@@ -23,12 +23,12 @@
 // signals). The cap only keeps a broken test from hanging. It counts this thread's
 // processor time, since the peer and the client both work on this thread: a loaded
 // machine that holds the thread off does not end a wait whose work is still under way.
-// A wait on nothing, the thread idle, ends on the wall clock at ten times the cap.
+// A wait on nothing, the thread idle, ends on the wall clock at four times the cap.
 inline bool spinUntil(const std::function<bool()>& done, int capMs = 5000)
 {
     capMs *= kSlowBuildFactor;
     const double startMs = threadCpuMs();
-    QDeadlineTimer idle(qint64(capMs) * 10);
+    QDeadlineTimer idle(qint64(capMs) * 4);
     QTimer wake;  // looks at the processor time while the thread waits for more events
     wake.start(100);
     while (!done() && threadCpuMs() - startMs < capMs && !idle.hasExpired())
