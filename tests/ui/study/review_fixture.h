@@ -6,6 +6,7 @@
 #include "ui/frame/kv_navigator.h"
 #include "ui/study/review_screen.h"
 #include "util/async/manual_clock.h"
+#include "util/json/json.h"
 #include "util/store/env_settings_global.h"
 #include "util/store/game_env_settings.h"
 
@@ -13,6 +14,18 @@
 
 #include <functional>
 #include <memory>
+
+// Twelve moves on 9 lines: black's chain (2, 2), (3, 2), (2, 3) among them, and none on
+// the row y = 5 but (5, 5).
+inline QList<Json> reviewTwelveMoves()
+{
+    const QList<QList<int>> points = {{2, 2}, {6, 6}, {3, 2}, {6, 7}, {2, 3}, {7, 6},
+                                      {0, 8}, {8, 0}, {4, 4}, {5, 5}, {1, 1}, {7, 7}};
+    QList<Json> maps;
+    for (int i = 0; i < points.size(); ++i)
+        maps.append(Json{{"color", i % 2 ? "W" : "B"}, {"x", points[i][0]}, {"y", points[i][1]}});
+    return maps;
+}
 
 // Settings back to their defaults and a navigator of `size` showing an empty page, which
 // the study goes over (so closing it has somewhere to go back to).

@@ -23,17 +23,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Twelve moves on 9 lines; black's chain (2, 2), (3, 2), (2, 3) among them.
-QList<Json> roomMoveMaps()
-{
-    const QList<QList<int>> points = {{2, 2}, {6, 6}, {3, 2}, {6, 7}, {2, 3}, {7, 6},
-                                      {0, 8}, {8, 0}, {4, 4}, {5, 5}, {1, 1}, {7, 7}};
-    QList<Json> maps;
-    for (int i = 0; i < points.size(); ++i)
-        maps.append(Json{{"color", i % 2 ? "W" : "B"}, {"x", points[i][0]}, {"y", points[i][1]}});
-    return maps;
-}
-
 // The ops a scripted member received, as compact JSON.
 QStringList roomOps(const StudyMember& member)
 {
@@ -65,7 +54,7 @@ private:
         ReviewScreenArgs args = _f.blackArgs(room);
         args.size = size;
         args.board = QList<int>(size * size, 0);
-        args.moves = roomMoveMaps();
+        args.moves = reviewTwelveMoves();
         args.diagramPage = diagram;
         args.whiteView = whiteView;
         _screen = _f.open(std::move(args), [](ReviewScreen& s) { return s.state()._client->role() == u"join"; });

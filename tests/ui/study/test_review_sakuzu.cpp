@@ -18,17 +18,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Twelve moves on 9 lines, none on the row y = 5 but (5, 5).
-QList<Json> sakuzuGame()
-{
-    const QList<QList<int>> points = {{2, 2}, {6, 6}, {3, 2}, {6, 7}, {2, 3}, {7, 6},
-                                      {0, 8}, {8, 0}, {4, 4}, {5, 5}, {1, 1}, {7, 7}};
-    QList<Json> maps;
-    for (int i = 0; i < points.size(); ++i)
-        maps.append(Json{{"color", i % 2 ? "W" : "B"}, {"x", points[i][0]}, {"y", points[i][1]}});
-    return maps;
-}
-
 // The frames a room received, each reduced to its type (an op to "op:<act>").
 QStringList sakuzuKinds(const QStringList& frames)
 {
@@ -62,7 +51,7 @@ private:
     {
         studies().setGrants(_f.game, _f.rig->black.name, grants);
         ReviewScreenArgs args = _f.blackArgs(room);
-        args.moves = sakuzuGame();
+        args.moves = reviewTwelveMoves();
         _study = _f.open(std::move(args), [](ReviewScreen& s) { return !s.state()._members.isEmpty(); });
         QVERIFY(_study);
     }
