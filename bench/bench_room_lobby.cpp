@@ -8,6 +8,7 @@
 // the processor time of the program's thread (the client's own work: the server's does
 // not count, and neither do other programs on a busy machine), each with its goal.
 
+#include "bench_perf_window.h"
 #include "bench_time.h"
 #include "bench_wait.h"
 #include "localservice/local_service.h"
@@ -234,6 +235,7 @@ struct LobbyRowFigures {
 struct LobbyBench {
     QApplication& app;
     LocalService& service;
+    BenchPerfWindow perf;
 };
 
 // A logged-in client of the general API, which the lobby page takes over.
@@ -255,6 +257,7 @@ std::optional<std::pair<ApiClient*, ApiUser>> lobbyLogin(LocalService& service)
 // Times the sends of one frame after another until each is painted.
 struct FrameTimer {
     LobbyBenchPeer& peer;
+    BenchPerfWindow* window;  // the roster's timings are profiled, the games list's not
     std::vector<double> ms;
     std::vector<double> cpuMs;
 
@@ -264,8 +267,13 @@ struct FrameTimer {
         QElapsedTimer timer;
         timer.start();
         const qint64 cpu = benchThreadNs();
+        if (window)
+            window->open();
         QMetaObject::invokeMethod(&peer, [this, frame] { peer.send(frame); });
-        if (!benchWait([&paint] { return paint.painted; }, kLobbyBenchCapMs)) {
+        const bool painted = benchWait([&paint] { return paint.painted; }, kLobbyBenchCapMs);
+        if (window)
+            window->close();
+        if (!painted) {
             // Whether the update reached the list and was not painted, or never reached it.
             std::fprintf(stderr, "bench_room_lobby: %s awaited, at row %d of the list\n", qPrintable(key),
                          paint.model()->indexOf(key));
@@ -339,8 +347,8 @@ std::optional<LobbyRowFigures> runRow(LobbyBench& bench, int members, int games,
 
             UpdatePaint rosterPaint(screen->rosterPanel()->table()->view()->viewport(), rosterModel);
             UpdatePaint gamesPaint(screen->gamesPanel()->table()->view()->viewport(), gamesModel);
-            FrameTimer rosterTimes{peer, {}, {}};
-            FrameTimer gamesTimes{peer, {}, {}};
+            FrameTimer rosterTimes{peer, &bench.perf, {}, {}};
+            FrameTimer gamesTimes{peer, nullptr, {}, {}};
             bool ok = true;
             for (int u = 0; u < updates && ok; ++u) {
                 roster.churn();
@@ -384,7 +392,7 @@ int main(int argc, char** argv)
     }
     // The service's resident games would play on beside the rows; the rows bring their own lists.
     service.residentGames().setPlaying(false);
-    LobbyBench bench{app, service};
+    LobbyBench bench{app, service, {}};
 
     struct Row {
         int members;

@@ -28,6 +28,10 @@ LocalService::LocalService(QObject* parent)
       _residentGames(_game, _lobby.residents())
 {
     _game.handOff(QStringLiteral("/kentou"), [this](QWebSocket* socket) { _study.adopt(socket); });
+    // A board's heartbeat is one of its game's calls.
+    _mailApi.onGameBeat = [this](qint64 gameId, int colour) {
+        _mailGames.script().record(gameId, QStringLiteral("beat"), colour);
+    };
     // A match agreed in the lobby becomes a game that the game side serves, under the
     // terms the offer showed.
     _lobby.setGameMaker([this](const LobbySeat& black, const LobbySeat& white, const Json& conds, const QString& id) {

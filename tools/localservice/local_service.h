@@ -65,6 +65,7 @@ public:
     MailInbox& mailInbox() { return _mailInbox; }
     MailGames& mailGames() { return _mailGames; }
     MailQueue& mailQueue() { return _mailQueue; }
+    MailRefs& mailRefs() { return _mailRefs; }
     MailApi& mailApi() { return _mailApi; }
     LessonApi& lessons() { return _lessons; }
     AiApi& ai() { return _ai; }

@@ -106,5 +106,12 @@ LocalAnswer MailApi::_beat(const LocalRequest& request)
     if (!member)
         return needLogin();
     ++_beats[member->name];
+    if (onGameBeat) {
+        const Json body = request.json();
+        const Json* game = kvjson::member(body, "game_id");
+        const Json* colour = kvjson::member(body, "color");
+        onGameBeat(game && game->is_number_integer() ? game->get<qint64>() : 0,
+                   colour && colour->is_number_integer() ? int(colour->get<qint64>()) : 0);
+    }
     return LocalAnswer::json(200, Json{{"ok", true}});
 }

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
+
 #include <optional>
 
 // The correspondence API: "/api/mail/auth/login" lets in any login id with a non-empty
@@ -36,6 +38,8 @@ public:
 
     // The heartbeats each member sent ("/api/mail/beat" with the member's token).
     int beatsOf(const QString& member) const { return _beats.value(member); }
+    // Told of each heartbeat of a game: its "game_id" and "color" (0 when missing).
+    std::function<void(qint64 gameId, int colour)> onGameBeat;
 
     // The text of the ranking contest's conditions that the room shows, unless a test
     // sets another (an empty one too).

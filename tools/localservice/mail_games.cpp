@@ -181,6 +181,7 @@ LocalAnswer MailGames::_view(const LocalRequest& request)
     // A finished game always shows its moves: the mail room keeps its record.
     reply["snapshot"] = _snapshot(game, given ? std::optional(viewer) : std::nullopt,
                                   history || given || game.status == u"finished"_s);
+    _script.dress(game.id, reply["snapshot"]);
     reply["names"] = Json{{"1", kvjson::fromQString(game.names[1])}, {"2", kvjson::fromQString(game.names[2])}};
     // The players' ranks as their records hold them (a name the book does not know starts out).
     const auto rankOf = [this](const QString& name) {
@@ -232,8 +233,12 @@ LocalAnswer MailGames::_act(const LocalRequest& request)
     Game& game = *seat.game;
     const int colour = seat.colour;
     const QString op = request.path.section(u'/', -1);
-    if (op == u"endgame_open"_s)
-        return gamesOk(Json{{"remaining", nullptr}, {"armed", false}});  // the negotiation has no clock here
+    _script.record(game.id, op, colour);
+    if (op == u"endgame_open"_s) {
+        // The negotiation has no clock here unless a test gives it one.
+        const std::optional<int> remaining = _script.egRemaining(game.id);
+        return gamesOk(Json{{"remaining", remaining ? Json(*remaining) : Json()}, {"armed", remaining.has_value()}});
+    }
     if (op == u"endgame_close"_s)
         return gamesOk();
     if (op == u"attach_message"_s) {
@@ -254,8 +259,15 @@ LocalAnswer MailGames::_act(const LocalRequest& request)
         return _finish(game, colour, Json{{"reason", "resign"}, {"winner", gamesSide(3 - colour)}});
     if (op == u"arbitration"_s)
         return _finish(game, colour, Json{{"reason", "held"}, {"arbitration_by", gamesSide(colour)}});
-    if (op == u"timeout"_s)  // the side whose turn it is ran out of time
-        return _finish(game, colour, Json{{"reason", "timeout"}, {"winner", gamesSide(3 - game.turn)}});
+    if (op == u"timeout"_s) {  // the side whose turn it is ran out of time
+        const Json onTime{{"reason", "timeout"}, {"winner", gamesSide(3 - game.turn)}};
+        if (const std::optional<MailGameScript::TimeoutRefusal> refusal = _script.takeTimeoutRefusal(game.id)) {
+            if (refusal->endOnTime)
+                (void)_finish(game, colour, onTime);
+            return gamesRefused(409, refusal->reason);
+        }
+        return _finish(game, colour, onTime);
+    }
     if (op == u"endgame"_s)
         return _endgame(game, colour, seat.body);
     if (op == u"endgame_send"_s)
@@ -267,6 +279,8 @@ LocalAnswer MailGames::_act(const LocalRequest& request)
 LocalAnswer MailGames::_start(Game& game, int colour)
 {
     game.started[colour] = true;
+    if (const std::optional<Json> scripted = _script.takeReveal(game.id))
+        return _startScripted(game, colour, *scripted);
     // The opponent's moves since the member's own last one.
     QList<Json> revealed;
     for (auto it = game.history.rbegin(); it != game.history.rend() && (*it)["color"] != colour; ++it) {
@@ -278,6 +292,25 @@ LocalAnswer MailGames::_start(Game& game, int colour)
     for (const Json& event : revealed)
         list.push_back(event);
     return gamesOk(Json{{"revealed", list}});
+}
+
+LocalAnswer MailGames::_startScripted(Game& game, int colour, const Json& events)
+{
+    Json revealed = Json::array();
+    Json played = Json::array();
+    for (const Json& event : events.is_array() ? events : Json::array()) {
+        const int mover = int(gamesInt(event, "color", 0));
+        const Json* x = kvjson::member(event, "x");
+        const Json* y = kvjson::member(event, "y");
+        const bool pass = !x || x->is_null() || !y || y->is_null();
+        const Pt point = pass ? kPassPoint : Pt{int(gamesInt(event, "x", -1)), int(gamesInt(event, "y", -1))};
+        if ((mover != 1 && mover != 2) || !_play(game, mover, point, false, played))
+            return gamesRefused(409, u"公開する着手を打てません。"_s);
+        const Json* automatic = kvjson::member(event, "auto");
+        revealed.push_back(gamesEvent(mover, point, automatic && *automatic == true));
+    }
+    game.started[colour] = true;
+    return gamesOk(Json{{"revealed", revealed}});
 }
 
 LocalAnswer MailGames::_move(Game& game, int colour, const Json& body, bool pass, bool onlyIfHit)
@@ -293,7 +326,7 @@ LocalAnswer MailGames::_move(Game& game, int colour, const Json& body, bool pass
     if (onlyIfHit) {
         const bool meets = std::any_of(game.lines[3 - colour].cbegin(), game.lines[3 - colour].cend(),
                                        [point](const QList<Pt>& line) { return line.first() == point; });
-        if (!meets)
+        if (!meets && !_script.takeCommitWithoutHit(game.id))
             return gamesOk(Json{{"committed", false}, {"hit", false}, {"events", Json::array()}, {"result", nullptr}});
     }
     Json events = Json::array();
@@ -363,6 +396,8 @@ bool MailGames::_answer(Game& game, int mover, Pt point, Json& events)
             game.lines[other].clear();
             break;
         }
+        // The answer is played at once: the mover goes on without starting the turn again.
+        game.started[mover] = true;
         mover = other;
         point = reply;
     }

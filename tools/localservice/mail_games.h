@@ -2,6 +2,7 @@
 
 #include "engine/board_point.h"
 #include "localservice/endgame_table.h"
+#include "localservice/mail_game_script.h"
 #include "localservice/http_side.h"
 #include "localservice/member_book.h"
 #include "util/json/json.h"
@@ -46,6 +47,9 @@ public:
     // "status" ("negotiation" begins the endgame) and "result". False, and nothing
     // changed, for an unknown game or a value that cannot be.
     bool stage(qint64 gameId, const Json& fields);
+    // What tests script beyond the rules (a snapshot's fields, the moves a start reveals,
+    // commits without a hit, refused time-outs, the endgame clock), and the calls made.
+    MailGameScript& script() { return _script; }
     // The messages attached to a game, in order: {"color", "body", "title"?}.
     QList<Json> attached(qint64 gameId) const;
 
@@ -112,6 +116,8 @@ private:
 
     Seat _seat(const LocalRequest& request);
     LocalAnswer _start(Game& game, int colour);
+    // A start that plays the scripted moves in turn and reveals them as they were given.
+    LocalAnswer _startScripted(Game& game, int colour, const Json& events);
     LocalAnswer _move(Game& game, int colour, const Json& body, bool pass, bool onlyIfHit);
     LocalAnswer _finish(Game& game, int colour, Json result);
     LocalAnswer _endgame(Game& game, int colour, const Json& body);
@@ -126,6 +132,7 @@ private:
     Json _played(const Game& game, int colour, bool hit, const Json& events) const;
 
     MemberBook& _members;
+    MailGameScript _script;
     QHash<qint64, Game> _games;
     qint64 _nextId = 1;
 };

@@ -103,6 +103,16 @@ qint64 MailInbox::deliver(const Mail& mail)
     return id;
 }
 
+qint64 MailInbox::file(const Mail& mail)
+{
+    Mail copy = mail;
+    copy.unread = false;
+    Json m = _mail(copy);
+    const qint64 id = m["id"].get<qint64>();
+    inboxInsert(_boxes[mail.from].sent, std::move(m));
+    return id;
+}
+
 void MailInbox::deliver(const QString& user, const QString& from, const QString& title, bool unread, bool personal)
 {
     Mail mail;

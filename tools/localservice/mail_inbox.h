@@ -39,6 +39,9 @@ public:
 
     // Puts the mail on top of the inbox of its recipient; its id.
     qint64 deliver(const Mail& mail);
+    // Puts the sender's copy of the mail (read) on top of the sender's sent box, as a move
+    // sent with its record leaves it; its id.
+    qint64 file(const Mail& mail);
     // A plain mail: {"from", "title", "unread", "personal"}.
     void deliver(const QString& user, const QString& from, const QString& title, bool unread, bool personal);
     // Marks every mail of the box read.

@@ -76,29 +76,45 @@ LocalAnswer MailRefs::_send(const LocalRequest& request)
     const Json* nodes = kvjson::member(body, "nodes");
     if (const QString refusal = refsRefusal(nodes); !refusal.isEmpty())
         return MailApi::refused(400, refusal);
-    QList<Json>& sends = _sends[seat.game->id];
+    if (_sends.value(seat.game->id).size() >= kMostSendings)
+        return MailApi::refused(409, u"この対局の参考図は、もうお送りいただけません（1局%1回までです）。"_s.arg(kMostSendings));
+    _keep(*seat.game, seat.colour, *nodes, kvjson::stringOr(body, "body"));
+    return MailApi::ok(Json{{"figures", nodes->size()}});
+}
+
+bool MailRefs::stage(qint64 gameId, int colour, const Json& nodes, const QString& body)
+{
+    const std::optional<MailGames::Facts> game = _games.facts(gameId);
+    if (!game || (colour != 1 && colour != 2) || game->names[colour].isEmpty() || !nodes.is_array())
+        return false;
+    _keep(*game, colour, nodes, body);
+    return true;
+}
+
+void MailRefs::_keep(const MailGames::Facts& game, int colour, const Json& nodes, const QString& body)
+{
+    QList<Json>& sends = _sends[game.id];
     const qint64 no = sends.size() + 1;
-    const QString text = kvjson::stringOr(body, "body");
-    const QString title = u"参考図（%1図）"_s.arg(nodes->size());
+    const QString title = u"参考図（%1図）"_s.arg(nodes.size());
+    const QString member = game.names[colour];
     sends.append(Json{{"no", no},
-                      {"name", kvjson::fromQString(seat.member)},
+                      {"name", kvjson::fromQString(member)},
                       {"date", kvjson::fromQString(Clock::current().now().toString(u"yyyy-MM-dd HH:mm:ss"_s))},
-                      {"color", seat.colour},
+                      {"color", colour},
                       {"title", kvjson::fromQString(title)},
-                      {"body", kvjson::fromQString(text)},
-                      {"nodes", *nodes}});
+                      {"body", kvjson::fromQString(body)},
+                      {"nodes", nodes}});
     MailInbox::Mail mail;
-    mail.to = seat.game->names[3 - seat.colour];
-    mail.from = seat.member;
+    mail.to = game.names[3 - colour];
+    mail.from = member;
     mail.title = title;
-    mail.body = text;
-    mail.gameId = seat.game->id;
-    mail.kind = seat.game->kind;
-    mail.gameStatus = seat.game->status;
+    mail.body = body;
+    mail.gameId = game.id;
+    mail.kind = game.kind;
+    mail.gameStatus = game.status;
     mail.hasKifu = true;
     mail.refsNo = no;
     _inbox.deliver(mail);
-    return MailApi::ok(Json{{"figures", nodes->size()}});
 }
 
 LocalAnswer MailRefs::_list(const LocalRequest& request) const

@@ -14,12 +14,23 @@
 // formed id; the sending is kept with the game under the next number and delivered to the
 // opponent's inbox as a mail with that "refs_no". A GET (?color=<seat>) answers every
 // sending of the game, either player's, as {"sends": [{"no", "name", "date", "color",
-// "title", "body", "nodes"}]}. Only the players of the game, with their token.
+// "title", "body", "nodes"}]}. Only the players of the game, with their token. Marks are
+// kept as sent, unchecked, so a sending may hold points off the board. A game keeps at
+// most 100 sendings; a sending beyond them is refused.
 class MailRefs {
 public:
+    static constexpr int kMostSendings = 100;
+
     MailRefs(HttpSide& side, MemberBook& members, const MailGames& games, MailInbox& inbox);
 
+    // Keeps a sending of the player of `colour` as if posted, without the checks of a
+    // post (as an older program may have sent it), and delivers its mail; false for an
+    // unknown game or seat.
+    bool stage(qint64 gameId, int colour, const Json& nodes, const QString& body = {});
+
 private:
+    // Keeps the sending under the next number and delivers its mail to the opponent.
+    void _keep(const MailGames::Facts& game, int colour, const Json& nodes, const QString& body);
     // The game and the seat of the request's member, or the refusal.
     struct Seat {
         std::optional<MailGames::Facts> game;

@@ -92,6 +92,7 @@ public:
     qsizetype count() const { return _seen ? _seen->records.size() : 0; }
     qsizetype length(qsizetype k) const { return _seen->spans[std::size_t(k)].length; }
     qsizetype values(qsizetype k) const { return _seen->spans[std::size_t(k)].values; }
+    size_t start(qsizetype k) const { return _seen->starts[std::size_t(k)]; }
 
 private:
     bool same(qsizetype k, QStringView members) const
@@ -115,24 +116,22 @@ private:
     qsizetype _next = 0;
 };
 
-// A list read this time, for the next reading.
+// A list read this time, for the next reading: `starts` holds the start hash of each
+// element, taken over with the elements that were.
 template <class Record>
 void inboundRemember(SeenList<Record>& seen, const QString& frame, const QList<Record>& records,
-                     std::vector<typename SeenList<Record>::Span> spans)
+                     std::vector<typename SeenList<Record>::Span> spans, std::vector<size_t> starts)
 {
     seen.frame = frame;
     seen.records = records;
     seen.spans = std::move(spans);
+    seen.starts = std::move(starts);
     std::size_t size = 16;
     while (size < 2 * seen.spans.size())
         size *= 2;
     seen.byStart.assign(size, 0);
-    seen.starts.resize(seen.spans.size());
-    const QStringView text(frame);
-    for (std::size_t k = 0; k < seen.spans.size(); ++k) {
-        const size_t start = inboundStartHash(text.mid(seen.spans[k].at, seen.spans[k].length));
-        seen.starts[k] = start;
-        std::size_t slot = start & (size - 1);
+    for (std::size_t k = 0; k < seen.starts.size(); ++k) {
+        std::size_t slot = seen.starts[k] & (size - 1);
         while (seen.byStart[slot] != 0)
             slot = (slot + 1) & (size - 1);
         seen.byStart[slot] = qint32(k + 1);
@@ -210,9 +209,11 @@ public:
         if (!_seen)
             return;
         if (result.players && !result.players->broken)
-            inboundRemember(_seen->players, _frame, result.players->records, std::move(_playerSpans));
+            inboundRemember(_seen->players, _frame, result.players->records, std::move(_playerSpans),
+                            std::move(_playerStarts));
         if (result.games && !result.games->broken)
-            inboundRemember(_seen->games, _frame, result.games->records, std::move(_gameSpans));
+            inboundRemember(_seen->games, _frame, result.games->records, std::move(_gameSpans),
+                            std::move(_gameStarts));
     }
 
 private:
@@ -252,14 +253,18 @@ private:
             _games.clear();
             _playerSpans.clear();
             _gameSpans.clear();
+            _playerStarts.clear();
+            _gameStarts.clear();
             // About as many elements as the last list of the kind, with room for a few
             // more, so a list that grew a little is not moved while it is read.
             if (list == InboundList::players) {
                 _players.reserve(inboundRoom(_seenPlayers.count()));
                 _playerSpans.reserve(std::size_t(inboundRoom(_seenPlayers.count())));
+                _playerStarts.reserve(std::size_t(inboundRoom(_seenPlayers.count())));
             } else {
                 _games.reserve(inboundRoom(_seenGames.count()));
                 _gameSpans.reserve(std::size_t(inboundRoom(_seenGames.count())));
+                _gameStarts.reserve(std::size_t(inboundRoom(_seenGames.count())));
             }
             _message.root().erase(_topKey);  // a member met twice counts the last time
             return true;
@@ -339,16 +344,21 @@ private:
                 _players.append(std::move(player));
             }
             _playerSpans.push_back({_elementAt, _elementLength, _elementLeft - _budget.left()});
+            _playerStarts.push_back(_reused >= 0 ? _seenPlayers.start(_reused) : elementStart());
         } else if (_reused >= 0) {
             _games.append(_seenGames.record(_reused));
             _gameSpans.push_back({_elementAt, _elementLength, _elementLeft - _budget.left()});
+            _gameStarts.push_back(_seenGames.start(_reused));
         } else if (std::optional<OngoingGame> game = (_game ? *_game : _game.emplace()).finish()) {
             _games.append(std::move(*game));
             _gameSpans.push_back({_elementAt, _elementLength, _elementLeft - _budget.left()});
+            _gameStarts.push_back(elementStart());
         } else {
             _listBroken = true;
         }
     }
+    // The start hash of the element just read: one taken over had the same text.
+    size_t elementStart() const { return inboundStartHash(QStringView(_frame).mid(_elementAt, _elementLength)); }
     void finishList()
     {
         if (_list == InboundList::players)
@@ -403,6 +413,8 @@ private:
     qsizetype _reused = -1;
     std::vector<SeenList<LobbyPlayer>::Span> _playerSpans;
     std::vector<SeenList<OngoingGame>::Span> _gameSpans;
+    std::vector<size_t> _playerStarts;
+    std::vector<size_t> _gameStarts;
 };
 
 }  // namespace

@@ -11,7 +11,6 @@ namespace {
 constexpr qsizetype kMostNodes = 20;
 constexpr qsizetype kMostMoves = 100;
 constexpr qsizetype kMostTextChars = 1000;
-constexpr qsizetype kMostLabelChars = 3;
 
 QString refsTextOf(const RefNode& node, const QHash<QString, QString>& textsById)
 {
@@ -90,7 +89,7 @@ RefsPayload buildRefsPayload(int colour, const QSet<QString>& loadedIds,
         for (const MailRefMark& mark : marksById.value(node->id()))
             if (refsSendableKind(mark.kind))
                 marks.push_back(Json::array({mark.point, kvjson::fromQString(mark.kind),
-                                             kvjson::fromQString(code_points::cut(mark.label, kMostLabelChars))}));
+                                             kvjson::fromQString(code_points::cut(mark.label, kRefsLabelChars))}));
         Json object = Json::object();
         object["id"] = kvjson::fromQString(payload.idMap.value(node->id()));
         object["parent"] = kvjson::fromQString(parent);

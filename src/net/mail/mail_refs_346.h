@@ -39,6 +39,9 @@ struct RefsPayload {
 // other, and the turning of loaded sendings into additions to a study's tree.
 namespace mail_refs_346 {
 
+// The longest label a diagram's mark carries.
+inline constexpr qsizetype kRefsLabelChars = 3;
+
 // What every wire id must match: 1 to 40 ASCII letters, digits and underscores.
 const QRegularExpression& kRefsIdRe();
 

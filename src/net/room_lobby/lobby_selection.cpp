@@ -121,12 +121,6 @@ qint64 ongoingCount(const QList<OngoingGame>& games)
     return std::count_if(games.cbegin(), games.cend(), [](const OngoingGame& game) { return !game.finished; });
 }
 
-qint64 seekingCount(const QList<LobbyPlayer>& players)
-{
-    return std::count_if(players.cbegin(), players.cend(),
-                         [](const LobbyPlayer& player) { return player.status == u"seeking"; });
-}
-
 std::optional<qint64> myKaikyu(const QList<LobbyPlayer>& players, const QString& myUid)
 {
     for (const LobbyPlayer& player : players)

@@ -43,8 +43,6 @@ std::optional<OngoingGame> recorderPick(const QList<qint64>& selected, const QLi
 
 // Games not finished.
 qint64 ongoingCount(const QList<OngoingGame>& games);
-// Members whose status is "seeking".
-qint64 seekingCount(const QList<LobbyPlayer>& players);
 // The member's own class number: kaikyu, else klass + 1, of the member's roster row;
 // none when the member is not on the roster.
 std::optional<qint64> myKaikyu(const QList<LobbyPlayer>& players, const QString& myUid);

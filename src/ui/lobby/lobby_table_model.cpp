@@ -37,20 +37,30 @@ int LobbyTableModel::indexOf(const QString& key) const
     return slot < 0 ? -1 : _rowOfSlot[std::size_t(slot)];
 }
 
-void LobbyTableModel::apply(QList<LobbyRow> rows)
+void LobbyTableModel::apply(const QList<LobbyRow>& rows)
+{
+    QList<const LobbyRow*> laid;
+    laid.reserve(rows.size());
+    for (const LobbyRow& row : rows)
+        laid << &row;
+    apply(laid);
+}
+
+void LobbyTableModel::apply(const QList<const LobbyRow*>& given)
 {
     // Where each row was held (−1 for a new key); a later duplicate of a key is dropped.
     const qsizetype held = _rows.size();
+    QList<const LobbyRow*> rows;
+    rows.reserve(given.size());
     std::vector<qsizetype> from;
-    from.reserve(std::size_t(rows.size()));
+    from.reserve(std::size_t(given.size()));
     std::vector<bool> stays(std::size_t(held), false);
     QSet<QString> fresh;
     bool inOrder = true;
     qsizetype last = -1;
-    qsizetype kept = 0;
-    for (qsizetype i = 0; i < rows.size(); ++i) {
+    for (const LobbyRow* row : given) {
         // Most rows come where the last one held left off; the others are looked up.
-        const QString& key = rows.at(i).key;
+        const QString& key = row->key;
         const qsizetype next = last + 1;
         const qsizetype at = next < held && _rows.at(next).key == key ? next : indexOf(key);
         if (at >= 0) {
@@ -65,24 +75,26 @@ void LobbyTableModel::apply(QList<LobbyRow> rows)
             fresh.insert(key);
         }
         from.push_back(at);
-        if (kept != i)
-            rows[kept] = std::move(rows[i]);
-        ++kept;
+        rows << row;
     }
-    rows.resize(kept);
 
     // The rows that stay must keep their order, else the list starts over.
     if (!inOrder) {
         beginResetModel();
-        _rows = std::move(rows);
+        QList<LobbyRow> laid;
+        laid.reserve(rows.size());
+        for (const LobbyRow* row : std::as_const(rows))
+            laid << *row;
+        _rows = std::move(laid);
         reindex();
         endResetModel();
         return;
     }
-    merge(std::move(rows), from, stays);
+    merge(rows, from, stays);
 }
 
-void LobbyTableModel::merge(QList<LobbyRow> rows, const std::vector<qsizetype>& from, const std::vector<bool>& stays)
+void LobbyTableModel::merge(const QList<const LobbyRow*>& rows, const std::vector<qsizetype>& from,
+                            const std::vector<bool>& stays)
 {
     // The two lists trade places, so each update reuses the storage of the last one
     // rather than allocating and freeing a list of the roster's length.
@@ -113,15 +125,19 @@ void LobbyTableModel::merge(QList<LobbyRow> rows, const std::vector<qsizetype>& 
     for (qsizetype i = 0; i < rows.size();) {
         removeLeaving();
         if (from[std::size_t(i)] >= 0) {
-            // The held row at _oldAt: the staying rows come in the same order.
+            // The held row at _oldAt: the staying rows come in the same order. An unchanged
+            // one is moved over rather than copied: the view reads no row before _oldAt.
             const int at = int(_rows.size());
-            if (!(_old.at(_oldAt) == rows.at(i)))
-                changed << at;
             const int slot = oldSlots[std::size_t(_oldAt)];
             _rowOfSlot[std::size_t(slot)] = at;
             _slotAt.push_back(slot);
-            _rows.append(std::move(rows[i]));
-            ++_oldAt;
+            LobbyRow& heldRow = _old[_oldAt++];
+            if (heldRow == *rows.at(i)) {
+                _rows.append(std::move(heldRow));
+            } else {
+                changed << at;
+                _rows.append(*rows.at(i));
+            }
             ++i;
             continue;
         }
@@ -131,10 +147,10 @@ void LobbyTableModel::merge(QList<LobbyRow> rows, const std::vector<qsizetype>& 
         const int at = int(_rows.size());
         beginInsertRows({}, at, at + int(end - i) - 1);
         for (; i < end; ++i) {
-            const int slot = takeSlot(rows.at(i).key);
+            const int slot = takeSlot(rows.at(i)->key);
             _rowOfSlot[std::size_t(slot)] = int(_rows.size());
             _slotAt.push_back(slot);
-            _rows.append(std::move(rows[i]));
+            _rows.append(*rows.at(i));
         }
         endInsertRows();
     }

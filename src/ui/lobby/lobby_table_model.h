@@ -11,7 +11,9 @@
 // The rows of one of the lobby's lists. A new list of rows is laid over the held one by
 // key, in one pass from the top: each run of rows that left is removed, each run of new
 // ones inserted where it belongs, and only rows whose content changed are reported
-// changed, so an update costs the length of the list however many runs changed. A view
+// changed, so an update costs the length of the list however many runs changed. A row
+// that stays unchanged keeps the held copy, so laying a list that is mostly the same
+// copies only what changed. A view
 // keeps its scroll position and its untouched rows through an update; the list is reset
 // only when rows changed places.
 class LobbyTableModel : public QAbstractListModel {
@@ -30,10 +32,13 @@ public:
     int indexOf(const QString& key) const;
 
     // Lays the rows over the held ones (keys are unique; a later duplicate is dropped).
-    void apply(QList<room_lobby_screen::LobbyRow> rows);
+    void apply(const QList<room_lobby_screen::LobbyRow>& rows);
+    // The same for rows held elsewhere (as a cache of rows does), which must live until
+    // it returns: only the rows that came or changed are copied.
+    void apply(const QList<const room_lobby_screen::LobbyRow*>& rows);
 
 private:
-    void merge(QList<room_lobby_screen::LobbyRow> rows, const std::vector<qsizetype>& from,
+    void merge(const QList<const room_lobby_screen::LobbyRow*>& rows, const std::vector<qsizetype>& from,
                const std::vector<bool>& stays);
     void reportChanged(const QList<int>& changed);
     void reindex();

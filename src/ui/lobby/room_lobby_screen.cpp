@@ -117,8 +117,9 @@ Layout* lobbyTight(Layout* layout, int spacing = 6)
 template <class Id, class Record>
 class LobbyRowCache {
 public:
+    // Takes the update's next record.
     template <class Make>
-    room_lobby_screen::LobbyRow rowOf(const Id& id, const Record& record, bool me, bool selected, Make make)
+    void take(const Id& id, const Record& record, bool me, bool selected, Make make)
     {
         int slot = -1;
         if (_next < _last.size() && _entries[std::size_t(_last[_next])].id == id) {
@@ -128,37 +129,44 @@ public:
         }
         if (slot < 0) {
             slot = takeSlot(id);
-            _entries[std::size_t(slot)] = Entry{id, record, me, selected, make(), _update, 0};
+            _entries[std::size_t(slot)] = Entry{id, record, me, selected, make(), 0};
         } else {
             Entry& held = _entries[std::size_t(slot)];
-            if (held.update != _update)
+            if (_asked[std::size_t(slot)] != _update)
                 _next = held.at + 1;  // a duplicate leaves the walk where it is
             if (held.me != me || held.selected != selected || !(held.record == record))
-                held = Entry{id, record, me, selected, make(), _update, held.at};
-            held.update = _update;
+                held = Entry{id, record, me, selected, make(), held.at};
         }
+        _asked[std::size_t(slot)] = _update;
         _entries[std::size_t(slot)].at = _order.size();
         _order.push_back(slot);
-        return _entries[std::size_t(slot)].row;
     }
-    // Ends an update: what was not asked for again is forgotten.
-    void done()
+    // Ends an update and gives its rows in order, held here until the next update: what
+    // was not asked for again is forgotten.
+    QList<const room_lobby_screen::LobbyRow*> done()
     {
-        for (const int slot : _last) {
-            Entry& held = _entries[std::size_t(slot)];
-            if (held.update != _update && _slotOf.remove(held.id)) {
-                held = Entry{};
+        // Whether an entry was asked for is kept apart from the entries, so this walk
+        // reads a small array and not every entry.
+        for (const int slot : std::as_const(_last)) {
+            if (_asked[std::size_t(slot)] != _update && _slotOf.remove(_entries[std::size_t(slot)].id)) {
+                _entries[std::size_t(slot)] = Entry{};
                 _free.push_back(slot);
             }
         }
         _last = std::exchange(_order, {});
         _next = 0;
         ++_update;
+        QList<const room_lobby_screen::LobbyRow*> rows;
+        rows.reserve(_last.size());
+        for (const int slot : std::as_const(_last))
+            rows << &_entries[std::size_t(slot)].row;
+        return rows;
     }
     void clear()
     {
         _slotOf.clear();
         _entries.clear();
+        _asked.clear();
         _free.clear();
         _last.clear();
         _order.clear();
@@ -172,8 +180,7 @@ private:
         bool me = false;
         bool selected = false;
         room_lobby_screen::LobbyRow row;
-        quint64 update = 0;  // the last that asked for it
-        qsizetype at = 0;    // its place in that update
+        qsizetype at = 0;  // its place in the last update that asked for it
     };
     int takeSlot(const Id& id)
     {
@@ -181,6 +188,7 @@ private:
         if (_free.empty()) {
             slot = int(_entries.size());
             _entries.emplace_back();
+            _asked.push_back(0);
         } else {
             slot = _free.back();
             _free.pop_back();
@@ -191,6 +199,7 @@ private:
 
     QHash<Id, int> _slotOf;
     std::vector<Entry> _entries;
+    std::vector<quint64> _asked;  // by slot: the last update that asked for the entry
     std::vector<int> _free;
     QList<int> _last;   // slots in the order of the last update
     QList<int> _order;  // slots in the order of this one
@@ -203,6 +212,11 @@ struct RoomLobbyScreen::Shown {
     std::optional<int> rosterRoom;
     LobbyRowCache<qint64, OngoingGame> games;
     bool gamesPro = false;
+    // Found on the roster's walk, so the information bar and the stats card need no walk
+    // of their own: the seekers, and the first row of the uid looked for.
+    qint64 seekers = 0;
+    QString mineOf;
+    std::optional<LobbyPlayer> mine;
 };
 
 RoomLobbyScreen::RoomLobbyScreen(RoomLobbyArgs args)
@@ -782,17 +796,20 @@ void RoomLobbyScreen::_showRoster()
         _shown->rosterRoom = id;
     }
     const QString me = myUid();
-    QList<room_lobby_screen::LobbyRow> rows;
-    rows.reserve(_st->_players.size());
+    _shown->seekers = 0;
+    _shown->mineOf = me;
+    _shown->mine.reset();
     for (const LobbyPlayer& player : std::as_const(_st->_players)) {
         const bool mine = player.uid == me;
         const bool selected = _st->_selUids.contains(player.uid);
-        rows << _shown->roster.rowOf(player.uid, player, mine, selected, [&] {
+        _shown->seekers += player.status == u"seeking";
+        if (mine && !_shown->mine)
+            _shown->mine = player;
+        _shown->roster.take(player.uid, player, mine, selected, [&] {
             return room_lobby_screen::rosterRow(player, id, mine, selected);
         });
     }
-    _shown->roster.done();
-    _roster->table()->model()->apply(std::move(rows));
+    _roster->table()->model()->apply(_shown->roster.done());
     _roster->setTitle(QStringLiteral("入室一覧（") + QString::number(_st->_players.size()) + u'）');
     _showChat();
 }
@@ -850,15 +867,12 @@ void RoomLobbyScreen::_showGames()
         _shown->games.clear();
         _shown->gamesPro = pro;
     }
-    QList<room_lobby_screen::LobbyRow> rows;
-    rows.reserve(_st->_games.size());
     for (const OngoingGame& game : std::as_const(_st->_games)) {
         const bool selected = _st->_selGames.contains(game.game);
-        rows << _shown->games.rowOf(game.game, game, false, selected,
-                                    [&] { return room_lobby_screen::gamesRow(game, pro, selected); });
+        _shown->games.take(game.game, game, false, selected,
+                           [&] { return room_lobby_screen::gamesRow(game, pro, selected); });
     }
-    _shown->games.done();
-    _gamesPanel->table()->model()->apply(std::move(rows));
+    _gamesPanel->table()->model()->apply(_shown->games.done());
     _gamesPanel->setTitle(QStringLiteral("対局一覧（") + QString::number(room_lobby_screen::ongoingCount(_st->_games))
                           + u'）');
 }
@@ -870,7 +884,7 @@ void RoomLobbyScreen::_showInfoBar()
         counts = _st->_selfInfo->roomCounts;
     _infoBar->setTexts(room_lobby_screen::infoCountsText(_st->_players.size(),
                                                          room_lobby_screen::ongoingCount(_st->_games),
-                                                         room_lobby_screen::seekingCount(_st->_players)),
+                                                         _shown->seekers),
                        room_lobby_screen::otherRoomsText(lobbyAllMoveRooms(), korvane_rooms::kvRoomIdsByName(),
                                                          _st->_room, counts),
                        _st->_lineOk);
@@ -879,8 +893,11 @@ void RoomLobbyScreen::_showInfoBar()
 void RoomLobbyScreen::_showStanding()
 {
     const QString me = myUid();
-    QStringList values{myName(), room_lobby_screen::myRankLabel(_st->_players, me),
-                       room_lobby_screen::myKaikyuText(_st->_players, me)};
+    // The member's row as the roster's walk found it, else (the uid came since) a walk.
+    const QList<LobbyPlayer> mine = _shown->mineOf != me ? _st->_players
+        : _shown->mine                                    ? QList<LobbyPlayer>{*_shown->mine}
+                                                          : QList<LobbyPlayer>{};
+    QStringList values{myName(), room_lobby_screen::myRankLabel(mine, me), room_lobby_screen::myKaikyuText(mine, me)};
     values << room_lobby_screen::statsCells(_st->_selfInfo, _st->_recWins, _st->_recLosses, _st->_recDraws);
     _stats->setValues(values);
     const std::optional<qint64> feeDays = _st->_selfInfo ? _st->_selfInfo->feeDays : std::nullopt;

@@ -2,9 +2,9 @@
 
 #include "net/mail/mail_anticipation_client.h"
 #include "net/mail/mail_anticipation_rows.h"
-#include "ui/board/board_painter.h"
 #include "ui/frame/kv_app_bar.h"
 #include "ui/frame/kv_elided_label.h"
+#include "ui/mail/mail_plain_board.h"
 #include "util/text/net_error_text_322.h"
 
 #include <QColor>
@@ -27,37 +27,6 @@ namespace {
 constexpr int kViewerSidePanelWidth = 200;
 constexpr int kViewerStoneMark = 14;
 const QString kViewerLoading = u"読み込み中…"_s;
-
-// The plain board of the viewer, a square as large as the area allows, centred. It takes
-// no input: presses fall through to nothing.
-class MailViewerBoard : public QWidget {
-public:
-    MailViewerBoard(const int& size, const QList<int>& board, QWidget* parent)
-        : QWidget(parent), _size(size), _board(board)
-    {
-        setMinimumSize(160, 160);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const int side = std::min(width(), height());
-        if (side <= 0 || _board.size() != qsizetype(_size) * _size)
-            return;
-        QPainter canvas(this);
-        canvas.setRenderHint(QPainter::Antialiasing);
-        canvas.translate((width() - side) / 2.0, (height() - side) / 2.0);
-        _painter.board = _board;
-        _painter.size = _size;
-        _painter.paint(canvas, QSizeF(side, side));
-    }
-
-private:
-    const int& _size;
-    const QList<int>& _board;
-    mutable BoardPainter _painter;
-};
 
 // A round stone of the colour: black, or white with a dark outline.
 class MailViewerStone : public QWidget {
@@ -105,7 +74,7 @@ MailAnticipationScreen::MailAnticipationScreen(MailAnticipationArgs args) : _arg
 
     auto* body = new QHBoxLayout;
     body->setContentsMargins(8, 8, 8, 4);
-    _boardArea = new MailViewerBoard(_boardSize, _board, this);
+    _boardArea = new MailPlainBoard(this);
     body->addWidget(_boardArea, 1);
     body->addWidget(_sidePanel());
     column->addLayout(body, 1);
@@ -275,5 +244,5 @@ void MailAnticipationScreen::_render()
                                                                                _rankLabels.value(colour)));
     _status->setText(mail_anticipation_rows::_statusText(_snapshot));
     _messageLine->setText(_message);
-    _boardArea->update();
+    _boardArea->setPosition(_boardSize, _board);
 }

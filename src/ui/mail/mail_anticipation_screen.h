@@ -11,6 +11,7 @@
 #include <variant>
 
 class MailAnticipationClient;
+class MailPlainBoard;
 class QLabel;
 class QWidget;
 
@@ -64,7 +65,7 @@ private:
     QString _message;
     QMap<int, QString> _rankLabels;
 
-    QWidget* _boardArea = nullptr;
+    MailPlainBoard* _boardArea = nullptr;
     QLabel* _messageLine = nullptr;
     QLabel* _status = nullptr;
     // The value labels by box and row label ("info", "1", "2"), kept to repaint them.

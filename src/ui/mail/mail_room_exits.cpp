@@ -35,12 +35,32 @@ Pending<std::monostate> MailRoomScreen::_sendQueued()
     run.onDone(this, [this, done](const Outcome<std::optional<MailSendReport>>& report) {
         if (!report.ok() || !report.value() || !isShown())
             return done.resolve({});
-        // Opening the games answered at once comes with the game-opening flow; the run
-        // ends after its messages until then.
-        _showMessages(report.value()->messages).onDone(this, [done](const Outcome<std::monostate>&) {
-            done.resolve({});
+        const MailSendReport told = *report.value();
+        _showMessages(told.messages).onDone(this, [this, done, told](const Outcome<std::monostate>&) {
+            _openAnswered(told.answered, told.negotiation).onDone(this, [done](const Outcome<std::monostate>&) {
+                done.resolve({});
+            });
         });
     });
+    return done.pending();
+}
+
+Pending<std::monostate> MailRoomScreen::_openAnswered(QList<qint64> answered, QList<qint64> negotiation)
+{
+    if (!isShown() || (answered.isEmpty() && negotiation.isEmpty()))
+        return Pending<std::monostate>::resolved({});
+    // The games answered at once come first, with the notice that it is the member's move again.
+    const bool hit = !answered.isEmpty();
+    const qint64 gameId = hit ? answered.takeFirst() : negotiation.takeFirst();
+    const QString notice = hit ? u"相手の想定図が的中し、返し手が即座に打たれました。引き続き貴方の手番です。そのまま次の着手ができます。"_s
+                               : QString();
+    Promise<std::monostate> done;
+    _openGameById(gameId, _kindOfGame(gameId), notice)
+        .onDone(this, [this, done, answered, negotiation](const Outcome<std::monostate>&) {
+            _openAnswered(answered, negotiation).onDone(this, [done](const Outcome<std::monostate>&) {
+                done.resolve({});
+            });
+        });
     return done.pending();
 }
 

@@ -54,9 +54,9 @@ Pending<std::monostate> MailRoomScreen::_openEnvSettings()
     return openSettingsWithMyPage(this, _args.wsToken)
         .recover(this, [](const Failure&) { return std::monostate{}; })
         .map(this, [this](const std::monostate&) {
-            // Settings changed there take effect on the panels.
+            // Settings changed there take effect on the panels: one update of the room.
             if (isShown())
-                _render();
+                emit _st->changed();
             return std::monostate{};
         });
 }

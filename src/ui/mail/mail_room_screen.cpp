@@ -113,6 +113,8 @@ MailRoomScreen::MailRoomScreen(MailRoomArgs args) : _args(std::move(args))
     right->setSpacing(4);
     using mail_room_screen::MailBarKey;
     MailRightButtons::Actions barActions;
+    barActions.insert(MailBarKey::play, [this] { (void)_play(); });
+    barActions.insert(MailBarKey::review, [this] { (void)_review(); });
     barActions.insert(MailBarKey::send, [this] { (void)_sendQueued(); });
     barActions.insert(MailBarKey::trash, [this] { _toggleTrashBox(); });
     barActions.insert(MailBarKey::conds, [this] { (void)_openConds(); });

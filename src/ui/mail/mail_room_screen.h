@@ -1,17 +1,25 @@
 #pragma once
 
 #include "ui/frame/kv_page.h"
+#include "net/mail/mail_room_rules.h"
 #include "ui/mail/mail_room_args.h"
 #include "util/json/json_fwd.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 #include <memory>
 #include <optional>
 #include <variant>
 
 class MailComposePanel;
+struct MailFinishedGame;
+struct MailGameOpening;
+struct MailMoveDraft;
+struct MailOpenerOf;
 class MailLeftButtons;
 class MailListPanel;
 class MailMemberPanel;
@@ -51,6 +59,25 @@ public:
     // [戻る]: back to the page below, without a result, once the member agrees to leave
     // and the queue is saved.
     Pending<std::monostate> _leaveRoom();
+
+    // 対局 / 再生 / 戻る and 検討 of the bar: the selected game on its board, in the viewer,
+    // replayed or studied.
+    Pending<std::monostate> _play();
+    Pending<std::monostate> _review();
+    // One game on the board when the member is seated and has no move of it queued, else
+    // read-only; a draft the board hands back is queued and shown, and the room refreshes.
+    Pending<std::monostate> _openGameById(qint64 gameId, const QString& kind, const QString& notice = {});
+    // The board on a queued move or pass, to remake its anticipation lines.
+    Pending<std::monostate> _resumeDraft(const MailQueueItem& item);
+    // The replay (or the study) of a sent mail's game, and the study and replay of a
+    // finished game.
+    Pending<std::monostate> _openSentGame(const MailMessage& message, bool asReview);
+    Pending<std::monostate> _reviewFinished(const MailFinishedGame& finished);
+    Pending<std::monostate> _openFinishedReplay(const MailFinishedGame& finished);
+    // The kind of the first inbox, else sent, message of the game that names one.
+    QString _kindOfGame(qint64 gameId) const;
+    // Games with a move or pass queued (endgame proposals do not count).
+    QSet<qint64> _pendingMoveGids() const;
 
     // 送信: one run of the queue under the progress dialog, then its messages one dialog
     // after the other.
@@ -109,6 +136,21 @@ private:
     std::optional<int> _memberRank() const;
     // A refusal of the service goes to the status line; other failures end silently.
     void _statusOf(const Failure& failure);
+    void _setStatus(const QString& text);
+    // The board's draft goes to the end of the queue (a game's earlier endgame proposal
+    // leaves), selected in the sent box with its notice; completes when the notice closes.
+    Pending<std::monostate> _queueReturned(const MailMoveDraft& draft);
+    // In one update: the sent box with that row selected and the text on the status line.
+    void _showQueued(const MailQueueItem& row, const QString& text);
+    Pending<MailGameOpening> _loadSentView(const MailMessage& message);
+    Pending<MailGameOpening> _loadFinishedView(const MailFinishedGame& finished);
+    MailOpenerOf _opener() const;
+    // Pushes the page made of the loaded game and completes when it closes; a refusal
+    // goes to the status line and nothing opens.
+    Pending<std::monostate> _openLoaded(const Pending<MailGameOpening>& loading,
+                                        std::function<KvPage*(const MailGameOpening&)> page);
+    // The games the last send run opens, one after the other.
+    Pending<std::monostate> _openAnswered(QList<qint64> answered, QList<qint64> negotiation);
 
     MailRoomArgs _args;
     MailRoomState* _st = nullptr;

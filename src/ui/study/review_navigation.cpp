@@ -65,8 +65,6 @@ QList<KtOpsButton> ReviewScreenState::_opsFirstLine() const
 {
     const bool diagram = _args.diagramPage;
     const bool selection = !_sel.numbers().isEmpty();
-    // 参考図を送る sends the diagrams of a correspondence game, which is not here yet:
-    // until then it shows disabled.
     return {
         {_postgame() ? u"最終"_s : u"更新"_s, true, true},
         {u"移動"_s, true, _canOperate() && selection && _themeIsJissen()},
@@ -77,7 +75,8 @@ QList<KtOpsButton> ReviewScreenState::_opsFirstLine() const
         {u"AI検討"_s, _aiOn, true},
         {_aiProRunning >= 1 ? u"AI（合同）読み中"_s : u"AI（合同）"_s, _aiProOn && _args.apiBase && !diagram, true},
         {u"SGF"_s, true, _args.sgfAllowed},
-        {u"参考図を送る"_s, _args.mailRefs.has_value() || _args.showRefsButton, false},
+        {u"参考図を送る"_s, _args.mailRefs.has_value() || _args.showRefsButton,
+         _args.mailRefs.has_value() && !_mailRefsSending},
         {u"終了"_s, true, true},
         {u"接続詞"_s, true, _conjEnabled()},
     };

@@ -115,7 +115,7 @@ void ReviewOpsBox::render()
         [this] { _state._openAi(); },
         [this] { _state._openAiPro(); },
         [this] { _state._saveKentouSgf(); },
-        {},
+        [this] { _state._sendMailRefs(); },
         [this] { _leave(); },
         [this] { _state._openConjMenu(); },
     };

@@ -8,6 +8,7 @@
 #include "ui/frame/kv_snack_bar.h"
 #include "ui/replay/replay_screen.h"
 #include "ui/study/review_pred_menu.h"
+#include "ui/study/review_refs_dialog.h"
 #include "ui/study/review_sgf_dialog.h"
 #include "ui/study/review_screen_state.h"
 #include "util/store/env_settings_global.h"
@@ -57,6 +58,7 @@ ReviewScreen::ReviewScreen(ReviewScreenArgs args, QWidget* parent)
             navigator()->push(new ReplayScreen(std::move(replay)));
     };
     hooks.sgfDialog = [this](const QString& name, const QString& text) { ktShowKentouSgf(this, name, text); };
+    hooks.refsDialog = [this](int count) { return ktAskSendRefs(this, count); };
     _state = std::make_unique<ReviewScreenState>(std::move(args), std::move(hooks));
 
     _progress->setRange(0, 0);
@@ -106,6 +108,8 @@ void ReviewScreen::paintEvent(QPaintEvent* event)
 void ReviewScreen::_afterFirstFrame()
 {
     // Zero-delay timers keep the order in which the work was registered.
+    if (_state->args().mailRefs)
+        keep(Clock::current().singleShot(0, this, [this] { _state->_loadMailRefs(); }));
     if (_state->args().asInvitee)
         keep(Clock::current().singleShot(0, this, [this] { _askInvite(); }));
     keep(Clock::current().singleShot(0, this, [this] { _state->_ensureMovesLoaded(0); }));

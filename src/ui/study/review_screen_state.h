@@ -83,6 +83,9 @@ struct ReviewScreenHooks {
     std::function<void(ReplayScreenArgs)> openReplay;
     // The export dialog of the study record: its file name (without ".sgf") and text.
     std::function<void(const QString&, const QString&)> sgfDialog;
+    // The question before sending `count` reference diagrams: the covering text on yes,
+    // none on no.
+    std::function<Pending<std::optional<QString>>(int count)> refsDialog;
 };
 
 // What the board of the study screen shows, already turned for white's side: the
@@ -280,6 +283,11 @@ public:
     QString buildKentouSgf();
     void _saveKentouSgf();
 
+    // The reference diagrams of a correspondence game (review_mail_refs.cpp): loaded once
+    // after the first frame, and the own new lines sent through the link.
+    void _loadMailRefs();
+    void _sendMailRefs();
+
     // Loading and watching the running game.
     void _ensureMovesLoaded(int attempt);
     void _startFinishWatch();
@@ -389,6 +397,13 @@ public:
     QList<int> _pendingShown;
     // The message line.
     QString _notice;
+
+    // Reference diagrams: the lines that came from the server, the wire id under which
+    // each line sent from here went, and whether a sending is under way.
+    QSet<QString> _mailRefIds;
+    QHash<QString, QString> _mailRefsSent;
+    bool _mailRefsSending = false;
+    bool _mailRefsAsked = false;
 
     bool _deniedShown = false;
     bool _aiOn = false;

@@ -169,9 +169,6 @@ private slots:
     void counts()
     {
         QCOMPARE(room_lobby_screen::ongoingCount({selectionGame(1), selectionGame(2, true), selectionGame(3)}), 2);
-        QCOMPARE(room_lobby_screen::seekingCount({selectionPlayer("u1", {}, 10, "seeking"), selectionPlayer("u2"),
-                                                  selectionPlayer("u3", {}, 10, "seeking")}),
-                 2);
     }
 
     void ownClass()
