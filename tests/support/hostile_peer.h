@@ -86,14 +86,29 @@ public:
 #endif
     // The longest turn a hostile message may take: 100 ms, or on a machine so loaded that a
     // plain message of the same size (`plainMs`) comes near that, four times what it took:
-    // never more than a small multiple of what its bytes cost.
-    static double turnLimitMs(double plainMs) { return std::max(100.0 * kSlowBuildFactor, 4 * plainMs); }
+    // never more than a small multiple of what its bytes cost. The address sanitizer checks
+    // every allocation, so reading many small values runs about 15 times slower there than
+    // in a normal build, twice the stretch of other work: its 100 ms stretch that far.
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr double kTurnFloorMs = 2 * 100.0 * kSlowBuildFactor;
+#else
+    static constexpr double kTurnFloorMs = 100;
+#endif
+    static double turnLimitMs(double plainMs) { return std::max(kTurnFloorMs, 4 * plainMs); }
 
     // Whether the case kept within both limits; its figures go to the test's log.
     bool withinLimits(double plainMs) const
     {
         qInfo("%s: %s (a plain message of that size %.1f ms)", QTest::currentDataTag(), figures().constData(), plainMs);
         return residentGrowthMb() <= kGrowthLimitMb && longestTurnMs() <= turnLimitMs(plainMs);
+    }
+
+    // The middle one of a few figures (the upper middle of an even count): one turn that a
+    // busy neighbour core or a burst of page faults stretched does not move it.
+    static double median(QList<double> figures)
+    {
+        std::sort(figures.begin(), figures.end());
+        return figures.isEmpty() ? 0 : figures.at(figures.size() / 2);
     }
 
 private:

@@ -3,9 +3,12 @@
 #include <ctime>
 
 // Time bounds of tests that time real work: a build with the address and undefined-behaviour
-// sanitizers runs the same code several times slower, so its bounds stretch by this factor.
+// sanitizers runs the same code several times slower, and an unoptimised (Debug) build
+// three to four times slower, so their bounds stretch by this factor.
 #if defined(__SANITIZE_ADDRESS__)
 inline constexpr int kSlowBuildFactor = 8;
+#elif !defined(__OPTIMIZE__)
+inline constexpr int kSlowBuildFactor = 4;
 #else
 inline constexpr int kSlowBuildFactor = 1;
 #endif

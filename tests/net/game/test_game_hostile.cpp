@@ -149,28 +149,43 @@ private slots:
     {
         QFETCH(QByteArray, text);
         QFETCH(QString, after);
-        HostileGameRig game;
-        QVERIFY(game.joined());
-        std::optional<LoopCost> cost;
-        const auto measure = [&](const QByteArray& message, int chatLines) {
-            cost.emplace();
-            game.peer.send(message);
-            game.peer.send(gameChatLine(10));
-            return waitUntil([&] { return game.session.chatLog().size() == chatLines; }, 30000);
-        };
-        QVERIFY(measure(gamePlainChat(), 2));
-        const double plainMs = cost->longestTurnMs();
-        game.session.clearChatLog();
-        QVERIFY(measure(text, text.startsWith(R"({"type":"chat")") ? 2 : 1));
-        QVERIFY2(cost->withinLimits(plainMs), cost->figures());
+        // Turns are timed on this thread's processor time, which other processes on the
+        // machine still sway: each figure is the median of samples taken in turn, each in a
+        // fresh room, so one sample's bad moment moves neither side of the comparison.
+        constexpr int kSamples = 3;
+        QList<double> plainMs;
+        QList<double> floodMs;
+        for (int sample = 0; sample < kSamples; ++sample) {
+            HostileGameRig game;
+            QVERIFY(game.joined());
+            std::optional<LoopCost> cost;
+            const auto measure = [&](const QByteArray& message, int chatLines) {
+                cost.emplace();
+                game.peer.send(message);
+                game.peer.send(gameChatLine(10));
+                return waitUntil([&] { return game.session.chatLog().size() == chatLines; }, 30000);
+            };
+            QVERIFY(measure(gamePlainChat(), 2));
+            plainMs << cost->longestTurnMs();
+            game.session.clearChatLog();
+            QVERIFY(measure(text, text.startsWith(R"({"type":"chat")") ? 2 : 1));
+            floodMs << cost->longestTurnMs();
+            qInfo("%s: %s (a plain message %.1f ms)", QTest::currentDataTag(), cost->figures().constData(),
+                  plainMs.constLast());
+            QVERIFY2(cost->residentGrowthMb() <= LoopCost::kGrowthLimitMb, cost->figures());
 
-        game.session.clearChatLog();
-        if (text.startsWith(R"({"type":"chat")"))
-            game.peer.send(text);
-        game.peer.send(kGameFirstMove);
-        QVERIFY(waitUntil([&] { return game.session.state()->moveNo == 1; }));
-        QCOMPARE(game.summary(), after);
-        QCOMPARE(game.session.moves().constLast().x, 3);
+            game.session.clearChatLog();
+            if (text.startsWith(R"({"type":"chat")"))
+                game.peer.send(text);
+            game.peer.send(kGameFirstMove);
+            QVERIFY(waitUntil([&] { return game.session.state()->moveNo == 1; }));
+            QCOMPARE(game.summary(), after);
+            QCOMPARE(game.session.moves().constLast().x, 3);
+        }
+        const double plain = LoopCost::median(plainMs);
+        const double flood = LoopCost::median(floodMs);
+        qInfo("%s: median turn %.1f ms, of a plain message %.1f ms", QTest::currentDataTag(), flood, plain);
+        QVERIFY2(flood <= LoopCost::turnLimitMs(plain), QByteArray::number(flood, 'f', 1) + " ms");
     }
 
     // Lines of any length are kept once, cut to their bound, and the room shows the

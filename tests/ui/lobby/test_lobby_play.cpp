@@ -76,21 +76,23 @@ private:
     // the board of the game opens in the playing host.
     bool seekAndConfirm(LobbyRig& rig, ManualClock& clock)
     {
+        // Each step waits on the service, which a loaded machine or a slow build holds up.
+        constexpr int kWaitMs = 5000 * kSlowBuildFactor;
         rig.service.offerScriptedOpponent(true);
         if (!rig.enter())
             return false;
         const RoomLobbyState& st = rig.screen->state();
         st._lobby->seek(st._conds);
-        if (!QTest::qWaitFor([&] { return rig.screen->offers().dialog(); }, 5000))
+        if (!QTest::qWaitFor([&] { return rig.screen->offers().dialog(); }, kWaitMs))
             return false;
         MatchOfferDialog* dialog = rig.screen->offers().dialog();
         // The opponent confirms after a second.
         clock.advance(1000);
-        if (!QTest::qWaitFor([&] { return dialog->opponentConfirmed(); }, 5000))
+        if (!QTest::qWaitFor([&] { return dialog->opponentConfirmed(); }, kWaitMs))
             return false;
         _offeredGame = dialog->offer().game;
         QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
-        return QTest::qWaitFor([&] { return playBoard(rig) && playMoves(rig) == 0; }, 5000);
+        return QTest::qWaitFor([&] { return playBoard(rig) && playMoves(rig) == 0; }, kWaitMs);
     }
 
 private slots:

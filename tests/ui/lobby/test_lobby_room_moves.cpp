@@ -55,14 +55,17 @@ class TestLobbyRoomMoves : public QObject {
 private slots:
     void aRoomMoveOnTheSameSocket()
     {
+        ManualClock clock;  // no poll of the room comes between
         LobbyRig rig;
         QVERIFY(rig.enter());
         const qsizetype before = rig.service.lobby().receivedTypes().size();
+        const int games = rig.received(QStringLiteral("games"));
         QVERIFY(movesChoose(rig, QStringLiteral("交遊対局室")));
         QVERIFY(!openDialog(rig.navigator.get()));
         QCOMPARE(rig.screen->state()._room, QStringLiteral("交遊対局室"));
         QCOMPARE(rig.screen->appBar()->title(), QStringLiteral("コルヴァン － 交遊対局室"));
-        QTRY_VERIFY(rig.service.lobby().receivedTypes().size() >= before + 4);
+        // The move's own requests, and the room's again once the line is online in it.
+        QVERIFY(rig.receives(QStringLiteral("games"), games + 2));
         QCOMPARE(rig.service.lobby().receivedTypes().mid(before, 4), (QStringList{"online", "set_conds", "list", "games"}));
         const Json online = movesLast(rig, QStringLiteral("online"));
         QCOMPARE(online["room"].get<qint64>(), 2);
@@ -73,11 +76,14 @@ private slots:
         // The room's roster comes back on the same link.
         QTRY_COMPARE(rig.screen->basicInfoCard()->roomText(), QStringLiteral("交遊対局室"));
 
-        // The current room again: nothing is sent.
+        // The current room again: nothing is sent before a roster request that follows
+        // on the same link.
         const qsizetype now = rig.service.lobby().receivedTypes().size();
+        const int lists = rig.received(QStringLiteral("list"));
         QVERIFY(movesChoose(rig, QStringLiteral("交遊対局室")));
-        QTest::qWait(50);
-        QCOMPARE(rig.service.lobby().receivedTypes().size(), now);
+        rig.screen->state()._lobby->requestList();
+        QVERIFY(rig.receives(QStringLiteral("list"), lists + 1));
+        QCOMPARE(rig.service.lobby().receivedTypes().mid(now), QStringList{"list"});
     }
 
     void theDialogListsTheRooms()

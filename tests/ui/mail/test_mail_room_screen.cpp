@@ -4,6 +4,7 @@
 #include "net/mail/mail_game_core.h"
 #include "net/mail/mail_room_state.h"
 #include "support/await_outcome.h"
+#include "support/slow_build.h"
 #include "support/test_registry.h"
 #include "ui/frame/kv_navigator.h"
 #include "ui/mail/mail_list_view.h"
@@ -55,8 +56,9 @@ private:
         _navigator->push(_room);
         _navigator->show();
         const int before = _service->faults().count(u"/api/mail/pending_sends"_s);
-        return QTest::qWaitFor([&] { return _service->faults().count(u"/api/mail/pending_sends"_s) > before; })
-               && QTest::qWaitFor([&] { return !_room->state()._inbox.isEmpty(); });
+        return QTest::qWaitFor([&] { return _service->faults().count(u"/api/mail/pending_sends"_s) > before; },
+                               5000 * kSlowBuildFactor)
+               && QTest::qWaitFor([&] { return !_room->state()._inbox.isEmpty(); }, 5000 * kSlowBuildFactor);
     }
     MailListView* list() const { return _room->listPanel()->list(); }
     QPoint rowPoint(int row) const

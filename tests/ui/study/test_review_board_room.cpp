@@ -1,9 +1,8 @@
 #include "localservice/study_member.h"
+#include "review_fixture.h"
 #include "support/settle.h"
-#include "support/study_rig.h"
 #include "study_page_fixture.h"
 #include "support/test_registry.h"
-#include "ui/frame/kv_navigator.h"
 #include "ui/board/beautiful_board.h"
 #include "ui/study/kt_button.h"
 #include "ui/study/review_board_area.h"
@@ -11,7 +10,6 @@
 #include "ui/study/review_screen.h"
 #include "ui/study/review_screen_state.h"
 #include "util/store/env_settings_global.h"
-#include "util/store/game_env_settings.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -24,17 +22,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Twelve moves on 9 lines; black's chain (2, 2), (3, 2), (2, 3) among them.
-QList<Json> roomMoveMaps()
-{
-    const QList<QList<int>> points = {{2, 2}, {6, 6}, {3, 2}, {6, 7}, {2, 3}, {7, 6},
-                                      {0, 8}, {8, 0}, {4, 4}, {5, 5}, {1, 1}, {7, 7}};
-    QList<Json> maps;
-    for (int i = 0; i < points.size(); ++i)
-        maps.append(Json{{"color", i % 2 ? "W" : "B"}, {"x", points[i][0]}, {"y", points[i][1]}});
-    return maps;
-}
 
 // The ops a scripted member received, as compact JSON.
 QStringList roomOps(const StudyMember& member)
@@ -53,12 +40,10 @@ QStringList roomOps(const StudyMember& member)
 class TestReviewBoardRoom : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<GameLinkRig> _rig;
-    std::unique_ptr<KvNavigator> _navigator;
+    ReviewRoomFixture _f;
     QPointer<ReviewScreen> _screen;
-    QString _game;
 
-    StudySide& studies() { return _rig->service->studies(); }
+    StudySide& studies() { return _f.rig->service->studies(); }
     ReviewScreenState& state() { return _screen->state(); }
     ReviewBoardArea* area() { return _screen->boardArea(); }
 
@@ -66,27 +51,14 @@ private:
     // diagram page).
     void open(bool room, bool whiteView = false, int size = 9, bool diagram = false)
     {
-        ReviewScreenArgs args;
+        ReviewScreenArgs args = _f.blackArgs(room);
         args.size = size;
         args.board = QList<int>(size * size, 0);
-        args.moves = roomMoveMaps();
+        args.moves = reviewTwelveMoves();
         args.diagramPage = diagram;
-        if (room)
-            args.kentouUrl = studyUrl(*_rig);
-        args.gid = _game;
-        args.uid = _rig->black.name;
-        args.loginToken = _rig->blackToken;
-        args.phase = u"post"_s;
-        args.roomLabel = u"自由対局室"_s;
         args.whiteView = whiteView;
-        _screen = new ReviewScreen(std::move(args));
-        _navigator->push(_screen);
-        spinEvents();
-        _screen->repaint();
-        _rig->clock->advance(0);
-        if (room)
-            QVERIFY(waitUntil([&] { return state()._client->role() == u"join"; }));
-        spinEvents();
+        _screen = _f.open(std::move(args), [](ReviewScreen& s) { return s.state()._client->role() == u"join"; });
+        QVERIFY(_screen);
     }
 
     // A press and release on the board point shown at `display`.
@@ -103,24 +75,10 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        _rig = std::make_unique<GameLinkRig>();
-        QVERIFY(_rig->listening);
-        GameSetup setup;
-        setup.size = 9;
-        _game = _rig->newGame(setup);
-        gEnvSettings() = GameEnvSettings();
-        _navigator = std::make_unique<KvNavigator>();
-        _navigator->resize(760, 760);
-        _navigator->push(new KvPage);
-        _navigator->show();
-        spinEvents();
-    }
+    void init() { QVERIFY(_f.start(QSize(760, 760))); }
     void cleanup()
     {
-        _navigator.reset();
-        _rig.reset();
+        _f.stop();
     }
 
     // As holder: marks, letters and deletions go to the room with the position and show
@@ -129,7 +87,7 @@ private slots:
     void holderSendsOps()
     {
         open(true);
-        StudyMember follower(studies(), _game, u"花子"_s);
+        StudyMember follower(studies(), _f.game, u"花子"_s);
         acquire();
         QCOMPARE(state()._posKey(), u"R:12"_s);
 
@@ -161,7 +119,7 @@ private slots:
         acquire();
         click(Pt{4, 6}, Qt::RightButton);
         QVERIFY(waitUntil([&] { return !follower.receivedOf("variation_deleted").isEmpty(); }));
-        QVERIFY(studies().received(_game).join(u'\n').contains(uR"({"type":"delete_variation","id":"v1","from_move":0})"_s));
+        QVERIFY(studies().received(_f.game).join(u'\n').contains(uR"({"type":"delete_variation","id":"v1","from_move":0})"_s));
         QCOMPARE(state()._sess.tree.node(u"v1"_s)->moves.size(), 0);
         state().dispose();
     }
@@ -171,7 +129,7 @@ private slots:
     void followerFollows()
     {
         open(true);
-        StudyMember holder(studies(), _game, u"花子"_s);
+        StudyMember holder(studies(), _f.game, u"花子"_s);
         holder.hold();
         holder.view(Json{{"theme", "R"}, {"cursor", 12}, {"trialActive", true}, {"trialParent", "R"}, {"trialFrom", 12},
                          {"trial", Json::array({Json::array({"B", 4, 6}), Json::array({"W", 4, 7}), Json::array({"B", 5, 6})})},
@@ -185,14 +143,14 @@ private slots:
         holder.send(Json{{"type", "op"}, {"op", Json{{"act", "mark"}, {"t", "TR"}, {"points", Json::array({Json::array({2, 2})})}, {"pos", "R:12"}}}});
         QVERIFY(waitUntil([&] { return area()->scene().marks.value(2 + 2 * 9).kind == u"TR"; }));
 
-        const int sent = int(studies().received(_game).size());
+        const int sent = int(studies().received(_f.game).size());
         click(Pt{0, 0});
         QCOMPARE(state()._notice, u"［権限］を取得してください"_s);
         QVERIFY(state()._trial.isEmpty());
         QVERIFY(!studyButton(_screen, u"実戦"_s)->isEnabled());
         QVERIFY(!studyButton(_screen, u"移動"_s)->isEnabled());
         spinEvents();
-        QCOMPARE(studies().received(_game).size(), sent);
+        QCOMPARE(studies().received(_f.game).size(), sent);
         state().dispose();
     }
 
@@ -210,7 +168,7 @@ private slots:
         const Pt shown{6, 6};  // (2, 2) turned
         QTest::mousePress(area(), Qt::LeftButton, {}, area()->centreOf(shown).toPoint());
         QCOMPARE(state()._layers.value(u"R:12"_s).size(), 1);
-        _rig->clock->advance(QGuiApplication::styleHints()->mousePressAndHoldInterval());
+        _f.rig->clock->advance(QGuiApplication::styleHints()->mousePressAndHoldInterval());
         QTest::mouseRelease(area(), Qt::LeftButton, {}, area()->centreOf(shown).toPoint());
         QVERIFY(state()._layers.value(u"R:12"_s).isEmpty());
 

@@ -1,5 +1,6 @@
 #include "net/ai/kv_ai_pro_kentou.h"
 #include "net/ai/kv_ai_state.h"
+#include "review_fixture.h"
 #include "study_page_fixture.h"
 #include "support/dialog_probe.h"
 #include "support/game_link_rig.h"
@@ -13,8 +14,6 @@
 #include "ui/study/review_screen.h"
 #include "ui/study/review_screen_state.h"
 #include "util/async/manual_clock.h"
-#include "util/store/env_settings_global.h"
-#include "util/store/game_env_settings.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -62,11 +61,7 @@ private:
         args.board = QList<int>(81, 0);
         args.moves = handoffGame();
         args.uid = u"太郎"_s;
-        _study = new ReviewScreen(std::move(args));
-        _navigator->push(_study);
-        spinEvents();
-        _study->repaint();
-        _clock->advance(0);
+        _study = pushReview(*_navigator, *_clock, std::move(args));
         spinEvents();
     }
 
@@ -75,12 +70,7 @@ private slots:
     {
         _clock = std::make_unique<ManualClock>(QDateTime(QDate(2026, 3, 5), QTime(9, 7)));
         KvAiState::reset();
-        gEnvSettings() = GameEnvSettings();
-        _navigator = std::make_unique<KvNavigator>();
-        _navigator->resize(1000, 760);
-        _navigator->push(new KvPage);
-        _navigator->show();
-        spinEvents();
+        _navigator = reviewNavigator(QSize(1000, 760));
     }
     void cleanup()
     {

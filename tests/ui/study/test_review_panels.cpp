@@ -1,9 +1,8 @@
 #include "localservice/study_member.h"
 #include "support/dialog_probe.h"
+#include "review_fixture.h"
 #include "support/settle.h"
-#include "support/study_rig.h"
 #include "support/test_registry.h"
-#include "ui/frame/kv_navigator.h"
 #include "ui/frame/kv_snack_bar.h"
 #include "ui/study/kt_line_list.h"
 #include "ui/study/review_pred_menu.h"
@@ -11,8 +10,6 @@
 #include "ui/study/review_screen_state.h"
 #include "ui/study/review_tabs.h"
 #include "ui/study/review_text_box.h"
-#include "util/store/env_settings_global.h"
-#include "util/store/game_env_settings.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -55,10 +52,8 @@ void panelTap(KtLineList* list, int row)
 class TestReviewPanels : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<GameLinkRig> _rig;
-    std::unique_ptr<KvNavigator> _navigator;
+    ReviewRoomFixture _f;
     QPointer<ReviewScreen> _screen;
-    QString _game;
 
     ReviewScreenState& state() { return _screen->state(); }
     ReviewTabs* tabs() { return _screen->tabs(); }
@@ -66,49 +61,22 @@ private:
 
     void open(bool room, std::optional<int> stance = std::nullopt)
     {
-        ReviewScreenArgs args;
-        args.size = 9;
-        args.board = QList<int>(81, 0);
+        ReviewScreenArgs args = _f.blackArgs(room);
         for (int i = 0; i < 6; ++i)
             args.moves.append(Json{{"color", i % 2 ? "W" : "B"}, {"x", i}, {"y", 0}});
-        if (room)
-            args.kentouUrl = studyUrl(*_rig);
-        args.gid = _game;
-        args.uid = _rig->black.name;
-        args.loginToken = _rig->blackToken;
-        args.apiBase = _rig->service->generalBase();
-        args.phase = u"post"_s;
+        args.apiBase = _f.rig->service->generalBase();
+        args.roomLabel.clear();
         args.stance = stance;
         args.header.komi = 6.5;
-        _screen = new ReviewScreen(std::move(args));
-        _navigator->push(_screen);
-        spinEvents();
-        _screen->repaint();
-        _rig->clock->advance(0);
-        if (room)
-            QVERIFY(waitUntil([&] { return state()._client->role() == u"join"; }));
-        spinEvents();
+        _screen = _f.open(std::move(args), [](ReviewScreen& s) { return s.state()._client->role() == u"join"; });
+        QVERIFY(_screen);
     }
 
 private slots:
-    void init()
-    {
-        _rig = std::make_unique<GameLinkRig>();
-        QVERIFY(_rig->listening);
-        GameSetup setup;
-        setup.size = 9;
-        _game = _rig->newGame(setup);
-        gEnvSettings() = GameEnvSettings();
-        _navigator = std::make_unique<KvNavigator>();
-        _navigator->resize(760, 900);
-        _navigator->push(new KvPage);
-        _navigator->show();
-        spinEvents();
-    }
+    void init() { QVERIFY(_f.start(QSize(760, 900))); }
     void cleanup()
     {
-        _navigator.reset();
-        _rig.reset();
+        _f.stop();
     }
 
     // A local study: 検討 first; 情報 counts the reference lines; 条件 has its label
@@ -179,11 +147,11 @@ private slots:
     void roomPanels()
     {
         open(true);
-        StudyMember hanako(_rig->service->studies(), _game, u"花子"_s);
+        StudyMember hanako(_f.rig->service->studies(), _f.game, u"花子"_s);
         QVERIFY(waitUntil([&] { return state()._members.size() == 2; }));
         QTest::mouseClick(tabs()->tab(4), Qt::LeftButton);
         const QStringList members = panelTexts(tabs()->panel(4));
-        QVERIFY(members.contains(_rig->black.name + u"★"_s));
+        QVERIFY(members.contains(_f.rig->black.name + u"★"_s));
         QVERIFY(members.contains(u"花子"_s));
         QVERIFY(members.contains(u"検討"_s));
         QTest::mouseClick(tabs()->tab(0), Qt::LeftButton);
@@ -200,10 +168,10 @@ private slots:
         panelTap(chat, 1);
         QVERIFY(!state()._kaiwaPicked);
 
-        KvSnackBar* snacks = _navigator->snackBar();
+        KvSnackBar* snacks = _f.navigator->snackBar();
         texts()->reportKentou();
         QCOMPARE(snacks->currentText(), u"通報する書き込みを、先に押して選んでください。"_s);
-        QVERIFY(!openDialog(_navigator.get()));
+        QVERIFY(!openDialog(_f.navigator.get()));
 
         panelTap(chat, 0);
         QVERIFY(state()._kaiwaPicked == 0);
@@ -215,7 +183,7 @@ private slots:
         QVERIFY(state()._feedPick);
         QVERIFY(!state()._kaiwaPicked);
         texts()->reportKentou();
-        QVERIFY(openDialog(_navigator.get()));
+        QVERIFY(openDialog(_f.navigator.get()));
     }
 
     // The predicate menu walks its folders; a phrase closes it with the path.

@@ -1,16 +1,13 @@
 #include "localservice/study_member.h"
 #include "study_page_fixture.h"
+#include "review_fixture.h"
 #include "support/settle.h"
-#include "support/study_rig.h"
 #include "support/test_registry.h"
-#include "ui/frame/kv_navigator.h"
 #include "ui/study/kt_button.h"
 #include "ui/study/review_board_area.h"
 #include "ui/study/review_del_restore_box.h"
 #include "ui/study/review_screen.h"
 #include "ui/study/review_screen_state.h"
-#include "util/store/env_settings_global.h"
-#include "util/store/game_env_settings.h"
 
 #include <QPointer>
 #include <QTest>
@@ -20,17 +17,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Twelve moves on 9 lines, none on the row y = 5 but (5, 5).
-QList<Json> sakuzuGame()
-{
-    const QList<QList<int>> points = {{2, 2}, {6, 6}, {3, 2}, {6, 7}, {2, 3}, {7, 6},
-                                      {0, 8}, {8, 0}, {4, 4}, {5, 5}, {1, 1}, {7, 7}};
-    QList<Json> maps;
-    for (int i = 0; i < points.size(); ++i)
-        maps.append(Json{{"color", i % 2 ? "W" : "B"}, {"x", points[i][0]}, {"y", points[i][1]}});
-    return maps;
-}
 
 // The frames a room received, each reduced to its type (an op to "op:<act>").
 QStringList sakuzuKinds(const QStringList& frames)
@@ -54,37 +40,20 @@ QStringList sakuzuKinds(const QStringList& frames)
 class TestReviewSakuzu : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<GameLinkRig> _rig;
-    std::unique_ptr<KvNavigator> _navigator;
+    ReviewRoomFixture _f;
     QPointer<ReviewScreen> _study;
-    QString _game;
 
-    StudySide& studies() { return _rig->service->studies(); }
+    StudySide& studies() { return _f.rig->service->studies(); }
     ReviewScreenState& study() { return _study->state(); }
-    ReviewScreen* page() { return qobject_cast<ReviewScreen*>(_navigator->currentPage()); }
+    ReviewScreen* page() { return qobject_cast<ReviewScreen*>(_f.navigator->currentPage()); }
 
     void open(bool room, const StudyGrants& grants = {})
     {
-        studies().setGrants(_game, _rig->black.name, grants);
-        ReviewScreenArgs args;
-        args.size = 9;
-        args.board = QList<int>(81, 0);
-        args.moves = sakuzuGame();
-        if (room)
-            args.kentouUrl = studyUrl(*_rig);
-        args.gid = _game;
-        args.uid = _rig->black.name;
-        args.loginToken = _rig->blackToken;
-        args.phase = u"post"_s;
-        args.roomLabel = u"自由対局室"_s;
-        _study = new ReviewScreen(std::move(args));
-        _navigator->push(_study);
-        spinEvents();
-        _study->repaint();
-        _rig->clock->advance(0);
-        if (room)
-            QVERIFY(waitUntil([&] { return !study()._members.isEmpty(); }));
-        spinEvents();
+        studies().setGrants(_f.game, _f.rig->black.name, grants);
+        ReviewScreenArgs args = _f.blackArgs(room);
+        args.moves = reviewTwelveMoves();
+        _study = _f.open(std::move(args), [](ReviewScreen& s) { return !s.state()._members.isEmpty(); });
+        QVERIFY(_study);
     }
 
     // 作図 pushes the diagram page over the study.
@@ -111,24 +80,10 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        _rig = std::make_unique<GameLinkRig>();
-        QVERIFY(_rig->listening);
-        GameSetup setup;
-        setup.size = 9;
-        _game = _rig->newGame(setup);
-        gEnvSettings() = GameEnvSettings();
-        _navigator = std::make_unique<KvNavigator>();
-        _navigator->resize(1000, 760);
-        _navigator->push(new KvPage);
-        _navigator->show();
-        spinEvents();
-    }
+    void init() { QVERIFY(_f.start(QSize(1000, 760))); }
     void cleanup()
     {
-        _navigator.reset();
-        _rig.reset();
+        _f.stop();
     }
 
     // A local study at move 12 with letters A and B put: the page starts from that
@@ -228,7 +183,7 @@ private slots:
     void roomDrawing()
     {
         open(true);
-        StudyMember follower(studies(), _game, u"花子"_s);
+        StudyMember follower(studies(), _f.game, u"花子"_s);
         follower.send(Json{{"type", "acquire"}});
         follower.send(Json{{"type", "op"}, {"op", Json{{"act", "label"}, {"kind", "big"}, {"point", Json::array({0, 5})}, {"pos", "R:12"}}}});
         follower.send(Json{{"type", "confirm"}});
@@ -240,10 +195,10 @@ private slots:
         p._sendMark(u"TR"_s, {Pt{2, 2}});
         p._tool = u"p12"_s;
         tapPage(Pt{8, 8});
-        const qsizetype before = studies().received(_game).size();
+        const qsizetype before = studies().received(_f.game).size();
         post();
         QVERIFY(waitUntil([&] { return study()._theme == u"v1"_s; }));
-        QCOMPARE(sakuzuKinds(studies().received(_game).mid(before)),
+        QCOMPARE(sakuzuKinds(studies().received(_f.game).mid(before)),
                  (QStringList{u"acquire"_s, u"op:mark"_s, u"op:label"_s, u"add_variation"_s, u"confirm"_s}));
         QVERIFY(waitUntil([&] { return study()._layers.value(u"R:12"_s).size() == 3; }));
         // The page's A is lettered anew by the room, after the A it holds.

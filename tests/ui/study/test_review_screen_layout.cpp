@@ -1,15 +1,12 @@
 #include "localservice/study_member.h"
+#include "review_fixture.h"
 #include "support/settle.h"
-#include "support/study_rig.h"
 #include "study_page_fixture.h"
 #include "support/test_registry.h"
-#include "ui/frame/kv_navigator.h"
 #include "ui/study/kt_button.h"
 #include "ui/study/review_screen.h"
 #include "ui/study/review_tabs.h"
 #include "ui/study/review_screen_state.h"
-#include "util/store/env_settings_global.h"
-#include "util/store/game_env_settings.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -42,53 +39,26 @@ QStringList layoutLabels(const QWidget* root)
 class TestReviewScreenLayout : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<GameLinkRig> _rig;
-    std::unique_ptr<KvNavigator> _navigator;
+    ReviewRoomFixture _f;
     QPointer<ReviewScreen> _screen;
-    QString _game;
 
-    StudySide& studies() { return _rig->service->studies(); }
+    StudySide& studies() { return _f.rig->service->studies(); }
 
     // A room study of the rig's game for its black player, shown and joined.
     void open(QSize size)
     {
-        _navigator->resize(size);
-        ReviewScreenArgs args;
-        args.size = 9;
-        args.board = QList<int>(81, 0);
-        args.kentouUrl = studyUrl(*_rig);
-        args.gid = _game;
-        args.uid = _rig->black.name;
-        args.loginToken = _rig->blackToken;
-        args.phase = u"post"_s;
-        args.roomLabel = u"自由対局室"_s;
-        _screen = new ReviewScreen(std::move(args));
-        _navigator->push(_screen);
-        spinEvents();
-        _screen->repaint();
-        _rig->clock->advance(0);
-        QVERIFY(waitUntil([&] { return state()._client->role() == u"join"; }));
-        spinEvents();
+        _f.navigator->resize(size);
+        _screen = _f.open(_f.blackArgs(true), [](ReviewScreen& s) { return s.state()._client->role() == u"join"; });
+        QVERIFY(_screen);
     }
 
     ReviewScreenState& state() { return _screen->state(); }
 
 private slots:
-    void init()
-    {
-        _rig = std::make_unique<GameLinkRig>();
-        QVERIFY(_rig->listening);
-        _game = _rig->newGame();
-        gEnvSettings() = GameEnvSettings();
-        _navigator = std::make_unique<KvNavigator>();
-        _navigator->push(new KvPage);
-        _navigator->show();
-        spinEvents();
-    }
+    void init() { QVERIFY(_f.start(QSize(640, 480))); }
     void cleanup()
     {
-        _navigator.reset();
-        _rig.reset();
+        _f.stop();
     }
 
     // The body is the wide row from 740 pixels on and the column below.
@@ -123,7 +93,7 @@ private slots:
     void referenceRows()
     {
         open(QSize(1100, 760));
-        StudyMember other(studies(), _game, u"花子"_s);
+        StudyMember other(studies(), _f.game, u"花子"_s);
         const auto line = [](int n) {
             Json moves = Json::array();
             for (int i = 0; i < n; ++i)
@@ -143,7 +113,7 @@ private slots:
         QVERIFY2(labels.contains(u"　v1  01-00-00-00　3手"_s), qPrintable(labels.join(u'|')));
         QVERIFY2(labels.contains(u"▶v2  01-01-00-00　12手*"_s), qPrintable(labels.join(u'|')));
 
-        const int sent = int(studies().received(_game).size());
+        const int sent = int(studies().received(_f.game).size());
         QLabel* first = nullptr;
         for (QLabel* label : _screen->findChildren<QLabel*>())
             if (label->text().endsWith(u"3手"_s))
@@ -153,7 +123,7 @@ private slots:
         spinEvents();
         QCOMPARE(state()._theme, u"v1"_s);
         QVERIFY(layoutLabels(_screen).contains(u"▶v1  01-00-00-00　3手*"_s));
-        QCOMPARE(studies().received(_game).size(), sent);
+        QCOMPARE(studies().received(_f.game).size(), sent);
 
         QVERIFY(studyButton(_screen, u"権限"_s)->isEnabled());
         QVERIFY(!studyButton(_screen, u"確定"_s)->isEnabled());
@@ -163,7 +133,7 @@ private slots:
         QVERIFY(studyButton(_screen, u"解除"_s)->isEnabled());
         QVERIFY(studyButton(_screen, u"確定"_s)->isEnabled());
         QVERIFY(layoutLabels(_screen).contains(u"7*"_s));
-        _rig->clock->advance(1000);
+        _f.rig->clock->advance(1000);
         QVERIFY(layoutLabels(_screen).contains(u"6*"_s));
         const QString shot = qEnvironmentVariable("KORVANE_SHOTS");
         if (!shot.isEmpty())
