@@ -1,16 +1,13 @@
 #pragma once
 
 #include "net/lobby/lobby_client.h"
-#include "support/slow_build.h"
+#include "support/spin_until.h"
 #include "util/async/manual_clock.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-#include <QTimer>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
@@ -18,23 +15,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-// Turns the event loop until `done` holds (socket traffic on the loopback, queued
-// signals). The cap only keeps a broken test from hanging. It counts this thread's
-// processor time, since the peer and the client both work on this thread: a loaded
-// machine that holds the thread off does not end a wait whose work is still under way.
-// A wait on nothing, the thread idle, ends on the wall clock at four times the cap.
-inline bool spinUntil(const std::function<bool()>& done, int capMs = 5000)
-{
-    capMs *= kSlowBuildFactor;
-    const double startMs = threadCpuMs();
-    QDeadlineTimer idle(qint64(capMs) * 4);
-    QTimer wake;  // looks at the processor time while the thread waits for more events
-    wake.start(100);
-    while (!done() && threadCpuMs() - startMs < capMs && !idle.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return done();
-}
 
 // A scripted lobby server on the loopback: records every text it receives and sends
 // what the test tells it to the newest connection.

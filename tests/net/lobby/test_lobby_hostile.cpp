@@ -427,27 +427,42 @@ private slots:
     {
         QFETCH(QByteArray, text);
         QFETCH(QStringList, posted);
-        HostileWsPeer peer;
-        LobbyClient client(peer.url(QStringLiteral("/lobby")));
-        LobbyEvents events(client);
-        client.connectWithToken(QStringLiteral("t"), 1, 0);
-        QVERIFY(spinUntil([&] { return peer.receivedCount() == 1; }));
-        std::optional<LoopCost> cost;
-        const auto measure = [&](const QByteArray& message) {
-            events.roster.clear();
-            cost.emplace();
-            peer.send(message);
-            peer.send(R"({"type":"list","players":[{"uid":"u1"},{"uid":"u2"}]})");
-            return spinUntil([&] { return events.roster.size() == 2; }, 30000);
-        };
-        QVERIFY(measure(lobbyPlainChat()));
-        const double plainMs = cost->longestTurnMs();
-        events.take();
-        QVERIFY(measure(text));
-        QVERIFY2(cost->withinLimits(plainMs), cost->figures());
-        const QStringList goodRoster{QStringLiteral("players 2"), QStringLiteral("roomMessages 0"),
-                                     QStringLiteral("seekRooms []")};
-        QCOMPARE(events.take(), posted + goodRoster);
+        // Turns are timed on this thread's processor time, which other processes on the
+        // machine still sway: each figure is the median of samples taken in turn, each on
+        // a fresh line, so one sample's bad moment moves neither side of the comparison.
+        constexpr int kSamples = 3;
+        QList<double> plainMs;
+        QList<double> floodMs;
+        for (int sample = 0; sample < kSamples; ++sample) {
+            HostileWsPeer peer;
+            LobbyClient client(peer.url(QStringLiteral("/lobby")));
+            LobbyEvents events(client);
+            client.connectWithToken(QStringLiteral("t"), 1, 0);
+            QVERIFY(spinUntil([&] { return peer.receivedCount() == 1; }));
+            std::optional<LoopCost> cost;
+            const auto measure = [&](const QByteArray& message) {
+                events.roster.clear();
+                cost.emplace();
+                peer.send(message);
+                peer.send(R"({"type":"list","players":[{"uid":"u1"},{"uid":"u2"}]})");
+                return spinUntil([&] { return events.roster.size() == 2; }, 30000);
+            };
+            QVERIFY(measure(lobbyPlainChat()));
+            plainMs << cost->longestTurnMs();
+            events.take();
+            QVERIFY(measure(text));
+            floodMs << cost->longestTurnMs();
+            qInfo("%s: %s (a plain message %.1f ms)", QTest::currentDataTag(), cost->figures().constData(),
+                  plainMs.constLast());
+            QVERIFY2(cost->residentGrowthMb() <= LoopCost::kGrowthLimitMb, cost->figures());
+            const QStringList goodRoster{QStringLiteral("players 2"), QStringLiteral("roomMessages 0"),
+                                         QStringLiteral("seekRooms []")};
+            QCOMPARE(events.take(), posted + goodRoster);
+        }
+        const double plain = LoopCost::median(plainMs);
+        const double flood = LoopCost::median(floodMs);
+        qInfo("%s: median turn %.1f ms, of a plain message %.1f ms", QTest::currentDataTag(), flood, plain);
+        QVERIFY2(flood <= LoopCost::turnLimitMs(plain), QByteArray::number(flood, 'f', 1) + " ms");
     }
 
     // Of the games an "online_ok" hands back, those past their bound are passed over.

@@ -7,7 +7,7 @@
 #include "net/api/kv_relogin.h"
 #include "support/await_outcome.h"
 #include "support/settle.h"
-#include "support/slow_build.h"
+#include "support/spin_until.h"
 #include "ui/frame/kv_navigator.h"
 #include "ui/lobby/room_lobby_screen.h"
 #include "ui/lobby/room_lobby_state.h"
@@ -108,15 +108,13 @@ public:
     int received(const QString& type) { return service.faults().count(QStringLiteral("/lobby/") + type); }
 
     // Waits until the start is over: the roster and the games of the start and of the
-    // line's "online" have arrived and the page has taken them in.
+    // line's "online" have arrived and the page has taken them in. The service and the
+    // page both work on this thread, so the wait's cap counts its processor time.
     [[nodiscard]] bool started()
     {
-        const bool done = QTest::qWaitFor(
-            [this] {
-                return received(QStringLiteral("games")) >= 2 && screen
-                    && !screen->state()._players.isEmpty();
-            },
-            5000 * kSlowBuildFactor);
+        const bool done = spinUntil([this] {
+            return received(QStringLiteral("games")) >= 2 && screen && !screen->state()._players.isEmpty();
+        });
         // The answers to the last requests.
         QTest::qWait(50);
         spinEvents();
@@ -126,7 +124,7 @@ public:
     // Waits until the service has received `count` messages of that type.
     [[nodiscard]] bool receives(const QString& type, int count)
     {
-        return QTest::qWaitFor([&] { return received(type) >= count; }, 5000 * kSlowBuildFactor);
+        return spinUntil([&] { return received(type) >= count; });
     }
 
     // Taps the row with that key in a list (scrolled into sight first).

@@ -268,6 +268,8 @@ private slots:
         QFETCH(std::optional<MailLines>, lines);
         const qint64 id = game(kGamesThem, kGamesMe);
         QVERIFY(f.open());
+        // The board's room kind comes from the game's mail.
+        QTRY_VERIFY(rowOf(st()._inbox, id).id != 0);
         const MailMoveDraft queued{id, 2, 4, 5, 30, false, false, MailLines{{Pt{7, 7}}}, QString()};
         const MailQueueItem row = mail_room_screen::queueItem(queued);
         st()._queue = {mail_room_screen::queueItem(moveDraft(id + 1, 1, 1, 1)), row};
