@@ -172,10 +172,14 @@ private slots:
         QCOMPARE(_page->findChildren<QComboBox*>().size(), dropDowns);
         QPushButton* save = screenButton(_page, QStringLiteral("この内容で決める"));
         QVERIFY(save && save->isEnabled());
-        _service->faults().script(QStringLiteral("/api/lesson/conditions"), Fault::late(1000));
+        const QString conditions = QStringLiteral("/api/lesson/conditions");
+        const int sent = _service->faults().count(conditions);
+        _service->faults().script(conditions, Fault::late(1000));
         QTest::mouseClick(save, Qt::LeftButton);
         spinEvents();
         QVERIFY(!screenButton(_page, QStringLiteral("この内容で決める"))->isEnabled());
+        // The late answer's time starts when the service has the request.
+        QTRY_COMPARE_WITH_TIMEOUT(_service->faults().count(conditions), sent + 1, 5000 * kSlowBuildFactor);
         _clock->advance(1000);
         QTRY_COMPARE_WITH_TIMEOUT(_service->faults().count(kScreenFeesPath), 2, 5000 * kSlowBuildFactor);
         QTRY_VERIFY(!_page->state()._busy);
