@@ -326,9 +326,10 @@ private slots:
         rig.service.lobby().sendTo(rig.uid(), Json{{"type", "match_cancelled"}, {"reason", "相手が退室しました"}});
         QTRY_VERIFY(!offersDialog(rig));
         QCOMPARE(rig.navigator->snackBar()->currentText(), QStringLiteral("相手が退室しました"));
+        // The offer closes once the dialog's answer has come back to the screen.
+        QTRY_VERIFY(!rig.screen->state()._offerOpen);
         QTest::qWait(100);
         QCOMPARE(rig.received(QStringLiteral("decline")), 0);
-        QVERIFY(!rig.screen->state()._offerOpen);
     }
 };
 
