@@ -267,6 +267,18 @@ bool keepDamaged(const QString& dir, const QByteArray& bytes)
     return true;
 }
 
+// Writes the new text to this process's temporary file, after removing those that ended
+// copies left behind; none, and nothing left, when the write fails.
+std::optional<QString> writeTemp(const QString& dir, const QByteArray& bytes)
+{
+    removeStaleTemps(dir);
+    const QString temp = tempPath(dir);
+    if (writeFile(temp, bytes))
+        return temp;
+    QFile::remove(temp);
+    return std::nullopt;
+}
+
 // Renames the written temporary file over the store. The target may be held open by a
 // reader that forbids replacing it; writing into it directly still gets the change stored.
 void placeTemp(const QString& temp, const QString& target, const QByteArray& bytes)
@@ -344,16 +356,13 @@ void _update(const std::function<void(Json& map)>& mutator)
     // what that copy wrote. The changes are setting and removing keys, so making one
     // again on newer content is harmless.
     for (int round = 1;; ++round) {
-        removeStaleTemps(*dir);
-        const QString temp = tempPath(*dir);
         const QByteArray bytes = kvjson::dumpBytes(*read.map);
-        if (!writeFile(temp, bytes)) {
-            QFile::remove(temp);
+        const std::optional<QString> temp = writeTemp(*dir, bytes);
+        if (!temp)
             return;
-        }
         const StoreRead now = readStore();
         if (round == kUnlockedRounds || !now.map || now.lost || *now.map == found) {
-            placeTemp(temp, storeFilePath(*dir), bytes);
+            placeTemp(*temp, storeFilePath(*dir), bytes);
             return;
         }
         found = *now.map;
@@ -370,13 +379,8 @@ void _writeAll(const Json& map)
     const QByteArray bytes = kvjson::dumpBytes(map);
     if (!makeStoreDir(*dir))
         return;
-    removeStaleTemps(*dir);
-    const QString temp = tempPath(*dir);
-    if (!writeFile(temp, bytes)) {
-        QFile::remove(temp);
-        return;
-    }
-    placeTemp(temp, storeFilePath(*dir), bytes);
+    if (const std::optional<QString> temp = writeTemp(*dir, bytes))
+        placeTemp(*temp, storeFilePath(*dir), bytes);
 }
 
 }  // namespace desktop_store_3093
