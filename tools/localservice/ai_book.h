@@ -48,6 +48,8 @@ public:
     void setSetup(const QString& gid, const QString& kind, int size, const Json& ab, const Json& aw);
     void setResult(const QString& gid, const QString& kind, const Json& result);
     void setPlayers(const QString& gid, const QString& kind, const QStringList& names);
+    // The stages the home lists, in place of thirds of the game: [from, to] pairs.
+    void setStages(const QString& gid, const QString& kind, const Json& ranges);
     void setNotice(const QString& notice) { _notice = notice; }
     void setEnabled(bool on) { _enabled = on; }
     // The member's mode: 1 the free one, 2 the paid one.
@@ -72,6 +74,7 @@ private:
         Json aw = Json::array();
         Json moves = Json::array();
         std::optional<Json> fixture;
+        std::optional<Json> stages;
         QStringList players;
         QList<qint64> jobs;
     };

@@ -80,6 +80,24 @@ public:
     void setTurns(const QList<int>& turns);
     // A question of the question tab, by the home's limit; the limit's message otherwise.
     void addQuestion(const KvAiQDraft& draft);
+    // The tabs' other choices: the side looked from, the shown tab, a draft taken out.
+    void setSide(const QString& side);
+    void setTab(int tab);
+    void removeDraft(int index);
+    // Question mode on or off; the marked point goes either way.
+    void _toggleHenka();
+    // The marked point as a question on the shown position (and line), by the home's limit.
+    void _makeQuestion();
+    // Question answer i of the open answer on the board and the candidate tab.
+    void openQuestion(int i);
+
+    // Navigation of the shown position and the choice of a candidate or a reply.
+    int _n() const { return _positions(); }
+    QString _colorAt(int i) const;
+    void _go(int n);
+    void _selectCand(int i);
+    // The open question answer; none when none is open.
+    const KvAiQAnswer* _qAnswer() const;
 
     Pending<KvAiAnswer> _homeOf() const;
     void _loadHome();
