@@ -3,7 +3,6 @@
 #include "util/ai/ai_logic_320.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 
@@ -18,7 +17,6 @@ void AiGraphPainter::paint(QPainter& canvas, QSizeF canvasSize) const
     const qreal h = canvasSize.height();
     const qreal mid = h / 2;
     canvas.save();
-    canvas.setRenderHint(QPainter::Antialiasing);
     canvas.fillRect(QRectF(0, 0, w, h), Qt::white);
     canvas.setPen(QPen(QColor(0xFFB0BEC5), 1));
     canvas.drawLine(QPointF(0, mid), QPointF(w, mid));
@@ -31,8 +29,9 @@ void AiGraphPainter::paint(QPainter& canvas, QSizeF canvasSize) const
     const auto xOf = [&](int i) { return qreal(i) / last * w; };
     const bool black = _side == u"B";
 
-    // Lead bars: 20 points fill half the height, upwards for the side's lead.
-    canvas.setPen(Qt::NoPen);
+    // Lead bars: 20 points fill half the height, upwards for the side's lead. They are
+    // filled on whole pixels: smoothing three hundred thin bars costs the raster engine
+    // several times the whole graph's budget.
     QColor ahead(0xFF1565C0);
     QColor behind(0xFFC62828);
     ahead.setAlpha(64);
@@ -47,16 +46,17 @@ void AiGraphPainter::paint(QPainter& canvas, QSizeF canvasSize) const
                         r >= 0 ? ahead : behind);
     }
 
-    // The win-rate line joins the known points; a none leaves no point and no break.
+    // The win-rate line joins the known points (a none leaves no point and no break),
+    // smoothed. One stroke per segment, round-capped to close the joins: a single path
+    // through a jagged game is rasterized far more slowly.
+    canvas.setRenderHint(QPainter::Antialiasing);
     const QList<QPointF> points = ai_logic_320::kvAiGraphPoints(_result, _side);
-    if (!points.isEmpty()) {
-        QPainterPath path(QPointF(points[0].x() * w, h - points[0].y() * h));
-        for (qsizetype i = 1; i < points.size(); ++i)
-            path.lineTo(points[i].x() * w, h - points[i].y() * h);
-        canvas.setPen(QPen(QColor(0xFF1C1C1C), 1.6));
-        canvas.setBrush(Qt::NoBrush);
-        canvas.drawPath(path);
-    }
+    QPen line(QColor(0xFF1C1C1C), 1.6);
+    line.setCapStyle(Qt::RoundCap);
+    canvas.setPen(line);
+    const auto placed = [&](const QPointF& p) { return QPointF(p.x() * w, h - p.y() * h); };
+    for (qsizetype i = 1; i < points.size(); ++i)
+        canvas.drawLine(placed(points[i - 1]), placed(points[i]));
 
     canvas.setPen(Qt::NoPen);
     canvas.setBrush(QColor(0xFFC62828));
