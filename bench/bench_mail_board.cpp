@@ -78,6 +78,8 @@ double boardFrames(bool numbered)
         board.repaint();
         ms.push_back(double(benchThreadNs() - before) / 1e6);
     }
+    if (board.paints() < kBoardFrames)
+        std::abort();  // every frame must have painted the board
     gBoardSink += board.paints();
     return benchMedian(ms);
 }

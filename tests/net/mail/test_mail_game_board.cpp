@@ -10,6 +10,8 @@
 #include "util/store/game_env_settings.h"
 
 #include <QSignalSpy>
+
+using game_view_parts::GvMsgLine;
 #include <QTest>
 
 #include <memory>
@@ -20,15 +22,18 @@ namespace {
 
 const QString kPrCancel = u"着手キャンセル："_s;
 const QString kPrPendingMove = u"着手が決まりました。想定図を作成される場合は「想定図作成」ボタンを押して作成してください。"_s;
+constexpr quint32 kPrRed = 0xFFF44336;
+constexpr quint32 kPrBlue = 0xFF1565C0;
 const QString kPrPendingPass = u"パスを送信待ちに保存します。[終了]で送信箱の「未送信」の行へ戻り、[送信]ボタンで相手方へ送られます。"_s;
 
 }  // namespace
 
-// Press-and-hold on the correspondence board against the local service, on the manual
-// clock: the guard's timing and cancels, the press's seconds reaching the move, one
-// pointer at a time, the refusals in order, the routing of presses to the endgame and the
-// editor, and what the board shows while a press is held.
-class TestMailGamePress : public QObject {
+// The correspondence board's input and side texts against the local service, on the
+// manual clock: press-and-hold (the guard's timing and cancels, the press's seconds
+// reaching the move, one pointer at a time, the refusals in order, the routing of presses
+// to the endgame and the editor, what the board shows), the progress strip's clock and
+// the message box's lines in order and colour.
+class TestMailGameBoard : public QObject {
     Q_OBJECT
 private:
     std::unique_ptr<ManualClock> _clock;
@@ -336,7 +341,126 @@ private slots:
         QCOMPARE(d().antEditing, editing);
         QCOMPARE(_state->_beauty(), image);
     }
+
+    // The strip's clock: the think time on the member's started turn, 00:00 whenever
+    // nothing runs for the member, a dash without time limit, the endgame's countdown.
+    void theProgressClock_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("the member's turn running") << u"running"_s << u"01:05"_s;
+        QTest::newRow("awaiting the start") << u"unstarted"_s << u"00:00"_s;
+        QTest::newRow("the opponent's turn") << u"white"_s << u"00:00"_s;
+        QTest::newRow("a move pending") << u"pending"_s << u"00:00"_s;
+        QTest::newRow("no time limit") << u"timeless"_s << u"—"_s;
+        QTest::newRow("negotiating, no countdown") << u"negotiation"_s << u"—"_s;
+        QTest::newRow("negotiating, counting down") << u"countdown"_s << u"02:03"_s;
+    }
+    void theProgressClock()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, text);
+        if (setup == u"white"_s)
+            QVERIFY(stage(R"({"moves":[[4,4]]})"));
+        if (setup == u"timeless"_s)
+            QVERIFY(stage(R"({"clock":{"black":{"main":-1,"periods":0},"time_method":"unlimited"}})"));
+        if (setup == u"negotiation"_s || setup == u"countdown"_s)
+            QVERIFY(stage(R"({"moves":[[-1,-1],[-1,-1]]})"));
+        if (setup == u"countdown"_s)
+            _service->mailGames().script().setEgRemaining(_game, 125);
+        if (setup == u"running"_s || setup == u"pending"_s || setup == u"timeless"_s)
+            QVERIFY(openStarted());
+        else
+            QVERIFY(open());
+        if (setup == u"negotiation"_s || setup == u"countdown"_s) {
+            QVERIFY(_state->_negotiating());
+            if (setup == u"countdown"_s)
+                QVERIFY(QTest::qWaitFor([&] { return d().egRemaining == 125; }));
+            _clock->advance(2'000);
+        } else {
+            _clock->advance(65'000);
+        }
+        if (setup == u"pending"_s) {
+            hold(Pt{4, 4}, 400);
+            QVERIFY(settled());
+            QVERIFY(d().pendingMove);
+        }
+        QCOMPARE(_state->_progressTimer(), text);
+    }
+
+    // The message box's lines, in their order and colours.
+    void theMessageLines_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QList<GvMsgLine>>("lines");
+        const GvMsgLine thinking{u"黒の考慮中です。"_s, kPrRed, false};
+        QTest::newRow("awaiting the start")
+            << u"unstarted"_s << QList<GvMsgLine>{{u"対局開始ボタンを押して下さい"_s, 0xFF00695C, false}};
+        QTest::newRow("the member thinking") << u"running"_s << QList<GvMsgLine>{thinking};
+        QTest::newRow("the line dropping, a position repeated")
+            << u"dropping"_s
+            << QList<GvMsgLine>{{u"回線切れ 残り 01:40（使い切ると回線切れ負け）"_s, kPrBlue, false},
+                                thinking,
+                                {u"同じ局面が2回現れました。（三コウ・長生の可能性があります）"_s, kPrRed, true}};
+        QTest::newRow("a move pending, then a refused press")
+            << u"pending"_s
+            << QList<GvMsgLine>{{kPrPendingMove, kPrBlue, false}, {kPrPendingMove, kPrRed, true}};
+        QTest::newRow("the opponent's pass shown")
+            << u"pass"_s
+            << QList<GvMsgLine>{thinking, {u"相手方はパスしました（この間は考慮時間に入りません）"_s, kPrBlue, false}};
+    }
+    void theMessageLines()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QList<GvMsgLine>, lines);
+        if (setup == u"dropping"_s)
+            _service->mailGames().script().overlay(
+                _game, Json{{"line_drop", Json{{"black", 100}, {"limit", 120}}}, {"repeat", Json{{"count", 2}}}});
+        if (setup == u"unstarted"_s)
+            QVERIFY(open());
+        else
+            QVERIFY(openStarted());
+        if (setup == u"pending"_s) {
+            hold(Pt{4, 4}, 400);
+            QVERIFY(settled());
+            QVERIFY(d().pendingMove);
+            _state->pointerDown(0, Pt{5, 5});
+            _state->pointerUp(0);
+        }
+        if (setup == u"pass"_s)
+            _state->_showPassNotice(2);
+        QCOMPARE(_state->messageLines(), lines);
+    }
+
+    // A finished game's result comes first, red and bold, and the finished text stands in
+    // for a result that has no sentence.
+    void theResultLeadsTheLines_data()
+    {
+        QTest::addColumn<QByteArray>("result");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("a result without a sentence")
+            << QByteArray(R"({"status":"finished","result":{"reason":"odd","winner":"white","margin":2.5}})")
+            << u"対局終了：odd　勝ち：白（2.5目）"_s;
+        QTest::newRow("a resignation") << QByteArray(R"({"status":"finished","result":{"reason":"resign","winner":"white"}})")
+                                       << QString();
+    }
+    void theResultLeadsTheLines()
+    {
+        QFETCH(QByteArray, result);
+        QFETCH(QString, first);
+        QVERIFY(_service->mailGames().stage(_game, kvjson::parse(QByteArrayView(result))));
+        QVERIFY(open());
+        const QList<GvMsgLine> lines = _state->messageLines();
+        QVERIFY(!lines.isEmpty());
+        QVERIFY(!lines.first().text.isEmpty());
+        if (!first.isEmpty())
+            QCOMPARE(lines.first().text, first);
+        else
+            QVERIFY(!lines.first().text.startsWith(u"対局終了："_s));
+        QCOMPARE(lines.first().color, std::optional<quint32>(kPrRed));
+        QVERIFY(lines.first().bold);
+    }
 };
 
-KORVANE_TEST(TestMailGamePress)
-#include "test_mail_game_press.moc"
+KORVANE_TEST(TestMailGameBoard)
+#include "test_mail_game_board.moc"
