@@ -90,7 +90,7 @@ int main(int argc, char** argv)
     args.game = KvAiGameRef{u"b300"_s, u"net"_s, benchGame(), kSize};
     args.title = u"ベンチ"_s;
     KvNavigator navigator;
-    navigator.resize(1150, 870);
+    navigator.resize(1150, 856);
     auto* page = new AiBoardScreen(args);
     navigator.push(page);
     navigator.show();

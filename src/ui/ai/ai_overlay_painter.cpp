@@ -4,26 +4,56 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QPen>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// Bold text laid out, then moved by half its width and height onto the point.
-void aiCentredText(QPainter& canvas, const QString& text, QPointF at, qreal pixels, QRgb colour)
+// Bold text of one size, laid out, then moved by half its width and height onto the
+// point. The font and its metrics are made once a paint for each size.
+class AiCentred {
+public:
+    AiCentred(const QFont& base, qreal pixels) : _font(base), _metrics(_font)
+    {
+        _font.setBold(true);
+        _font.setPixelSize(std::max(1, qRound(pixels)));
+        _metrics = QFontMetricsF(_font);
+    }
+
+    void draw(QPainter& canvas, const QString& text, QPointF at, QRgb colour) const
+    {
+        canvas.setFont(_font);
+        canvas.setPen(QColor::fromRgba(colour));
+        const qreal w = _metrics.horizontalAdvance(text);
+        canvas.drawText(QPointF(at.x() - w / 2, at.y() - _metrics.height() / 2 + _metrics.ascent()), text);
+    }
+
+private:
+    QFont _font;
+    QFontMetricsF _metrics;
+};
+
+// One translucent disc drawn once a paint and stamped at each point: an antialiased
+// translucent ellipse costs the rasterizer far more than copying its pixels.
+QImage aiDiscStamp(qreal radius, QRgb colour)
 {
-    QFont font = canvas.font();
-    font.setBold(true);
-    font.setPixelSize(std::max(1, qRound(pixels)));
-    const QFontMetricsF metrics(font);
-    canvas.setFont(font);
-    canvas.setPen(QColor::fromRgba(colour));
-    const qreal w = metrics.horizontalAdvance(text);
-    canvas.drawText(QPointF(at.x() - w / 2, at.y() - metrics.height() / 2 + metrics.ascent()), text);
+    const int side = int(std::ceil(2 * radius)) + 2;
+    QImage stamp(side, side, QImage::Format_ARGB32_Premultiplied);
+    stamp.fill(Qt::transparent);
+    QPainter painter(&stamp);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor fill = QColor::fromRgba(colour);
+    fill.setAlpha(217);  // 0.85 of 255
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawEllipse(QPointF(side / 2.0, side / 2.0), radius, radius);
+    return stamp;
 }
 
 }  // namespace
@@ -51,25 +81,31 @@ void AiOverlayPainter::paint(QPainter& canvas, QSizeF canvasSize) const
     canvas.setRenderHint(QPainter::Antialiasing);
     canvas.setRenderHint(QPainter::TextAntialiasing);
 
-    for (const AiMark& mark : marks) {
-        if (!geo.holds(mark.point))
-            continue;
-        QColor fill = QColor::fromRgba(mark.rank == 1 ? kFirst : kOther);
-        fill.setAlpha(217);
-        canvas.setPen(Qt::NoPen);
-        canvas.setBrush(fill);
-        const QPointF c = geo.centre(mark.point);
-        canvas.drawEllipse(c, 0.42 * d, 0.42 * d);
-        aiCentredText(canvas, QString::number(mark.rank), c, 0.5 * d, 0xFFFFFFFF);
+    const AiCentred large(canvas.font(), 0.5 * d);
+    if (!marks.isEmpty()) {
+        const QImage first = aiDiscStamp(0.42 * d, kFirst);
+        const QImage other = aiDiscStamp(0.42 * d, kOther);
+        const QPointF half(first.width() / 2.0, first.height() / 2.0);
+        for (const AiMark& mark : marks) {
+            if (!geo.holds(mark.point))
+                continue;
+            const QPointF c = geo.centre(mark.point);
+            canvas.drawImage(c - half, mark.rank == 1 ? first : other);
+            large.draw(canvas, QString::number(mark.rank), c, 0xFFFFFFFF);
+        }
     }
-    for (auto it = numbers.cbegin(); it != numbers.cend(); ++it) {
-        if (!geo.holds(it.key()))
-            continue;
-        aiCentredText(canvas, QString::number(it.value()), geo.centre(it.key()), (it.value() < 10 ? 0.5 : 0.42) * d,
-                      stone(it.key()) == 1 ? 0xFFFFFFFF : 0xFF000000);
+    if (!numbers.isEmpty()) {
+        const AiCentred small(canvas.font(), 0.42 * d);
+        for (auto it = numbers.cbegin(); it != numbers.cend(); ++it) {
+            if (geo.holds(it.key()))
+                (it.value() < 10 ? large : small)
+                    .draw(canvas, QString::number(it.value()), geo.centre(it.key()),
+                          stone(it.key()) == 1 ? 0xFFFFFFFF : 0xFF000000);
+        }
     }
     if (geo.holds(question))
-        aiCentredText(canvas, u"？"_s, geo.centre(question), 0.55 * d, stone(question) == 1 ? kQuestionOnBlack : kRed);
+        AiCentred(canvas.font(), 0.55 * d)
+            .draw(canvas, u"？"_s, geo.centre(question), stone(question) == 1 ? kQuestionOnBlack : kRed);
     if (geo.holds(actual)) {
         const QPointF c = geo.centre(actual);
         const qreal a = 0.3 * d;
