@@ -50,6 +50,8 @@ public:
     void setPlayers(const QString& gid, const QString& kind, const QStringList& names);
     // The stages the home lists, in place of thirds of the game: [from, to] pairs.
     void setStages(const QString& gid, const QString& kind, const Json& ranges);
+    // A saved job of the game that is already done with this answer; its id.
+    qint64 addDone(const QString& gid, const QString& kind, const Json& result);
     void setNotice(const QString& notice) { _notice = notice; }
     void setEnabled(bool on) { _enabled = on; }
     // The member's mode: 1 the free one, 2 the paid one.

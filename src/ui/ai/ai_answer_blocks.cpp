@@ -4,7 +4,7 @@
 #include "ui/ai/ai_board_screen_state.h"
 #include "ui/ai/ai_board_tabs.h"
 #include "ui/ai/ai_graph_painter.h"
-#include "ui/ai/ai_tab_controls.h"
+#include "ui/ai/ai_board_controls.h"
 #include "util/ai/ai_logic_320.h"
 
 #include <QGridLayout>
@@ -16,7 +16,6 @@
 #include <cmath>
 
 using namespace Qt::StringLiterals;
-using namespace ai_tab_controls;
 
 namespace {
 
@@ -105,12 +104,12 @@ QWidget* AiAnswerBlocks::_graph()
 {
     const KvAiResult* result = _state._result();
     if (!result)
-        return aiSmall(AiBoardTabs::noAnswerText(), false, kAiGrey);
+        return AiBoardControls::_small(AiBoardTabs::noAnswerText(), {false, 0x8A000000});
     auto* block = new QWidget;
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    column->addWidget(aiSmall(u"形勢グラフ（"_s + AiMsg::graphSide(result->side) + u"）"_s, true));
+    column->addWidget(AiBoardControls::_small(u"形勢グラフ（"_s + AiMsg::graphSide(result->side) + u"）"_s, {true, {}}));
     _area = new GraphArea(_state);
     column->addWidget(_area);
     return block;
@@ -126,7 +125,7 @@ QWidget* AiAnswerBlocks::_avgTable()
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    column->addWidget(aiSmall(u"着手の平均スコアー（1手あたりの損）"_s, true));
+    column->addWidget(AiBoardControls::_small(u"着手の平均スコアー（1手あたりの損）"_s, {true, {}}));
     auto* grid = new QGridLayout;
     grid->setSpacing(0);
     const QString heads[] = {QString(), u"総合"_s, u"布石"_s, u"中盤"_s, u"終盤"_s};
@@ -139,7 +138,7 @@ QWidget* AiAnswerBlocks::_avgTable()
             grid->addWidget(avgCell(avgText((*rows[r].second)[c]), false), r + 1, c + 1);
     }
     column->addLayout(grid);
-    column->addWidget(aiSmall(u"小さいほど良い（0.0目＝AI の最善どおり）。布石・中盤・終盤の手数は「段階しぼり」と同じ区切り。"_s,
-                              false, kAiGrey));
+    column->addWidget(AiBoardControls::_small(
+        u"小さいほど良い（0.0目＝AI の最善どおり）。布石・中盤・終盤の手数は「段階しぼり」と同じ区切り。"_s, {false, 0x8A000000}));
     return block;
 }

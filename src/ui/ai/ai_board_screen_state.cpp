@@ -86,12 +86,6 @@ void AiBoardScreenState::setSide(const QString& side)
     _changed();
 }
 
-void AiBoardScreenState::setTab(int tab)
-{
-    _tab = tab;
-    _changed();
-}
-
 void AiBoardScreenState::removeDraft(int index)
 {
     if (index < 0 || index >= _drafts.size())
@@ -124,72 +118,6 @@ void AiBoardScreenState::_makeQuestion()
         _marked.reset();
     }
     _changed();
-}
-
-void AiBoardScreenState::openQuestion(int i)
-{
-    const KvAiResult* result = _result();
-    if (!result || i < 0 || i >= result->questions.size())
-        return;
-    _selectedQuestion = i;
-    // A t beyond the game names no position: the board stays within the game.
-    _current = std::clamp(result->questions[i].t, 0, _positions());
-    _selectedReply = -1;
-    _lineStep = 0;
-    _tab = 2;
-    _changed();
-}
-
-QString AiBoardScreenState::_colorAt(int i) const
-{
-    const bool fromHome = _home && _home->game;
-    const int n = _positions();
-    const auto colourOf = [&](int k) {
-        if (fromHome)
-            return _home->game->moves[k].color;
-        const Json* c = kvjson::member(_args.game.moves[k], "color");
-        return c ? (c->is_string() ? kvjson::toQString(c->get<std::string>()) : kvjson::toQString(c->dump())) : QString();
-    };
-    if (i >= 0 && i < n)
-        return colourOf(i);
-    if (n > 0)
-        return colourOf(n - 1) == u"B" ? u"W"_s : u"B"_s;
-    return fromHome && !_home->game->ab.isEmpty() ? u"W"_s : u"B"_s;
-}
-
-void AiBoardScreenState::_go(int n)
-{
-    _current = std::clamp(n, 0, _positions());
-    _clearPv();
-    _selectedQuestion = -1;
-    _changed();
-}
-
-void AiBoardScreenState::_selectCand(int i)
-{
-    if (const KvAiQAnswer* answer = _qAnswer()) {
-        _selectedReply = i;
-        _lineStep = i >= 0 && i < answer->reply.size() ? int(answer->reply[i].pv.size()) : 0;
-        _changed();
-        return;
-    }
-    const KvAiResult* result = _result();
-    const KvAiPos* pos = result ? result->posAt(_current) : nullptr;
-    if (!pos || i < 0 || i >= pos->cands.size())
-        return;
-    _selectedCandidate = i;
-    _lineStep = int(pos->cands[i].pv.size());
-    _questionMode = false;
-    _marked.reset();
-    _changed();
-}
-
-const KvAiQAnswer* AiBoardScreenState::_qAnswer() const
-{
-    const KvAiResult* result = _result();
-    if (!result || _selectedQuestion < 0 || _selectedQuestion >= result->questions.size())
-        return nullptr;
-    return &result->questions[_selectedQuestion];
 }
 
 Pending<KvAiAnswer> AiBoardScreenState::_homeOf() const

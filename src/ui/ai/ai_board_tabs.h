@@ -2,15 +2,7 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class AiBoardScreenState;
-
-// What the page lends the tab bodies: its line bar for a chosen candidate or reply,
-// `length` moves long (none: no bar).
-struct AiTabHooks {
-    std::function<QWidget*(int length)> pvBar;
-};
 
 // The body of the AI board's selected tab: start, list, candidates, questions or saved
 // jobs. It holds nothing of its own: rebuild() makes it afresh from the state, and every
@@ -18,7 +10,7 @@ struct AiTabHooks {
 class AiBoardTabs : public QWidget {
     Q_OBJECT
 public:
-    AiBoardTabs(AiBoardScreenState& state, AiTabHooks hooks, QWidget* parent = nullptr);
+    AiBoardTabs(AiBoardScreenState& state, QWidget* parent = nullptr);
 
     void rebuild();
 
@@ -34,6 +26,5 @@ private:
     QWidget* _savedTab();
 
     AiBoardScreenState& _state;
-    AiTabHooks _hooks;
     QWidget* _body = nullptr;
 };

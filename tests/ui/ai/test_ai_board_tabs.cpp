@@ -8,6 +8,7 @@
 
 #include "ai_flow_rig.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -36,10 +37,7 @@ public:
         window.resize(370, 900);
         auto* column = new QVBoxLayout(&window);
         blocks = new AiAnswerBlocks(*f.state);
-        tabs = new AiBoardTabs(*f.state, AiTabHooks{[this](int length) {
-                                   bars << length;
-                                   return new QLabel(u"line bar"_s);
-                               }});
+        tabs = new AiBoardTabs(*f.state);
         column->addWidget(blocks);
         column->addWidget(tabs);
         window.show();
@@ -62,16 +60,16 @@ public:
     }
 
     // The shown control with this text (the old bodies wait for their deletion, hidden).
-    QPushButton* button(const QString& text)
+    QAbstractButton* button(const QString& text)
     {
-        for (QPushButton* b : window.findChildren<QPushButton*>())
+        for (QAbstractButton* b : window.findChildren<QAbstractButton*>())
             if (b->text() == text && b->isVisibleTo(&window))
                 return b;
         return nullptr;
     }
-    QPushButton* buttonStarting(const QString& text)
+    QAbstractButton* buttonStarting(const QString& text)
     {
-        for (QPushButton* b : window.findChildren<QPushButton*>())
+        for (QAbstractButton* b : window.findChildren<QAbstractButton*>())
             if (b->text().startsWith(text) && b->isVisibleTo(&window))
                 return b;
         return nullptr;
@@ -82,7 +80,7 @@ public:
         for (QLabel* l : tabs->findChildren<QLabel*>())
             if (l->isVisibleTo(&window))
                 out << l->text();
-        for (QPushButton* b : tabs->findChildren<QPushButton*>())
+        for (QAbstractButton* b : tabs->findChildren<QAbstractButton*>())
             if (b->isVisibleTo(&window))
                 out << b->text();
         return out;
@@ -90,7 +88,7 @@ public:
     bool shows(const QString& text) { return texts().contains(text); }
     bool tap(const QString& text)
     {
-        QPushButton* b = button(text);
+        QAbstractButton* b = button(text);
         if (!b || !b->isEnabled())
             return false;
         QTest::mouseClick(b, Qt::LeftButton);
@@ -103,7 +101,7 @@ public:
     {
         f.state->setTab(label == u"AI質問" ? 3 : 0);
         const qsizetype asked = f.asked.size();
-        QPushButton* b = buttonStarting(label);
+        QAbstractButton* b = buttonStarting(label);
         if (!b || !b->isEnabled())
             return false;
         QTest::mouseClick(b, Qt::LeftButton);
@@ -127,7 +125,6 @@ public:
     QWidget window;
     AiAnswerBlocks* blocks = nullptr;
     AiBoardTabs* tabs = nullptr;
-    QList<int> bars;
 };
 
 inline const QString kTabsNoAnswer = u"左の［控え］から答えを選ぶか、［始める］でAIに頼んでください。"_s;
@@ -187,8 +184,8 @@ private slots:
         QVERIFY(h.tap(u"2手目の局面（白の番）"_s));
         QCOMPARE(h.s().currentPosition(), 1);
         // The second "外す" is 3手目's.
-        QList<QPushButton*> removes;
-        for (QPushButton* b : h.window.findChildren<QPushButton*>())
+        QList<QAbstractButton*> removes;
+        for (QAbstractButton* b : h.window.findChildren<QAbstractButton*>())
             if (b->text() == u"外す"_s && b->isVisibleTo(&h.window))
                 removes << b;
         QCOMPARE(removes.size(), 3);
@@ -244,7 +241,8 @@ private slots:
         QCOMPARE(h.s().stage(), 3);
         QVERIFY(h.button(u"AIで検討する"_s)->isEnabled());
         QVERIFY(h.tap(u"中盤（1〜4手）"_s));
-        QVERIFY(h.button(u"中盤（1〜4手）"_s)->property("selected").toBool());
+        QVERIFY(h.button(u"中盤（1〜4手）"_s)->styleSheet().contains(u"background: #1C1C1C"_s));
+        QVERIFY(!h.button(u"終盤"_s)->styleSheet().contains(u"background: #1C1C1C"_s));
         QVERIFY(h.button(u"AIで検討する"_s)->isEnabled());
     }
 
@@ -275,7 +273,7 @@ private slots:
         QVERIFY(first.startsWith(u"1．勝率 "_s));
         QVERIFY(h.tap(first));
         QCOMPARE(h.s().selectedCandidate(), 0);
-        QCOMPARE(h.bars.last(), int(pos.cands[0].pv.size()));
+        QVERIFY(h.shows(u"変化図（%1／%1手）"_s.arg(pos.cands[0].pv.size())));
         QVERIFY(h.button(first)->property("selected").toBool());
         // A position the answer did not read.
         h.s()._go(m == 1 ? 2 : 0);
@@ -326,7 +324,7 @@ private slots:
         QVERIFY(shown[4].startsWith(u"2．勝率 "_s));
         QVERIFY(h.tap(shown[4]));
         QCOMPARE(h.s().selectedReply(), 1);
-        QCOMPARE(h.bars.last(), int(h.s()._qAnswer()->reply[1].pv.size()));
+        QVERIFY(h.shows(u"変化図（%1／%1手）"_s.arg(h.s()._qAnswer()->reply[1].pv.size())));
     }
 
     // Saved jobs: each charge's label, the open answer light blue, a running job inert.
