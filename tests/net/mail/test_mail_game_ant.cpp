@@ -1,5 +1,6 @@
 #include "localservice/local_service.h"
 #include "net/api/kv_relogin.h"
+#include "net/mail/mail_ant_numbers.h"
 #include "net/mail/mail_anticipation_client.h"
 #include "net/mail/mail_game_screen_state.h"
 #include "support/await_outcome.h"
@@ -411,6 +412,33 @@ private slots:
         QCOMPARE(d().pendingLines, std::nullopt);
         QCOMPARE(d().message, QString());
         QCOMPARE(_service->mailGames().checks().bodies().size(), 1);
+    }
+
+    // The numbers painted: stones of the line only, the selected one red; a pass, a point
+    // off the board or a board that is not size × size long paints nothing there.
+    void numbers_data()
+    {
+        using mail_game_core::AntNumber;
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QList<Pt>>("items");
+        QTest::addColumn<QList<AntNumber>>("numbers");
+        const AntNumber one{{1, 0}, 1, mail_game_core::kAntNumberOnWhite};
+        const AntNumber two{{2, 0}, 2, mail_game_core::kAntNumberSelected};
+        QTest::newRow("stones") << 3 << QList<Pt>{{1, 0}, {2, 0}} << QList<AntNumber>{one, two};
+        QTest::newRow("a pass and an empty point")
+            << 3 << QList<Pt>{{1, 0}, kPass, {0, 2}} << QList<AntNumber>{one};
+        QTest::newRow("off the board") << 3 << QList<Pt>{{3, 0}, {0, -1}, {-5, 9}, {1, 0}}
+                                       << QList<AntNumber>{{{1, 0}, 4, mail_game_core::kAntNumberOnWhite}};
+        QTest::newRow("a board of another length") << 4 << QList<Pt>{{1, 0}} << QList<AntNumber>{};
+    }
+    void numbers()
+    {
+        QFETCH(int, size);
+        QFETCH(QList<Pt>, items);
+        QFETCH(QList<mail_game_core::AntNumber>, numbers);
+        // White at (1, 0), black at (2, 0) on a 3 × 3 board; item 2 selected.
+        const QList<int> board{0, 2, 1, 0, 0, 0, 0, 0, 0};
+        QCOMPARE(mail_game_core::antNumbers(size, board, items, 1), numbers);
     }
 
     // A queued row reopened from the mail room opens the editor with its lines loaded; a
