@@ -90,7 +90,7 @@ void MailAntPanel::_build()
     };
     const auto button = [](const QString& label, bool enabled, std::function<void()> press, quint32 colour = kAntPanelSlate) {
         QPushButton* b = game_view_parts::gvBtn(label, colour, enabled ? std::move(press) : std::function<void()>());
-        b->setObjectName(label);
+        b->setObjectName(u"ant:"_s + label);
         return b;
     };
     if (!open)
