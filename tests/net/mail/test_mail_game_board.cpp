@@ -262,11 +262,10 @@ private slots:
         QCOMPARE(d().antEditing, !negotiating);
         QList<std::pair<Pt, bool>> negTaps;
         QList<Pt> antTaps;
-        MailGameScreenState::Hooks hooks;
+        MailGameScreenState::Hooks& hooks = _state->hooks();
         hooks.negTap = [&](Pt p, bool secondary) { negTaps.append({p, secondary}); };
         hooks.antTap = [&](Pt p) { antTaps.append(p); };
         hooks.antBoard = [] { return QList<int>(81, 2); };
-        _state->setHooks(hooks);
         _state->pointerDown(0, Pt{4, 4}, true);
         _state->pointerDown(1, Pt{5, 5});
         _clock->advance(500);
@@ -290,10 +289,8 @@ private slots:
         // A figure of another length than the board's is not drawn: the game's board is.
         hooks.antBoard = [] { return QList<int>{2, 2}; };
         hooks.endgameView = [] { return realtime_game_screen::BoardView{9, QList<int>(80, 1), -1, {}, {}, {}}; };
-        _state->setHooks(hooks);
         QCOMPARE(_state->boardView().board, d().pendingMove ? d().previewBoard : d().board);
         hooks.endgameView = [] { return realtime_game_screen::BoardView{9, QList<int>(81, 1), -1, {3}, {}, {}}; };
-        _state->setHooks(hooks);
         QCOMPARE(_state->boardView().dead, (QSet<int>{3}));
     }
 
