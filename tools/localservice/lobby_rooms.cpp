@@ -283,6 +283,12 @@ void LobbyRooms::setConds(quint64 peer, const Json& conds)
         it->second->conds = conds;
 }
 
+Json LobbyRooms::condsOf(quint64 peer) const
+{
+    const auto it = _present.find(peer);
+    return it == _present.end() ? Json::object() : it->second->conds;
+}
+
 void LobbyRooms::seek(quint64 peer, const Json& conds)
 {
     const auto it = _present.find(peer);

@@ -95,6 +95,8 @@ public:
     Json games(quint64 peer, std::optional<qint64> room) const;
 
     void setConds(quint64 peer, const Json& conds);
+    // The conditions this connection's session holds (none sent: an empty object).
+    Json condsOf(quint64 peer) const;
     void seek(quint64 peer, const Json& conds);
     void cancel(quint64 peer);
     void challenge(quint64 peer, const QString& uid, const Json& conds);

@@ -358,6 +358,12 @@ bool LobbySide::sendTo(const QString& uid, const Json& message)
     return true;
 }
 
+std::optional<Json> LobbySide::condsOf(const QString& uid) const
+{
+    const std::optional<quint64> peer = _onlinePeer(uid);
+    return peer ? std::optional<Json>(_rooms.condsOf(*peer)) : std::nullopt;
+}
+
 bool LobbySide::moveRoom(const QString& uid, qint64 room)
 {
     const std::optional<quint64> peer = _onlinePeer(uid);

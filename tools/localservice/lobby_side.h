@@ -72,6 +72,8 @@ public:
     // What the server may do on its own, to one online member by user id; false when that
     // member is not online.
     bool sendTo(const QString& uid, const Json& message);
+    // The conditions an online member's session holds; none when the member is offline.
+    std::optional<Json> condsOf(const QString& uid) const;
     bool moveRoom(const QString& uid, qint64 room);               // then "moved_room" {"to"} with its list
     bool forceLogout(const QString& uid, const QString& reason);  // "forced_logout", then closes
     // To every connection, online or not, as it is (tests send broken texts this way).

@@ -562,9 +562,13 @@ void RoomLobbyScreen::_onError(const QString& text)
 
 void RoomLobbyScreen::_onConnection(const QString& state)
 {
-    _st->_reconnecting = state == u"reconnecting";
+    const bool wasReconnecting = std::exchange(_st->_reconnecting, state == u"reconnecting");
     _showBanners();
     if (state == u"online") {
+        // A new line is a new session on the server: the conditions sent on the old one
+        // went with it, and those queued for a line that never stood were never sent.
+        if (wasReconnecting)
+            _st->_lobby->setConds(_st->_conds);
         _requestRoom();
         _loadRecord();
     }

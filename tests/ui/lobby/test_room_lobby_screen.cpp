@@ -74,7 +74,9 @@ private slots:
     {
         LobbyRig rig;
         QVERIFY(rig.enter());
-        const QStringList received = rig.service.lobby().receivedTypes();
+        // From the line that stood: a slow first line may have been given up and opened again.
+        const QStringList all = rig.service.lobby().receivedTypes();
+        const QStringList received = all.mid(all.lastIndexOf(QStringLiteral("online")));
         QVERIFY(received.size() >= 4);
         QCOMPARE(received.mid(0, 4), (QStringList{"online", "set_conds", "list", "games"}));
         // The online message names the room and the study span; the games ask for the room.
@@ -576,6 +578,26 @@ private slots:
         QTRY_VERIFY(!rig.screen->state()._reconnecting);
         QVERIFY(!rig.screen->reconnectBanner()->isVisible());
         QVERIFY(rig.receives(QStringLiteral("list"), lists + 1));
+    }
+
+    // The server keeps conditions per line: a new line is told them again (the first
+    // roster's automatic sizes are sent only when they change, so they do not do it).
+    void aNewLineHoldsTheConditions()
+    {
+        ManualClock clock;
+        LobbyRig rig;
+        QVERIFY(rig.enter());
+        QTRY_VERIFY(rig.service.lobby().condsOf(rig.uid()).has_value());
+        const std::string conds = kvjson::dump(rig.screen->state()._conds);
+        QVERIFY(conds != "{}");
+        QCOMPARE(kvjson::dump(*rig.service.lobby().condsOf(rig.uid())), conds);
+
+        rig.service.lobby().dropAll();
+        QTRY_VERIFY(rig.screen->state()._reconnecting);
+        QTRY_VERIFY(!rig.service.lobby().condsOf(rig.uid()));
+        clock.advance(2'000);
+        QTRY_VERIFY(!rig.screen->state()._reconnecting);
+        QTRY_COMPARE(kvjson::dump(rig.service.lobby().condsOf(rig.uid()).value_or(Json())), conds);
     }
 };
 
