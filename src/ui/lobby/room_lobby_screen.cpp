@@ -112,9 +112,10 @@ Layout* lobbyTight(Layout* layout, int spacing = 6)
 // One list's rows by the record's id, each with the record and the flags it was made from;
 // a row is made again only when one of them changed. An update touches each row once and
 // then forgets those it did not ask for. A list comes mostly in the order of the last
-// one, so the next held entry is tried first and only the ids that came, or that broke a
-// run, are hashed. Each update's rows say where the last update had them and whether they
-// were made again, so the list's model neither looks them up nor compares them.
+// one, so the next few held entries are tried first and only the ids that came, or that
+// broke a run, are hashed. Each update's rows say where the last update had them and
+// whether they were made again, so the list's model neither looks them up nor compares
+// them.
 template <class Id, class Record>
 class LobbyRowCache {
 public:
@@ -122,15 +123,17 @@ public:
     template <class Make>
     void take(const Id& id, const Record& record, bool me, bool selected, Make make)
     {
+        // The next few held entries are tried before the table: past one that left, the
+        // list goes on where it was.
         int slot = -1;
-        if (_next < _last.size() && _entries[std::size_t(_last[_next])].id == id) {
-            slot = _last[_next];
-        } else {
+        for (qsizetype k = _next; slot < 0 && k < std::min(_last.size(), _next + kAhead); ++k)
+            if (_entries[std::size_t(_last[k])].id == id)
+                slot = _last[k];
+        if (slot < 0)
             slot = _slotOf.value(id, -1);
-        }
         if (slot < 0) {
             slot = takeSlot(id);
-            _entries[std::size_t(slot)] = Entry{id, record, me, selected, make(), 0};
+            _entries[std::size_t(slot)] = Entry{id, 0, me, selected, record, make()};
             _from.push_back(-1);
             _remade.push_back(true);
         } else {
@@ -142,7 +145,7 @@ public:
             _from.push_back(held.at);
             const bool remade = held.me != me || held.selected != selected || !(held.record == record);
             if (remade)
-                held = Entry{id, record, me, selected, make(), held.at};
+                held = Entry{id, held.at, me, selected, record, make()};
             _remade.push_back(remade);
         }
         _asked[std::size_t(slot)] = _update;
@@ -199,13 +202,16 @@ public:
     }
 
 private:
+    static constexpr qsizetype kAhead = 4;
+
+    // What the walk reads of every entry comes first.
     struct Entry {
         Id id{};
-        Record record;
+        qsizetype at = 0;  // its place in the last update that asked for it
         bool me = false;
         bool selected = false;
+        Record record;
         room_lobby_screen::LobbyRow row;
-        qsizetype at = 0;  // its place in the last update that asked for it
     };
     int takeSlot(const Id& id)
     {
