@@ -302,6 +302,26 @@ void AiBook::setPlayers(const QString& gid, const QString& kind, const QStringLi
     _book(gid, kind).players = names;
 }
 
+qint64 AiBook::addDone(const QString& gid, const QString& kind, const Json& result)
+{
+    Book& book = _book(gid, kind);
+    const qint64 id = _nextJob++;
+    const Json type = result.value("type", Json("A"));
+    _jobs[id] = Json{{"id", id},
+                     {"type", type},
+                     {"type_name", type == "Q" ? "AI質問" : "振り返り（おまかせ）"},
+                     {"mode", _mode},
+                     {"mode_name", _mode == 2 ? "じっくり" : "さっと"},
+                     {"side", result.value("side", Json("B"))},
+                     {"status", "done"},
+                     {"created_at", "2026-12-15 12:00"},
+                     {"result", result}};
+    _jobBook.insert(id, bookKey(gid, kind));
+    book.jobs.append(id);
+    emit jobsChanged(gid, kind);
+    return id;
+}
+
 const Json* AiBook::job(qint64 id) const
 {
     const auto it = _jobs.find(id);

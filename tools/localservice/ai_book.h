@@ -48,6 +48,8 @@ public:
     void setSetup(const QString& gid, const QString& kind, int size, const Json& ab, const Json& aw);
     void setResult(const QString& gid, const QString& kind, const Json& result);
     void setPlayers(const QString& gid, const QString& kind, const QStringList& names);
+    // A saved job of the game that is already done with this answer; its id.
+    qint64 addDone(const QString& gid, const QString& kind, const Json& result);
     void setNotice(const QString& notice) { _notice = notice; }
     void setEnabled(bool on) { _enabled = on; }
     // The member's mode: 1 the free one, 2 the paid one.

@@ -2,6 +2,7 @@
 
 #include "net/ai/kv_ai_client.h"
 #include "ui/ai/ai_board_args.h"
+#include "ui/ai/ai_frame.h"
 #include "util/ai/kv_ai_home.h"
 #include "util/ai/kv_ai_order.h"
 #include "util/ai/kv_ai_q_draft.h"
@@ -13,6 +14,8 @@
 #include <QList>
 #include <QObject>
 #include <QPoint>
+#include <QPointF>
+#include <QSizeF>
 #include <QSet>
 #include <QString>
 
@@ -80,6 +83,45 @@ public:
     void setTurns(const QList<int>& turns);
     // A question of the question tab, by the home's limit; the limit's message otherwise.
     void addQuestion(const KvAiQDraft& draft);
+    // The tab strip: only the tab changes.
+    void setTab(int tab);
+    // The chip "白方": the board turns by half a turn.
+    void toggleWhiteView();
+    // Question mode on or off; the marked point goes either way.
+    void setQuestionMode(bool on);
+    // Opens question answer i of the open answer at its position (kept on the board);
+    // no reply is chosen and no line shown. The tab is the caller's.
+    void selectQuestion(int i);
+    // "閉じる" of the line bar: the shown line ends.
+    void closeLine();
+
+    // The shown board, read afresh from the home or the game reference at every call
+    // (ai_board_screen_view.cpp).
+    int _size() const;
+    QList<KvAiMove> _moves() const;
+    int _n() const { return _positions(); }
+    // The open question answer; none without one.
+    const KvAiQAnswer* _qAnswer() const;
+    // The analysed position at the current position of the open answer; none without.
+    const KvAiPos* _shownPos() const;
+    // Position n, clamped to 0 … _n, with no line, reply, question or question mode.
+    void _go(int n);
+    void _selectCand(int i);
+    void _pvStepBy(int d);
+    // "B" or "W": the colour of the move that follows position i.
+    QString _colorAt(int i) const;
+    QString _colorAfter(int i, const QList<KvAiMove>& line) const;
+    // The first `count` points as moves from position i, colours alternating from `first`
+    // (else from _colorAt(i)).
+    QList<KvAiMove> _pvMoves(int i, const QList<QPoint>& points, int count,
+                             const std::optional<QString>& first = std::nullopt) const;
+    AiFrame _frame() const;
+    // The board after the setup stones and `moves`; refused moves are skipped.
+    QList<int> _boardOf(const QList<KvAiMove>& moves) const;
+    // The picture of the current frame, turned for the white view.
+    AiBoardPicture _boardArea() const;
+    // A touch at `tap` on the board square of side `square`.
+    void _onTap(QPointF tap, QSizeF square);
 
     Pending<KvAiAnswer> _homeOf() const;
     void _loadHome();

@@ -73,13 +73,13 @@ void BoardPainter::paint(QPainter& canvas, QSizeF canvasSize) const
         const int g = board[i];
         if (g == 0)
             continue;
-        const QPointF c = geo.point(int(i % n), int(i / n));
+        const QPointF c = geo.centre(int(i));
         frame.stone(c, g, r, 1);
         const int index = int(i);
         frame.marks(c, g == 1, r, inserted.contains(index), seki.contains(index), dead.contains(index));
     }
     if (lastIndex >= 0 && lastIndex < cells)
-        frame.dot(geo.point(lastIndex % n, lastIndex / n), 0.11 * geo.pitch,
+        frame.dot(geo.centre(lastIndex), 0.11 * geo.pitch,
                   board[lastIndex] == 1 ? 0xFFFFFFFF : 0xFF222222);
     if (ghost && ghostOpacity)
         frame.stone(geo.point(ghost->x, ghost->y), ghostColor, r, (100 - *ghostOpacity) / 100.0);

@@ -3,7 +3,7 @@
 #include "engine/review_275.h"
 #include "messages/kt_msg.h"
 #include "net/community/web_goban_client.h"
-#include "ui/ai/ai_board_stand_in.h"
+#include "ui/ai/ai_board_screen.h"
 #include "ui/dialogs/community_post_285.h"
 #include "ui/dialogs/support_mail.h"
 #include "ui/frame/kv_navigator.h"
@@ -361,7 +361,7 @@ void ReplayScreen::_openAi()
     board.title = a.title;
     board.whiteView = _state->_whiteView;
     board.startMove = int(_state->_cursor);
-    navigator()->push(new AiBoardStandIn(std::move(board)));
+    navigator()->push(new AiBoardScreen(std::move(board)));
 }
 
 void ReplayScreen::_transferBoard()

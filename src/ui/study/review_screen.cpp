@@ -2,7 +2,7 @@
 
 #include "messages/kt_msg.h"
 #include "net/study/review_launch.h"
-#include "ui/ai/ai_board_stand_in.h"
+#include "ui/ai/ai_board_screen.h"
 #include "ui/frame/kv_dialog.h"
 #include "ui/frame/kv_navigator.h"
 #include "ui/frame/kv_snack_bar.h"
@@ -51,7 +51,7 @@ ReviewScreen::ReviewScreen(ReviewScreenArgs args, QWidget* parent)
     hooks.closeSakuzu = [this](const review_screen::KtSakuzuResult& result) { popWith(result); };
     hooks.openAi = [this](AiBoardArgs board) {
         if (navigator())
-            navigator()->push(new AiBoardStandIn(std::move(board)));
+            navigator()->push(new AiBoardScreen(std::move(board)));
     };
     hooks.openReplay = [this](ReplayScreenArgs replay) {
         if (navigator())

@@ -1,12 +1,13 @@
 #include "replay_fixture.h"
 
 #include "localservice/local_service.h"
+#include "messages/ai_msg.h"
 #include "net/ai/kv_ai_state.h"
 #include "support/game_link_rig.h"
 #include "support/settle.h"
 #include "support/signed_in.h"
 #include "support/test_registry.h"
-#include "ui/ai/ai_board_stand_in.h"
+#include "ui/ai/ai_board_screen.h"
 #include "ui/frame/kv_navigator.h"
 #include "ui/frame/kv_snack_bar.h"
 #include "ui/replay/replay_board_area.h"
@@ -147,14 +148,13 @@ private slots:
         QVERIFY(waitUntil([&] { return replayButton(_screen, u"AI検討"_s) != nullptr; }));
         _screen->state()._go(7);
         QTest::mouseClick(replayButton(_screen, u"AI検討"_s), Qt::LeftButton);
-        auto* board = qobject_cast<AiBoardStandIn*>(_navigator->currentPage());
+        auto* board = qobject_cast<AiBoardScreen*>(_navigator->currentPage());
         QVERIFY(board);
         QCOMPARE(board->args().game.gameId, u"1234"_s);
         QCOMPARE(board->args().startMove, 7);
         QVERIFY(board->args().whiteView);
-        const QString shown = AiBoardStandIn::rowsOf(board->args()).join(u'\n');
-        QVERIFY(shown.contains(u"1234"_s));
-        QVERIFY(!shown.contains(*token));
+        QCOMPARE(board->windowTitle(), AiMsg::title(u"公式対局室"_s));
+        QCOMPARE(board->counterText(), u"007"_s);
         const QList<QLabel*> labels = board->findChildren<QLabel*>();
         for (const QLabel* label : labels)
             QVERIFY(!label->text().contains(*token));

@@ -7,7 +7,7 @@
 #include "support/settle.h"
 #include "support/store_sandbox.h"
 #include "support/test_registry.h"
-#include "ui/ai/ai_board_stand_in.h"
+#include "ui/ai/ai_board_screen.h"
 #include "ui/frame/kv_navigator.h"
 #include "ui/replay/replay_screen.h"
 #include "ui/replay/replay_screen_state.h"
@@ -116,7 +116,7 @@ private slots:
         }
         study()._openAi();
         spinEvents();
-        auto* board = qobject_cast<AiBoardStandIn*>(top());
+        auto* board = qobject_cast<AiBoardScreen*>(top());
         QCOMPARE(board != nullptr, start > -2);
         if (!board)
             return;
