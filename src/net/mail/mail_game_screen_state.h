@@ -185,7 +185,8 @@ public:
         // The endgame's lines of the message box, while negotiating.
         std::function<QList<game_view_parts::GvMsgLine>()> endgameLines;
     };
-    void setHooks(Hooks hooks) { _hooks = std::move(hooks); }
+    // Each part sets its own members; an empty member leaves that part out.
+    Hooks& hooks() { return _hooks; }
 
     // What the board shows: the figure with its last-move mark and endgame sets, the
     // stone under the press (90 % transparent pressing, 50 % armed) and the board view.

@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cctype>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -183,6 +184,7 @@ private slots:
         _clock->advance(400);
         QVERIFY(board->scene().ghost == std::optional<Pt>(Pt{4, 4}));
         QCOMPARE(board->scene().ghostOpacity, std::optional<int>(50));
+        shot("mail_game_held_press.png");
         QTest::mouseRelease(board, Qt::LeftButton, {}, at);
         QVERIFY(!board->scene().ghost);
         QVERIFY(QTest::qWaitFor([&] { return bool(d().pendingMove); }));
@@ -313,7 +315,11 @@ private slots:
         QCOMPARE(shown, order);
         QVERIFY(_screen->findChild<QWidget*>(u"mailNegotiationSlot"_s)->isHidden());
         QVERIFY(!_screen->findChild<QWidget*>(u"mailAnticipationSlot"_s)->isHidden());
-        shot(vertical ? "mail_game_narrow_turn.png" : "mail_game_wide_turn.png");
+        QByteArray tag = QTest::currentDataTag();
+        for (char& c : tag)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        shot(("mail_game_turn_" + tag + ".png").constData());
     }
 
     // On the member's turn only the member's column and the strip's clock run; each
