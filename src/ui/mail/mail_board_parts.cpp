@@ -13,7 +13,7 @@
 void mountMailBoardParts(MailGameScreen& screen)
 {
     MailGameScreenState* s = &screen.state();
-    MailGameScreenState::Hooks hooks;
+    MailGameScreenState::Hooks& hooks = s->hooks();
     hooks.negTap = [s](Pt point, bool secondary) { s->_negTap(point, secondary); };
     hooks.antTap = [s](Pt point) { s->_antTap(point); };
     hooks.antBoard = [s] { return s->_antBoard().board; };
@@ -28,7 +28,6 @@ void mountMailBoardParts(MailGameScreen& screen)
         return view;
     };
     hooks.endgameLines = [s] { return s->_egMsgLines(); };
-    s->setHooks(std::move(hooks));
     s->setAsk(mailAntAsk(&screen));
 
     GameRoomBoard* board = screen.board();
