@@ -10,6 +10,7 @@
 #include "ui/game/game_room_board.h"
 #include "ui/game/game_view_parts.h"
 #include "ui/game/strip_pair_layout.h"
+#include "ui/mail/mail_board_parts.h"
 #include "ui/mail/mail_game_info_panel.h"
 #include "ui/mail/mail_pass_notice.h"
 #include "ui/settings/open_settings_with_my_page.h"
@@ -137,6 +138,7 @@ MailGameScreen::MailGameScreen(MailGameArgs args)
 
     connect(state, &MailGameScreenState::changed, this, [this] { _render(); });
     connect(state, &MailGameScreenState::boardChanged, this, [this] { _renderBoard(); });
+    mountMailBoardParts(*this);
     _render();
 }
 
