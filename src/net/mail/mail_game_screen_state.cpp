@@ -61,6 +61,7 @@ void MailGameScreenState::dispose()
     _tenth.cancel();
     _announcer.cancelPending();
     _passNoticeTimer.cancel();
+    _pressLoop.cancel();
 }
 
 void MailGameScreenState::_repaint()

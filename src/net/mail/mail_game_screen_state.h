@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/board_point.h"
+#include "engine/move_attempt.h"
+#include "net/game/game_room_rules.h"
 #include "net/mail/anticipation_builder.h"
 #include "net/mail/mail_ant_rules.h"
 #include "net/mail/mail_clock.h"
@@ -15,6 +17,7 @@
 #include "util/async/pending.h"
 #include "util/async/stopwatch.h"
 #include "util/game/confirm_actions.h"
+#include "util/game/game_view_rules.h"
 
 #include <QList>
 #include <QMap>
@@ -150,6 +153,58 @@ public:
     void notePress();
     void endPress();
 
+    // The board's presses. One pointer is followed from its press to its release or
+    // cancel; `secondary` is a mouse press with its secondary button. While negotiating
+    // a press goes to the endgame's tap, while the anticipation editor is open to the
+    // editor's, else it starts a press-and-hold move (the 16 ms tick loop on the clock).
+    static constexpr qint64 kPressLoopMs = 16;
+    void pointerDown(int pointer, std::optional<Pt> point, bool secondary = false);
+    void pointerMove(int pointer, std::optional<Pt> point);
+    void pointerUp(int pointer);
+    void pointerCancel(int pointer);
+    // Whether a press may start a move; else the reason goes to the message line.
+    bool _guardMoveInput();
+    std::optional<int> pointerId() const { return _pointerId; }
+    const std::optional<MoveAttempt>& attempt() const { return _attempt; }
+    bool tickLoopRunning() const { return _pressLoop.isActive(); }
+    // What the endgame negotiation and the anticipation editor add to the board: each
+    // takes the presses while it is active, gives the position shown with its marks, and
+    // the endgame its lines of the message box.
+    struct Hooks {
+        std::function<void(Pt point, bool secondary)> negTap;
+        std::function<void(Pt point)> antTap;
+        // The endgame view board with its dead, inserted and seki sets, while it shows.
+        std::function<std::optional<realtime_game_screen::BoardView>()> endgameView;
+        // The editor's board while it is open.
+        std::function<QList<int>()> antBoard;
+        // The endgame's lines of the message box, while negotiating.
+        std::function<QList<game_view_parts::GvMsgLine>()> endgameLines;
+    };
+    // Each part sets its own members; an empty member leaves that part out.
+    Hooks& hooks() { return _hooks; }
+
+    // What the board shows: the figure with its last-move mark and endgame sets, the
+    // stone under the press (90 % transparent pressing, 50 % armed) and the board view.
+    realtime_game_screen::BoardView boardView() const;
+    std::optional<Pt> ghost() const;
+    std::optional<int> ghostOpacity() const;
+    int _markerIndex() const;
+    // The image board: 19 lines, the setting on, the editor closed.
+    bool _beauty() const;
+
+    // The side panel's texts.
+    QList<game_view_parts::GvMsgLine> messageLines() const;
+    QString _progressTimer() const;
+    std::optional<int> _liveElapsed(int colour) const;
+    QString _nameFor(int colour) const;
+    // The tool strip's buttons on the left of 終了, by what the game allows now.
+    struct Tool {
+        QString label;
+        bool enabled = false;
+        friend bool operator==(const Tool&, const Tool&) = default;
+    };
+    QList<Tool> _toolStrip() const;
+
     // The think clock and the seconds reported with each action.
     int _thinkSec() const;
     int _thinkSecAtDown() const;
@@ -169,9 +224,17 @@ public:
 
 signals:
     void changed();
+    // Only the board changed (a press held, slid or ended without a message).
+    void boardChanged();
 
 private:
     void _repaint();
+    void _penDown(std::optional<Pt> point);
+    void _tickLoop();
+    void _onMoveDrag(std::optional<Pt> point);
+    void _onUp();
+    void _dropAttempt();
+    qint64 _now() const { return _inputClock.elapsedMs(); }
     void _tick100();
     void _tick1s();
     bool _applySnapshot(const MailSnapshot& snapshot);
@@ -208,4 +271,10 @@ private:
     Timer _second;
     Timer _tenth;
     Timer _passNoticeTimer;
+    // The press in progress.
+    Hooks _hooks;
+    std::optional<int> _pointerId;
+    std::optional<MoveAttempt> _attempt;
+    Stopwatch _inputClock;
+    Timer _pressLoop;
 };

@@ -52,12 +52,41 @@ protected:
     }
 };
 
+// The screen's overlay, over the whole area; it never takes events itself.
+class GameRoomBoard::OverlayView : public QWidget {
+public:
+    explicit OverlayView(GameRoomBoard* owner) : QWidget(owner), _owner(owner)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        hide();
+    }
+
+    Overlay overlay;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!overlay.paint)
+            return;
+        QPainter canvas(this);
+        canvas.setRenderHint(QPainter::Antialiasing);
+        canvas.setRenderHint(QPainter::TextAntialiasing);
+        overlay.paint(canvas, *_owner);
+    }
+
+private:
+    GameRoomBoard* _owner;
+};
+
 GameRoomBoard::GameRoomBoard(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_AcceptTouchEvents);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     _plain = new PlainCanvas(this);
     _loupe = new LoupeView(this);
+    _overlay = new OverlayView(this);
+    _overlay->stackUnder(_loupe);
     _useLook(_scene);
     _sceneSet = true;
 }
@@ -74,7 +103,7 @@ void GameRoomBoard::_useLook(const Scene& scene)
         _imageFit = new BeautyFit(_image, QSizeF(BeautifulGoban::extW(scene.imageStep), BeautifulGoban::extH(scene.imageStep)),
                                   this);
         _imageFit->setAttribute(Qt::WA_TransparentForMouseEvents);
-        _imageFit->stackUnder(_loupe);
+        _imageFit->stackUnder(_overlay);
         _plain->hide();
         _imageFit->show();
         _placeBoard();
@@ -169,7 +198,59 @@ void GameRoomBoard::_placeBoard()
 void GameRoomBoard::resizeEvent(QResizeEvent*)
 {
     _placeBoard();
+    _overlay->setGeometry(rect());
     _placeLoupe();
+}
+
+void GameRoomBoard::setOverlay(Overlay overlay)
+{
+    const bool shown = bool(overlay.paint) || bool(overlay.takesPress);
+    _overlay->overlay = std::move(overlay);
+    _takenPointers.clear();
+    _overlay->setGeometry(rect());
+    _overlay->setVisible(shown);
+    _overlay->update();
+}
+
+void GameRoomBoard::updateOverlay()
+{
+    if (_overlay->isVisible())
+        _overlay->update();
+}
+
+bool GameRoomBoard::overlayShown() const
+{
+    return _overlay->isVisible();
+}
+
+bool GameRoomBoard::_overlayTakes(int pointer, std::optional<Pt> point, bool secondary)
+{
+    const auto& takes = _overlay->overlay.takesPress;
+    if (!takes || !takes(pointer, point, secondary))
+        return false;
+    if (!_takenPointers.contains(pointer))
+        _takenPointers.append(pointer);
+    return true;
+}
+
+// A taken pointer's later events stay with the overlay; `ends` lets the pointer go.
+bool GameRoomBoard::_taken(int pointer, bool ends)
+{
+    if (!_takenPointers.contains(pointer))
+        return false;
+    if (ends)
+        _takenPointers.removeAll(pointer);
+    return true;
+}
+
+// The mouse press was lost without a release (the grab went elsewhere, the board hid).
+void GameRoomBoard::_cancelMouse()
+{
+    if (!_mouseDown)
+        return;
+    _mouseDown = false;
+    if (!_taken(kMousePointer, true))
+        emit cancelled(kMousePointer);
 }
 
 qreal GameRoomBoard::_pitch() const
@@ -266,27 +347,41 @@ bool GameRoomBoard::event(QEvent* event)
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() != Qt::LeftButton && mouse->button() != Qt::RightButton)
             break;
-        emit pressed(kMousePointer, pointAt(mouse->position()), mouse->button() == Qt::RightButton);
         event->accept();
+        const std::optional<Pt> point = pointAt(mouse->position());
+        const bool secondary = mouse->button() == Qt::RightButton;
+        // A second button pressed during the press belongs to it.
+        if (_mouseDown)
+            return true;
+        _mouseDown = true;
+        if (!_overlayTakes(kMousePointer, point, secondary))
+            emit pressed(kMousePointer, point, secondary);
         return true;
     }
     case QEvent::MouseMove: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->buttons() == Qt::NoButton)
+        if (mouse->buttons() == Qt::NoButton || !_mouseDown)
             break;
-        emit moved(kMousePointer, pointAt(mouse->position()));
         event->accept();
+        if (!_taken(kMousePointer, false))
+            emit moved(kMousePointer, pointAt(mouse->position()));
         return true;
     }
     case QEvent::MouseButtonRelease: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         // The press ends with the last button let go.
-        if (mouse->buttons() != Qt::NoButton)
+        if (mouse->buttons() != Qt::NoButton || !_mouseDown)
             break;
-        emit released(kMousePointer);
+        _mouseDown = false;
         event->accept();
+        if (!_taken(kMousePointer, true))
+            emit released(kMousePointer);
         return true;
     }
+    case QEvent::UngrabMouse:
+    case QEvent::Hide:
+        _cancelMouse();
+        break;
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
@@ -295,18 +390,24 @@ bool GameRoomBoard::event(QEvent* event)
         for (const QEventPoint& point : touch->points()) {
             const int pointer = point.id() + 1;
             if (event->type() == QEvent::TouchCancel) {
-                emit cancelled(pointer);
+                if (!_taken(pointer, true))
+                    emit cancelled(pointer);
                 continue;
             }
             switch (point.state()) {
-            case QEventPoint::Pressed:
-                emit pressed(pointer, pointAt(point.position()), false);
+            case QEventPoint::Pressed: {
+                const std::optional<Pt> at = pointAt(point.position());
+                if (!_overlayTakes(pointer, at, false))
+                    emit pressed(pointer, at, false);
                 break;
+            }
             case QEventPoint::Updated:
-                emit moved(pointer, pointAt(point.position()));
+                if (!_taken(pointer, false))
+                    emit moved(pointer, pointAt(point.position()));
                 break;
             case QEventPoint::Released:
-                emit released(pointer);
+                if (!_taken(pointer, true))
+                    emit released(pointer);
                 break;
             default:
                 break;

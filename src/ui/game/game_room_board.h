@@ -7,10 +7,12 @@
 #include <QRectF>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class BeautifulBoardView;
 class BeautyFit;
+class QPainter;
 
 // The board area of the game room: the plain board in the largest square that fits,
 // centred, or the 19-line image board at its natural size, shrunk to fit and centred;
@@ -39,8 +41,23 @@ public:
         friend bool operator==(const Scene&, const Scene&) = default;
     };
 
+    // Something a screen draws over the board (numbers on stones, say) that may take the
+    // presses it wants. `paint` draws in this widget's coordinates (boardRect and centreOf
+    // place it) after the board, under the loupe. `takesPress` is asked at each press: true
+    // takes it, and the moves, release and cancel of its pointer, from the signals below.
+    struct Overlay {
+        std::function<void(QPainter& painter, const GameRoomBoard& board)> paint;
+        std::function<bool(int pointer, std::optional<Pt> point, bool secondary)> takesPress;
+    };
+
     explicit GameRoomBoard(QWidget* parent = nullptr);
     ~GameRoomBoard() override;
+
+    // Puts `overlay` over the board in place of any other; an empty one removes it.
+    void setOverlay(Overlay overlay);
+    // Paints the overlay again (the board itself is not repainted).
+    void updateOverlay();
+    bool overlayShown() const;
 
     // Shows `scene`, repainting the board only when its position, marks, ghost, look or
     // size changed, and the loupe only when it moved or changed.
@@ -75,11 +92,16 @@ protected:
 private:
     class PlainCanvas;
     class LoupeView;
+    class OverlayView;
 
     void _useLook(const Scene& scene);
     void _placeBoard();
     void _placeLoupe();
     void _pushImageScene(const Scene& old);
+    void _cancelMouse();
+    // Whether the overlay takes this pointer's press; its later events are then dropped.
+    bool _overlayTakes(int pointer, std::optional<Pt> point, bool secondary);
+    bool _taken(int pointer, bool ends);
     qreal _pitch() const;
 
     Scene _scene;
@@ -88,5 +110,8 @@ private:
     BeautifulBoardView* _image = nullptr;
     BeautyFit* _imageFit = nullptr;
     LoupeView* _loupe = nullptr;
+    OverlayView* _overlay = nullptr;
+    QList<int> _takenPointers;
+    bool _mouseDown = false;
     int _paints = 0;
 };

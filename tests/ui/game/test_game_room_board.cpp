@@ -3,6 +3,7 @@
 #include "ui/game/game_room_board.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QPointingDevice>
 #include <QSignalSpy>
 #include <QTest>
@@ -140,6 +141,79 @@ private slots:
         QVERIFY(pressed.at(0).at(1).value<std::optional<Pt>>() == std::optional<Pt>(Pt{4, 4}));
         QCOMPARE(pressed.at(1).at(0).toInt(), 2);
         QCOMPARE(released.size(), 2);
+    }
+
+    // The overlay paints over the board and takes only the presses it wants, with the
+    // rest of their pointer's events; the presses it leaves reach the signals.
+    void theOverlayPaintsAndTakesThePressesItWants()
+    {
+        QVERIFY(show(QSize(400, 400), boardScene(9)));
+        QList<std::optional<Pt>> taken;
+        GameRoomBoard::Overlay overlay;
+        overlay.paint = [](QPainter& painter, const GameRoomBoard& board) {
+            painter.fillRect(QRectF(board.centreOf(Pt{4, 4}) - QPointF(5, 5), QSizeF(10, 10)), Qt::red);
+        };
+        overlay.takesPress = [&taken](int, std::optional<Pt> point, bool) {
+            if (point != std::optional<Pt>(Pt{0, 0}))
+                return false;
+            taken << point;
+            return true;
+        };
+        _board->setOverlay(overlay);
+        boardSettle();
+        QVERIFY(_board->overlayShown());
+        const QPoint centre = _board->centreOf(Pt{4, 4}).toPoint();
+        QCOMPARE(_board->grab().toImage().pixelColor(centre), QColor(Qt::red));
+
+        QSignalSpy pressed(_board.get(), &GameRoomBoard::pressed);
+        QSignalSpy moved(_board.get(), &GameRoomBoard::moved);
+        QSignalSpy released(_board.get(), &GameRoomBoard::released);
+        const QPoint corner = _board->centreOf(Pt{0, 0}).toPoint();
+        QTest::mousePress(_board.get(), Qt::LeftButton, {}, corner);
+        QTest::mouseMove(_board.get(), centre);
+        QTest::mouseRelease(_board.get(), Qt::LeftButton, {}, centre);
+        QCOMPARE(taken.size(), 1);
+        QCOMPARE(pressed.size() + moved.size() + released.size(), 0);
+        QTest::mousePress(_board.get(), Qt::RightButton, {}, centre);
+        QTest::mouseRelease(_board.get(), Qt::RightButton, {}, centre);
+        QCOMPARE(pressed.size(), 1);
+        QVERIFY(pressed.at(0).at(1).value<std::optional<Pt>>() == std::optional<Pt>(Pt{4, 4}));
+        QCOMPARE(pressed.at(0).at(2).toBool(), true);
+        QCOMPARE(released.size(), 1);
+
+        _board->setOverlay({});
+        boardSettle();
+        QVERIFY(!_board->overlayShown());
+        QVERIFY(_board->grab().toImage().pixelColor(centre) != QColor(Qt::red));
+        QTest::mousePress(_board.get(), Qt::LeftButton, {}, corner);
+        QCOMPARE(pressed.size(), 2);
+        QCOMPARE(taken.size(), 1);
+    }
+
+    // A mouse press that loses its grab or its board ends as a cancel, once.
+    void aLostPressIsCancelled_data()
+    {
+        QTest::addColumn<bool>("hide");
+        QTest::newRow("the grab lost") << false;
+        QTest::newRow("the board hidden") << true;
+    }
+    void aLostPressIsCancelled()
+    {
+        QFETCH(bool, hide);
+        QVERIFY(show(QSize(400, 400), boardScene(9)));
+        QSignalSpy cancelled(_board.get(), &GameRoomBoard::cancelled);
+        QSignalSpy released(_board.get(), &GameRoomBoard::released);
+        QTest::mousePress(_board.get(), Qt::LeftButton, {}, _board->centreOf(Pt{2, 2}).toPoint());
+        if (hide) {
+            _board->hide();
+        } else {
+            QEvent ungrab(QEvent::UngrabMouse);
+            QApplication::sendEvent(_board.get(), &ungrab);
+        }
+        QTest::mouseRelease(_board.get(), Qt::LeftButton, {}, _board->centreOf(Pt{2, 2}).toPoint());
+        QCOMPARE(cancelled.size(), 1);
+        QCOMPARE(cancelled.at(0).at(0).toInt(), int(GameRoomBoard::kMousePointer));
+        QCOMPARE(released.size(), 0);
     }
 };
 

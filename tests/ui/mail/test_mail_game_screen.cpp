@@ -7,17 +7,27 @@
 #include "support/test_registry.h"
 #include "ui/frame/kv_app_bar.h"
 #include "ui/frame/kv_navigator.h"
+#include "ui/frame/kv_snack_bar.h"
+#include "ui/game/game_room_board.h"
+#include "ui/mail/mail_game_info_panel.h"
 #include "ui/mail/mail_game_screen.h"
+#include "ui/mail/mail_pass_notice.h"
+#include "util/app/url_opener.h"
 #include "util/async/manual_clock.h"
 #include "util/json/json.h"
+#include "util/store/env_settings_global.h"
+#include "util/store/game_env_settings.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 
+#include <cctype>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -36,7 +46,29 @@ private:
     qint64 _game = 0;
 
     QPushButton* button(const QString& name) const { return _screen->findChild<QPushButton*>(name); }
-    QString label(const QString& name) const { return _screen->findChild<QLabel*>(name)->text(); }
+    const MailGameScreenState::Data& d() const { return _screen->state().data(); }
+    bool stage(const char* json) { return _service->mailGames().stage(_game, kvjson::parse(QByteArrayView(json))); }
+    bool started()
+    {
+        const auto start = awaitOutcome(_client->start(_game, 1));
+        return start && start->ok();
+    }
+    // The body's size: the navigator less the title bar.
+    void bodySize(QSize body)
+    {
+        _navigator->resize(body.width(), body.height() + _screen->findChild<KvAppBar*>()->height());
+        QApplication::processEvents();
+    }
+    // A press on the board's point held `ms` in the tick loop's steps, then let go.
+    void holdOnBoard(Pt point, qint64 ms)
+    {
+        GameRoomBoard* board = _screen->board();
+        const QPoint at = board->centreOf(point).toPoint();
+        QTest::mousePress(board, Qt::LeftButton, {}, at);
+        for (qint64 t = 0; t < ms; t += MailGameScreenState::kPressLoopMs)
+            _clock->advance(MailGameScreenState::kPressLoopMs);
+        QTest::mouseRelease(board, Qt::LeftButton, {}, at);
+    }
     bool open()
     {
         MailGameArgs args;
@@ -88,12 +120,12 @@ private slots:
     {
         QVERIFY(open());
         QCOMPARE(_screen->findChild<KvAppBar*>()->title(), u"コルヴァン － メール対局：太郎（黒番）"_s);
-        QVERIFY(button(u"対局開始"_s)->isVisibleTo(_screen));
-        QVERIFY(!button(u"パス"_s)->isVisibleTo(_screen));
+        QVERIFY(button(u"対局開始"_s)->isEnabled());
+        QVERIFY(!button(u"パス"_s));
         shot("mail_game_awaiting_start.png");
         button(u"対局開始"_s)->click();
-        QVERIFY(QTest::qWaitFor([&] { return label(u"message"_s) == u"開始しました"_s; }));
-        QVERIFY(!button(u"対局開始"_s)->isVisibleTo(_screen));
+        QVERIFY(QTest::qWaitFor([&] { return d().message == u"開始しました"_s; }));
+        QVERIFY(!button(u"対局開始"_s));
         QVERIFY(button(u"パス"_s)->isEnabled());
         QVERIFY(!button(u"裁定"_s)->isEnabled());
         QVERIFY(!button(u"終了"_s)->isEnabled());
@@ -138,6 +170,171 @@ private slots:
         QVERIFY(!_screen->state().announcer().enabled);
         voice->click();
         QVERIFY(_screen->state().announcer().enabled);
+    }
+
+    // A held press on the board reaches the move through the real board: the stone shows
+    // under the press, and the decided move is pending after the release.
+    void aHeldPressDecidesTheMove()
+    {
+        QVERIFY(started());
+        QVERIFY(open());
+        GameRoomBoard* board = _screen->board();
+        const QPoint at = board->centreOf(Pt{4, 4}).toPoint();
+        QTest::mousePress(board, Qt::LeftButton, {}, at);
+        _clock->advance(400);
+        QVERIFY(board->scene().ghost == std::optional<Pt>(Pt{4, 4}));
+        QCOMPARE(board->scene().ghostOpacity, std::optional<int>(50));
+        shot("mail_game_held_press.png");
+        QTest::mouseRelease(board, Qt::LeftButton, {}, at);
+        QVERIFY(!board->scene().ghost);
+        QVERIFY(QTest::qWaitFor([&] { return bool(d().pendingMove); }));
+        QCOMPARE(board->scene().view.board.at(4 + 9 * 4), 1);
+        QCOMPARE(board->scene().view.lastIndex, 4 + 9 * 4);
+        QVERIFY(button(u"終了"_s)->isEnabled());
+    }
+
+    // The pass notice covers the board and takes its presses: a tap hides it and starts
+    // no move.
+    void thePassNoticeTakesThePresses()
+    {
+        QVERIFY(started());
+        QVERIFY(open());
+        _screen->state()._showPassNotice(2);
+        QApplication::processEvents();
+        MailPassNotice* notice = _screen->passNotice();
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->colour(), 2);
+        GameRoomBoard* board = _screen->board();
+        const QPoint at = board->centreOf(Pt{4, 4}).toPoint();
+        QCOMPARE(board->childAt(at), notice);
+        QCOMPARE(_screen->shownLines().value(1).text, u"相手方はパスしました（この間は考慮時間に入りません）"_s);
+        shot("mail_game_pass_notice.png");
+        QTest::mousePress(notice, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(notice, Qt::LeftButton, {}, at);
+        QVERIFY(!notice->isVisible());
+        QVERIFY(!_screen->state().attempt());
+        QVERIFY(!_screen->state().pointerId());
+    }
+
+    // Wide: the board on the left, the side panel 36 % wide within 300..560 with its parts
+    // top to bottom; narrow: the board square on top (its side from the body's size) and
+    // the parts in the vertical order under it.
+    void theLayouts_data()
+    {
+        QTest::addColumn<QSize>("body");
+        QTest::addColumn<bool>("vertical");
+        QTest::addColumn<int>("side");
+        QTest::addColumn<QStringList>("order");
+        const QStringList wide{u"mailTopSlot"_s, u"mailProgressSlot"_s, u"mailMessageSlot"_s, u"mailToolSlot"_s};
+        const QStringList narrow{u"mailToolSlot"_s, u"mailMessageSlot"_s, u"mailProgressSlot"_s, u"mailTopSlot"_s};
+        QTest::newRow("wide, 760") << QSize(760, 520) << false << 300 << wide;
+        QTest::newRow("wide, 1800") << QSize(1800, 700) << false << 560 << wide;
+        QTest::newRow("narrow, 600 × 500") << QSize(600, 500) << true << 320 << narrow;
+        QTest::newRow("narrow, 600 × 300") << QSize(600, 300) << true << 200 << narrow;
+    }
+    void theLayouts()
+    {
+        QFETCH(QSize, body);
+        QFETCH(bool, vertical);
+        QFETCH(int, side);
+        QFETCH(QStringList, order);
+        QVERIFY(started());
+        QVERIFY(open());
+        bodySize(body);
+        QCOMPARE(_screen->vertical(), vertical);
+        auto* scroll = _screen->findChild<QScrollArea*>();
+        QRect board = _screen->board()->geometry();
+        if (vertical) {
+            QCOMPARE(board.size(), QSize(side, side));
+            QCOMPARE(board.top(), 8);
+            QCOMPARE(scroll->geometry().top(), 8 + side + 4);
+        } else {
+            QCOMPARE(scroll->width(), side);
+            QCOMPARE(board.left(), 8);
+            QVERIFY(board.right() < scroll->geometry().left() - 8);
+        }
+        QStringList shown;
+        QList<QWidget*> parts;
+        for (const QString& name : order)
+            parts << _screen->findChild<QWidget*>(name);
+        std::sort(parts.begin(), parts.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+        for (QWidget* part : parts)
+            shown << part->objectName();
+        QCOMPARE(shown, order);
+        QVERIFY(_screen->findChild<QWidget*>(u"mailNegotiationSlot"_s)->isHidden());
+        QVERIFY(_screen->findChild<QWidget*>(u"mailAnticipationSlot"_s)->isHidden());
+        QByteArray tag = QTest::currentDataTag();
+        for (char& c : tag)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        shot(("mail_game_turn_" + tag + ".png").constData());
+    }
+
+    // On the member's turn only the member's column and the strip's clock run; each
+    // second changes cells in place; the message box says who thinks, in red.
+    void thePanelsDuringATurn()
+    {
+        QVERIFY(stage(R"({"clock":{"black":{"main":600,"periods":5},"white":{"main":600,"periods":5},)"
+                      R"("consider_sec":30}})"));
+        QVERIFY(started());
+        QVERIFY(open());
+        MailGameInfoPanel* info = _screen->infoPanel();
+        QCOMPARE(info->cell(u"持時間"_s, 1)->text(), u"10:00 分"_s);
+        const int builds = info->builds();
+        for (int i = 0; i < 65; ++i)
+            _clock->advance(1000);
+        QCOMPARE(info->cell(u"持時間"_s, 1)->text(), u"08:55 分"_s);
+        QCOMPARE(info->cell(u"持時間"_s, 2)->text(), u"10:00 分"_s);
+        QCOMPARE(info->builds(), builds);
+        QCOMPARE(_screen->progressText(), u"01:05"_s);
+        QCOMPARE(_screen->shownLines().value(0),
+                 (game_view_parts::GvMsgLine{u"黒の考慮中です。"_s, 0xFFF44336, false}));
+        _screen->selectTopTab(1);
+        QApplication::processEvents();
+        QVERIFY(_screen->condPanel()->isVisible());
+        QCOMPARE(_screen->condPanel()->rows().value(1).value, u"6.5"_s);
+        _screen->selectTopTab(0);
+        QApplication::processEvents();
+        QVERIFY(info->isVisible());
+    }
+
+    // The support mail: nothing shown after a launch, the address in a snack when the
+    // mail program cannot be started.
+    void theSupportMailSnack()
+    {
+        QVERIFY(open());
+        bool answer = true;
+        int asked = 0;
+        const BrowserLauncher before = setBrowserLauncher([&](const QUrl&) {
+            ++asked;
+            return Pending<bool>::resolved(answer);
+        });
+        button(u"〒"_s)->click();
+        QVERIFY(QTest::qWaitFor([&] { return asked == 1; }));
+        QApplication::processEvents();
+        QVERIFY(_navigator->snackBar()->currentText().isEmpty());
+        answer = false;
+        button(u"〒"_s)->click();
+        QVERIFY(QTest::qWaitFor([&] { return !_navigator->snackBar()->currentText().isEmpty(); }));
+        QCOMPARE(_navigator->snackBar()->currentText(), u"メールソフトを起動できませんでした。宛先：support@localhost"_s);
+        setBrowserLauncher(before);
+        QVERIFY(!button(u"収納"_s)->isEnabled());
+        QVERIFY(!button(u"↑↓"_s)->isEnabled());
+    }
+
+    // Back from the settings the board is painted anew: the image board chosen there
+    // shows on a 19-line game.
+    void repaintedAfterTheSettings()
+    {
+        QVERIFY(stage(R"({"size":19})"));
+        QVERIFY(open());
+        QVERIFY(!_screen->board()->scene().image);
+        button(u"設定"_s)->click();
+        QVERIFY(QTest::qWaitFor([&] { return _navigator->pages().size() == 3; }));
+        gEnvSettings().boardStone = 1;
+        _navigator->pop();
+        QVERIFY(QTest::qWaitFor([&] { return _screen->board()->scene().image; }));
+        gEnvSettings() = GameEnvSettings();
     }
 };
 
