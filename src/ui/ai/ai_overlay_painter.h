@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QRgb>
 #include <QSizeF>
 
 class QPainter;
