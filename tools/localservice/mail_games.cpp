@@ -2,6 +2,7 @@
 
 #include "engine/go_rules.h"
 #include "localservice/mail_api.h"
+#include "localservice/mail_eg_figure.h"
 #include "util/async/clock.h"
 #include "util/text/num_read.h"
 
@@ -437,6 +438,12 @@ LocalAnswer MailGames::_endgame(Game& game, int colour, const Json& body)
     const EndgameTable::Outcome outcome = game.endgame.act(colour, action, body);
     if (outcome.refusal)
         return gamesRefused(409, *outcome.refusal);
+    if (outcome.result && action == u"admit"_s) {
+        // An approved proposal ends the game as both sides agreed.
+        Json agreed = *outcome.result;
+        agreed["reason"] = "双方合意";
+        return _finish(game, colour, agreed);
+    }
     if (outcome.result)
         return _finish(game, colour, *outcome.result);
     if (outcome.resumeTurn) {
@@ -458,10 +465,13 @@ LocalAnswer MailGames::_endgameSend(Game& game, int colour)
     return gamesOk(Json{{"snapshot", _snapshot(game, colour, true)}});
 }
 
-LocalAnswer MailGames::_check(const LocalRequest& request) const
+LocalAnswer MailGames::_check(const LocalRequest& request)
 {
     if (!_members.holder(request.bearer(), MemberBook::TokenKind::mail))
         return MailApi::needLogin();
+    _checks.record(request.body);
+    if (const std::optional<MailCheckScript::Refusal> refusal = _checks.take())
+        return gamesRefused(refusal->status, refusal->reason);
     const Json body = request.json();
     const Json* given = kvjson::member(body, "lines");
     const std::optional<QList<QList<Pt>>> lines = gamesLinesOf(given, 25);
@@ -531,8 +541,11 @@ Json MailGames::_snapshot(const Game& game, std::optional<int> viewer, bool hist
     s["eg_mail_pending"] = game.egMailPending ? Json(*game.egMailPending) : Json();
     s["eg_remaining"] = nullptr;
     s["ko"] = game.ko;
-    if (game.status == u"negotiation"_s)
+    const bool agreed = game.result.is_object() && kvjson::textOrNone(game.result, "reason") == u"双方合意"_s;
+    if (game.status == u"negotiation"_s || agreed) {
         s["endgame"] = game.endgame.json();
+        mail_eg_figure::dress(s["endgame"], game.size);
+    }
     if (history)
         s["history"] = game.history;
     return s;

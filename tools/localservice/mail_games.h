@@ -2,6 +2,7 @@
 
 #include "engine/board_point.h"
 #include "localservice/endgame_table.h"
+#include "localservice/mail_check_script.h"
 #include "localservice/mail_game_script.h"
 #include "localservice/http_side.h"
 #include "localservice/member_book.h"
@@ -26,8 +27,9 @@
 // opponent's next move meets a line's first point, the line's next point is played at
 // once as the answer ("auto"), and so on down the line. The conditional move and pass
 // take effect only when they meet such a line. Two passes in a row stop play for the
-// endgame negotiation of EndgameTable, untimed; a proposal confirmed there waits as
-// "eg_mail_pending" until endgame_send presents it.
+// endgame negotiation of EndgameTable, untimed, whose figures show their seki; a proposal
+// confirmed there waits as "eg_mail_pending" until endgame_send presents it, and one
+// admitted ends the game by agreement ("双方合意"), its settled record still shown.
 class MailGames {
 public:
     static constexpr int kMaxLines = 8;
@@ -50,6 +52,8 @@ public:
     // What tests script beyond the rules (a snapshot's fields, the moves a start reveals,
     // commits without a hit, refused time-outs, the endgame clock), and the calls made.
     MailGameScript& script() { return _script; }
+    // What tests script on the anticipation check, and the bodies it received.
+    MailCheckScript& checks() { return _checks; }
     // The messages attached to a game, in order: {"color", "body", "title"?}.
     QList<Json> attached(qint64 gameId) const;
 
@@ -112,7 +116,7 @@ private:
     static Facts _factsOf(const Game& game);
     LocalAnswer _view(const LocalRequest& request);
     LocalAnswer _act(const LocalRequest& request);
-    LocalAnswer _check(const LocalRequest& request) const;
+    LocalAnswer _check(const LocalRequest& request);
 
     Seat _seat(const LocalRequest& request);
     LocalAnswer _start(Game& game, int colour);
@@ -133,6 +137,7 @@ private:
 
     MemberBook& _members;
     MailGameScript _script;
+    MailCheckScript _checks;
     QHash<qint64, Game> _games;
     qint64 _nextId = 1;
 };

@@ -3,7 +3,9 @@
 #include "engine/board_point.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -33,14 +35,17 @@ struct EgButton {
 };
 
 // The control block of an endgame step: the side chips (with the joint-scene note when the
-// opponent's side may not be chosen) over a row of buttons; nothing for other steps.
+// opponent's side may not be chosen) over a row of buttons and grey notes under them;
+// nothing for other steps.
 struct EgControls {
     bool sideRow = false;
     bool showJointWarn = false;
     bool oppAllowed = false;
     QList<EgButton> buttons;
+    QMap<QString, quint32> colours;  // ARGB by the button's label; the kit's slate for the rest
+    QStringList notes;
 
-    bool empty() const { return !sideRow && buttons.isEmpty(); }
+    bool empty() const { return !sideRow && buttons.isEmpty() && notes.isEmpty(); }
     friend bool operator==(const EgControls&, const EgControls&) = default;
 };
 

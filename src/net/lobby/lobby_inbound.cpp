@@ -161,8 +161,8 @@ public:
     }
     bool binary(binary_t&) override { return false; }
 
-    bool start_object(std::size_t) override { return open(Json::object()); }
-    bool start_array(std::size_t) override { return open(Json::array()); }
+    bool start_object(std::size_t) override { return open(true); }
+    bool start_array(std::size_t) override { return open(false); }
     bool end_object() override { return close(); }
     bool end_array() override { return close(); }
 
@@ -236,14 +236,18 @@ private:
         return true;
     }
 
-    bool open(Json container)
+    // The container's JSON value is made only where it is kept: an element of a list read
+    // into records needs none.
+    static Json container(bool object) { return object ? Json::object() : Json::array(); }
+
+    bool open(bool object)
     {
         if (++_depth > _maxDepth || !_budget.take())
             return false;
         if (_list == InboundList::none) {
-            const InboundList list = _depth == 2 && container.is_array() ? listOf(_topKey) : InboundList::none;
+            const InboundList list = _depth == 2 && !object ? listOf(_topKey) : InboundList::none;
             if (list == InboundList::none) {
-                _message.open(std::move(container));
+                _message.open(container(object));
                 return true;
             }
             _list = list;
@@ -273,13 +277,13 @@ private:
             return true;
         if (_depth == _listDepth + 1) {
             // An element past the list's bound breaks it as one of the wrong kind does.
-            if (container.is_object() && elementsRead() < elementBound())
+            if (object && elementsRead() < elementBound())
                 startElement();
             else
                 _skipping = _listBroken = true;
             return true;
         }
-        _element.open(std::move(container));
+        _element.open(container(object));
         return true;
     }
 

@@ -80,6 +80,7 @@ void MailGameScreenState::_keepPending(Pt point, int seconds, const QList<int>& 
     _d.pendingLines.reset();
     _d.antSlots = {};
     _d.currentLine.clear();
+    _d.selectedIndex.reset();
     _builder.clear();
     _d.selectedSlot.reset();
     _d.linesLoaded = false;
@@ -100,6 +101,7 @@ void MailGameScreenState::_clearAfterCommit()
     _d.previewKo = -1;
     _d.antSlots = {};
     _d.currentLine.clear();
+    _d.selectedIndex.reset();
     _builder.clear();
     _d.selectedSlot.reset();
     _d.linesLoaded = false;

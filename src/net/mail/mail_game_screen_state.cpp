@@ -129,8 +129,12 @@ bool MailGameScreenState::_backPopAllowed() const
     return _exitOn() && !_d.antEditing && !_d.pendingMove && !_d.pendingPass && !egWaiting;
 }
 
-const QList<int>& MailGameScreenState::boardFigure() const
+QList<int> MailGameScreenState::boardFigure() const
 {
+    if (_d.antEditing)
+        return _antBoard().board;
+    if (_egBoardScene())
+        return _egViewBoard();
     return _d.pendingMove ? _d.previewBoard : _d.board;
 }
 

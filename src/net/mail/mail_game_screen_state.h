@@ -11,6 +11,7 @@
 #include "net/mail/mail_lines.h"
 #include "net/mail/mail_move.h"
 #include "net/mail/mail_move_draft.h"
+#include "net/game/game_room_endgame.h"
 #include "net/mail/mail_snapshot.h"
 #include "net/sound/announce_service.h"
 #include "util/async/clock.h"
@@ -22,7 +23,9 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -71,6 +74,7 @@ public:
         // The anticipation editor's state.
         bool antEditing = false;
         QList<Pt> currentLine;
+        std::optional<int> selectedIndex;
         AntSlotMap antSlots;
         std::optional<int> selectedSlot;
         bool linesLoaded = false;
@@ -125,8 +129,9 @@ public:
     bool _unlimited() const;
     bool _exitOn() const;
     bool _backPopAllowed() const;
-    // The position shown: the board after the pending move while one is pending.
-    const QList<int>& boardFigure() const;
+    // The position shown: the editor's board while it is open, the endgame's figure while
+    // the endgame board scene holds, else the board after the pending move, else the board.
+    QList<int> boardFigure() const;
 
     // Reloads the game; true once a snapshot was taken. Reloads are not serialised.
     Pending<bool> _refresh();
@@ -180,7 +185,8 @@ public:
         // The endgame's lines of the message box, while negotiating.
         std::function<QList<game_view_parts::GvMsgLine>()> endgameLines;
     };
-    void setHooks(Hooks hooks) { _hooks = std::move(hooks); }
+    // Each part sets its own members; an empty member leaves that part out.
+    Hooks& hooks() { return _hooks; }
 
     // What the board shows: the figure with its last-move mark and endgame sets, the
     // stone under the press (90 % transparent pressing, 50 % armed) and the board view.
@@ -221,6 +227,68 @@ public:
     // The games and colours whose byo-yomi start was announced in this run; tests start over.
     static void resetVoiceStartDone();
 
+    // The anticipation editor (mail_game_ant.cpp). Its dialogs go through `ask`, which
+    // answers the index of the button chosen; a tap outside, a failure or no dialog
+    // counts as the first button.
+    struct AntAsk {
+        QString title;
+        QString text;
+        QStringList buttons;
+        bool warn = false;  // the text in dark red, bold
+        friend bool operator==(const AntAsk&, const AntAsk&) = default;
+    };
+    using Ask = std::function<Pending<int>(const AntAsk& ask)>;
+    void setAsk(Ask ask) { _ask = std::move(ask); }
+    // The position of the editor: the board after the pending move and the current line,
+    // and the ko point after the line.
+    struct AntBoard {
+        QList<int> board;
+        int ko = -1;
+    };
+    AntBoard _antBoard() const;
+    int _antRootKo() const;
+    int _koNow() const;
+    // 想定図作成 may be pressed.
+    bool _antOpenEnabled() const;
+    void _openAntMode();
+    void _antTap(Pt point);
+    void _antPass();
+    void _antUndo();
+    void _antPassTap(int index);
+    void _antVariationBtn();
+    void _antSave();
+    void _loadSlot(int number);
+    void _antErase();
+    // Completes once the end step has run to its end or stopped (the editor open).
+    Pending<std::monostate> _antEndPanel();
+    // What the check gave: the lines collected, the service's refusal, or no answer.
+    enum class AntCheck { collected, refused, noAnswer, nothing };
+    Pending<AntCheck> _loadAndCheck();
+
+    // The endgame negotiation (mail_game_endgame.cpp).
+    bool _calcView() const;
+    bool _egCorrecting() const;
+    bool _egAssentPending() const;
+    bool _egProposalView() const;
+    bool _egSettledView() const;
+    bool _egBoardScene() const;
+    bool _egMyScene() const;
+    QList<int> _egViewBoard() const;
+    QSet<int> _egViewDead() const;
+    QSet<int> _egViewSeki() const;
+    QSet<int> _egViewInserted() const;
+    // The controls of the present step; empty while not negotiating.
+    realtime_game_screen::EgControls _negotiationControls() const;
+    // The side chips: own (自分方) or the other side (相手方, only where allowed).
+    void _setSideMode(bool own);
+    void _negTap(Pt point, bool secondary);
+    void _egButton(realtime_game_screen::EgAction action);
+    // One POST of the action, then a reload; completes when both are done.
+    Pending<std::monostate> _egAct(const QString& action, std::optional<int> x = std::nullopt,
+                                   std::optional<int> y = std::nullopt, std::optional<bool> own = std::nullopt);
+    // The endgame's lines of the message box, in their order.
+    QList<game_view_parts::GvMsgLine> _egMsgLines() const;
+
 signals:
     void changed();
     // Only the board changed (a press held, slid or ended without a message).
@@ -259,8 +327,14 @@ private:
     const MailClockSide& _mySide() const;
     QString _voiceKey() const;
 
+    void _antSay(const QString& text);
+    Pending<int> _antAsk(const AntAsk& ask);
+    void _antCutAt(int index);
+    void _antClose();
+
     MailGameArgs _args;
     Dialog _dialog;
+    Ask _ask;
     Data _d;
     AnticipationBuilder _builder;
     Stopwatch _think;

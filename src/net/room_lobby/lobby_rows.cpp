@@ -106,6 +106,7 @@ LobbyRow gamesRow(const OngoingGame& game, bool proRoom, bool selected)
 {
     LobbyRow row;
     row.key = QStringLiteral("game-") + QString::number(game.game);
+    row.cells.reserve(proRoom ? 8 : 11);
     const bool finished = game.finished;
     if (selected) {
         row.background = kLobbySelectedRow;
@@ -148,6 +149,7 @@ LobbyRow rosterRow(const LobbyPlayer& player, std::optional<int> roomId, bool me
 {
     LobbyRow row;
     row.key = QStringLiteral("roster-") + player.uid;
+    row.cells.reserve(8);
     if (me) {
         row.background = kRowsOwnBackground;
     } else if (!player.canPick) {

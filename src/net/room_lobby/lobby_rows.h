@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <optional>
 
@@ -24,7 +25,9 @@ struct LobbySpan {
 };
 
 struct LobbyCell {
-    QList<LobbySpan> spans;
+    // Nearly every cell is one run: it is held in place, so a row costs one allocation for
+    // its cells and not one more for each cell.
+    QVarLengthArray<LobbySpan, 1> spans;
 
     // The runs' texts joined.
     QString text() const;

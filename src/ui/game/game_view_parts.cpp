@@ -7,6 +7,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayoutItem>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -249,6 +250,32 @@ QWidget* gvMessageBox(const QList<GvMsgLine>& lines, int height)
     scroll->setStyleSheet(QStringLiteral("#gvMessageBox { background: #FFFFFF; border: 1px solid #9E9E9E; }"));
     column->setStyleSheet(QStringLiteral("background: #FFFFFF;"));
     return scroll;
+}
+
+QWidget* gvSlot(const QString& name)
+{
+    auto* slot = new QWidget;
+    slot->setObjectName(name);
+    auto* layout = new QVBoxLayout(slot);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return slot;
+}
+
+void gvPutInSlot(QWidget* slot, QWidget* part)
+{
+    QLayout* layout = slot->layout();
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (!part)
+        return;
+    // Styled buttons take their final size at polish: lay the part out with it.
+    part->ensurePolished();
+    for (QWidget* child : part->findChildren<QWidget*>())
+        child->ensurePolished();
+    layout->addWidget(part);
 }
 
 QWidget* gvPanelWrap348(bool scroll, QWidget* column)

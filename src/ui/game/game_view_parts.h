@@ -59,4 +59,9 @@ QWidget* gvMessageBox(const QList<GvMsgLine>& lines, int height);
 // The column itself, or inside a vertical scroll view.
 QWidget* gvPanelWrap348(bool scroll, QWidget* column);
 
+// A place in a screen's side column that holds one part at a time, and the part put in
+// it (the one before deleted; null leaves it empty). The part takes its polished size.
+QWidget* gvSlot(const QString& name = {});
+void gvPutInSlot(QWidget* slot, QWidget* part);
+
 }  // namespace game_view_parts

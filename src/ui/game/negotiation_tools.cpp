@@ -31,6 +31,18 @@ QPushButton* negChip(const QString& label, bool selected, bool enabled)
     return chip;
 }
 
+// A grey note of the block: why a side or a button is not there.
+QLabel* negNote(const QString& text)
+{
+    auto* note = new QLabel(text);
+    note->setWordWrap(true);
+    QFont font = note->font();
+    font.setPointSizeF(10);
+    note->setFont(font);
+    note->setStyleSheet(u"QLabel { color: #757575; }"_s);
+    return note;
+}
+
 }  // namespace
 
 QWidget* negotiationTools(const realtime_game_screen::EgControls& controls, bool ownSide,
@@ -64,13 +76,7 @@ QWidget* negotiationTools(const realtime_game_screen::EgControls& controls, bool
         row->addWidget(own);
         row->addWidget(opp);
         if (!controls.oppAllowed && controls.showJointWarn) {
-            auto* note = new QLabel(realtime_game_screen::kEgJointWarn);
-            note->setWordWrap(true);
-            QFont font = note->font();
-            font.setPointSizeF(10);
-            note->setFont(font);
-            note->setStyleSheet(u"QLabel { color: #757575; }"_s);
-            row->addWidget(note, 1);
+            row->addWidget(negNote(realtime_game_screen::kEgJointWarn), 1);
         } else {
             row->addStretch(1);
         }
@@ -89,9 +95,11 @@ QWidget* negotiationTools(const realtime_game_screen::EgControls& controls, bool
                         onAction(action);
                 };
             }
-            flow->addWidget(game_view_parts::gvBtn(button.label, kNegButtonSlate, press));
+            flow->addWidget(game_view_parts::gvBtn(button.label, controls.colours.value(button.label, kNegButtonSlate), press));
         }
         column->addWidget(buttons);
     }
+    for (const QString& text : controls.notes)
+        column->addWidget(negNote(text));
     return block;
 }

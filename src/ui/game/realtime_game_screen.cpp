@@ -58,32 +58,6 @@ constexpr int kRoomCompactBar = 38;
 constexpr int kRoomPanelHeight = 190;
 constexpr qreal kRoomChatListMin = 120;
 
-// A place in the side column that holds one part at a time.
-QWidget* roomSlot()
-{
-    auto* slot = new QWidget;
-    auto* layout = new QVBoxLayout(slot);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    return slot;
-}
-
-void putInSlot(QWidget* slot, QWidget* part)
-{
-    QLayout* layout = slot->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    if (!part)
-        return;
-    // Styled buttons take their final size at polish: lay the part out with it.
-    part->ensurePolished();
-    for (QWidget* child : part->findChildren<QWidget*>())
-        child->ensurePolished();
-    layout->addWidget(part);
-}
-
 QWidget* roomPlaceholderBox()
 {
     auto* box = new QLabel(u"—"_s);
@@ -153,13 +127,13 @@ RealtimeGameScreen::RealtimeGameScreen(RealtimeGameArgs args, QWidget* parent) :
     _columnLayout->setSpacing(kRoomGap);
     _sideScroll->setWidget(_column);
 
-    _topSlot = roomSlot();
+    _topSlot = game_view_parts::gvSlot();
     _topSlot->setObjectName(u"roomTopSlot"_s);
-    _progressSlot = roomSlot();
+    _progressSlot = game_view_parts::gvSlot();
     _progressSlot->setObjectName(u"roomProgressSlot"_s);
-    _aiSlot = roomSlot();
+    _aiSlot = game_view_parts::gvSlot();
     _aiSlot->hide();  // the live AI bar of watched games stands here
-    _messageSlot = roomSlot();
+    _messageSlot = game_view_parts::gvSlot();
     _messageSlot->setObjectName(u"roomMessageSlot"_s);
     _reconnectBar = game_view_parts::gvStripRow(
         {game_view_parts::gvBtn(u"再接続"_s, kRoomSlate, [this] { _room->retryLine(); }),
@@ -170,9 +144,9 @@ RealtimeGameScreen::RealtimeGameScreen(RealtimeGameArgs args, QWidget* parent) :
     _lessonWarn->setStyleSheet(u"QLabel { background: #FFF3E0; border: 1px solid #FB8C00; color: #E65100;"
                                " padding: 4px; font-size: 11.5pt; }"_s);
     _lessonWarn->hide();
-    _toolSlot = roomSlot();
+    _toolSlot = game_view_parts::gvSlot();
     _toolSlot->setObjectName(u"roomToolSlot"_s);
-    _negSlot = roomSlot();
+    _negSlot = game_view_parts::gvSlot();
     _negSlot->hide();  // the endgame's negotiation tools stand here
     _chat = new GameRoomChat(*_room, {_args.color, _args.roomName, _args.memberType, _args.myName, _args.token,
                                        _args.apiBase, _args.gameId});
@@ -379,13 +353,13 @@ void RealtimeGameScreen::_rebuildTopPanel()
         if (panel->parent())
             panel->setParent(nullptr);
     if (!hasState) {
-        putInSlot(_topSlot, roomPlaceholderBox());
+        game_view_parts::gvPutInSlot(_topSlot, roomPlaceholderBox());
         return;
     }
     QWidget* body = _topTab == 0 ? static_cast<QWidget*>(_info)
         : _topTab == 1           ? static_cast<QWidget*>(_conds)
                                  : static_cast<QWidget*>(_observers);
-    putInSlot(_topSlot, game_view_parts::gvTopPanelFrame(
+    game_view_parts::gvPutInSlot(_topSlot, game_view_parts::gvTopPanelFrame(
                             _topTab, body, height,
                             [this](int tab) { selectTopTab(tab); },
                             {u"情報"_s, u"条件"_s, u"一覧"_s}, _topTab != 2));
@@ -448,7 +422,7 @@ void RealtimeGameScreen::_rebuildProgressStrip()
                  << gvBtn(u"↑"_s, kRoomGreyBlue, control->onPrev) << gvBtn(u"↓"_s, kRoomGreyBlue, control->onNext);
     }
     trailing << gvBtn(u"設定"_s, kRoomNearBlack, [this] { _openSettings(); });
-    putInSlot(_progressSlot, stripPairRow(lead, trailing));
+    game_view_parts::gvPutInSlot(_progressSlot, stripPairRow(lead, trailing));
 }
 
 void RealtimeGameScreen::_rebuildMessageBox()
@@ -459,7 +433,7 @@ void RealtimeGameScreen::_rebuildMessageBox()
         return;
     _shownLines = lines;
     _shownBoxHeight = height;
-    putInSlot(_messageSlot, game_view_parts::gvMessageBox(lines, height));
+    game_view_parts::gvPutInSlot(_messageSlot, game_view_parts::gvMessageBox(lines, height));
 }
 
 // What a tool does here; empty where the room has no such action.
@@ -558,7 +532,7 @@ void RealtimeGameScreen::_rebuildToolStrip()
     };
     QList<QWidget*> trailing{gvBtn(u"↑"_s, kRoomGreyBlue, _chatOpen ? std::function<void()>() : chat(true)),
                              gvBtn(u"↓"_s, kRoomGreyBlue, _chatOpen ? chat(false) : std::function<void()>())};
-    putInSlot(_toolSlot, gvToolStripRow(buttons, trailing));
+    game_view_parts::gvPutInSlot(_toolSlot, gvToolStripRow(buttons, trailing));
 }
 
 void RealtimeGameScreen::_mailSupport()
@@ -585,7 +559,7 @@ void RealtimeGameScreen::_rebuildNegotiationTools()
             if (shown())
                 _room->setOwnSide(ownSide);
         });
-    putInSlot(_negSlot, tools);
+    game_view_parts::gvPutInSlot(_negSlot, tools);
     _negSlot->setVisible(tools != nullptr);
 }
 

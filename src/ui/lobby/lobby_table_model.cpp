@@ -48,6 +48,46 @@ void LobbyTableModel::apply(const QList<LobbyRow>& rows)
 
 void LobbyTableModel::apply(const QList<const LobbyRow*>& given)
 {
+    _laid = 0;
+    layOver(given);
+}
+
+void LobbyTableModel::apply(const LobbyLaidRows& laid)
+{
+    const qsizetype held = _rows.size();
+    const bool known = laid.basis != 0 && laid.source == _laidBy && laid.basis == _laid
+        && laid.from.size() == std::size_t(laid.rows.size()) && laid.remade.size() == laid.from.size();
+    _laidBy = laid.source;
+    _laid = laid.laid;
+    if (!known) {
+        layOver(laid.rows);
+        return;
+    }
+    std::vector<bool> stays(std::size_t(held), false);
+    bool inOrder = true;
+    qsizetype last = -1;
+    for (const qsizetype at : laid.from) {
+        if (at < 0)
+            continue;
+        if (at >= held || stays[std::size_t(at)]) {
+            // Not the list the source gave before after all: lay it by key.
+            _laid = 0;
+            layOver(laid.rows);
+            return;
+        }
+        stays[std::size_t(at)] = true;
+        inOrder = inOrder && at > last;
+        last = at;
+    }
+    if (!inOrder) {
+        startOver(laid.rows);
+        return;
+    }
+    merge(laid.rows, laid.from, stays, &laid.remade);
+}
+
+void LobbyTableModel::layOver(const QList<const LobbyRow*>& given)
+{
     // Where each row was held (−1 for a new key); a later duplicate of a key is dropped.
     const qsizetype held = _rows.size();
     QList<const LobbyRow*> rows;
@@ -80,21 +120,26 @@ void LobbyTableModel::apply(const QList<const LobbyRow*>& given)
 
     // The rows that stay must keep their order, else the list starts over.
     if (!inOrder) {
-        beginResetModel();
-        QList<LobbyRow> laid;
-        laid.reserve(rows.size());
-        for (const LobbyRow* row : std::as_const(rows))
-            laid << *row;
-        _rows = std::move(laid);
-        reindex();
-        endResetModel();
+        startOver(rows);
         return;
     }
     merge(rows, from, stays);
 }
 
+void LobbyTableModel::startOver(const QList<const LobbyRow*>& rows)
+{
+    beginResetModel();
+    QList<LobbyRow> laid;
+    laid.reserve(rows.size());
+    for (const LobbyRow* row : rows)
+        laid << *row;
+    _rows = std::move(laid);
+    reindex();
+    endResetModel();
+}
+
 void LobbyTableModel::merge(const QList<const LobbyRow*>& rows, const std::vector<qsizetype>& from,
-                            const std::vector<bool>& stays)
+                            const std::vector<bool>& stays, const std::vector<bool>* remade)
 {
     // The two lists trade places, so each update reuses the storage of the last one
     // rather than allocating and freeing a list of the roster's length.
@@ -132,7 +177,8 @@ void LobbyTableModel::merge(const QList<const LobbyRow*>& rows, const std::vecto
             _rowOfSlot[std::size_t(slot)] = at;
             _slotAt.push_back(slot);
             LobbyRow& heldRow = _old[_oldAt++];
-            if (heldRow == *rows.at(i)) {
+            // A row its source did not make again is the one held.
+            if ((remade && !(*remade)[std::size_t(i)]) || heldRow == *rows.at(i)) {
                 _rows.append(std::move(heldRow));
             } else {
                 changed << at;

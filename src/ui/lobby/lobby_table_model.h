@@ -16,6 +16,19 @@
 // copies only what changed. A view
 // keeps its scroll position and its untouched rows through an update; the list is reset
 // only when rows changed places.
+//
+// A source that keeps rows from one list to the next (a cache of rows) can also say where
+// each row stood in the list it gave before and whether it made the row again: when the
+// model holds that list, rows that stay are neither looked up by key nor compared.
+struct LobbyLaidRows {
+    QList<const room_lobby_screen::LobbyRow*> rows;
+    std::vector<qsizetype> from;  // per row: its place in the list named by `basis`, -1 when new
+    std::vector<bool> remade;     // per row: made again since that list
+    const void* source = nullptr;
+    quint64 basis = 0;  // the source's list the places refer to; 0 when none
+    quint64 laid = 0;   // this list, for the next; 0 when it cannot serve as a basis
+};
+
 class LobbyTableModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -36,10 +49,14 @@ public:
     // The same for rows held elsewhere (as a cache of rows does), which must live until
     // it returns: only the rows that came or changed are copied.
     void apply(const QList<const room_lobby_screen::LobbyRow*>& rows);
+    // The same, with what the source knows of the rows (see LobbyLaidRows).
+    void apply(const LobbyLaidRows& laid);
 
 private:
+    void layOver(const QList<const room_lobby_screen::LobbyRow*>& given);
+    void startOver(const QList<const room_lobby_screen::LobbyRow*>& rows);
     void merge(const QList<const room_lobby_screen::LobbyRow*>& rows, const std::vector<qsizetype>& from,
-               const std::vector<bool>& stays);
+               const std::vector<bool>& stays, const std::vector<bool>* remade = nullptr);
     void reportChanged(const QList<int>& changed);
     void reindex();
     int takeSlot(const QString& key);
@@ -56,4 +73,7 @@ private:
     // from _oldAt on, so that the view reads the list as each change leaves it.
     QList<room_lobby_screen::LobbyRow> _old;
     qsizetype _oldAt = 0;
+    // The source's list the held rows are, if they are one.
+    const void* _laidBy = nullptr;
+    quint64 _laid = 0;
 };

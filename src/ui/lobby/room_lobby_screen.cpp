@@ -112,8 +112,10 @@ Layout* lobbyTight(Layout* layout, int spacing = 6)
 // One list's rows by the record's id, each with the record and the flags it was made from;
 // a row is made again only when one of them changed. An update touches each row once and
 // then forgets those it did not ask for. A list comes mostly in the order of the last
-// one, so the next held entry is tried first and only the ids that came, or that broke a
-// run, are hashed.
+// one, so the next few held entries are tried first and only the ids that came, or that
+// broke a run, are hashed. Each update's rows say where the last update had them and
+// whether they were made again, so the list's model neither looks them up nor compares
+// them.
 template <class Id, class Record>
 class LobbyRowCache {
 public:
@@ -121,21 +123,30 @@ public:
     template <class Make>
     void take(const Id& id, const Record& record, bool me, bool selected, Make make)
     {
+        // The next few held entries are tried before the table: past one that left, the
+        // list goes on where it was.
         int slot = -1;
-        if (_next < _last.size() && _entries[std::size_t(_last[_next])].id == id) {
-            slot = _last[_next];
-        } else {
+        for (qsizetype k = _next; slot < 0 && k < std::min(_last.size(), _next + kAhead); ++k)
+            if (_entries[std::size_t(_last[k])].id == id)
+                slot = _last[k];
+        if (slot < 0)
             slot = _slotOf.value(id, -1);
-        }
         if (slot < 0) {
             slot = takeSlot(id);
-            _entries[std::size_t(slot)] = Entry{id, record, me, selected, make(), 0};
+            _entries[std::size_t(slot)] = Entry{id, 0, me, selected, record, make()};
+            _from.push_back(-1);
+            _remade.push_back(true);
         } else {
             Entry& held = _entries[std::size_t(slot)];
             if (_asked[std::size_t(slot)] != _update)
                 _next = held.at + 1;  // a duplicate leaves the walk where it is
-            if (held.me != me || held.selected != selected || !(held.record == record))
-                held = Entry{id, record, me, selected, make(), held.at};
+            else
+                _duplicates = true;
+            _from.push_back(held.at);
+            const bool remade = held.me != me || held.selected != selected || !(held.record == record);
+            if (remade)
+                held = Entry{id, held.at, me, selected, record, make()};
+            _remade.push_back(remade);
         }
         _asked[std::size_t(slot)] = _update;
         _entries[std::size_t(slot)].at = _order.size();
@@ -143,7 +154,7 @@ public:
     }
     // Ends an update and gives its rows in order, held here until the next update: what
     // was not asked for again is forgotten.
-    QList<const room_lobby_screen::LobbyRow*> done()
+    const LobbyLaidRows& done()
     {
         // Whether an entry was asked for is kept apart from the entries, so this walk
         // reads a small array and not every entry.
@@ -153,14 +164,27 @@ public:
                 _free.push_back(slot);
             }
         }
-        _last = std::exchange(_order, {});
+        _last.swap(_order);
+        _order.clear();
         _next = 0;
+        // The places refer to the last update's list, unless the entries started over
+        // since; a list with a duplicate id is laid by key.
+        _laid.source = this;
+        _laid.basis = _duplicates ? 0 : _basis;
+        _laid.laid = _duplicates ? 0 : _update;
+        _basis = _laid.laid;
+        _duplicates = false;
         ++_update;
-        QList<const room_lobby_screen::LobbyRow*> rows;
-        rows.reserve(_last.size());
+        _laid.rows.clear();
+        _laid.rows.reserve(_last.size());
         for (const int slot : std::as_const(_last))
-            rows << &_entries[std::size_t(slot)].row;
-        return rows;
+            _laid.rows << &_entries[std::size_t(slot)].row;
+        // The lists trade places, so an update reuses the storage of the one before.
+        _laid.from.swap(_from);
+        _from.clear();
+        _laid.remade.swap(_remade);
+        _remade.clear();
+        return _laid;
     }
     void clear()
     {
@@ -171,16 +195,23 @@ public:
         _last.clear();
         _order.clear();
         _next = 0;
+        _basis = 0;
+        _from.clear();
+        _remade.clear();
+        _duplicates = false;
     }
 
 private:
+    static constexpr qsizetype kAhead = 4;
+
+    // What the walk reads of every entry comes first.
     struct Entry {
         Id id{};
-        Record record;
+        qsizetype at = 0;  // its place in the last update that asked for it
         bool me = false;
         bool selected = false;
+        Record record;
         room_lobby_screen::LobbyRow row;
-        qsizetype at = 0;  // its place in the last update that asked for it
     };
     int takeSlot(const Id& id)
     {
@@ -205,6 +236,11 @@ private:
     QList<int> _order;  // slots in the order of this one
     qsizetype _next = 0;  // the place in _last tried next
     quint64 _update = 1;
+    quint64 _basis = 0;  // the last update's list, when the model may know it
+    bool _duplicates = false;
+    std::vector<qsizetype> _from;  // this update's places in the last one, so far
+    std::vector<bool> _remade;
+    LobbyLaidRows _laid;  // the last update's rows, as given
 };
 
 struct RoomLobbyScreen::Shown {

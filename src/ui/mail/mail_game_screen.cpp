@@ -10,6 +10,7 @@
 #include "ui/game/game_room_board.h"
 #include "ui/game/game_view_parts.h"
 #include "ui/game/strip_pair_layout.h"
+#include "ui/mail/mail_board_parts.h"
 #include "ui/mail/mail_game_info_panel.h"
 #include "ui/mail/mail_pass_notice.h"
 #include "ui/settings/open_settings_with_my_page.h"
@@ -42,32 +43,6 @@ constexpr quint32 kMailNearBlack = 0xFF1C1C1C;
 constexpr quint32 kMailSupportRed = 0xFF6D3540;
 constexpr quint32 kMailStartGreen = 0xFF2E7D32;
 constexpr quint32 kMailResignRed = 0xFF6D3540;
-
-// A place in the side column that holds one part at a time.
-QWidget* mailSlot(const QString& name)
-{
-    auto* slot = new QWidget;
-    slot->setObjectName(name);
-    auto* layout = new QVBoxLayout(slot);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    return slot;
-}
-
-void mailPutInSlot(QWidget* slot, QWidget* part)
-{
-    QLayout* layout = slot->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    if (!part)
-        return;
-    part->ensurePolished();
-    for (QWidget* child : part->findChildren<QWidget*>())
-        child->ensurePolished();
-    layout->addWidget(part);
-}
 
 QWidget* mailPlaceholderBox()
 {
@@ -150,19 +125,20 @@ MailGameScreen::MailGameScreen(MailGameArgs args)
     _columnLayout->setSpacing(kMailGap);
     _sideScroll->setWidget(_column);
 
-    _topSlot = mailSlot(u"mailTopSlot"_s);
-    _progressSlot = mailSlot(u"mailProgressSlot"_s);
-    _messageSlot = mailSlot(u"mailMessageSlot"_s);
-    _negSlot = mailSlot(u"mailNegotiationSlot"_s);
+    _topSlot = game_view_parts::gvSlot(u"mailTopSlot"_s);
+    _progressSlot = game_view_parts::gvSlot(u"mailProgressSlot"_s);
+    _messageSlot = game_view_parts::gvSlot(u"mailMessageSlot"_s);
+    _negSlot = game_view_parts::gvSlot(u"mailNegotiationSlot"_s);
     _negSlot->hide();
-    _toolSlot = mailSlot(u"mailToolSlot"_s);
-    _antSlot = mailSlot(u"mailAnticipationSlot"_s);
+    _toolSlot = game_view_parts::gvSlot(u"mailToolSlot"_s);
+    _antSlot = game_view_parts::gvSlot(u"mailAnticipationSlot"_s);
     _antSlot->hide();
     _info = new MailGameInfoPanel;
     _conds = new MailGameCondPanel;
 
     connect(state, &MailGameScreenState::changed, this, [this] { _render(); });
     connect(state, &MailGameScreenState::boardChanged, this, [this] { _renderBoard(); });
+    mountMailBoardParts(*this);
     _render();
 }
 
@@ -192,13 +168,13 @@ bool MailGameScreen::allowsBack() const
 
 void MailGameScreen::setNegotiationTools(QWidget* tools)
 {
-    mailPutInSlot(_negSlot, tools);
+    game_view_parts::gvPutInSlot(_negSlot, tools);
     _render();
 }
 
 void MailGameScreen::setAnticipationPanel(QWidget* panel)
 {
-    mailPutInSlot(_antSlot, panel);
+    game_view_parts::gvPutInSlot(_antSlot, panel);
     _antSlot->setVisible(panel != nullptr);
     _arrange();
 }
@@ -304,11 +280,11 @@ void MailGameScreen::_rebuildTopPanel()
         if (panel->parent())
             panel->setParent(nullptr);
     if (!hasSnapshot) {
-        mailPutInSlot(_topSlot, mailPlaceholderBox());
+        game_view_parts::gvPutInSlot(_topSlot, mailPlaceholderBox());
         return;
     }
     QWidget* body = _topTab == 0 ? static_cast<QWidget*>(_info) : static_cast<QWidget*>(_conds);
-    mailPutInSlot(_topSlot, game_view_parts::gvTopPanelFrame(
+    game_view_parts::gvPutInSlot(_topSlot, game_view_parts::gvTopPanelFrame(
                                 _topTab, body, kMailPlaceholderHeight, [this](int tab) { selectTopTab(tab); },
                                 {u"情報"_s, u"条件"_s}));
     _info->setVisible(_topTab == 0);
@@ -330,7 +306,7 @@ void MailGameScreen::_rebuildProgressStrip()
     // 収納 and ↑↓ have nothing to do on this board.
     const QList<QWidget*> trailing{mailBtn(u"収納"_s, kMailGreyBlue), mailBtn(u"↑↓"_s, kMailGreyBlue),
                                    mailBtn(u"設定"_s, kMailNearBlack, [this] { _openSettings(); })};
-    mailPutInSlot(_progressSlot, stripPairRow(lead, trailing));
+    game_view_parts::gvPutInSlot(_progressSlot, stripPairRow(lead, trailing));
 }
 
 void MailGameScreen::_rebuildMessageBox()
@@ -340,7 +316,7 @@ void MailGameScreen::_rebuildMessageBox()
         return;
     _messageBuilt = true;
     _shownLines = lines;
-    mailPutInSlot(_messageSlot, game_view_parts::gvMessageBox(lines, kMailMessageHeight));
+    game_view_parts::gvPutInSlot(_messageSlot, game_view_parts::gvMessageBox(lines, kMailMessageHeight));
 }
 
 std::function<void()> MailGameScreen::_toolAction(const QString& label)
@@ -373,7 +349,7 @@ void MailGameScreen::_rebuildToolStrip()
                                tool.enabled ? _toolAction(tool.label) : std::function<void()>()));
     }
     QPushButton* exit = mailBtn(u"終了"_s, kMailNearBlack, exitOn ? std::function<void()>([this] { _exit(); }) : nullptr);
-    mailPutInSlot(_toolSlot, gvToolStripRow(buttons, {exit}));
+    game_view_parts::gvPutInSlot(_toolSlot, gvToolStripRow(buttons, {exit}));
 }
 
 void MailGameScreen::_mailSupport()

@@ -80,6 +80,8 @@ private:
         _state->pointerUp(pointer);
     }
     bool settled() { return QTest::qWaitFor([&] { return d().busy == 0; }); }
+    // A queued pass of black's, reopened: the editor opens with it.
+    MailMoveDraft passRow() const { return MailMoveDraft{_game, 1, -1, -1, 0, true, false, std::nullopt, u"次郎"_s}; }
 
 private slots:
     void init()
@@ -215,15 +217,10 @@ private slots:
             QVERIFY(open());
         } else {
             MailGameArgs args;
-            if (setup == u"pass"_s || setup == u"move"_s) {
-                MailMoveDraft row;
-                row.gameId = _game;
-                row.color = 1;
-                row.pass = setup == u"pass"_s;
-                row.x = row.pass ? -1 : 2;
-                row.y = row.pass ? -1 : 2;
-                args.draft = row;
-            }
+            if (setup == u"pass"_s)
+                args.draft = passRow();
+            if (setup == u"move"_s)
+                args.draft = MailMoveDraft{_game, 1, 2, 2, 0, false, false, std::nullopt, u"次郎"_s};
             const auto start = awaitOutcome(_client->start(_game, 1));
             QVERIFY(start && start->ok());
             QVERIFY(open(args));
@@ -258,23 +255,17 @@ private slots:
         } else {
             const auto start = awaitOutcome(_client->start(_game, 1));
             QVERIFY(start && start->ok());
-            MailMoveDraft row;
-            row.gameId = _game;
-            row.color = 1;
-            row.pass = true;
-            row.x = row.y = -1;
-            args.draft = row;
+            args.draft = passRow();
         }
         QVERIFY(open(args));
         QCOMPARE(_state->_negotiating(), negotiating);
         QCOMPARE(d().antEditing, !negotiating);
         QList<std::pair<Pt, bool>> negTaps;
         QList<Pt> antTaps;
-        MailGameScreenState::Hooks hooks;
+        MailGameScreenState::Hooks& hooks = _state->hooks();
         hooks.negTap = [&](Pt p, bool secondary) { negTaps.append({p, secondary}); };
         hooks.antTap = [&](Pt p) { antTaps.append(p); };
         hooks.antBoard = [] { return QList<int>(81, 2); };
-        _state->setHooks(hooks);
         _state->pointerDown(0, Pt{4, 4}, true);
         _state->pointerDown(1, Pt{5, 5});
         _clock->advance(500);
@@ -298,10 +289,8 @@ private slots:
         // A figure of another length than the board's is not drawn: the game's board is.
         hooks.antBoard = [] { return QList<int>{2, 2}; };
         hooks.endgameView = [] { return realtime_game_screen::BoardView{9, QList<int>(80, 1), -1, {}, {}, {}}; };
-        _state->setHooks(hooks);
         QCOMPARE(_state->boardView().board, d().pendingMove ? d().previewBoard : d().board);
         hooks.endgameView = [] { return realtime_game_screen::BoardView{9, QList<int>(81, 1), -1, {3}, {}, {}}; };
-        _state->setHooks(hooks);
         QCOMPARE(_state->boardView().dead, (QSet<int>{3}));
     }
 
@@ -328,14 +317,8 @@ private slots:
         const auto start = awaitOutcome(_client->start(_game, 1));
         QVERIFY(start && start->ok());
         MailGameArgs args;
-        if (editing) {
-            MailMoveDraft row;
-            row.gameId = _game;
-            row.color = 1;
-            row.pass = true;
-            row.x = row.y = -1;
-            args.draft = row;
-        }
+        if (editing)
+            args.draft = passRow();
         QVERIFY(open(args));
         QCOMPARE(d().boardSize, size);
         QCOMPARE(d().antEditing, editing);

@@ -175,7 +175,8 @@ private slots:
         QFETCH(QList<LobbySpan>, spans);
         const LobbyRow row = room_lobby_screen::gamesRow(rowsTestGame(game.constData()), true, selected);
         QCOMPARE(row.cells.size(), 8);
-        QCOMPARE(row.cells.first().spans, spans);
+        const auto& shown = row.cells.first().spans;
+        QCOMPARE(QList<LobbySpan>(shown.cbegin(), shown.cend()), spans);
     }
 
     void professionalRoomTexts()

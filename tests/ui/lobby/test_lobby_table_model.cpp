@@ -197,6 +197,69 @@ private slots:
         QCOMPARE(model.rows(), rows);
     }
 
+    // A source that knows where its rows stood and which it made again gives the same
+    // reports and rows as laying the list by key; places that do not fit the held list
+    // (another list's, past its end, given twice) are not trusted. "c*": c's text changed.
+    void placesFromTheSource_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<QList<int>>("from");
+        QTest::addColumn<QList<int>>("remade");
+        QTest::addColumn<int>("basis");
+        const QStringList before{"a", "b", "c", "d"};
+        const QStringList after{"a", "c*", "e", "d"};
+        QTest::newRow("places in the held list") << before << after << QList<int>{0, 2, -1, 3}
+                                                 << QList<int>{0, 1, 1, 1} << 1;
+        QTest::newRow("places in another list") << before << after << QList<int>{3, 2, 1, 0}
+                                                << QList<int>{0, 0, 0, 0} << 7;
+        QTest::newRow("a place past the held list") << before << after << QList<int>{0, 9, -1, 3}
+                                                    << QList<int>{0, 0, 1, 0} << 1;
+        QTest::newRow("a place given twice") << before << after << QList<int>{0, 0, -1, 3}
+                                             << QList<int>{0, 0, 1, 0} << 1;
+        QTest::newRow("staying rows out of order") << before << QStringList{"d", "b"} << QList<int>{3, 1}
+                                                   << QList<int>{0, 0} << 1;
+    }
+    void placesFromTheSource()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        QFETCH(QList<int>, from);
+        QFETCH(QList<int>, remade);
+        QFETCH(int, basis);
+        const auto laid = [](const QList<LobbyRow>& rows, const QList<int>& places, const QList<int>& made,
+                             quint64 basisOf, quint64 laidAs, const void* source) {
+            LobbyLaidRows given;
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                given.rows << &rows[i];
+                given.from.push_back(places.isEmpty() ? -1 : places[i]);
+                given.remade.push_back(made.isEmpty() || made[i] != 0);
+            }
+            given.source = source;
+            given.basis = basisOf;
+            given.laid = laidAs;
+            return given;
+        };
+        const int source = 0;
+        const QList<LobbyRow> first = modelRows(before);
+        QList<LobbyRow> second;
+        for (const QString& key : after)
+            second << (key.endsWith(u'*') ? modelRow(key.chopped(1), QStringLiteral("changed")) : modelRow(key));
+        LobbyTableModel byKey;
+        LobbyTableModel byPlaces;
+        byKey.apply(first);
+        byPlaces.apply(laid(first, {}, {}, 0, 1, &source));
+        ModelLog keyLog(&byKey);
+        ModelLog placeLog(&byPlaces);
+        byKey.apply(second);
+        byPlaces.apply(laid(second, from, remade, quint64(basis), 2, &source));
+        QCOMPARE(placeLog.lines, keyLog.lines);
+        QCOMPARE(byPlaces.rows(), second);
+        QVERIFY(placeLog.viewFollowed);
+        for (qsizetype i = 0; i < second.size(); ++i)
+            QCOMPARE(byPlaces.indexOf(second[i].key), int(i));
+    }
+
     void duplicateKeysKeepTheFirst()
     {
         LobbyTableModel model;

@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cctype>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -183,12 +184,62 @@ private slots:
         _clock->advance(400);
         QVERIFY(board->scene().ghost == std::optional<Pt>(Pt{4, 4}));
         QCOMPARE(board->scene().ghostOpacity, std::optional<int>(50));
+        shot("mail_game_held_press.png");
         QTest::mouseRelease(board, Qt::LeftButton, {}, at);
         QVERIFY(!board->scene().ghost);
         QVERIFY(QTest::qWaitFor([&] { return bool(d().pendingMove); }));
         QCOMPARE(board->scene().view.board.at(4 + 9 * 4), 1);
         QCOMPARE(board->scene().view.lastIndex, 4 + 9 * 4);
         QVERIFY(button(u"終了"_s)->isEnabled());
+    }
+
+    // Mounted, the editor opens from its panel, presses on the board build its line and
+    // its numbers stand over the board, wide and narrow.
+    void theEditorMounted()
+    {
+        QVERIFY(started());
+        QVERIFY(open());
+        holdOnBoard({4, 4}, 400);
+        QVERIFY(QTest::qWaitFor([&] { return bool(d().pendingMove); }));
+        QTest::mouseClick(button(u"ant:想定図作成"_s), Qt::LeftButton);
+        QVERIFY(d().antEditing);
+        GameRoomBoard* board = _screen->board();
+        const QList<Pt> line{{3, 3}, {5, 5}, {3, 5}, {5, 3}};
+        for (const Pt& p : line)
+            QTest::mouseClick(board, Qt::LeftButton, {}, board->centreOf(p).toPoint());
+        QCOMPARE(d().currentLine, line);
+        QCOMPARE(board->scene().view.board.at(3 + 9 * 5), 2);
+        QVERIFY(board->overlayShown());
+        QTest::mouseClick(button(u"ant:保存"_s), Qt::LeftButton);
+        QCOMPARE(d().antSlots.size(), 1);
+        shot("mail_game_wide_editor.png");
+        bodySize(QSize(600, 700));
+        shot("mail_game_narrow_editor.png");
+    }
+
+    // Mounted, the negotiation tools show while negotiating, a press on the board marks a
+    // stone, and the computed figure shows with its seki.
+    void theEndgameMounted()
+    {
+        QVERIFY(stage(R"({"board":[1,0,2,0,0,0,0,0,0, 0,2,0,0,0,0,0,0,0, 2,0,0,0,0,0,0,0,0,)"
+                      R"(0,0,0,0,0,0,0,0,0, 0,0,0,0,0,0,0,0,0, 0,0,0,0,0,0,0,0,0,)"
+                      R"(0,0,0,0,0,0,0,0,0, 0,0,0,0,0,0,0,0,0, 0,0,0,0,0,0,0,0,0],"status":"negotiation"})"));
+        QVERIFY(open());
+        QTRY_VERIFY(!_screen->findChild<QWidget*>(u"mailNegotiationSlot"_s)->isHidden());
+        GameRoomBoard* board = _screen->board();
+        QTest::mouseClick(board, Qt::LeftButton, {}, board->centreOf(Pt{1, 1}).toPoint());
+        QTRY_COMPARE(board->scene().view.dead, QSet<int>{10});
+        QTest::mouseClick(board, Qt::LeftButton, {}, board->centreOf(Pt{1, 1}).toPoint());
+        QTRY_COMPARE(board->scene().view.dead, QSet<int>{});
+        QVERIFY(awaitOutcome(_screen->state()._egAct(u"propose"_s)));
+        MailAnticipationClient other(_service->mailBase());
+        QVERIFY(awaitOutcome(other.login(u"次郎"_s, u"pw"_s)));
+        QVERIFY(awaitOutcome(other.endgame(_game, u"propose"_s, 2)));
+        QVERIFY(awaitOutcome(_screen->state()._refresh()));
+        QTRY_COMPARE(board->scene().view.seki, QSet<int>{0});
+        shot("mail_game_wide_endgame.png");
+        bodySize(QSize(600, 700));
+        shot("mail_game_narrow_endgame.png");
     }
 
     // The pass notice covers the board and takes its presses: a tap hides it and starts
@@ -223,8 +274,11 @@ private slots:
         QTest::addColumn<bool>("vertical");
         QTest::addColumn<int>("side");
         QTest::addColumn<QStringList>("order");
-        const QStringList wide{u"mailTopSlot"_s, u"mailProgressSlot"_s, u"mailMessageSlot"_s, u"mailToolSlot"_s};
-        const QStringList narrow{u"mailToolSlot"_s, u"mailMessageSlot"_s, u"mailProgressSlot"_s, u"mailTopSlot"_s};
+        // The anticipation panel stands last in either column.
+        const QStringList wide{u"mailTopSlot"_s, u"mailProgressSlot"_s, u"mailMessageSlot"_s, u"mailToolSlot"_s,
+                               u"mailAnticipationSlot"_s};
+        const QStringList narrow{u"mailToolSlot"_s, u"mailMessageSlot"_s, u"mailProgressSlot"_s, u"mailTopSlot"_s,
+                                 u"mailAnticipationSlot"_s};
         QTest::newRow("wide, 760") << QSize(760, 520) << false << 300 << wide;
         QTest::newRow("wide, 1800") << QSize(1800, 700) << false << 560 << wide;
         QTest::newRow("narrow, 600 × 500") << QSize(600, 500) << true << 320 << narrow;
@@ -260,8 +314,12 @@ private slots:
             shown << part->objectName();
         QCOMPARE(shown, order);
         QVERIFY(_screen->findChild<QWidget*>(u"mailNegotiationSlot"_s)->isHidden());
-        QVERIFY(_screen->findChild<QWidget*>(u"mailAnticipationSlot"_s)->isHidden());
-        shot(vertical ? "mail_game_narrow_turn.png" : "mail_game_wide_turn.png");
+        QVERIFY(!_screen->findChild<QWidget*>(u"mailAnticipationSlot"_s)->isHidden());
+        QByteArray tag = QTest::currentDataTag();
+        for (char& c : tag)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        shot(("mail_game_turn_" + tag + ".png").constData());
     }
 
     // On the member's turn only the member's column and the strip's clock run; each
