@@ -2,8 +2,9 @@
 // lines at every position, the board 760 px square. Two figures, medians of the thread's
 // processor time over 300 positions:
 //   overlay: the board's picture read from the state (the shown moves replayed through
-//            the rules, discs and numbers rebuilt) and the board with the AI's layer
-//            painted, at a position with its 20 discs and again with a candidate's line;
+//            the rules, discs and numbers rebuilt), the board with the AI's layer and
+//            the 301-point balance graph painted, at a position with its 20 discs and
+//            again with a candidate's line;
 //   step:    one navigation step: the move to the next position, the panel rebuilt and
 //            the whole page painted.
 
@@ -12,6 +13,7 @@
 #include "localservice/local_service.h"
 #include "ui/ai/ai_board_area.h"
 #include "ui/ai/ai_board_screen.h"
+#include "ui/ai/ai_graph_painter.h"
 #include "ui/ai/ai_overlay_painter.h"
 #include "ui/frame/kv_navigator.h"
 
@@ -65,7 +67,18 @@ Json benchAnswer()
         }
         pos.push_back(Json{{"t", t}, {"c", t % 2 ? "W" : "B"}, {"cands", cands}});
     }
-    return Json{{"type", "A"}, {"side", "B"}, {"bad", Json::array({150})}, {"pos", pos}};
+    Json wr = Json::array();
+    Json lead = Json::array();
+    for (int t = 0; t <= kMoves; ++t) {
+        wr.push_back(0.5 + 0.4 * ((t * 37) % 100 - 50) / 50.0);
+        lead.push_back(((t * 13) % 400 - 200) / 10.0);
+    }
+    return Json{{"type", "A"},
+                {"side", "B"},
+                {"graph", Json{{"wr", wr}, {"lead", lead}}},
+                {"bad", Json::array({45, 150, 201})},
+                {"good", Json::array({30, 260})},
+                {"pos", pos}};
 }
 
 }  // namespace
@@ -102,6 +115,7 @@ int main(int argc, char** argv)
 
     // The overlay: the picture and both painters on a 760-px square.
     QImage image(760, 760, QImage::Format_ARGB32_Premultiplied);
+    QImage graph(350, 96, QImage::Format_ARGB32_Premultiplied);
     BoardPainter plain;
     std::vector<double> discs, lines;
     for (int t = 0; t < kMoves; ++t) {
@@ -118,6 +132,9 @@ int main(int argc, char** argv)
             plain.paint(canvas, QSizeF(760, 760));
             AiOverlayPainter::of(picture).paint(canvas, QSizeF(760, 760));
             canvas.end();
+            QPainter graphCanvas(&graph);
+            AiGraphPainter(*s._result(), s._result()->side, s.currentPosition()).paint(graphCanvas, QSizeF(350, 96));
+            graphCanvas.end();
             (line ? lines : discs).push_back((benchThreadNs() - start) / 1e6);
         }
     }
@@ -133,8 +150,8 @@ int main(int argc, char** argv)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     std::printf("board square %.0f px\n", page->boardArea()->square().width());
-    std::printf("overlay, 20 discs: median %.3f ms\n", benchMedian(discs));
-    std::printf("overlay, a 20-move line: median %.3f ms\n", benchMedian(lines));
+    std::printf("overlay and graph, 20 discs: median %.3f ms\n", benchMedian(discs));
+    std::printf("overlay and graph, a 20-move line: median %.3f ms\n", benchMedian(lines));
     std::printf("navigation step: median %.3f ms\n", benchMedian(steps));
     return 0;
 }

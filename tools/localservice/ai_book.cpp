@@ -49,6 +49,12 @@ AiBook::Book* AiBook::_bookOfInfo(qint64 infoId)
 
 Json AiBook::_stages(const Book& book) const
 {
+    if (book.stages) {
+        Json stages = Json::array();
+        for (const Json& range : *book.stages)
+            stages.push_back(Json{{"name", "段階"}, {"range", range}});
+        return stages;
+    }
     // Three stages of the moves played, as the averages divide them.
     const int n = int(book.moves.size());
     const int third = std::max(1, n / 3);
@@ -300,6 +306,11 @@ void AiBook::setResult(const QString& gid, const QString& kind, const Json& resu
 void AiBook::setPlayers(const QString& gid, const QString& kind, const QStringList& names)
 {
     _book(gid, kind).players = names;
+}
+
+void AiBook::setStages(const QString& gid, const QString& kind, const Json& ranges)
+{
+    _book(gid, kind).stages = ranges;
 }
 
 qint64 AiBook::addDone(const QString& gid, const QString& kind, const Json& result)

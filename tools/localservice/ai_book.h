@@ -48,6 +48,8 @@ public:
     void setSetup(const QString& gid, const QString& kind, int size, const Json& ab, const Json& aw);
     void setResult(const QString& gid, const QString& kind, const Json& result);
     void setPlayers(const QString& gid, const QString& kind, const QStringList& names);
+    // The stages the home lists, in place of thirds of the game: [from, to] pairs.
+    void setStages(const QString& gid, const QString& kind, const Json& ranges);
     // A saved job of the game that is already done with this answer; its id.
     qint64 addDone(const QString& gid, const QString& kind, const Json& result);
     void setNotice(const QString& notice) { _notice = notice; }
@@ -74,6 +76,7 @@ private:
         Json aw = Json::array();
         Json moves = Json::array();
         std::optional<Json> fixture;
+        std::optional<Json> stages;
         QStringList players;
         QList<qint64> jobs;
     };

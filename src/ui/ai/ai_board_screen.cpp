@@ -1,8 +1,10 @@
 #include "ui/ai/ai_board_screen.h"
 
 #include "messages/ai_msg.h"
+#include "ui/ai/ai_answer_blocks.h"
 #include "ui/ai/ai_board_area.h"
 #include "ui/ai/ai_board_controls.h"
+#include "ui/ai/ai_board_tabs.h"
 #include "ui/frame/kv_dialog.h"
 #include "util/ai/ai_logic_320.h"
 
@@ -49,6 +51,9 @@ AiBoardScreen::AiBoardScreen(AiBoardArgs args, QWidget* parent) : KvPage(parent)
                                                  [this](const QString& text) { return _ask(text); }},
                                     this);
     _buildFrame();
+    for (Part& body : _bodies)
+        body = [](AiBoardScreen& page, QWidget* parent) { return new AiBoardTabs(page.state(), parent); };
+    _graph = [](AiBoardScreen& page, QWidget* parent) { return new AiAnswerBlocks(page.state(), parent); };
     _render();
 }
 

@@ -80,6 +80,46 @@ void AiBoardScreenState::addQuestion(const KvAiQDraft& draft)
     _changed();
 }
 
+void AiBoardScreenState::setSide(const QString& side)
+{
+    _side = side;
+    _changed();
+}
+
+void AiBoardScreenState::removeDraft(int index)
+{
+    if (index < 0 || index >= _drafts.size())
+        return;
+    _drafts.removeAt(index);
+    _changed();
+}
+
+void AiBoardScreenState::_toggleHenka()
+{
+    _questionMode = !_questionMode;
+    _marked.reset();
+    _message = _questionMode ? u"盤の空いた所を押してください（その手に「？」を付けます）。"_s : QString();
+    _changed();
+}
+
+void AiBoardScreenState::_makeQuestion()
+{
+    if (!_home || !_marked)
+        return;
+    const KvAiResult* result = _result();
+    const KvAiPos* pos = result ? result->posAt(_current) : nullptr;
+    const int line = pos && _selectedCandidate >= 0 && _selectedCandidate < pos->cands.size() ? _selectedCandidate : -1;
+    const KvAiQDraft draft{_current, line, line < 0 ? 0 : _lineStep, *_marked};
+    const auto [drafts, error] = ai_logic_320::kvAiAddQuestion(_drafts, draft, _home->questionMax);
+    _drafts = drafts;
+    _message = error.value_or(QString());
+    if (!error) {
+        _questionMode = false;
+        _marked.reset();
+    }
+    _changed();
+}
+
 Pending<KvAiAnswer> AiBoardScreenState::_homeOf() const
 {
     return _args.joint ? _args.joint->home() : _client.home(_args.game);
@@ -202,6 +242,8 @@ void AiBoardScreenState::_watch(qint64 id)
 {
     _watchedId = id;
     _poll = Clock::current().periodic(kPollMs, this, [this, id] { _tick(id); });
+    // The ordering buttons wait for the watched job from now, not from its first answer.
+    _changed();
     _tick(id);
 }
 

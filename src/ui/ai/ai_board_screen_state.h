@@ -122,6 +122,13 @@ public:
     AiBoardPicture _boardArea() const;
     // A touch at `tap` on the board square of side `square`.
     void _onTap(QPointF tap, QSizeF square);
+    // The tabs' other choices: the side looked from, a draft taken out.
+    void setSide(const QString& side);
+    void removeDraft(int index);
+    // Question mode on or off with its guidance; the marked point goes either way.
+    void _toggleHenka();
+    // The marked point as a question on the shown position (and line), by the home's limit.
+    void _makeQuestion();
 
     Pending<KvAiAnswer> _homeOf() const;
     void _loadHome();

@@ -8,6 +8,7 @@
 #include "net/game/game_session.h"
 #include "net/game/realtime_client.h"
 #include "net/sound/announce_service.h"
+#include "ui/ai/ai_live_bar_321.h"
 #include "ui/dialogs/support_mail.h"
 #include "ui/frame/kv_app_bar.h"
 #include "ui/frame/kv_snack_bar.h"
@@ -167,6 +168,12 @@ RealtimeGameScreen::RealtimeGameScreen(RealtimeGameArgs args, QWidget* parent) :
     connect(_room.get(), &GameRoom::autoReviewDue, this, &RealtimeGameScreen::_onAutoReview);
 
     _room->start();
+    if (_args.color != 1 && _args.color != 2) {
+        RealtimeClient& link = _args.session->client();
+        _showAiLive(link.lastAiLive());
+        connect(&link, &RealtimeClient::aiLive, this, [this](const Json& message) { _showAiLive(message); },
+                Qt::QueuedConnection);
+    }
     _orderColumn();
     _applyScroll();
     _redraw(GameRoom::allParts);
@@ -584,6 +591,22 @@ void RealtimeGameScreen::_onAutoReview()
     if (_args.onBeforeReview)
         _args.onBeforeReview();
     _handOffs->_openReview(*_room->_state);
+}
+
+std::optional<AiLive> RealtimeGameScreen::_aiLiveOf(const Json& message)
+{
+    const std::optional<AiLive> live = AiLive::fromJson(message);
+    return live && !live->off ? live : std::nullopt;
+}
+
+// Each message replaces the shown value; without one the bar is gone.
+void RealtimeGameScreen::_showAiLive(const std::optional<Json>& message)
+{
+    if (_disposed)
+        return;
+    const std::optional<AiLive> live = message ? _aiLiveOf(*message) : std::nullopt;
+    putInSlot(_aiSlot, live ? new AiLiveBar(*live) : nullptr);
+    _aiSlot->setVisible(live.has_value());
 }
 
 // Layout.

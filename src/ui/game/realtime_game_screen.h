@@ -3,6 +3,7 @@
 #include "net/game/game_room_endgame.h"
 #include "net/game/game_room_tools.h"
 #include "ui/game/multi_board_control.h"
+#include "util/ai/ai_live_321.h"
 #include "util/async/pending.h"
 #include "util/game/game_view_rules.h"
 #include "util/json/json_fwd.h"
@@ -137,6 +138,9 @@ private:
     void _refreshPanels();
     void _onReviewAsked(const QString& launch, const QString& phase, bool asInvitee);
     void _onAutoReview();
+    // A watcher's live AI value of a message: none for "off" or an unreadable one.
+    static std::optional<AiLive> _aiLiveOf(const Json& message);
+    void _showAiLive(const std::optional<Json>& message);
 
     RealtimeGameArgs _args;
     std::unique_ptr<GameRoom> _room;

@@ -45,16 +45,6 @@ bool aiShows(QWidget* page, const QString& text)
                        [&](const QLabel* l) { return l->isVisibleTo(page) && l->text() == text; });
 }
 
-// The line bar of the selected candidate, as the candidate tab puts it under its list.
-QWidget* aiLineBarBody(AiBoardScreen& page, QWidget* parent)
-{
-    AiBoardScreenState& s = page.state();
-    const KvAiPos* pos = s._shownPos();
-    if (!pos || s.selectedCandidate() < 0 || s.selectedCandidate() >= pos->cands.size())
-        return nullptr;
-    return AiBoardControls::_pvBar(s, int(pos->cands[s.selectedCandidate()].pv.size()), parent);
-}
-
 }  // namespace
 
 // The AI board page: the job flow behind its message line, status and dialog; opened from
@@ -140,7 +130,6 @@ private slots:
         QVERIFY(page);
         QVERIFY(page->wide());
         QCOMPARE(page->windowTitle(), AiMsg::title(u"公式対局室"_s));
-        page->setTabBody(2, aiLineBarBody);
         AiBoardScreenState& s = page->state();
         // The saved answer opens at the position before its worst move.
         QVERIFY(waitUntil([&] { return s._result() != nullptr; }));

@@ -10,7 +10,7 @@ using namespace lesson_logic_227;
 
 namespace {
 
-using OptInt = std::optional<qint64>;
+using LessonOptInt = std::optional<qint64>;
 constexpr qint64 kPricesMax = std::numeric_limits<qint64>::max();
 
 Json priceRow(const QByteArray& text)
@@ -26,30 +26,30 @@ private slots:
     void breakdown_data()
     {
         QTest::addColumn<qint64>("base");
-        QTest::addColumn<OptInt>("comment");
+        QTest::addColumn<LessonOptInt>("comment");
         QTest::addColumn<qint64>("per10");
         QTest::addColumn<qint64>("minutes");
         QTest::addColumn<bool>("withComment");
         QTest::addColumn<qint64>("price");
         QTest::addColumn<QString>("text");
-        QTest::newRow("with comment") << qint64(1650) << OptInt(550) << qint64(330) << qint64(30) << true
+        QTest::newRow("with comment") << qint64(1650) << LessonOptInt(550) << qint64(330) << qint64(30) << true
                                       << qint64(3190)
                                       << QStringLiteral("基本料金 1,650円 ＋ 解説料 550円 ＋ 10分単価 330円 × 3（30分） ＝ 3,190円");
-        QTest::newRow("without comment") << qint64(1650) << OptInt(550) << qint64(330) << qint64(30) << false
+        QTest::newRow("without comment") << qint64(1650) << LessonOptInt(550) << qint64(330) << qint64(30) << false
                                          << qint64(2640)
                                          << QStringLiteral("基本料金 1,650円 ＋ 10分単価 330円 × 3（30分） ＝ 2,640円");
-        QTest::newRow("35 minutes are 3 tens") << qint64(1650) << OptInt(550) << qint64(330) << qint64(35) << false
+        QTest::newRow("35 minutes are 3 tens") << qint64(1650) << LessonOptInt(550) << qint64(330) << qint64(35) << false
                                                << qint64(2640)
                                                << QStringLiteral("基本料金 1,650円 ＋ 10分単価 330円 × 3（35分） ＝ 2,640円");
         QTest::newRow("comment chosen, none offered")
-            << qint64(1000) << OptInt() << qint64(200) << qint64(60) << true << qint64(2200)
+            << qint64(1000) << LessonOptInt() << qint64(200) << qint64(60) << true << qint64(2200)
             << QStringLiteral("基本料金 1,000円 ＋ 解説料 0円 ＋ 10分単価 200円 × 6（60分） ＝ 2,200円");
         QTest::newRow("fees that would overflow saturate")
-            << kPricesMax << OptInt(kPricesMax) << kPricesMax << qint64(60) << true << kPricesMax
+            << kPricesMax << LessonOptInt(kPricesMax) << kPricesMax << qint64(60) << true << kPricesMax
             << QStringLiteral("基本料金 9,223,372,036,854,775,807円 ＋ 解説料 9,223,372,036,854,775,807円 ＋ 10分単価 "
                               "9,223,372,036,854,775,807円 × 6（60分） ＝ 9,223,372,036,854,775,807円");
         QTest::newRow("a negative fee never wraps")
-            << std::numeric_limits<qint64>::min() << OptInt() << qint64(-1) << qint64(60) << false
+            << std::numeric_limits<qint64>::min() << LessonOptInt() << qint64(-1) << qint64(60) << false
             << std::numeric_limits<qint64>::min()
             << QStringLiteral("基本料金 -9,223,372,036,854,775,808円 ＋ 10分単価 -1円 × 6（60分） ＝ "
                               "-9,223,372,036,854,775,808円");
@@ -57,7 +57,7 @@ private slots:
     void breakdown()
     {
         QFETCH(qint64, base);
-        QFETCH(OptInt, comment);
+        QFETCH(LessonOptInt, comment);
         QFETCH(qint64, per10);
         QFETCH(qint64, minutes);
         QFETCH(bool, withComment);
@@ -69,15 +69,15 @@ private slots:
 
     void sample_data()
     {
-        QTest::addColumn<OptInt>("comment");
+        QTest::addColumn<LessonOptInt>("comment");
         QTest::addColumn<QString>("text");
-        QTest::newRow("no comment offered") << OptInt() << QStringLiteral("お代の目安（30分・解説なし）＝ 2,640円");
+        QTest::newRow("no comment offered") << LessonOptInt() << QStringLiteral("お代の目安（30分・解説なし）＝ 2,640円");
         QTest::newRow("comment offered")
-            << OptInt(550) << QStringLiteral("お代の目安（30分）＝ 解説なし 2,640円／解説あり 3,190円");
+            << LessonOptInt(550) << QStringLiteral("お代の目安（30分）＝ 解説なし 2,640円／解説あり 3,190円");
     }
     void sample()
     {
-        QFETCH(OptInt, comment);
+        QFETCH(LessonOptInt, comment);
         QFETCH(QString, text);
         QCOMPARE(condSampleText(1650, 330, 30, comment), text);
     }
