@@ -605,7 +605,7 @@ void RealtimeGameScreen::_showAiLive(const std::optional<Json>& message)
     if (_disposed)
         return;
     const std::optional<AiLive> live = message ? _aiLiveOf(*message) : std::nullopt;
-    putInSlot(_aiSlot, live ? new AiLiveBar(*live) : nullptr);
+    game_view_parts::gvPutInSlot(_aiSlot, live ? new AiLiveBar(*live) : nullptr);
     _aiSlot->setVisible(live.has_value());
 }
 
