@@ -182,6 +182,8 @@ RealtimeGameScreen::RealtimeGameScreen(RealtimeGameArgs args, QWidget* parent) :
 RealtimeGameScreen::~RealtimeGameScreen()
 {
     dispose();
+    // A press still held is cancelled as the window hides, after the room has gone.
+    _board->disconnect(this);
     // The tabs' panels may be out of the panel frame at this moment.
     for (QWidget* panel : {static_cast<QWidget*>(_info), static_cast<QWidget*>(_conds), static_cast<QWidget*>(_observers)})
         if (panel && !panel->parent())
