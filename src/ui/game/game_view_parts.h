@@ -64,4 +64,20 @@ QWidget* gvPanelWrap348(bool scroll, QWidget* column);
 QWidget* gvSlot(const QString& name = {});
 void gvPutInSlot(QWidget* slot, QWidget* part);
 
+// The body of a board page in two layouts: wide, the board column beside the panel in a
+// scrolling column `panelWidth` wide; narrow, one scrolling column of the board column
+// over the panel, never scrolling sideways. The frame starts empty: gvSetPageWide places
+// the parts.
+struct GvPageFrameArgs {
+    int panelWidth = 0;
+    // The scrolling views and their bars paint no background, so the page's own shows
+    // through them.
+    bool seeThrough = false;
+    // The wide layout's panel scrolls sideways when it is wider than its view.
+    bool panelScrollsSideways = false;
+};
+QWidget* gvPageFrame(QWidget* boardColumn, QWidget* panel, const GvPageFrameArgs& args);
+// Shows a page frame's wide or narrow layout; the parts move only when it changes.
+void gvSetPageWide(QWidget* frame, bool wide);
+
 }  // namespace game_view_parts
