@@ -293,6 +293,16 @@ QLabel* gvText(const QString& text, bool bold, std::optional<quint32> c, qreal s
     return label;
 }
 
+QWidget* gvPlaceholderBox(int height, quint32 border)
+{
+    auto* box = new QLabel(QStringLiteral("—"));
+    box->setAlignment(Qt::AlignCenter);
+    box->setFixedHeight(height);
+    box->setStyleSheet(QStringLiteral("QLabel { background: #FFFFFF; border: 1.5px solid %1; color: #000000; }")
+                           .arg(kv_theme::css(border)));
+    return box;
+}
+
 QWidget* gvMessageBox(const QList<GvMsgLine>& lines, int height)
 {
     auto* column = new QWidget;

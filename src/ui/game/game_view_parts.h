@@ -53,6 +53,10 @@ QWidget* gvCell(QWidget* control, std::optional<quint32> bg = {});
 // One centred line of text that ends in an ellipsis when it does not fit.
 QLabel* gvText(const QString& text, bool bold = false, std::optional<quint32> c = {}, qreal size = 11.5);
 
+// A white box of the given height with a "—" in its middle and a border of that colour:
+// the place of a panel whose data has not come yet.
+QWidget* gvPlaceholderBox(int height, quint32 border);
+
 // A white bordered box of the given height with the lines in a scrolling column; no lines
 // show one empty line.
 QWidget* gvMessageBox(const QList<GvMsgLine>& lines, int height);
