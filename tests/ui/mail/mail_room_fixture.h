@@ -5,6 +5,7 @@
 #include "net/mail/mail_anticipation_client.h"
 #include "net/mail/mail_room_state.h"
 #include "support/await_outcome.h"
+#include "support/slow_build.h"
 #include "ui/frame/kv_dialog.h"
 #include "ui/frame/kv_navigator.h"
 #include "ui/frame/kv_page.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSize>
 #include <QTest>
 
 #include <memory>
@@ -46,25 +48,37 @@ public:
         clock.reset();
     }
 
-    // The room entered at `entry` with those kinds, after its first refresh.
-    bool open(const QString& entry = QStringLiteral("交遊メール対局"),
-              const QStringList& kinds = {QStringLiteral("ranking"), QStringLiteral("friendly"), QStringLiteral("free")})
+    // 太郎's room entered at `entry` with those kinds, as the tests open it.
+    MailRoomArgs roomArgs(const QString& entry = QStringLiteral("交遊メール対局"),
+                          const QStringList& kinds = {QStringLiteral("ranking"), QStringLiteral("friendly"),
+                                                      QStringLiteral("free")}) const
     {
-        auto* client = new MailAnticipationClient(service->mailBase());
-        const auto login = awaitOutcome(client->login(kMe, QStringLiteral("pw")));
-        if (!login || !login->ok())
-            return false;
         MailRoomArgs args;
-        args.client = client;
         args.displayName = kMe;
         args.room = entry;
         args.kinds = kinds;
         args.memberTypeLabel = QStringLiteral("正会員");
         args.apiBase = service->generalBase();
+        return args;
+    }
+    // The room entered at `entry` with those kinds, after its first refresh.
+    bool open(const QString& entry = QStringLiteral("交遊メール対局"),
+              const QStringList& kinds = {QStringLiteral("ranking"), QStringLiteral("friendly"), QStringLiteral("free")})
+    {
+        return openWith(roomArgs(entry, kinds));
+    }
+    // The room of `args` with a client of 太郎 logged in, after its first refresh, on the
+    // navigator: made `window` big at the first opening, over a page the room can leave to.
+    bool openWith(MailRoomArgs args, QSize window = {960, 820})
+    {
+        auto* client = new MailAnticipationClient(service->mailBase());
+        const auto login = awaitOutcome(client->login(kMe, QStringLiteral("pw")));
+        if (!login || !login->ok())
+            return false;
+        args.client = client;
         if (!navigator) {
             navigator = std::make_unique<KvNavigator>();
-            navigator->resize(960, 820);
-            // A page under the room, so that the room can leave.
+            navigator->resize(window);
             navigator->push(new KvPage);
             navigator->show();
         }
@@ -72,7 +86,8 @@ public:
         room = new MailRoomScreen(std::move(args));
         navigator->push(room);
         return QTest::qWaitFor(
-            [&] { return service->faults().count(QStringLiteral("/api/mail/pending_sends")) > before; });
+            [&] { return service->faults().count(QStringLiteral("/api/mail/pending_sends")) > before; },
+            5000 * kSlowBuildFactor);
     }
     MailRoomState& st() { return room->state(); }
 
