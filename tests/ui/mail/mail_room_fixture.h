@@ -1,19 +1,16 @@
 #pragma once
 
 #include "localservice/local_service.h"
-#include "net/api/kv_relogin.h"
 #include "net/mail/mail_anticipation_client.h"
 #include "net/mail/mail_room_state.h"
 #include "support/await_outcome.h"
 #include "support/slow_build.h"
 #include "ui/frame/kv_dialog.h"
-#include "ui/frame/kv_navigator.h"
-#include "ui/frame/kv_page.h"
 #include "ui/mail/mail_room_screen.h"
-#include "util/async/manual_clock.h"
 #include "util/json/json.h"
 
-#include <QDir>
+#include "mail_service_fixture.h"
+
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -24,29 +21,9 @@
 
 // The mail room of 太郎 on a navigator, against the local service on free ports, and a
 // second member's client for what other members do.
-class MailRoomFixture {
+class MailRoomFixture : public MailServiceFixture {
 public:
-    static inline const QString kMe = QStringLiteral("太郎");
-    static inline const QString kThem = QStringLiteral("次郎");
-
-    std::unique_ptr<ManualClock> clock;
-    std::unique_ptr<LocalService> service;
-    std::unique_ptr<KvNavigator> navigator;
     QPointer<MailRoomScreen> room;
-
-    bool start()
-    {
-        KvRelogin::end();
-        clock = std::make_unique<ManualClock>();
-        service = std::make_unique<LocalService>();
-        return service->listen(QHostAddress::LocalHost, 0, 0);
-    }
-    void stop()
-    {
-        navigator.reset();
-        service.reset();
-        clock.reset();
-    }
 
     // 太郎's room entered at `entry` with those kinds, as the tests open it.
     MailRoomArgs roomArgs(const QString& entry = QStringLiteral("交遊メール対局"),
@@ -76,12 +53,8 @@ public:
         if (!login || !login->ok())
             return false;
         args.client = client;
-        if (!navigator) {
-            navigator = std::make_unique<KvNavigator>();
-            navigator->resize(window);
-            navigator->push(new KvPage);
-            navigator->show();
-        }
+        if (!navigator)
+            showNavigator(window);
         const int before = service->faults().count(QStringLiteral("/api/mail/pending_sends"));
         room = new MailRoomScreen(std::move(args));
         navigator->push(room);
@@ -156,11 +129,4 @@ public:
     }
     // A JSON value as its text, to compare.
     static QString js(const Json& value) { return kvjson::toQString(kvjson::dump(value)); }
-    void shot(const char* name)
-    {
-        // Looked at by hand: KORVANE_SHOTS=<folder> keeps the pictures.
-        const QString folder = qEnvironmentVariable("KORVANE_SHOTS");
-        if (!folder.isEmpty())
-            navigator->grab().save(QDir(folder).filePath(QString::fromLatin1(name)));
-    }
 };
