@@ -18,6 +18,7 @@
 #include "util/store/game_env_settings.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QLayoutItem>
 #include <QPushButton>
 #include <QScrollArea>
