@@ -138,7 +138,7 @@ public:
         const qsizetype was = _same ? place : _known ? _known->at(place) : -1;
         int slot = -1;
         bool held = false;  // the record is the one held
-        if (was >= 0 && was < _last.size() && _asked[std::size_t(_last[was])] != _update) {
+        if (was >= 0 && was < _last.size() && _marks[std::size_t(_last[was])].asked != _update) {
             slot = _last[was];
             held = true;
         }
@@ -151,23 +151,25 @@ public:
             slot = _slotOf.value(id, -1);
         if (slot < 0) {
             slot = takeSlot(id);
-            _entries[std::size_t(slot)] = Entry{id, 0, me, selected, record, make()};
+            _entries[std::size_t(slot)] = Entry{id, record, make()};
             _from.push_back(-1);
             _remade.push_back(true);
         } else {
-            Entry& entry = _entries[std::size_t(slot)];
-            if (_asked[std::size_t(slot)] != _update)
-                _next = entry.at + 1;  // a duplicate leaves the walk where it is
+            // A record that is the one held is made again only for a new mark, and its
+            // entry, far from the last one's in memory, is not touched otherwise.
+            Mark& mark = _marks[std::size_t(slot)];
+            if (mark.asked != _update)
+                _next = mark.at + 1;  // a duplicate leaves the walk where it is
             else
                 _duplicates = true;
-            _from.push_back(entry.at);
-            const bool remade = entry.me != me || entry.selected != selected || (!held && !(entry.record == record));
+            _from.push_back(mark.at);
+            const bool remade = mark.me != me || mark.selected != selected
+                || (!held && !(_entries[std::size_t(slot)].record == record));
             if (remade)
-                entry = Entry{id, entry.at, me, selected, record, make()};
+                _entries[std::size_t(slot)] = Entry{id, record, make()};
             _remade.push_back(remade);
         }
-        _asked[std::size_t(slot)] = _update;
-        _entries[std::size_t(slot)].at = _order.size();
+        _marks[std::size_t(slot)] = Mark{_update, place, me, selected};
         _order.push_back(slot);
     }
     // Ends an update and gives its rows in order, held here until the next update: what
@@ -177,7 +179,7 @@ public:
         // Whether an entry was asked for is kept apart from the entries, so this walk
         // reads a small array and not every entry.
         for (const int slot : std::as_const(_last)) {
-            if (_asked[std::size_t(slot)] != _update && _slotOf.remove(_entries[std::size_t(slot)].id)) {
+            if (_marks[std::size_t(slot)].asked != _update && _slotOf.remove(_entries[std::size_t(slot)].id)) {
                 _entries[std::size_t(slot)] = Entry{};
                 _free.push_back(slot);
             }
@@ -210,7 +212,7 @@ public:
     {
         _slotOf.clear();
         _entries.clear();
-        _asked.clear();
+        _marks.clear();
         _free.clear();
         _last.clear();
         _order.clear();
@@ -225,14 +227,17 @@ public:
 private:
     static constexpr qsizetype kAhead = 4;
 
-    // What the walk reads of every entry comes first.
     struct Entry {
         Id id{};
-        qsizetype at = 0;  // its place in the last update that asked for it
-        bool me = false;
-        bool selected = false;
         Record record;
         room_lobby_screen::LobbyRow row;
+    };
+    // What an update reads of every entry, kept apart from the entries in a small array.
+    struct Mark {
+        quint64 asked = 0;  // the last update that asked for the entry
+        qsizetype at = 0;   // its place in that update
+        bool me = false;
+        bool selected = false;
     };
     int takeSlot(const Id& id)
     {
@@ -240,7 +245,7 @@ private:
         if (_free.empty()) {
             slot = int(_entries.size());
             _entries.emplace_back();
-            _asked.push_back(0);
+            _marks.emplace_back();
         } else {
             slot = _free.back();
             _free.pop_back();
@@ -251,7 +256,7 @@ private:
 
     QHash<Id, int> _slotOf;
     std::vector<Entry> _entries;
-    std::vector<quint64> _asked;  // by slot: the last update that asked for the entry
+    std::vector<Mark> _marks;  // by slot
     std::vector<int> _free;
     QList<int> _last;   // slots in the order of the last update
     QList<int> _order;  // slots in the order of this one
