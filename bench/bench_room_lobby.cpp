@@ -145,9 +145,10 @@ QString gamesFrame(const ChurnedList& games)
     return kvjson::toQString(kvjson::dump(message));
 }
 
-// The lobby server: answers "online", and "list" and "games" with the frames the benchmark
-// last handed it; it sends them again when told. Anything else goes unanswered, as the
-// local service leaves set_conds and the like.
+// The lobby server: answers "online", and "list" and "games" with the roster and games list
+// it holds now, as a server does: the lobby page polls both every 10 s, and an answer with
+// an older list than one already sent would take the update back before it is painted.
+// Anything else goes unanswered, as the local service leaves set_conds and the like.
 class LobbyBenchPeer : public QObject {
 public:
     std::atomic<quint16> port{0};
@@ -164,13 +165,17 @@ public:
         });
         port = _server->serverPort();
     }
+    enum class List { roster, games };
+
     void setFrames(const QString& roster, const QString& games)
     {
         _roster = roster;
         _games = games;
     }
-    void send(const QString& frame)
+    // Makes `frame` the list held now and sends it.
+    void push(List list, const QString& frame)
     {
+        (list == List::roster ? _roster : _games) = frame;
         if (_socket)
             _socket->sendTextMessage(frame);
     }
@@ -259,6 +264,7 @@ std::optional<std::pair<ApiClient*, ApiUser>> lobbyLogin(LocalService& service)
 // Times the sends of one frame after another until each is painted.
 struct FrameTimer {
     LobbyBenchPeer& peer;
+    LobbyBenchPeer::List list;
     BenchPerfWindow* window;  // the roster's timings are profiled, the games list's not
     std::vector<double> ms;
     std::vector<double> cpuMs;
@@ -271,7 +277,7 @@ struct FrameTimer {
         const qint64 cpu = benchThreadNs();
         if (window)
             window->open();
-        QMetaObject::invokeMethod(&peer, [this, frame] { peer.send(frame); });
+        QMetaObject::invokeMethod(&peer, [this, frame] { peer.push(list, frame); });
         const bool painted = benchWait([&paint] { return paint.painted; }, kLobbyBenchCapMs);
         if (window)
             window->close();
@@ -349,8 +355,8 @@ std::optional<LobbyRowFigures> runRow(LobbyBench& bench, int members, int games,
 
             UpdatePaint rosterPaint(screen->rosterPanel()->table()->view()->viewport(), rosterModel);
             UpdatePaint gamesPaint(screen->gamesPanel()->table()->view()->viewport(), gamesModel);
-            FrameTimer rosterTimes{peer, &bench.perf, {}, {}};
-            FrameTimer gamesTimes{peer, nullptr, {}, {}};
+            FrameTimer rosterTimes{peer, LobbyBenchPeer::List::roster, &bench.perf, {}, {}};
+            FrameTimer gamesTimes{peer, LobbyBenchPeer::List::games, nullptr, {}, {}};
             bool ok = true;
             for (int u = 0; u < updates && ok; ++u) {
                 roster.churn();
