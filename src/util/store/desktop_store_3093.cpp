@@ -42,8 +42,11 @@ constexpr unsigned long kLockStepMs = 1;
 constexpr int kRenameTries = 3;
 // A change made without the lock looks at the file again before its rename, and makes
 // itself anew on what another copy wrote meanwhile, at most this many times.
-constexpr int kUnlockedRounds = 3;
+constexpr int kUnlockedRounds = 4;
 constexpr unsigned long kRenameWaitMs = 20;
+// How long a change made without the lock waits after its rename before it reads the
+// file back: long enough for another copy that was between its look and its rename.
+constexpr unsigned long kSettleMs = 20;
 
 // What the store remembers may include a login: only its owner reads the folder and files.
 constexpr QFile::Permissions kOwnerFile = QFile::ReadOwner | QFile::WriteOwner;
@@ -354,20 +357,36 @@ void _update(const std::function<void(Json& map)>& mutator)
     // this rename, and its change would be lost. So the file is looked at again once the
     // new text is safely written, just before the rename, and the change is made anew on
     // what that copy wrote. The changes are setting and removing keys, so making one
-    // again on newer content is harmless.
+    // again on newer content is harmless, and a change that is missing from the file is
+    // one the mutator still alters.
     for (int round = 1;; ++round) {
         const QByteArray bytes = kvjson::dumpBytes(*read.map);
         const std::optional<QString> temp = writeTemp(*dir, bytes);
         if (!temp)
             return;
         const StoreRead now = readStore();
-        if (round == kUnlockedRounds || !now.map || now.lost || *now.map == found) {
-            placeTemp(*temp, storeFilePath(*dir), bytes);
-            return;
+        if (round < kUnlockedRounds && now.map && !now.lost && *now.map != found) {
+            found = *now.map;
+            read.map = found;
+            mutator(*read.map);
+            continue;
         }
-        found = *now.map;
-        read.map = found;
-        mutator(*read.map);
+        placeTemp(*temp, storeFilePath(*dir), bytes);
+        if (round == kUnlockedRounds)
+            return;
+        // A copy that looked at the file a moment before this rename still renames its
+        // own text over it, without this change. After a pause the file is read back,
+        // and the change is made again if it is no longer there.
+        QThread::msleep(kSettleMs);
+        const StoreRead after = readStore();
+        if (!after.map || after.lost)
+            return;
+        Json again = *after.map;
+        mutator(again);
+        if (again == *after.map)
+            return;
+        found = *after.map;
+        read.map = std::move(again);
     }
 }
 

@@ -239,7 +239,8 @@ private slots:
     // milliseconds as on a slow disk, where each must wait for the other's lock rather
     // than write without it; and with the lock kept by a third copy past every wait, at
     // the same moments and 300 ms from each change's read to its write, where each looks
-    // at the file again before its rename.
+    // at the file again before its rename and reads it back after, since both can look
+    // before either renames.
     void twoWritersKeepEveryKey_data()
     {
         QTest::addColumn<int>("count");
