@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QGlyphRun>
+#include <QLabel>
 #include <QRawFont>
 #include <QStyle>
 #include <QTest>
@@ -42,6 +43,25 @@ private slots:
         channel.callFromShell(close_channel_346::askClose()).then(&context, [&](const MethodResult& r) { answer = r; });
         QTRY_VERIFY(answer);
         QCOMPARE(answer->value, QVariant(true));
+    }
+
+    // The page is built in the program's font from the start, whatever the application's
+    // font was before the frame: a window made before the theme keeps the old font until
+    // an event reaches it, and every text would be laid out twice before the first paint.
+    void pageIsBuiltInTheProgramsFont()
+    {
+        QFont before = QApplication::font();
+        before.setFamilies({QStringLiteral("serif")});
+        QApplication::setFont(before);
+        MethodChannel channel(close_channel_346::name());
+        KorvaneApp frame(channel);
+        const QStringList families = QApplication::font().families();
+        QVERIFY(families != before.families());
+        QCOMPARE(frame.font().families(), families);
+        const QList<QLabel*> labels = kvNavigatorKey.navigator()->currentPage()->findChildren<QLabel*>();
+        QVERIFY(!labels.isEmpty());
+        for (const QLabel* label : labels)
+            QCOMPARE(label->font().families(), families);
     }
 
     // Every text of the program, Latin and Japanese alike, in the one Japanese face, at the
