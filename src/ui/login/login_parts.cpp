@@ -226,7 +226,8 @@ void LoginBreakRow::arrangeFor(int width)
 LoginRoomButton::LoginRoomButton(const QString& room, const QString& title, const QString& secondLine,
                                  QWidget* parent)
     : QAbstractButton(parent), _room(room), _shownTitle(title), _second(secondLine),
-      _titleFont(login_kit::pointFont(font(), 13)), _secondFont(login_kit::pointFont(font(), 11))
+      _titleFont(login_kit::pointFont(font(), login_kit::largePoints)),
+      _secondFont(login_kit::pointFont(font(), login_kit::smallPoints))
 {
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
@@ -311,7 +312,7 @@ void LoginRoomButton::paintEvent(QPaintEvent*)
 GuideLineView::GuideLineView(const KvBoxLine& line, QWidget* parent)
     : QWidget(parent), _line(line), _linked(!line.url.isEmpty() && apptext_330::kvLinkOk(line.url))
 {
-    setFont(login_kit::pointFont(font(), 13));
+    setFont(login_kit::pointFont(font(), login_kit::largePoints));
     if (_line.text.isEmpty()) {
         setFixedHeight(kGuideBlankLineHeight);
         return;
