@@ -5,6 +5,7 @@
 // tick, the page repainting on each change), in milliseconds, the median of 50 seconds.
 
 #include "bench_best.h"
+#include "bench_mail_reply.h"
 #include "bench_time.h"
 #include "net/mail/mail_game_screen_state.h"
 #include "net/mail/mail_snapshot.h"
@@ -26,28 +27,6 @@ constexpr int kMoves = 300;
 constexpr int kIdleSeconds = 50;
 
 std::size_t gGameSink = 0;
-
-QByteArray gameReply()
-{
-    Json board = Json::array();
-    Json history = Json::array();
-    for (int i = 0; i < kSize * kSize; ++i)
-        board.push_back(i < kMoves ? 1 + i % 2 : 0);
-    for (int i = 0; i < kMoves; ++i)
-        history.push_back(Json{{"color", 1 + i % 2}, {"x", i % kSize}, {"y", i / kSize}});
-    Json side{{"main", 259'200}, {"periods", 3}};
-    Json snapshot{{"size", kSize},
-                  {"komi", 6.5},
-                  {"turn", 1},
-                  {"moves", kMoves},
-                  {"board", board},
-                  {"status", "playing"},
-                  {"captures", Json{{"1", 12}, {"2", 9}}},
-                  {"clock", Json{{"black", side}, {"white", side}, {"consider_sec", 60}, {"time_method", "mochi"}}},
-                  {"time", Json{{"black", 259'200}, {"white", 259'200}}},
-                  {"history", history}};
-    return kvjson::dumpBytes(Json{{"ok", true}, {"snapshot", snapshot}});
-}
 
 // Five lines of eight points on the empty lower rows, each with its own first prediction.
 MailMoveDraft queuedRow()
@@ -78,7 +57,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QByteArray reply = gameReply();
+    const QByteArray reply = benchMailReply(kSize, kMoves, benchMailBoard(kSize, kMoves), "playing");
 
     const double paintUs = benchBestMicroseconds(kRuns, 1, [&] {
         MailGameArgs args = gameArgs();

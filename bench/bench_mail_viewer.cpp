@@ -4,6 +4,7 @@
 // three SGF files (record and both end figures) of a finished 300-move game built.
 
 #include "bench_best.h"
+#include "bench_mail_reply.h"
 #include "net/mail/mail_kifu_save.h"
 #include "net/mail/mail_snapshot.h"
 #include "ui/mail/mail_anticipation_screen.h"
@@ -25,28 +26,13 @@ std::size_t gViewerSink = 0;
 
 QByteArray replyText()
 {
-    Json board = Json::array();
-    Json history = Json::array();
-    for (int i = 0; i < kSize * kSize; ++i)
-        board.push_back(i < 2 * kMoves ? 1 + i % 2 : 0);
-    for (int i = 0; i < kMoves; ++i)
-        history.push_back(Json{{"color", 1 + i % 2}, {"x", i % kSize}, {"y", i / kSize}});
+    const Json board = benchMailBoard(kSize, 2 * kMoves);
     Json figure{{"board", board}, {"dead", Json::array({3, 40, 77})}, {"inserted", Json::array({5})},
                 {"score", Json{{"winner", "white"}, {"margin", 6.5}}}};
-    Json side{{"main", 259'200}, {"periods", 3}};
-    Json snapshot{{"size", kSize},
-                  {"komi", 6.5},
-                  {"turn", 1},
-                  {"moves", kMoves},
-                  {"board", board},
-                  {"status", "finished"},
-                  {"result", Json{{"reason", "score"}, {"winner", "white"}, {"margin", 6.5}}},
-                  {"captures", Json{{"1", 12}, {"2", 9}}},
-                  {"clock", Json{{"black", side}, {"white", side}, {"consider_sec", 60}, {"time_method", "mochi"}}},
-                  {"time", Json{{"black", 259'200}, {"white", 259'200}}},
-                  {"endgame", Json{{"eg_state", "finished"}, {"three_set_figs", Json{{"white", figure}, {"black", figure}}}}},
-                  {"history", history}};
-    return kvjson::dumpBytes(Json{{"ok", true}, {"snapshot", snapshot}});
+    return benchMailReply(
+        kSize, kMoves, board, "finished",
+        Json{{"result", Json{{"reason", "score"}, {"winner", "white"}, {"margin", 6.5}}},
+             {"endgame", Json{{"eg_state", "finished"}, {"three_set_figs", Json{{"white", figure}, {"black", figure}}}}}});
 }
 
 }  // namespace

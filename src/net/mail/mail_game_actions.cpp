@@ -77,13 +77,7 @@ void MailGameScreenState::_keepPending(Pt point, int seconds, const QList<int>& 
     _d.pendingSeconds = seconds;
     _d.previewBoard = preview;
     _d.previewKo = previewKo;
-    _d.pendingLines.reset();
-    _d.antSlots = {};
-    _d.currentLine.clear();
-    _d.selectedIndex.reset();
-    _builder.clear();
-    _d.selectedSlot.reset();
-    _d.linesLoaded = false;
+    _dropLines();
     _d.lastMove = go_rules::idx(_d.boardSize, point.x, point.y);
     _think.stop();
     _d.notice.clear();
@@ -92,19 +86,24 @@ void MailGameScreenState::_keepPending(Pt point, int seconds, const QList<int>& 
     _repaint();
 }
 
-void MailGameScreenState::_clearAfterCommit()
+void MailGameScreenState::_dropLines()
 {
-    _d.pendingMove.reset();
-    _d.pendingPass = false;
     _d.pendingLines.reset();
-    _d.previewBoard.clear();
-    _d.previewKo = -1;
     _d.antSlots = {};
     _d.currentLine.clear();
     _d.selectedIndex.reset();
     _builder.clear();
     _d.selectedSlot.reset();
     _d.linesLoaded = false;
+}
+
+void MailGameScreenState::_clearAfterCommit()
+{
+    _d.pendingMove.reset();
+    _d.pendingPass = false;
+    _d.previewBoard.clear();
+    _d.previewKo = -1;
+    _dropLines();
     _think.stop();
     _think.reset();
     _d.thinkGeneration.reset();

@@ -307,6 +307,8 @@ private:
     bool _applySnapshot(const MailSnapshot& snapshot);
     Pending<std::monostate> _syncEndgame();
     void _restoreDraft();
+    // Forgets the answer lines drafted for the pending move, and the editor's place in them.
+    void _dropLines();
     void _clearAfterCommit();
     // A conditional move or pass took effect: everything cleared, reloaded, its events shown.
     void _committed(const MailHitCheckResult& answer, bool hitNotice);

@@ -6,13 +6,13 @@
 #include "ui/ai/ai_board_controls.h"
 #include "ui/ai/ai_board_tabs.h"
 #include "ui/frame/kv_dialog.h"
+#include "ui/game/game_view_parts.h"
 #include "util/ai/ai_logic_320.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -114,36 +114,8 @@ void AiBoardScreen::_buildFrame()
     boardColumn->addWidget(_boardArea, 1);
     boardColumn->addWidget(_navBar());
     _panel = _rightPanel();
-
-    _wideRow = new QWidget(this);
-    auto* row = new QHBoxLayout(_wideRow);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    auto* rightScroll = new QScrollArea(_wideRow);
-    rightScroll->setWidgetResizable(true);
-    rightScroll->setFrameShape(QFrame::NoFrame);
-    rightScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    rightScroll->setFixedWidth(kPanelWidth);
-    auto* rightHolder = new QWidget;
-    _rightHolder = new QVBoxLayout(rightHolder);
-    _rightHolder->setContentsMargins(0, 0, 0, 0);
-    rightScroll->setWidget(rightHolder);
-    row->addWidget(_boardColumn, 1);
-    row->addWidget(rightScroll);
-    column->addWidget(_wideRow, 1);
-
-    _scroll = new QScrollArea(this);
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* columnHolder = new QWidget;
-    _columnHolder = new QVBoxLayout(columnHolder);
-    _columnHolder->setContentsMargins(0, 0, 0, 0);
-    _scroll->setWidget(columnHolder);
-    column->addWidget(_scroll, 1);
-    for (QScrollArea* area : {rightScroll, _scroll})
-        area->setStyleSheet(u"QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"_s);
-    _wide = false;  // so that the first placing moves the parts
+    _frame = game_view_parts::gvPageFrame(_boardColumn, _panel, {.panelWidth = kPanelWidth, .seeThrough = true});
+    column->addWidget(_frame, 1);
     _placeBody();
 }
 
@@ -248,25 +220,8 @@ void AiBoardScreen::resizeEvent(QResizeEvent* event)
 
 void AiBoardScreen::_placeBody()
 {
-    const bool wide = width() >= kWideFrom;
-    if (wide != _wide || (!_rightHolder->count() && !_columnHolder->count())) {
-        _wide = wide;
-        if (wide) {
-            while (QLayoutItem* item = _columnHolder->takeAt(0))
-                delete item;
-            static_cast<QHBoxLayout*>(_wideRow->layout())->insertWidget(0, _boardColumn, 1);
-            _rightHolder->addWidget(_panel);
-            _rightHolder->addStretch();
-        } else {
-            while (QLayoutItem* item = _rightHolder->takeAt(0))
-                delete item;
-            _columnHolder->addWidget(_boardColumn);
-            _columnHolder->addWidget(_panel);
-            _columnHolder->addStretch();
-        }
-        _wideRow->setVisible(wide);
-        _scroll->setVisible(!wide);
-    }
+    _wide = width() >= kWideFrom;
+    game_view_parts::gvSetPageWide(_frame, _wide);
     _boardArea->setSquareByWidth(!_wide);
 }
 

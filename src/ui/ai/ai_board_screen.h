@@ -13,7 +13,6 @@ class AiBoardArea;
 class KtButton;
 class QLabel;
 class QPushButton;
-class QScrollArea;
 class QVBoxLayout;
 
 // The AI board (AI検討): the dark title bar with 終了, the board of the shown position with
@@ -72,10 +71,8 @@ private:
     AiBoardArea* _boardArea = nullptr;
     QWidget* _boardColumn = nullptr;
     QWidget* _panel = nullptr;
-    QWidget* _wideRow = nullptr;
-    QVBoxLayout* _rightHolder = nullptr;
-    QScrollArea* _scroll = nullptr;
-    QVBoxLayout* _columnHolder = nullptr;
+    // The body in the wide or the narrow layout.
+    QWidget* _frame = nullptr;
     QLabel* _modeLine = nullptr;
     QLabel* _status = nullptr;
     QLabel* _message = nullptr;

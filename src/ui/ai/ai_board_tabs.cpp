@@ -64,6 +64,14 @@ QWidget* aiMessageBody(const QString& message)
     return body;
 }
 
+// A tab that shows an answer, while none is open: the grey note alone.
+QWidget* aiNoAnswerBody()
+{
+    auto* body = new QWidget;
+    aiTabColumn(body)->addWidget(AiBoardControls::_small(AiBoardTabs::noAnswerText(), {false, kTabGrey}));
+    return body;
+}
+
 std::optional<double> tabNegated(const KvAiReals& values, qsizetype index)
 {
     if (index < 0 || index >= values.size() || !values[index])
@@ -167,14 +175,12 @@ QWidget* AiBoardTabs::_startTab()
 
 QWidget* AiBoardTabs::_listTab()
 {
-    auto* body = new QWidget;
-    QVBoxLayout* column = aiTabColumn(body);
     AiBoardScreenState& s = _state;
     const KvAiResult* result = s._result();
-    if (!result) {
-        column->addWidget(AiBoardControls::_small(noAnswerText(), {false, kTabGrey}));
-        return body;
-    }
+    if (!result)
+        return aiNoAnswerBody();
+    auto* body = new QWidget;
+    QVBoxLayout* column = aiTabColumn(body);
     column->addWidget(AiBoardControls::_small(u"悪手（損の大きい手）"_s, {true, kTabRed}));
     for (const int m : result->bad) {
         const QString text = u"▼ %1手目　"_s.arg(m) + kvAiPctDiff(tabNegated(result->lossWr, qsizetype(m) - 1)) + u"・"_s
@@ -197,14 +203,12 @@ QWidget* AiBoardTabs::_candsTab()
 {
     if (_state._qAnswer())
         return _qAnswerBody();
-    auto* body = new QWidget;
-    QVBoxLayout* column = aiTabColumn(body);
     AiBoardScreenState& s = _state;
     const KvAiResult* result = s._result();
-    if (!result) {
-        column->addWidget(AiBoardControls::_small(noAnswerText(), {false, kTabGrey}));
-        return body;
-    }
+    if (!result)
+        return aiNoAnswerBody();
+    auto* body = new QWidget;
+    QVBoxLayout* column = aiTabColumn(body);
     const KvAiPos* pos = result->posAt(s.currentPosition());
     if (!pos) {
         column->addWidget(AiBoardControls::_small(
@@ -255,15 +259,13 @@ QWidget* AiBoardTabs::_qAnswerBody()
 QWidget* AiBoardTabs::_questionTab()
 {
     namespace rules = ai_board_tab_rules;
-    auto* body = new QWidget;
-    QVBoxLayout* column = aiTabColumn(body);
     AiBoardScreenState& s = _state;
     const KvAiResult* result = s._result();
     const std::optional<KvAiHome>& home = s.home();
-    if (!home || !result) {
-        column->addWidget(AiBoardControls::_small(noAnswerText(), {false, kTabGrey}));
-        return body;
-    }
+    if (!home || !result)
+        return aiNoAnswerBody();
+    auto* body = new QWidget;
+    QVBoxLayout* column = aiTabColumn(body);
     if (result->type == u"Q") {
         column->addWidget(AiBoardControls::_small(u"AI質問の答え"_s, {true, {}}));
         for (qsizetype i = 0; i < result->questions.size(); ++i) {

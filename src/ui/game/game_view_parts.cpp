@@ -33,6 +33,79 @@ QFont gvFont(const QWidget* widget, qreal points, bool bold)
     return font;
 }
 
+// A scrolling view of a column for the parts it is given.
+QScrollArea* gvPageScroll(QWidget* parent, bool sideways, bool seeThrough, QVBoxLayout*& holder)
+{
+    auto* scroll = new QScrollArea(parent);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    if (!sideways)
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    if (seeThrough)
+        scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto* column = new QWidget;
+    holder = new QVBoxLayout(column);
+    holder->setContentsMargins(0, 0, 0, 0);
+    scroll->setWidget(column);
+    return scroll;
+}
+
+// gvPageFrame's widget: both layouts, one of them shown.
+class GvPageFrame : public QWidget {
+public:
+    GvPageFrame(QWidget* boardColumn, QWidget* panel, const GvPageFrameArgs& args)
+        : _boardColumn(boardColumn), _panel(panel)
+    {
+        auto* frame = new QVBoxLayout(this);
+        frame->setContentsMargins(0, 0, 0, 0);
+        frame->setSpacing(0);
+        _wideRow = new QWidget(this);
+        _row = new QHBoxLayout(_wideRow);
+        _row->setContentsMargins(0, 0, 0, 0);
+        _row->setSpacing(0);
+        QScrollArea* rightScroll = gvPageScroll(_wideRow, args.panelScrollsSideways, args.seeThrough, _rightHolder);
+        rightScroll->setFixedWidth(args.panelWidth);
+        _row->addWidget(rightScroll);
+        frame->addWidget(_wideRow, 1);
+        _scroll = gvPageScroll(this, false, args.seeThrough, _columnHolder);
+        frame->addWidget(_scroll, 1);
+    }
+
+    void setWide(bool wide)
+    {
+        if (_placed && wide == _wide)
+            return;
+        _placed = true;
+        _wide = wide;
+        // Only the layout items go: the parts live on in the other layout.
+        QVBoxLayout* from = wide ? _columnHolder : _rightHolder;
+        while (QLayoutItem* item = from->takeAt(0))
+            delete item;
+        if (wide) {
+            _row->insertWidget(0, _boardColumn, 1);
+            _rightHolder->addWidget(_panel);
+            _rightHolder->addStretch();
+        } else {
+            _columnHolder->addWidget(_boardColumn);
+            _columnHolder->addWidget(_panel);
+            _columnHolder->addStretch();
+        }
+        _wideRow->setVisible(wide);
+        _scroll->setVisible(!wide);
+    }
+
+private:
+    QWidget* _boardColumn;
+    QWidget* _panel;
+    QWidget* _wideRow = nullptr;
+    QHBoxLayout* _row = nullptr;
+    QVBoxLayout* _rightHolder = nullptr;
+    QScrollArea* _scroll = nullptr;
+    QVBoxLayout* _columnHolder = nullptr;
+    bool _wide = false;
+    bool _placed = false;
+};
+
 }  // namespace
 
 QWidget* gvStrip(QLayout* layout)
@@ -220,6 +293,16 @@ QLabel* gvText(const QString& text, bool bold, std::optional<quint32> c, qreal s
     return label;
 }
 
+QWidget* gvPlaceholderBox(int height, quint32 border)
+{
+    auto* box = new QLabel(QStringLiteral("—"));
+    box->setAlignment(Qt::AlignCenter);
+    box->setFixedHeight(height);
+    box->setStyleSheet(QStringLiteral("QLabel { background: #FFFFFF; border: 1.5px solid %1; color: #000000; }")
+                           .arg(kv_theme::css(border)));
+    return box;
+}
+
 QWidget* gvMessageBox(const QList<GvMsgLine>& lines, int height)
 {
     auto* column = new QWidget;
@@ -276,6 +359,17 @@ void gvPutInSlot(QWidget* slot, QWidget* part)
     for (QWidget* child : part->findChildren<QWidget*>())
         child->ensurePolished();
     layout->addWidget(part);
+}
+
+QWidget* gvPageFrame(QWidget* boardColumn, QWidget* panel, const GvPageFrameArgs& args)
+{
+    return new GvPageFrame(boardColumn, panel, args);
+}
+
+void gvSetPageWide(QWidget* frame, bool wide)
+{
+    if (auto* page = dynamic_cast<GvPageFrame*>(frame))
+        page->setWide(wide);
 }
 
 QWidget* gvPanelWrap348(bool scroll, QWidget* column)

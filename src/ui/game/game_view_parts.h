@@ -53,6 +53,10 @@ QWidget* gvCell(QWidget* control, std::optional<quint32> bg = {});
 // One centred line of text that ends in an ellipsis when it does not fit.
 QLabel* gvText(const QString& text, bool bold = false, std::optional<quint32> c = {}, qreal size = 11.5);
 
+// A white box of the given height with a "—" in its middle and a border of that colour:
+// the place of a panel whose data has not come yet.
+QWidget* gvPlaceholderBox(int height, quint32 border);
+
 // A white bordered box of the given height with the lines in a scrolling column; no lines
 // show one empty line.
 QWidget* gvMessageBox(const QList<GvMsgLine>& lines, int height);
@@ -63,5 +67,21 @@ QWidget* gvPanelWrap348(bool scroll, QWidget* column);
 // it (the one before deleted; null leaves it empty). The part takes its polished size.
 QWidget* gvSlot(const QString& name = {});
 void gvPutInSlot(QWidget* slot, QWidget* part);
+
+// The body of a board page in two layouts: wide, the board column beside the panel in a
+// scrolling column `panelWidth` wide; narrow, one scrolling column of the board column
+// over the panel, never scrolling sideways. The frame starts empty: gvSetPageWide places
+// the parts.
+struct GvPageFrameArgs {
+    int panelWidth = 0;
+    // The scrolling views and their bars paint no background, so the page's own shows
+    // through them.
+    bool seeThrough = false;
+    // The wide layout's panel scrolls sideways when it is wider than its view.
+    bool panelScrollsSideways = false;
+};
+QWidget* gvPageFrame(QWidget* boardColumn, QWidget* panel, const GvPageFrameArgs& args);
+// Shows a page frame's wide or narrow layout; the parts move only when it changes.
+void gvSetPageWide(QWidget* frame, bool wide);
 
 }  // namespace game_view_parts

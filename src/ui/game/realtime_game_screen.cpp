@@ -50,6 +50,7 @@ constexpr quint32 kRoomRed = 0xFFF44336;
 constexpr quint32 kRoomDarkGreen = 0xFF006400;
 constexpr quint32 kRoomSlate = 0xFF37474F;
 constexpr quint32 kRoomGreyBlue = 0xFF546E7A;
+constexpr quint32 kRoomBlack = 0xFF000000;
 constexpr quint32 kRoomNearBlack = 0xFF1C1C1C;
 constexpr quint32 kRoomResignRed = 0xFF6D3540;
 constexpr quint32 kRoomMailRed = 0xFF8B1A1A;
@@ -57,15 +58,6 @@ constexpr int kRoomGap = 4;
 constexpr int kRoomCompactBar = 38;
 constexpr int kRoomPanelHeight = 190;
 constexpr qreal kRoomChatListMin = 120;
-
-QWidget* roomPlaceholderBox()
-{
-    auto* box = new QLabel(u"—"_s);
-    box->setAlignment(Qt::AlignCenter);
-    box->setFixedHeight(kRoomPanelHeight);
-    box->setStyleSheet(u"QLabel { background: #FFFFFF; border: 1.5px solid #000000; color: #000000; }"_s);
-    return box;
-}
 
 }  // namespace
 
@@ -355,7 +347,7 @@ void RealtimeGameScreen::_rebuildTopPanel()
         if (panel->parent())
             panel->setParent(nullptr);
     if (!hasState) {
-        game_view_parts::gvPutInSlot(_topSlot, roomPlaceholderBox());
+        game_view_parts::gvPutInSlot(_topSlot, game_view_parts::gvPlaceholderBox(kRoomPanelHeight, kRoomBlack));
         return;
     }
     QWidget* body = _topTab == 0 ? static_cast<QWidget*>(_info)

@@ -37,21 +37,13 @@ constexpr int kMailGap = 4;
 constexpr int kMailMargin = 8;
 constexpr int kMailPlaceholderHeight = 232;
 constexpr int kMailMessageHeight = 168;
+constexpr quint32 kMailBoxBorder = 0xFF333333;
 constexpr quint32 kMailSlate = 0xFF37474F;
 constexpr quint32 kMailGreyBlue = 0xFF546E7A;
 constexpr quint32 kMailNearBlack = 0xFF1C1C1C;
 constexpr quint32 kMailSupportRed = 0xFF6D3540;
 constexpr quint32 kMailStartGreen = 0xFF2E7D32;
 constexpr quint32 kMailResignRed = 0xFF6D3540;
-
-QWidget* mailPlaceholderBox()
-{
-    auto* box = new QLabel(u"—"_s);
-    box->setAlignment(Qt::AlignCenter);
-    box->setFixedHeight(kMailPlaceholderHeight);
-    box->setStyleSheet(u"QLabel { background: #FFFFFF; border: 1.5px solid #333333; color: #000000; }"_s);
-    return box;
-}
 
 // A kit button named by its label, so that it can be found.
 QPushButton* mailBtn(const QString& label, quint32 colour, std::function<void()> onPress = {})
@@ -280,7 +272,7 @@ void MailGameScreen::_rebuildTopPanel()
         if (panel->parent())
             panel->setParent(nullptr);
     if (!hasSnapshot) {
-        game_view_parts::gvPutInSlot(_topSlot, mailPlaceholderBox());
+        game_view_parts::gvPutInSlot(_topSlot, game_view_parts::gvPlaceholderBox(kMailPlaceholderHeight, kMailBoxBorder));
         return;
     }
     QWidget* body = _topTab == 0 ? static_cast<QWidget*>(_info) : static_cast<QWidget*>(_conds);

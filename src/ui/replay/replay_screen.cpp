@@ -7,6 +7,7 @@
 #include "ui/dialogs/community_post_285.h"
 #include "ui/dialogs/support_mail.h"
 #include "ui/frame/kv_navigator.h"
+#include "ui/game/game_view_parts.h"
 #include "ui/replay/replay_board_area.h"
 #include "ui/replay/replay_screen_state.h"
 #include "ui/study/kt_button.h"
@@ -101,33 +102,8 @@ void ReplayScreen::_buildFrame()
     _note->hide();
     boardColumn->addWidget(_note);
     _panel = _rightPanel();
-
-    _wideRow = new QWidget(this);
-    auto* row = new QHBoxLayout(_wideRow);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    _rightScroll = new QScrollArea(_wideRow);
-    _rightScroll->setWidgetResizable(true);
-    _rightScroll->setFrameShape(QFrame::NoFrame);
-    _rightScroll->setFixedWidth(kPanelWidth);
-    auto* rightHolder = new QWidget;
-    _rightHolder = new QVBoxLayout(rightHolder);
-    _rightHolder->setContentsMargins(0, 0, 0, 0);
-    _rightScroll->setWidget(rightHolder);
-    row->addWidget(_boardColumn, 1);
-    row->addWidget(_rightScroll);
-    column->addWidget(_wideRow, 1);
-
-    _scroll = new QScrollArea(this);
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* columnHolder = new QWidget;
-    _columnHolder = new QVBoxLayout(columnHolder);
-    _columnHolder->setContentsMargins(0, 0, 0, 0);
-    _scroll->setWidget(columnHolder);
-    column->addWidget(_scroll, 1);
-    _wide = false;  // so the first placing moves the parts
+    _frame = game_view_parts::gvPageFrame(_boardColumn, _panel, {.panelWidth = kPanelWidth, .panelScrollsSideways = true});
+    column->addWidget(_frame, 1);
     _placeBody();
 }
 
@@ -139,25 +115,8 @@ void ReplayScreen::resizeEvent(QResizeEvent* event)
 
 void ReplayScreen::_placeBody()
 {
-    const bool wide = width() >= kWideFrom;
-    if (wide != _wide || (!_rightHolder->count() && !_columnHolder->count())) {
-        _wide = wide;
-        if (wide) {
-            static_cast<QHBoxLayout*>(_wideRow->layout())->insertWidget(0, _boardColumn, 1);
-            _rightHolder->addWidget(_panel);
-            _rightHolder->addStretch();
-            while (QLayoutItem* item = _columnHolder->takeAt(0))
-                delete item;
-        } else {
-            while (QLayoutItem* item = _rightHolder->takeAt(0))
-                delete item;
-            _columnHolder->addWidget(_boardColumn);
-            _columnHolder->addWidget(_panel);
-            _columnHolder->addStretch();
-        }
-        _wideRow->setVisible(wide);
-        _scroll->setVisible(!wide);
-    }
+    _wide = width() >= kWideFrom;
+    game_view_parts::gvSetPageWide(_frame, _wide);
     _boardArea->setSquareByWidth(!_wide);
 }
 

@@ -15,9 +15,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QScrollArea;
 class QStackedWidget;
-class QVBoxLayout;
 class ReplayBoardArea;
 class ReplayScreenState;
 
@@ -70,11 +68,7 @@ private:
     std::unique_ptr<ReplayScreenState> _state;
     bool _wide = true;
     // Wide: the board column beside the scrolling panel; narrow: one scrolling column.
-    QWidget* _wideRow = nullptr;
-    QScrollArea* _rightScroll = nullptr;
-    QVBoxLayout* _rightHolder = nullptr;
-    QScrollArea* _scroll = nullptr;
-    QVBoxLayout* _columnHolder = nullptr;
+    QWidget* _frame = nullptr;
     QWidget* _boardColumn = nullptr;
     ReplayBoardArea* _boardArea = nullptr;
     QLabel* _note = nullptr;

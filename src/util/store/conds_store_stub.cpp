@@ -34,13 +34,7 @@ QString _legacyKey(const QString& owner)
 
 std::optional<Json> _read(const QString& key)
 {
-    const std::optional<QString> text = DesktopLocalStorage::value(key);
-    if (!text || text->isEmpty())
-        return std::nullopt;
-    Json map = kvjson::parse(*text);
-    if (!map.is_object())
-        return std::nullopt;
-    return map;
+    return DesktopLocalStorage::object(key);
 }
 
 void saveMailConds(const QString& owner, const QString& kind, const Json& map)

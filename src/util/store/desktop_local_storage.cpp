@@ -14,6 +14,17 @@ std::optional<QString> DesktopLocalStorage::value(const QString& key)
     return kvjson::toQString(it->get_ref<const Json::string_t&>());
 }
 
+std::optional<Json> DesktopLocalStorage::object(const QString& key)
+{
+    const std::optional<QString> text = value(key);
+    if (!text || text->isEmpty())
+        return std::nullopt;
+    Json map = kvjson::parse(*text);
+    if (!map.is_object())
+        return std::nullopt;
+    return map;
+}
+
 void DesktopLocalStorage::setValue(const QString& key, const QString& text)
 {
     desktop_store_3093::_update([&](Json& map) { map[kvjson::fromQString(key)] = kvjson::fromQString(text); });

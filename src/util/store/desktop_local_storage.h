@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/json/json_fwd.h"
+
 #include <QString>
 
 #include <optional>
@@ -12,6 +14,9 @@ class DesktopLocalStorage {
 public:
     // The text stored under `key`, or nullopt when it is missing or there is no store.
     static std::optional<QString> value(const QString& key);
+    // The JSON object whose text is stored under `key`; nullopt when the text is missing,
+    // empty or not an object.
+    static std::optional<Json> object(const QString& key);
     // Sets `key` to `text` in one locked change of the store.
     static void setValue(const QString& key, const QString& text);
     // Removes `key` in one locked change and answers the text it held; nullopt when there

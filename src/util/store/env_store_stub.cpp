@@ -18,13 +18,7 @@ std::optional<Json> loadEnvSettings(const QString& memberName)
     const QString name = memberName.trimmed();
     if (name.isEmpty())
         return std::nullopt;
-    const std::optional<QString> text = DesktopLocalStorage::value(keyOf(name));
-    if (!text || text->isEmpty())
-        return std::nullopt;
-    Json map = kvjson::parse(*text);
-    if (!map.is_object())
-        return std::nullopt;
-    return map;
+    return DesktopLocalStorage::object(keyOf(name));
 }
 
 void saveEnvSettings(const QString& memberName, const Json& map)

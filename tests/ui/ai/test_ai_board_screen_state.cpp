@@ -34,6 +34,20 @@ bool flowOrder(AiFlowRig& f, bool questions = false)
     return waitUntil([&] { return !f.state->busy() && f.count(AiFlowRig::kJob) > polls; });
 }
 
+// Loads the home, has the service answer `path` as `fault` says and presses start,
+// answering its dialog yes; what the fault holds back is the test's to wait for.
+bool flowPressedInto(AiFlowRig& f, const char* path, const Fault& fault)
+{
+    if (!flowLoaded(f))
+        return false;
+    f.rig.service->faults().script(QString::fromLatin1(path), fault);
+    f.state->_start();
+    if (f.answers.size() != 1)
+        return false;
+    f.answers[0].resolve(true);
+    return true;
+}
+
 // Polls the watched job until it ended and the refreshed home lists it ended; what the
 // end started after the refresh (opening the answer) has run too.
 bool flowToEnd(AiFlowRig& f)
@@ -354,10 +368,7 @@ private slots:
     {
         AiFlowRig f;
         AiBoardScreenState& s = f.open(f.args());
-        QVERIFY(flowLoaded(f));
-        f.rig.service->faults().script(u"/api/ai/job"_s, Fault::late(5000));
-        s._start();
-        f.answers[0].resolve(true);
+        QVERIFY(flowPressedInto(f, AiFlowRig::kJob, Fault::late(5000)));
         QVERIFY(waitUntil([&] { return f.count(AiFlowRig::kJob) == 1; }));
         f.rig.clock->advance(AiBoardScreenState::kPollMs);
         f.rig.clock->advance(AiBoardScreenState::kPollMs);
@@ -374,10 +385,7 @@ private slots:
     {
         AiFlowRig f;
         AiBoardScreenState& s = f.open(f.args());
-        QVERIFY(flowLoaded(f));
-        f.rig.service->faults().script(u"/api/ai/job"_s, Fault::late(5000));
-        s._start();
-        f.answers[0].resolve(true);
+        QVERIFY(flowPressedInto(f, AiFlowRig::kJob, Fault::late(5000)));
         QVERIFY(waitUntil([&] { return f.count(AiFlowRig::kJob) == 1; }));
         const qint64 older = *s.watchedJobId();
         s.setJobType(u"C"_s);
@@ -399,10 +407,7 @@ private slots:
     {
         AiFlowRig f;
         AiBoardScreenState& s = f.open(f.args());
-        QVERIFY(flowLoaded(f));
-        f.rig.service->faults().script(u"/api/ai/start"_s, Fault::late(1000));
-        s._start();
-        f.answers[0].resolve(true);
+        QVERIFY(flowPressedInto(f, AiFlowRig::kStart, Fault::late(1000)));
         QVERIFY(waitUntil([&] { return f.count(AiFlowRig::kStart) == 1; }));
         s.close();
         f.rig.clock->advance(1000);
@@ -418,11 +423,8 @@ private slots:
     {
         AiFlowRig f;
         AiBoardScreenState& s = f.open(f.args());
-        QVERIFY(flowLoaded(f));
-        f.rig.service->faults().script(u"/api/ai/start"_s,
-                                       Fault::answerWith(402, R"({"ok":false,"error":"カードをご登録ください。"})"));
-        s._start();
-        f.answers[0].resolve(true);
+        QVERIFY(flowPressedInto(f, AiFlowRig::kStart,
+                                Fault::answerWith(402, R"({"ok":false,"error":"カードをご登録ください。"})")));
         QVERIFY(waitUntil([&] { return s.message() == u"カードをご登録ください。"_s; }));
         QVERIFY(!s.busy());
         QVERIFY(!s.watchedJobId());

@@ -1,78 +1,66 @@
 #pragma once
 
 #include "localservice/local_service.h"
-#include "net/api/kv_relogin.h"
 #include "net/mail/mail_anticipation_client.h"
 #include "net/mail/mail_room_state.h"
 #include "support/await_outcome.h"
+#include "support/slow_build.h"
 #include "ui/frame/kv_dialog.h"
-#include "ui/frame/kv_navigator.h"
-#include "ui/frame/kv_page.h"
 #include "ui/mail/mail_room_screen.h"
-#include "util/async/manual_clock.h"
 #include "util/json/json.h"
 
-#include <QDir>
+#include "mail_service_fixture.h"
+
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSize>
 #include <QTest>
 
 #include <memory>
 
 // The mail room of 太郎 on a navigator, against the local service on free ports, and a
 // second member's client for what other members do.
-class MailRoomFixture {
+class MailRoomFixture : public MailServiceFixture {
 public:
-    static inline const QString kMe = QStringLiteral("太郎");
-    static inline const QString kThem = QStringLiteral("次郎");
-
-    std::unique_ptr<ManualClock> clock;
-    std::unique_ptr<LocalService> service;
-    std::unique_ptr<KvNavigator> navigator;
     QPointer<MailRoomScreen> room;
 
-    bool start()
+    // 太郎's room entered at `entry` with those kinds, as the tests open it.
+    MailRoomArgs roomArgs(const QString& entry = QStringLiteral("交遊メール対局"),
+                          const QStringList& kinds = {QStringLiteral("ranking"), QStringLiteral("friendly"),
+                                                      QStringLiteral("free")}) const
     {
-        KvRelogin::end();
-        clock = std::make_unique<ManualClock>();
-        service = std::make_unique<LocalService>();
-        return service->listen(QHostAddress::LocalHost, 0, 0);
-    }
-    void stop()
-    {
-        navigator.reset();
-        service.reset();
-        clock.reset();
-    }
-
-    // The room entered at `entry` with those kinds, after its first refresh.
-    bool open(const QString& entry = QStringLiteral("交遊メール対局"),
-              const QStringList& kinds = {QStringLiteral("ranking"), QStringLiteral("friendly"), QStringLiteral("free")})
-    {
-        auto* client = new MailAnticipationClient(service->mailBase());
-        const auto login = awaitOutcome(client->login(kMe, QStringLiteral("pw")));
-        if (!login || !login->ok())
-            return false;
         MailRoomArgs args;
-        args.client = client;
         args.displayName = kMe;
         args.room = entry;
         args.kinds = kinds;
         args.memberTypeLabel = QStringLiteral("正会員");
         args.apiBase = service->generalBase();
-        if (!navigator) {
-            navigator = std::make_unique<KvNavigator>();
-            navigator->resize(960, 820);
-            // A page under the room, so that the room can leave.
-            navigator->push(new KvPage);
-            navigator->show();
-        }
+        return args;
+    }
+    // The room entered at `entry` with those kinds, after its first refresh.
+    bool open(const QString& entry = QStringLiteral("交遊メール対局"),
+              const QStringList& kinds = {QStringLiteral("ranking"), QStringLiteral("friendly"), QStringLiteral("free")})
+    {
+        return openWith(roomArgs(entry, kinds));
+    }
+    // The room of `args` with a client of 太郎 logged in, after its first refresh, on the
+    // navigator: made `window` big at the first opening, over a page the room can leave to.
+    bool openWith(MailRoomArgs args, QSize window = {960, 820})
+    {
+        auto* client = new MailAnticipationClient(service->mailBase());
+        const auto login = awaitOutcome(client->login(kMe, QStringLiteral("pw")));
+        if (!login || !login->ok())
+            return false;
+        args.client = client;
+        if (!navigator)
+            showNavigator(window);
         const int before = service->faults().count(QStringLiteral("/api/mail/pending_sends"));
         room = new MailRoomScreen(std::move(args));
         navigator->push(room);
         return QTest::qWaitFor(
-            [&] { return service->faults().count(QStringLiteral("/api/mail/pending_sends")) > before; });
+            [&] { return service->faults().count(QStringLiteral("/api/mail/pending_sends")) > before; },
+            5000 * kSlowBuildFactor);
     }
     MailRoomState& st() { return room->state(); }
 
@@ -141,11 +129,4 @@ public:
     }
     // A JSON value as its text, to compare.
     static QString js(const Json& value) { return kvjson::toQString(kvjson::dump(value)); }
-    void shot(const char* name)
-    {
-        // Looked at by hand: KORVANE_SHOTS=<folder> keeps the pictures.
-        const QString folder = qEnvironmentVariable("KORVANE_SHOTS");
-        if (!folder.isEmpty())
-            navigator->grab().save(QDir(folder).filePath(QString::fromLatin1(name)));
-    }
 };

@@ -1,5 +1,4 @@
 #include "localservice/local_service.h"
-#include "net/api/kv_relogin.h"
 #include "net/mail/mail_anticipation_client.h"
 #include "net/mail/mail_game_screen_state.h"
 #include "support/await_outcome.h"
@@ -11,10 +10,10 @@
 #include "ui/mail/mail_ant_dialogs.h"
 #include "ui/mail/mail_ant_panel.h"
 #include "ui/mail/mail_eg_panel.h"
-#include "util/async/manual_clock.h"
 #include "util/json/json.h"
 
-#include <QDir>
+#include "mail_page_fixture.h"
+
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
@@ -64,13 +63,9 @@ private:
 class TestMailAntPanel : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<ManualClock> _clock;
-    std::unique_ptr<LocalService> _service;
-    std::unique_ptr<MailAnticipationClient> _client;
-    std::unique_ptr<KvNavigator> _navigator;
+    MailPageFixture f;
     std::unique_ptr<MailGameScreenState> _state;
     KvPage* _page = nullptr;
-    qint64 _game = 0;
 
     // The shown button named or reading `name`, or null.
     QPushButton* button(const QString& name) const
@@ -85,8 +80,8 @@ private:
     bool open(bool editor)
     {
         MailGameArgs args;
-        args.client = _client.get();
-        args.gameId = _game;
+        args.client = f.client.get();
+        args.gameId = f.game;
         args.colour = 1;
         args.myName = u"太郎"_s;
         args.opponentName = u"次郎"_s;
@@ -100,41 +95,19 @@ private:
         side->addStretch(1);
         row->addLayout(side, 1);
         _state->setAsk(mailAntAsk(_page));
-        _navigator->push(_page);
+        f.navigator->push(_page);
         _state->start();
         return QTest::qWaitFor([&] { return !d().rankLabels.isEmpty(); });
     }
-    void shot(const char* name)
-    {
-        // Looked at by hand: KORVANE_SHOTS=<folder> keeps the pictures.
-        const QString folder = qEnvironmentVariable("KORVANE_SHOTS");
-        if (!folder.isEmpty())
-            _navigator->grab().save(QDir(folder).filePath(QString::fromLatin1(name)));
-    }
 
 private slots:
-    void init()
-    {
-        KvRelogin::end();
-        _clock = std::make_unique<ManualClock>();
-        _service = std::make_unique<LocalService>();
-        QVERIFY(_service->listen(QHostAddress::LocalHost, 0, 0));
-        _client = std::make_unique<MailAnticipationClient>(_service->mailBase());
-        const auto login = awaitOutcome(_client->login(u"太郎"_s, u"pw"_s));
-        QVERIFY(login && login->ok());
-        _game = _service->mailGames().create(u"太郎"_s, u"次郎"_s, 9, 6.5, u"free"_s);
-        _navigator = std::make_unique<KvNavigator>();
-        _navigator->resize(800, 460);
-        _navigator->push(new KvPage);
-        _navigator->show();
-    }
+    void init() { QVERIFY(f.start(9, u"free"_s, {800, 460})); }
     void cleanup()
     {
-        _navigator.reset();
+        // The page shows the state, which holds the client.
+        f.navigator.reset();
         _state.reset();
-        _client.reset();
-        _service.reset();
-        _clock.reset();
+        f.stop();
     }
 
     // The panel follows the editor: 想定図作成 only with a pending move, the buttons'
@@ -142,8 +115,8 @@ private slots:
     // first button on a tap outside.
     void editorPanel()
     {
-        QVERIFY(_service->mailGames().stage(_game, kvjson::parse(QByteArrayView(R"({"moves":[[2,2],[6,6]]})"))));
-        QVERIFY(awaitOutcome(_client->start(_game, 1)));
+        QVERIFY(f.service->mailGames().stage(f.game, kvjson::parse(QByteArrayView(R"({"moves":[[2,2],[6,6]]})"))));
+        QVERIFY(awaitOutcome(f.client->start(f.game, 1)));
         QVERIFY(open(true));
         QVERIFY(!button(u"想定図作成"_s)->isEnabled());
         _state->_decideMove({4, 4}, 2, std::nullopt);
@@ -173,12 +146,12 @@ private slots:
         QTRY_COMPARE(_page->findChild<QLabel*>(u"antCounter"_s)->text(), u"作成中4手／保存1本"_s);
         _state->_antTap({5, 5});  // item 2 selected: its number turns red
         QTRY_VERIFY(button(u"変化"_s)->isEnabled());
-        shot("mail_ant_editor.png");
+        f.shot("mail_ant_editor.png");
 
         // The unsaved variation: a tap outside the dialog counts as いいえ.
         _state->_antVariationBtn();
-        QTRY_VERIFY(openDialog(_navigator.get()));
-        QTest::mouseClick(openDialog(_navigator.get()), Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_VERIFY(openDialog(f.navigator.get()));
+        QTest::mouseClick(openDialog(f.navigator.get()), Qt::LeftButton, {}, QPoint(5, 5));
         QTRY_COMPARE(d().message, u"消去をやめました（手順はそのままです）"_s);
         QCOMPARE(d().currentLine.size(), 4);
     }
@@ -187,11 +160,11 @@ private slots:
     // pressed; a computed figure with its seki.
     void endgamePanel()
     {
-        QVERIFY(_service->mailGames().stage(
-            _game, kvjson::parse(QByteArrayView(R"({"board":[1,0,2,0,0,0,0,0,0, 0,2,0,0,0,0,0,0,0, 2,0,0,0,0,0,0,0,0,)"
-                                                R"(0,0,0,0,0,0,0,0,0, 0,0,0,0,0,0,0,0,0, 0,0,0,0,0,0,0,0,0,)"
-                                                R"(0,0,0,0,0,0,0,0,0, 0,0,0,0,0,0,0,0,0, 0,0,0,0,0,0,0,0,0],)"
-                                                R"("status":"negotiation"})"))));
+        QVERIFY(f.service->mailGames().stage(
+            f.game, kvjson::parse(QByteArrayView(R"({"board":[1,0,2,0,0,0,0,0,0, 0,2,0,0,0,0,0,0,0, 2,0,0,0,0,0,0,0,0,)"
+                                                  R"(0,0,0,0,0,0,0,0,0, 0,0,0,0,0,0,0,0,0, 0,0,0,0,0,0,0,0,0,)"
+                                                  R"(0,0,0,0,0,0,0,0,0, 0,0,0,0,0,0,0,0,0, 0,0,0,0,0,0,0,0,0],)"
+                                                  R"("status":"negotiation"})"))));
         QVERIFY(open(false));
         QTRY_VERIFY(button(u"完了"_s));
         QVERIFY(button(u"独自案作成"_s)->isEnabled());
@@ -199,13 +172,13 @@ private slots:
         click(u"完了"_s);
         QTRY_VERIFY(button(u"訂正"_s));
         QTRY_VERIFY(!button(u"独自案作成"_s)->isEnabled());
-        MailAnticipationClient other(_service->mailBase());
+        MailAnticipationClient other(f.service->mailBase());
         QVERIFY(awaitOutcome(other.login(u"次郎"_s, u"pw"_s)));
-        QVERIFY(awaitOutcome(other.endgame(_game, u"propose"_s, 2)));
+        QVERIFY(awaitOutcome(other.endgame(f.game, u"propose"_s, 2)));
         QVERIFY(awaitOutcome(_state->_refresh()));
         QTRY_VERIFY(button(u"提示"_s));
         QVERIFY(_state->_calcView());
-        shot("mail_eg_figure.png");
+        f.shot("mail_eg_figure.png");
         click(u"提示"_s);
         QTRY_COMPARE(d().snapshot->egMailPending, 1);
     }

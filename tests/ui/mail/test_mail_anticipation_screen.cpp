@@ -1,14 +1,13 @@
 #include "localservice/local_service.h"
-#include "net/api/kv_relogin.h"
 #include "net/mail/mail_anticipation_client.h"
 #include "support/await_outcome.h"
 #include "support/test_registry.h"
 #include "ui/frame/kv_navigator.h"
 #include "ui/mail/mail_anticipation_screen.h"
-#include "util/async/manual_clock.h"
 #include "util/json/json.h"
 
-#include <QDir>
+#include "mail_page_fixture.h"
+
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -21,8 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kViewerMe = u"太郎"_s;
-const QString kViewerOther = u"次郎"_s;
 const QString kViewerLoading = u"読み込み中…"_s;
 
 // A finished-looking position of a 19 × 19 game: a few stones of both colours.
@@ -38,26 +35,22 @@ Json viewerMoves()
 class TestMailAnticipationScreen : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<ManualClock> _clock;
-    std::unique_ptr<LocalService> _service;
-    std::unique_ptr<MailAnticipationClient> _client;
-    std::unique_ptr<KvNavigator> _navigator;
+    MailPageFixture f;
     QPointer<MailAnticipationScreen> _viewer;
-    qint64 _game = 0;
 
-    QString gamePath() const { return u"/api/mail/games/%1"_s.arg(_game); }
-    int requests() const { return _service->faults().count(gamePath()); }
+    QString gamePath() const { return u"/api/mail/games/%1"_s.arg(f.game); }
+    int requests() const { return f.service->faults().count(gamePath()); }
 
     void open(int colour = 1)
     {
         MailAnticipationArgs args;
-        args.client = _client.get();
-        args.gameId = _game;
+        args.client = f.client.get();
+        args.gameId = f.game;
         args.colour = colour;
-        args.ownName = colour == 1 ? kViewerMe : kViewerOther;
-        args.opponentName = colour == 1 ? kViewerOther : kViewerMe;
+        args.ownName = colour == 1 ? MailPageFixture::kMe : MailPageFixture::kThem;
+        args.opponentName = colour == 1 ? MailPageFixture::kThem : MailPageFixture::kMe;
         _viewer = new MailAnticipationScreen(args);
-        _navigator->push(_viewer);
+        f.navigator->push(_viewer);
     }
     // Opened and read: the snapshot and the rank labels both answered.
     bool openAndRead(int colour = 1)
@@ -89,46 +82,19 @@ private:
     // rank request after a failure or after closing) has reached the service by then.
     bool settled()
     {
-        const auto beat = awaitOutcome(_client->beat(_game, 1));
+        const auto beat = awaitOutcome(f.client->beat(f.game, 1));
         return beat && beat->ok();
-    }
-    void shot(const char* name)
-    {
-        // Looked at by hand: KORVANE_SHOTS=<folder> keeps the pictures.
-        const QString folder = qEnvironmentVariable("KORVANE_SHOTS");
-        if (!folder.isEmpty())
-            _navigator->grab().save(QDir(folder).filePath(QString::fromLatin1(name)));
     }
 
 private slots:
-    void init()
-    {
-        KvRelogin::end();
-        _clock = std::make_unique<ManualClock>();
-        _service = std::make_unique<LocalService>();
-        QVERIFY(_service->listen(QHostAddress::LocalHost, 0, 0));
-        _client = std::make_unique<MailAnticipationClient>(_service->mailBase());
-        const auto login = awaitOutcome(_client->login(kViewerMe, u"pw"_s));
-        QVERIFY(login && login->ok());
-        _game = _service->mailGames().create(kViewerMe, kViewerOther, 19, 6.5, u"friendly"_s);
-        _navigator = std::make_unique<KvNavigator>();
-        _navigator->resize(760, 620);
-        _navigator->push(new KvPage);
-        _navigator->show();
-    }
-    void cleanup()
-    {
-        _navigator.reset();
-        _client.reset();
-        _service.reset();
-        _clock.reset();
-    }
+    void init() { QVERIFY(f.start(19, u"friendly"_s, {760, 620})); }
+    void cleanup() { f.stop(); }
 
     // Before the answer: the starting values of every row; then the snapshot fills them.
     void beforeAndAfterTheAnswer()
     {
-        QVERIFY(_service->mailGames().stage(_game, Json{{"moves", viewerMoves()}}));
-        _service->faults().script(gamePath(), Fault::late(5'000));
+        QVERIFY(f.service->mailGames().stage(f.game, Json{{"moves", viewerMoves()}}));
+        f.service->faults().script(gamePath(), Fault::late(5'000));
         open();
         QVERIFY(QTest::qWaitFor([&] { return requests() == 1; }));
         QCOMPARE(_viewer->message(), kViewerLoading);
@@ -142,10 +108,10 @@ private slots:
         QStringList whiteBefore = blackBefore;
         whiteBefore[1] = u"0.0"_s;
         QCOMPARE(playerValues(2), whiteBefore);
-        QCOMPARE(_navigator->findChildren<QPushButton*>().last()->text(), u"終了"_s);
-        shot("mail_viewer_loading.png");
+        QCOMPARE(f.navigator->findChildren<QPushButton*>().last()->text(), u"終了"_s);
+        f.shot("mail_viewer_loading.png");
 
-        _clock->advance(5'000);
+        f.clock->advance(5'000);
         QVERIFY(QTest::qWaitFor([&] { return !_viewer->rankLabels().isEmpty(); }));
         QCOMPARE(requests(), 2);
         QCOMPARE(_viewer->message(), QString());
@@ -156,9 +122,9 @@ private slots:
         QCOMPARE(value(u"1:コミ"_s), u"6.5"_s);
         QCOMPARE(value(u"2:コミ"_s), u"0.0"_s);
         QCOMPARE(value(u"1:段級位"_s), u"初段"_s);
-        QCOMPARE(value(u"1:name"_s), kViewerMe);
-        QCOMPARE(value(u"2:name"_s), kViewerOther);
-        shot("mail_viewer_shown.png");
+        QCOMPARE(value(u"1:name"_s), MailPageFixture::kMe);
+        QCOMPARE(value(u"2:name"_s), MailPageFixture::kThem);
+        f.shot("mail_viewer_shown.png");
     }
 
     // The rows of a shown game by its clocks and state.
@@ -215,14 +181,14 @@ private slots:
         QFETCH(QStringList, info);
         QFETCH(QStringList, black);
         QFETCH(QStringList, white);
-        QVERIFY(_service->mailGames().stage(_game, kvjson::parse(QByteArrayView(stage))));
+        QVERIFY(f.service->mailGames().stage(f.game, kvjson::parse(QByteArrayView(stage))));
         QVERIFY(openAndRead(2));
         QCOMPARE(infoValues(), info);
         QCOMPARE(playerValues(1).mid(3), black);
         QCOMPARE(playerValues(2).mid(3), white);
         QCOMPARE(value(u"status"_s), u"棋譜再現（手数 "_s + info.at(3) + u"）"_s);
         QCOMPARE(_viewer->message(), QString());
-        QCOMPARE(_navigator->findChildren<QPushButton*>().size(), 1);  // 終了 alone
+        QCOMPARE(f.navigator->findChildren<QPushButton*>().size(), 1);  // 終了 alone
     }
 
     // A failed snapshot: the message alone, the empty 9 × 9 board, no rank request.
@@ -250,7 +216,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, message);
-        _service->faults().script(gamePath(), Fault::answerWith(status, body));
+        f.service->faults().script(gamePath(), Fault::answerWith(status, body));
         open();
         QVERIFY(QTest::qWaitFor([&] { return _viewer->message() != kViewerLoading; }));
         QCOMPARE(_viewer->message(), message);
@@ -265,34 +231,34 @@ private slots:
     // Closing before the answer: the late answer changes nothing and asks nothing more.
     void closedBeforeTheAnswer()
     {
-        _service->faults().script(gamePath(), Fault::late(3'000));
+        f.service->faults().script(gamePath(), Fault::late(3'000));
         open();
         QVERIFY(QTest::qWaitFor([&] { return requests() == 1; }));
         auto* back = _viewer->findChild<QToolButton*>();
         QVERIFY(back && back->text() == u"戻る"_s);
         back->click();
         QVERIFY(QTest::qWaitFor([&] { return !_viewer; }));
-        _clock->advance(3'000);
+        f.clock->advance(3'000);
         QVERIFY(settled());
         QCOMPARE(requests(), 1);
-        QCOMPARE(_navigator->pages().size(), 1);
+        QCOMPARE(f.navigator->pages().size(), 1);
     }
 
     // No answer at all: the viewer keeps loading; 終了 still leaves.
     void noAnswer()
     {
-        _service->faults().script(gamePath(), Fault::never());
+        f.service->faults().script(gamePath(), Fault::never());
         open();
         QVERIFY(QTest::qWaitFor([&] { return requests() == 1; }));
         QCOMPARE(_viewer->message(), kViewerLoading);
-        _navigator->findChildren<QPushButton*>().last()->click();
+        f.navigator->findChildren<QPushButton*>().last()->click();
         QVERIFY(QTest::qWaitFor([&] { return !_viewer; }));
     }
 
     // Presses, drags and releases on the board change nothing.
     void pressesChangeNothing()
     {
-        QVERIFY(_service->mailGames().stage(_game, Json{{"moves", viewerMoves()}}));
+        QVERIFY(f.service->mailGames().stage(f.game, Json{{"moves", viewerMoves()}}));
         QVERIFY(openAndRead());
         const QList<int> before = _viewer->board();
         QWidget* board = _viewer->childAt(100, 200);
@@ -304,7 +270,7 @@ private slots:
         QCOMPARE(_viewer->board(), before);
         QCOMPARE(_viewer->message(), QString());
         QCOMPARE(requests(), 2);
-        QCOMPARE(_navigator->currentPage(), _viewer.data());
+        QCOMPARE(f.navigator->currentPage(), _viewer.data());
     }
 };
 

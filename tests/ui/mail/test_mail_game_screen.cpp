@@ -1,5 +1,4 @@
 #include "localservice/local_service.h"
-#include "net/api/kv_relogin.h"
 #include "net/mail/mail_anticipation_client.h"
 #include "net/mail/mail_game_screen_state.h"
 #include "support/await_outcome.h"
@@ -13,13 +12,13 @@
 #include "ui/mail/mail_game_screen.h"
 #include "ui/mail/mail_pass_notice.h"
 #include "util/app/url_opener.h"
-#include "util/async/manual_clock.h"
 #include "util/json/json.h"
 #include "util/store/env_settings_global.h"
 #include "util/store/game_env_settings.h"
 
+#include "mail_page_fixture.h"
+
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -37,26 +36,22 @@ using namespace Qt::StringLiterals;
 class TestMailGameScreen : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<ManualClock> _clock;
-    std::unique_ptr<LocalService> _service;
-    std::unique_ptr<MailAnticipationClient> _client;
-    std::unique_ptr<KvNavigator> _navigator;
+    MailPageFixture f;
     QPointer<MailGameScreen> _screen;
     std::optional<Pending<std::optional<MailMoveDraft>>> _result;
-    qint64 _game = 0;
 
     QPushButton* button(const QString& name) const { return _screen->findChild<QPushButton*>(name); }
     const MailGameScreenState::Data& d() const { return _screen->state().data(); }
-    bool stage(const char* json) { return _service->mailGames().stage(_game, kvjson::parse(QByteArrayView(json))); }
+    bool stage(const char* json) { return f.service->mailGames().stage(f.game, kvjson::parse(QByteArrayView(json))); }
     bool started()
     {
-        const auto start = awaitOutcome(_client->start(_game, 1));
+        const auto start = awaitOutcome(f.client->start(f.game, 1));
         return start && start->ok();
     }
     // The body's size: the navigator less the title bar.
     void bodySize(QSize body)
     {
-        _navigator->resize(body.width(), body.height() + _screen->findChild<KvAppBar*>()->height());
+        f.navigator->resize(body.width(), body.height() + _screen->findChild<KvAppBar*>()->height());
         QApplication::processEvents();
     }
     // A press on the board's point held `ms` in the tick loop's steps, then let go.
@@ -66,52 +61,28 @@ private:
         const QPoint at = board->centreOf(point).toPoint();
         QTest::mousePress(board, Qt::LeftButton, {}, at);
         for (qint64 t = 0; t < ms; t += MailGameScreenState::kPressLoopMs)
-            _clock->advance(MailGameScreenState::kPressLoopMs);
+            f.clock->advance(MailGameScreenState::kPressLoopMs);
         QTest::mouseRelease(board, Qt::LeftButton, {}, at);
     }
     bool open()
     {
         MailGameArgs args;
-        args.client = _client.get();
-        args.gameId = _game;
+        args.client = f.client.get();
+        args.gameId = f.game;
         args.myName = u"太郎"_s;
         args.opponentName = u"次郎"_s;
         args.roomKind = u"free"_s;
         _screen = new MailGameScreen(args);
-        _result = _navigator->push(static_cast<KvPageOf<MailMoveDraft>*>(_screen.data()));
+        _result = f.navigator->push(static_cast<KvPageOf<MailMoveDraft>*>(_screen.data()));
         return QTest::qWaitFor([&] { return !_screen->state().data().rankLabels.isEmpty(); });
-    }
-    void shot(const char* name)
-    {
-        // Looked at by hand: KORVANE_SHOTS=<folder> keeps the pictures.
-        const QString folder = qEnvironmentVariable("KORVANE_SHOTS");
-        if (!folder.isEmpty())
-            _navigator->grab().save(QDir(folder).filePath(QString::fromLatin1(name)));
     }
 
 private slots:
-    void init()
-    {
-        KvRelogin::end();
-        _clock = std::make_unique<ManualClock>();
-        _service = std::make_unique<LocalService>();
-        QVERIFY(_service->listen(QHostAddress::LocalHost, 0, 0));
-        _client = std::make_unique<MailAnticipationClient>(_service->mailBase());
-        const auto login = awaitOutcome(_client->login(u"太郎"_s, u"pw"_s));
-        QVERIFY(login && login->ok());
-        _game = _service->mailGames().create(u"太郎"_s, u"次郎"_s, 9, 6.5, u"free"_s);
-        _navigator = std::make_unique<KvNavigator>();
-        _navigator->resize(760, 560);
-        _navigator->push(new KvPage);
-        _navigator->show();
-    }
+    void init() { QVERIFY(f.start(9, u"free"_s, {760, 560})); }
     void cleanup()
     {
         _result.reset();
-        _navigator.reset();
-        _client.reset();
-        _service.reset();
-        _clock.reset();
+        f.stop();
     }
 
     // Awaiting the start: 対局開始 alone; pressed, the turn's actions, 裁定 never in a free
@@ -122,41 +93,41 @@ private slots:
         QCOMPARE(_screen->findChild<KvAppBar*>()->title(), u"コルヴァン － メール対局：太郎（黒番）"_s);
         QVERIFY(button(u"対局開始"_s)->isEnabled());
         QVERIFY(!button(u"パス"_s));
-        shot("mail_game_awaiting_start.png");
+        f.shot("mail_game_awaiting_start.png");
         button(u"対局開始"_s)->click();
         QVERIFY(QTest::qWaitFor([&] { return d().message == u"開始しました"_s; }));
         QVERIFY(!button(u"対局開始"_s));
         QVERIFY(button(u"パス"_s)->isEnabled());
         QVERIFY(!button(u"裁定"_s)->isEnabled());
         QVERIFY(!button(u"終了"_s)->isEnabled());
-        QVERIFY(!_navigator->maybePop());
+        QVERIFY(!f.navigator->maybePop());
 
         _screen->state()._decideMove(Pt{4, 4}, 0, std::nullopt);
         QVERIFY(QTest::qWaitFor([&] { return bool(_screen->state().data().pendingMove); }));
         QVERIFY(button(u"終了"_s)->isEnabled());
         QVERIFY(!button(u"パス"_s)->isEnabled());
-        QVERIFY(!_navigator->maybePop());
-        shot("mail_game_pending_move.png");
+        QVERIFY(!f.navigator->maybePop());
+        f.shot("mail_game_pending_move.png");
         button(u"終了"_s)->click();
         const auto row = awaitOutcome(*_result);
         QVERIFY(row && row->ok() && row->value());
         QCOMPARE(row->value()->kind(), u"move"_s);
         QCOMPARE(row->value()->x, 4);
-        QCOMPARE(_navigator->pages().size(), 1);
+        QCOMPARE(f.navigator->pages().size(), 1);
     }
 
     // The pass's countdown sits in the window; いいえ sends nothing.
     void passCountdown()
     {
-        QVERIFY(_service->mailGames().stage(_game, Json::object()));
-        QVERIFY(awaitOutcome(_client->start(_game, 1)));
+        QVERIFY(f.service->mailGames().stage(f.game, Json::object()));
+        QVERIFY(awaitOutcome(f.client->start(f.game, 1)));
         QVERIFY(open());
         button(u"パス"_s)->click();
-        QVERIFY(QTest::qWaitFor([&] { return openDialog(_navigator.get()); }));
-        QVERIFY(shownTexts(openDialog(_navigator.get())).contains(u"着手パスになります。よろしいですか？"_s));
-        QVERIFY(pressDialogButton(_navigator.get(), u"いいえ(N)"_s));
+        QVERIFY(QTest::qWaitFor([&] { return openDialog(f.navigator.get()); }));
+        QVERIFY(shownTexts(openDialog(f.navigator.get())).contains(u"着手パスになります。よろしいですか？"_s));
+        QVERIFY(pressDialogButton(f.navigator.get(), u"いいえ(N)"_s));
         QVERIFY(QTest::qWaitFor([&] { return !_screen->state().data().frozenThinkMs; }));
-        QCOMPARE(_service->faults().count(u"/api/mail/games/%1/pass_if_hit"_s.arg(_game)), 0);
+        QCOMPARE(f.service->faults().count(u"/api/mail/games/%1/pass_if_hit"_s.arg(f.game)), 0);
         QVERIFY(!_screen->state().data().pendingPass);
     }
 
@@ -181,10 +152,10 @@ private slots:
         GameRoomBoard* board = _screen->board();
         const QPoint at = board->centreOf(Pt{4, 4}).toPoint();
         QTest::mousePress(board, Qt::LeftButton, {}, at);
-        _clock->advance(400);
+        f.clock->advance(400);
         QVERIFY(board->scene().ghost == std::optional<Pt>(Pt{4, 4}));
         QCOMPARE(board->scene().ghostOpacity, std::optional<int>(50));
-        shot("mail_game_held_press.png");
+        f.shot("mail_game_held_press.png");
         QTest::mouseRelease(board, Qt::LeftButton, {}, at);
         QVERIFY(!board->scene().ghost);
         QVERIFY(QTest::qWaitFor([&] { return bool(d().pendingMove); }));
@@ -212,9 +183,9 @@ private slots:
         QVERIFY(board->overlayShown());
         QTest::mouseClick(button(u"ant:保存"_s), Qt::LeftButton);
         QCOMPARE(d().antSlots.size(), 1);
-        shot("mail_game_wide_editor.png");
+        f.shot("mail_game_wide_editor.png");
         bodySize(QSize(600, 700));
-        shot("mail_game_narrow_editor.png");
+        f.shot("mail_game_narrow_editor.png");
     }
 
     // Mounted, the negotiation tools show while negotiating, a press on the board marks a
@@ -232,14 +203,14 @@ private slots:
         QTest::mouseClick(board, Qt::LeftButton, {}, board->centreOf(Pt{1, 1}).toPoint());
         QTRY_COMPARE(board->scene().view.dead, QSet<int>{});
         QVERIFY(awaitOutcome(_screen->state()._egAct(u"propose"_s)));
-        MailAnticipationClient other(_service->mailBase());
+        MailAnticipationClient other(f.service->mailBase());
         QVERIFY(awaitOutcome(other.login(u"次郎"_s, u"pw"_s)));
-        QVERIFY(awaitOutcome(other.endgame(_game, u"propose"_s, 2)));
+        QVERIFY(awaitOutcome(other.endgame(f.game, u"propose"_s, 2)));
         QVERIFY(awaitOutcome(_screen->state()._refresh()));
         QTRY_COMPARE(board->scene().view.seki, QSet<int>{0});
-        shot("mail_game_wide_endgame.png");
+        f.shot("mail_game_wide_endgame.png");
         bodySize(QSize(600, 700));
-        shot("mail_game_narrow_endgame.png");
+        f.shot("mail_game_narrow_endgame.png");
     }
 
     // The pass notice covers the board and takes its presses: a tap hides it and starts
@@ -257,7 +228,7 @@ private slots:
         const QPoint at = board->centreOf(Pt{4, 4}).toPoint();
         QCOMPARE(board->childAt(at), notice);
         QCOMPARE(_screen->shownLines().value(1).text, u"相手方はパスしました（この間は考慮時間に入りません）"_s);
-        shot("mail_game_pass_notice.png");
+        f.shot("mail_game_pass_notice.png");
         QTest::mousePress(notice, Qt::LeftButton, {}, at);
         QTest::mouseRelease(notice, Qt::LeftButton, {}, at);
         QVERIFY(!notice->isVisible());
@@ -319,7 +290,7 @@ private slots:
         for (char& c : tag)
             if (!std::isalnum(static_cast<unsigned char>(c)))
                 c = '_';
-        shot(("mail_game_turn_" + tag + ".png").constData());
+        f.shot(("mail_game_turn_" + tag + ".png").constData());
     }
 
     // On the member's turn only the member's column and the strip's clock run; each
@@ -334,7 +305,7 @@ private slots:
         QCOMPARE(info->cell(u"持時間"_s, 1)->text(), u"10:00 分"_s);
         const int builds = info->builds();
         for (int i = 0; i < 65; ++i)
-            _clock->advance(1000);
+            f.clock->advance(1000);
         QCOMPARE(info->cell(u"持時間"_s, 1)->text(), u"08:55 分"_s);
         QCOMPARE(info->cell(u"持時間"_s, 2)->text(), u"10:00 分"_s);
         QCOMPARE(info->builds(), builds);
@@ -364,11 +335,11 @@ private slots:
         button(u"〒"_s)->click();
         QVERIFY(QTest::qWaitFor([&] { return asked == 1; }));
         QApplication::processEvents();
-        QVERIFY(_navigator->snackBar()->currentText().isEmpty());
+        QVERIFY(f.navigator->snackBar()->currentText().isEmpty());
         answer = false;
         button(u"〒"_s)->click();
-        QVERIFY(QTest::qWaitFor([&] { return !_navigator->snackBar()->currentText().isEmpty(); }));
-        QCOMPARE(_navigator->snackBar()->currentText(), u"メールソフトを起動できませんでした。宛先：support@localhost"_s);
+        QVERIFY(QTest::qWaitFor([&] { return !f.navigator->snackBar()->currentText().isEmpty(); }));
+        QCOMPARE(f.navigator->snackBar()->currentText(), u"メールソフトを起動できませんでした。宛先：support@localhost"_s);
         setBrowserLauncher(before);
         QVERIFY(!button(u"収納"_s)->isEnabled());
         QVERIFY(!button(u"↑↓"_s)->isEnabled());
@@ -382,9 +353,9 @@ private slots:
         QVERIFY(open());
         QVERIFY(!_screen->board()->scene().image);
         button(u"設定"_s)->click();
-        QVERIFY(QTest::qWaitFor([&] { return _navigator->pages().size() == 3; }));
+        QVERIFY(QTest::qWaitFor([&] { return f.navigator->pages().size() == 3; }));
         gEnvSettings().boardStone = 1;
-        _navigator->pop();
+        f.navigator->pop();
         QVERIFY(QTest::qWaitFor([&] { return _screen->board()->scene().image; }));
         gEnvSettings() = GameEnvSettings();
     }

@@ -1,5 +1,4 @@
 #include "localservice/local_service.h"
-#include "net/api/kv_relogin.h"
 #include "net/api/server_addresses.h"
 #include "net/mail/mail_anticipation_client.h"
 #include "net/mail/mail_room_help.h"
@@ -12,14 +11,13 @@
 #include "ui/mail/mail_right_buttons.h"
 #include "ui/mail/mail_room_screen.h"
 #include "util/app/url_opener.h"
-#include "util/async/manual_clock.h"
+
+#include "mail_room_fixture.h"
 
 #include <QAbstractButton>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
@@ -30,43 +28,16 @@
 using namespace Qt::StringLiterals;
 using mail_room_screen::MailBarKey;
 
-namespace {
-
-const QString kHelpMe = u"太郎"_s;
-
-}  // namespace
-
 class TestMailRoomHelp : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<ManualClock> _clock;
-    std::unique_ptr<LocalService> _service;
-    std::unique_ptr<KvNavigator> _navigator;
-    QPointer<MailRoomScreen> _room;
+    MailRoomFixture f;
     BrowserLauncher _previous;
 
     bool open(QSize window = {960, 820})
     {
-        auto* client = new MailAnticipationClient(_service->mailBase());
-        const auto login = awaitOutcome(client->login(kHelpMe, u"pw"_s));
-        if (!login || !login->ok())
-            return false;
-        MailRoomArgs args;
-        args.client = client;
-        args.displayName = kHelpMe;
-        args.room = u"交遊メール対局"_s;
-        args.kinds = {u"ranking"_s, u"friendly"_s, u"free"_s};
-        args.apiBase = _service->generalBase();
-        _navigator = std::make_unique<KvNavigator>();
-        _navigator->resize(window);
-        _navigator->push(new KvPage);
-        _room = new MailRoomScreen(std::move(args));
-        _navigator->push(_room);
-        _navigator->show();
-        return QTest::qWaitFor([&] { return _room->state()._queueLoaded; });
+        return f.openWith(f.roomArgs(), window) && QTest::qWaitFor([&] { return f.st()._queueLoaded; });
     }
-    MailRoomState& st() { return _room->state(); }
-    KvDialog* dialog(const char* name) const { return _navigator->findChild<KvDialog*>(QLatin1String(name)); }
     // The bars are rebuilt on each change: the live button is the enabled one.
     QPushButton* button(QWidget* in, const QString& text) const
     {
@@ -79,18 +50,13 @@ private:
 private slots:
     void init()
     {
-        KvRelogin::end();
-        _clock = std::make_unique<ManualClock>();
-        _service = std::make_unique<LocalService>();
-        QVERIFY(_service->listen(QHostAddress::LocalHost, 0, 0));
+        QVERIFY(f.start());
         _previous = setBrowserLauncher({});
     }
     void cleanup()
     {
         setBrowserLauncher(_previous);
-        _navigator.reset();
-        _service.reset();
-        _clock.reset();
+        f.stop();
     }
 
     // The guide's body is 520 × 420 at most, fitted to the window; it holds the whole
@@ -109,36 +75,35 @@ private slots:
         QFETCH(QSize, window);
         QFETCH(QSize, body);
         QVERIFY(open(window));
-        QPushButton* help = button(_room, u"操作説明"_s);
+        QPushButton* help = button(f.room, u"操作説明"_s);
         QVERIFY(help && help->isEnabled());
         help->click();
-        QTRY_VERIFY(dialog("mailHelp"));
-        KvDialog* d = dialog("mailHelp");
+        QTRY_VERIFY(f.dialog("mailHelp"));
+        KvDialog* d = f.dialog("mailHelp");
         QCOMPARE(d->findChild<QScrollArea*>(u"mailHelpBody"_s)->size(), body);
         auto* text = d->findChild<QLabel*>(u"mailHelpText"_s);
         QTextDocument shown;
         shown.setHtml(text->text());
         QCOMPARE(shown.toPlainText(), mail_room_screen::mailRoomHelpText());
         QVERIFY(text->text().contains(u"<span style=\"color:#e53935\">【ルカノ】</span>（ルカノランキング戦）"_s));
-        if (const QString folder = qEnvironmentVariable("KORVANE_SHOTS"); !folder.isEmpty())
-            _navigator->grab().save(QDir(folder).filePath(u"mail_room_help_%1.png"_s.arg(window.height())));
+        f.shot(QByteArray("mail_room_help_" + QByteArray::number(window.height()) + ".png").constData());
         button(d, u"閉じる"_s)->click();
-        QTRY_VERIFY(!dialog("mailHelp"));
+        QTRY_VERIFY(!f.dialog("mailHelp"));
     }
 
     // Without a browser the home icon leaves the address on the status line, each time.
     void rukanoHomeUnopened()
     {
         QVERIFY(open());
-        st()._switchKind(u"ranking"_s);
-        QAbstractButton* home = _room->rightButtons()->button(MailBarKey::home);
+        f.st()._switchKind(u"ranking"_s);
+        QAbstractButton* home = f.room->rightButtons()->button(MailBarKey::home);
         QVERIFY(home && home->isVisible());
         const QString expected = u"ルカノランキング戦のホームページを開けませんでした。ブラウザで "_s
                                  + server_addresses::rukanoHomeUrl() + u" をお開きください。"_s;
         for (int press = 0; press < 2; ++press) {
-            st()._status.clear();
+            f.st()._status.clear();
             home->click();
-            QTRY_COMPARE(st()._status, expected);
+            QTRY_COMPARE(f.st()._status, expected);
         }
     }
 
@@ -147,43 +112,43 @@ private slots:
     void reply()
     {
         MailInbox::Mail office;
-        office.to = kHelpMe;
+        office.to = MailRoomFixture::kMe;
         office.from = u"事務局"_s;
         office.title = u"Re: ご質問"_s;
         office.body = u"お問い合わせの件\nご確認ください"_s;
         office.personal = true;
-        _service->mailInbox().deliver(office);
+        f.service->mailInbox().deliver(office);
         MailInbox::Mail member = office;
         member.from = u"次郎"_s;
         member.title = u"ごあいさつ"_s;
         member.body = QString();
-        _service->mailInbox().deliver(member);
+        f.service->mailInbox().deliver(member);
         QVERIFY(open());
-        QTRY_COMPARE(st()._inbox.size(), 2);
+        QTRY_COMPARE(f.st()._inbox.size(), 2);
         const auto byFrom = [&](const QString& from) {
-            for (const MailMessage& m : st()._inbox)
+            for (const MailMessage& m : f.st()._inbox)
                 if (m.from == from)
                     return m;
             return MailMessage();
         };
 
-        QVERIFY(awaitOutcome(st()._selectRow(byFrom(u"事務局"_s))));
-        button(_room, u"返信"_s)->click();
-        QCOMPARE(_room->composePanel()->titleField()->text(), u"Re: ご質問"_s);
-        QCOMPARE(_room->composePanel()->bodyField()->toPlainText(), u"> お問い合わせの件\n> ご確認ください\n\n"_s);
-        QCOMPARE(st()._status, u"この便は、事務局のメール（"_s + server_addresses::supportMail()
+        QVERIFY(awaitOutcome(f.st()._selectRow(byFrom(u"事務局"_s))));
+        button(f.room, u"返信"_s)->click();
+        QCOMPARE(f.room->composePanel()->titleField()->text(), u"Re: ご質問"_s);
+        QCOMPARE(f.room->composePanel()->bodyField()->toPlainText(), u"> お問い合わせの件\n> ご確認ください\n\n"_s);
+        QCOMPARE(f.st()._status, u"この便は、事務局のメール（"_s + server_addresses::supportMail()
                                    + u"）へ届きます（〒対局の受信箱へは届きません）。"_s);
 
-        QVERIFY(awaitOutcome(st()._selectRow(byFrom(u"次郎"_s))));
-        button(_room, u"返信"_s)->click();
-        QCOMPARE(st()._title, u"Re: ごあいさつ"_s);
-        QCOMPARE(st()._body, QString());
-        QCOMPARE(st()._status, QString());
+        QVERIFY(awaitOutcome(f.st()._selectRow(byFrom(u"次郎"_s))));
+        button(f.room, u"返信"_s)->click();
+        QCOMPARE(f.st()._title, u"Re: ごあいさつ"_s);
+        QCOMPARE(f.st()._body, QString());
+        QCOMPARE(f.st()._status, QString());
 
-        st()._switchBox(MailBoxKind::sent);
-        st()._reply();
-        QCOMPARE(st()._status, u"返信するメールを受信箱で選択してください"_s);
-        QCOMPARE(st()._title, u"Re: ごあいさつ"_s);
+        f.st()._switchBox(MailBoxKind::sent);
+        f.st()._reply();
+        QCOMPARE(f.st()._status, u"返信するメールを受信箱で選択してください"_s);
+        QCOMPARE(f.st()._title, u"Re: ごあいさつ"_s);
     }
 };
 

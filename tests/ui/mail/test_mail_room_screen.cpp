@@ -1,5 +1,4 @@
 #include "localservice/local_service.h"
-#include "net/api/kv_relogin.h"
 #include "net/mail/mail_anticipation_client.h"
 #include "net/mail/mail_game_core.h"
 #include "net/mail/mail_room_state.h"
@@ -10,11 +9,10 @@
 #include "ui/mail/mail_list_view.h"
 #include "ui/mail/mail_room_panels.h"
 #include "ui/mail/mail_room_screen.h"
-#include "util/async/manual_clock.h"
 #include "util/json/json.h"
 
-#include <QDir>
-#include <QPointer>
+#include "mail_room_fixture.h"
+
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -23,61 +21,28 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-const QString kRoomMe = u"太郎"_s;
-
-}  // namespace
-
 class TestMailRoomScreen : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<ManualClock> _clock;
-    std::unique_ptr<LocalService> _service;
-    std::unique_ptr<KvNavigator> _navigator;
-    QPointer<MailRoomScreen> _room;
+    MailRoomFixture f;
 
     // The room on a navigator of that width, its queue loaded and its first refresh done.
     bool open(int width)
     {
-        auto* client = new MailAnticipationClient(_service->mailBase());
-        const auto login = awaitOutcome(client->login(kRoomMe, u"pw"_s));
-        if (!login || !login->ok())
-            return false;
-        MailRoomArgs args;
-        args.client = client;
-        args.displayName = kRoomMe;
-        args.room = u"交遊メール対局"_s;
-        args.kinds = {u"ranking"_s, u"friendly"_s, u"free"_s};
-        args.memberTypeLabel = u"正会員"_s;
-        _navigator = std::make_unique<KvNavigator>();
-        _navigator->resize(width, 820);
-        _room = new MailRoomScreen(std::move(args));
-        _navigator->push(_room);
-        _navigator->show();
-        const int before = _service->faults().count(u"/api/mail/pending_sends"_s);
-        return QTest::qWaitFor([&] { return _service->faults().count(u"/api/mail/pending_sends"_s) > before; },
-                               5000 * kSlowBuildFactor)
-               && QTest::qWaitFor([&] { return !_room->state()._inbox.isEmpty(); }, 5000 * kSlowBuildFactor);
+        return f.openWith(f.roomArgs(), {width, 820})
+               && QTest::qWaitFor([&] { return !f.st()._inbox.isEmpty(); }, 5000 * kSlowBuildFactor);
     }
-    MailListView* list() const { return _room->listPanel()->list(); }
+    MailListView* list() const { return f.room->listPanel()->list(); }
     QPoint rowPoint(int row) const
     {
         return {200, MailListView::kHeaderHeight + row * MailListView::kRowHeight + MailListView::kRowHeight / 2};
-    }
-    void shot(const char* name)
-    {
-        // Looked at by hand: KORVANE_SHOTS=<folder> keeps the pictures.
-        const QString folder = qEnvironmentVariable("KORVANE_SHOTS");
-        if (!folder.isEmpty())
-            _navigator->grab().save(QDir(folder).filePath(QString::fromLatin1(name)));
     }
     // Forty mails of the friendly kind: plain ones and game notices, some unread.
     void fill()
     {
         for (int i = 0; i < 40; ++i) {
             MailInbox::Mail mail;
-            mail.to = kRoomMe;
+            mail.to = MailRoomFixture::kMe;
             mail.from = i % 2 ? u"次郎"_s : u"花子"_s;
             mail.title = i % 3 ? u"対局#%1 黒番"_s.arg(100 + i) : u"ごあいさつ"_s;
             mail.gameId = i % 3 ? 100 + i : 0;
@@ -85,42 +50,31 @@ private:
             mail.hasKifu = i % 3 != 0;
             mail.unread = i % 4 == 0;
             mail.personal = i % 3 == 0;
-            _service->mailInbox().deliver(mail);
+            f.service->mailInbox().deliver(mail);
         }
     }
 
 private slots:
-    void init()
-    {
-        KvRelogin::end();
-        _clock = std::make_unique<ManualClock>();
-        _service = std::make_unique<LocalService>();
-        QVERIFY(_service->listen(QHostAddress::LocalHost, 0, 0));
-    }
-    void cleanup()
-    {
-        _navigator.reset();
-        _service.reset();
-        _clock.reset();
-    }
+    void init() { QVERIFY(f.start()); }
+    void cleanup() { f.stop(); }
 
     // A stored queue of two comes back as two red 未送信 rows on top of the sent box,
     // with the restored note; a move's game shows as waiting in the inbox.
     void restoredQueueRows()
     {
         fill();
-        MailAnticipationClient writer(_service->mailBase());
-        QVERIFY(awaitOutcome(writer.login(kRoomMe, u"pw"_s)));
+        MailAnticipationClient writer(f.service->mailBase());
+        QVERIFY(awaitOutcome(writer.login(MailRoomFixture::kMe, u"pw"_s)));
         const QList<Json> items{
             mail_game_core::moveDraftToJson({138, 1, 3, 3, 20, false, false, std::nullopt, u"次郎"_s}),
             kvjson::parse(QByteArrayView(R"({"kind":"mail","to":"花子","title":"","body":"b","game_id":0})"))};
-        QVERIFY(awaitOutcome(writer.queueSave(kRoomMe, items, Json::object())));
+        QVERIFY(awaitOutcome(writer.queueSave(MailRoomFixture::kMe, items, Json::object())));
         QVERIFY(open(960));
-        QTRY_COMPARE(_room->state()._queue.size(), 2);
-        QVERIFY(_room->state()._status.startsWith(u"送信待ち2件を戻しました"_s));
-        shot("mail_room_960_inbox.png");
+        QTRY_COMPARE(f.st()._queue.size(), 2);
+        QVERIFY(f.st()._status.startsWith(u"送信待ち2件を戻しました"_s));
+        f.shot("mail_room_960_inbox.png");
 
-        _room->state()._switchBox(MailBoxKind::sent);
+        f.st()._switchBox(MailBoxKind::sent);
         const QList<MailListRow>& rows = list()->rows();
         QCOMPARE(rows.size(), 2);  // nothing sent yet: the queue rows only
         for (const MailListRow& row : rows) {
@@ -130,11 +84,11 @@ private slots:
         QCOMPARE(rows.at(0).cells.at(8).text, u"着手"_s);
         QCOMPARE(rows.at(1).cells.at(8).text, u"(無題)"_s);
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rowPoint(1));
-        QVERIFY(_room->state()._curDraft() == _room->state()._queue.at(1));
-        QCOMPARE(_room->state()._composeTo(), u"花子"_s);
+        QVERIFY(f.st()._curDraft() == f.st()._queue.at(1));
+        QCOMPARE(f.st()._composeTo(), u"花子"_s);
 
         // The inbox row of game 138 waits on the queued move.
-        _room->state()._switchBox(MailBoxKind::inbox);
+        f.st()._switchBox(MailBoxKind::inbox);
         bool waiting = false;
         for (const MailListRow& row : list()->rows())
             waiting = waiting || (row.cells.at(1).text == u"#138"_s && row.background == 0xFFFFF3E0u);
@@ -148,19 +102,19 @@ private slots:
         QVERIFY(open(960));
         // The left buttons show from the first update on.
         bool tabShown = false;
-        for (const QPushButton* tab : _room->findChildren<QPushButton*>(u"kind_friendly"_s))
+        for (const QPushButton* tab : f.room->findChildren<QPushButton*>(u"kind_friendly"_s))
             tabShown = tabShown || tab->isVisible();
         QVERIFY(tabShown);
-        const int before = int(_room->state()._inbox.size());
+        const int before = int(f.st()._inbox.size());
         QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, rowPoint(0));
-        QTRY_COMPARE(_room->state()._trash.size(), 1);
-        QCOMPARE(_room->state()._inbox.size(), before - 1);
-        QCOMPARE(_room->state()._status, u"ゴミ箱に入れました（ダブルクリックで元に戻せます）"_s);
-        _room->_toggleTrashBox();
+        QTRY_COMPARE(f.st()._trash.size(), 1);
+        QCOMPARE(f.st()._inbox.size(), before - 1);
+        QCOMPARE(f.st()._status, u"ゴミ箱に入れました（ダブルクリックで元に戻せます）"_s);
+        f.room->_toggleTrashBox();
         QCOMPARE(list()->rows().size(), 1);
         QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, rowPoint(0));
-        QTRY_VERIFY(_room->state()._trash.isEmpty());
-        QCOMPARE(_room->state()._status, u"元の箱へ戻しました"_s);
+        QTRY_VERIFY(f.st()._trash.isEmpty());
+        QCOMPARE(f.st()._status, u"元の箱へ戻しました"_s);
         QVERIFY(list()->rows().isEmpty());
     }
 
@@ -169,10 +123,10 @@ private slots:
     {
         fill();
         QVERIFY(open(700));
-        _room->state()._switchKind(u"friendly"_s);
+        f.st()._switchKind(u"friendly"_s);
         QTRY_VERIFY(list()->viewport()->width() < 680);
         QVERIFY(list()->horizontalScrollBar()->maximum() > 0);
-        shot("mail_room_700_inbox.png");
+        f.shot("mail_room_700_inbox.png");
     }
 
     // The room move: a kind stays in the room, a real-time room closes it with the name.
@@ -180,12 +134,12 @@ private slots:
     {
         fill();
         QVERIFY(open(960));
-        const Pending<std::optional<QString>> result = _room->result();
-        _room->_roomMoveChosen(u"free"_s);
-        QVERIFY(_room->state()._kindTab == u"free"_s);
-        QVERIFY(_room->isShown());
-        _room->_roomMoveChosen(u"交遊対局室"_s);
-        QTRY_VERIFY(!_room || !_room->isShown());
+        const Pending<std::optional<QString>> result = f.room->result();
+        f.room->_roomMoveChosen(u"free"_s);
+        QVERIFY(f.st()._kindTab == u"free"_s);
+        QVERIFY(f.room->isShown());
+        f.room->_roomMoveChosen(u"交遊対局室"_s);
+        QTRY_VERIFY(!f.room || !f.room->isShown());
         const auto moved = awaitOutcome(result);
         QVERIFY(moved && moved->ok());
         QVERIFY(moved->value() == u"交遊対局室"_s);
