@@ -89,6 +89,20 @@ int partsGuideLineHeight(const QFont& font)
 
 }  // namespace
 
+std::optional<int> LoginHeights::find(int width) const
+{
+    for (const auto& [known, height] : _entries)
+        if (known == width)
+            return height;
+    return std::nullopt;
+}
+
+void LoginHeights::keep(int width, int height)
+{
+    _entries[_next] = {width, height};
+    _next = (_next + 1) % _entries.size();
+}
+
 LoginCard::LoginCard(QColor fill, std::optional<QColor> border, QWidget* parent)
     : QWidget(parent), _fill(fill), _border(border)
 {
@@ -269,13 +283,13 @@ QSize LoginRoomButton::sizeHint() const
 
 int LoginRoomButton::heightForWidth(int width) const
 {
-    // Layouts ask again and again while they settle.
-    if (_measured.first == width)
-        return _measured.second;
+    if (const std::optional<int> known = _measured.find(width))
+        return *known;
     const int title = QFontMetrics(_titleFont).boundingRect(QRect(0, 0, textWidth(width), 1000), 0, _shownTitle).height();
     const int second = _second.isEmpty() ? 0 : partsWrappedHeight(_second, _secondFont, textWidth(width), 0);
-    _measured = {width, kRoomButtonPadTop + title + second + kRoomButtonPadTop};
-    return _measured.second;
+    const int height = kRoomButtonPadTop + title + second + kRoomButtonPadTop;
+    _measured.keep(width, height);
+    return height;
 }
 
 void LoginRoomButton::paintEvent(QPaintEvent*)
@@ -345,9 +359,11 @@ int GuideLineView::heightForWidth(int width) const
 {
     if (_line.text.isEmpty())
         return kGuideBlankLineHeight;
-    if (_measured.first != width)
-        _measured = {width, partsWrappedHeight(_rest, font(), restWidth(width), partsGuideLineHeight(font()))};
-    return _measured.second;
+    if (const std::optional<int> known = _measured.find(width))
+        return *known;
+    const int height = partsWrappedHeight(_rest, font(), restWidth(width), partsGuideLineHeight(font()));
+    _measured.keep(width, height);
+    return height;
 }
 
 void GuideLineView::paintEvent(QPaintEvent*)
