@@ -228,6 +228,8 @@ private:
 struct LobbyRowFigures {
     double rosterMs = 0;
     double rosterCpuMs = 0;
+    double rosterCpuQ1 = 0;  // the quartiles of the roster's processor time
+    double rosterCpuQ3 = 0;
     double gamesMs = 0;
     double gamesCpuMs = 0;
 };
@@ -364,8 +366,12 @@ std::optional<LobbyRowFigures> runRow(LobbyBench& bench, int members, int games,
                 std::fprintf(stderr, "bench_room_lobby: an update was not painted; rows %d/%d, games %d/%d\n",
                              rosterModel->rowCount(), members, gamesModel->rowCount(), games);
             else
-                figures = LobbyRowFigures{benchMedian(rosterTimes.ms), benchMedian(rosterTimes.cpuMs),
-                                          benchMedian(gamesTimes.ms), benchMedian(gamesTimes.cpuMs)};
+                figures = LobbyRowFigures{benchMedian(rosterTimes.ms),
+                                          benchMedian(rosterTimes.cpuMs),
+                                          benchQuantile(rosterTimes.cpuMs, 0.25),
+                                          benchQuantile(rosterTimes.cpuMs, 0.75),
+                                          benchMedian(gamesTimes.ms),
+                                          benchMedian(gamesTimes.cpuMs)};
         }
         navigator.hide();
     }
@@ -403,8 +409,8 @@ int main(int argc, char** argv)
     const Row rows[] = {{500, 200, 0, 40},      {5'000, 200, 0, 20},   {int(lobby_bounds::kRoomMembers), 200, 0, 12},
                         {500, 2'000, 0, 20},    {500, 200, 10'000, 20}, {500, 200, 100'000, 12}};
     std::printf("room lobby, frame to painted list, 10 %% of the members or games replaced an update; medians in ms\n");
-    std::printf("%8s %7s %8s | %10s %10s | %10s %10s | %s\n", "members", "games", "chat", "roster", "cpu", "games",
-                "cpu", "goal");
+    std::printf("%8s %7s %8s | %10s %10s %15s | %10s %10s | %s\n", "members", "games", "chat", "roster", "cpu",
+                "cpu quartiles", "games", "cpu", "goal");
     // A number given as an argument runs only the rows of that many members.
     const int only = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 0;
     std::vector<LobbyRowFigures> got;
@@ -419,8 +425,8 @@ int main(int argc, char** argv)
             : row.chat == 100'000                ? "roster within 10 % of the empty chat's"
             : row.members == 500 && row.games == 200 && row.chat == 0 ? "under 8 ms each"
                                                                      : "";
-        std::printf("%8d %7d %8d | %10.2f %10.2f | %10.2f %10.2f | %s\n", row.members, row.games, row.chat, f->rosterMs,
-                    f->rosterCpuMs, f->gamesMs, f->gamesCpuMs, goal);
+        std::printf("%8d %7d %8d | %10.2f %10.2f %7.2f–%-7.2f | %10.2f %10.2f | %s\n", row.members, row.games, row.chat,
+                    f->rosterMs, f->rosterCpuMs, f->rosterCpuQ1, f->rosterCpuQ3, f->gamesMs, f->gamesCpuMs, goal);
         std::fflush(stdout);
     }
     if (only)

@@ -902,10 +902,12 @@ void LobbyClient::_onList(const LobbyInbound& inbound)
     const Json& message = inbound.message;
     LobbyFields f(message);
     QList<LobbyPlayer> listed;
+    LobbyListOrigin origin;
     if (inbound.players) {
         if (inbound.players->broken)
             return;
         listed = inbound.players->records;
+        origin = inbound.players->origin;
     } else {
         const Json* roster = f.list("players", lobby_bounds::kRoomMembers);
         if (!roster)
@@ -930,7 +932,7 @@ void LobbyClient::_onList(const LobbyInbound& inbound)
     if (broken || f.broken())
         return;
 
-    emit players(listed);
+    emit players(listed, origin);
     if (self)
         emit selfInfo(*self);
     emit roomMessages(roomMessage);
@@ -943,7 +945,7 @@ void LobbyClient::_onGames(const LobbyInbound& inbound)
 {
     if (inbound.games) {
         if (!inbound.games->broken)
-            emit games(inbound.games->records);
+            emit games(inbound.games->records, inbound.games->origin);
         return;
     }
     LobbyFields f(inbound.message);
@@ -960,7 +962,7 @@ void LobbyClient::_onGames(const LobbyInbound& inbound)
             return;
         ongoing.append(std::move(*game));
     }
-    emit games(ongoing);
+    emit games(ongoing, {});
 }
 
 void LobbyClient::_onError(const Json& message)

@@ -7,6 +7,7 @@
 #include "net/lobby/kv_withdraw.h"
 #include "net/lobby/lobby_bounds.h"
 #include "net/lobby/lobby_client_helpers.h"
+#include "net/lobby/lobby_list_origin.h"
 #include "net/lobby/lobby_player.h"
 #include "net/lobby/lobby_self_info.h"
 #include "net/lobby/match_info.h"
@@ -148,12 +149,13 @@ public:
 signals:
     void connection(const QString& state);  // "reconnecting", "online"
     void status(const QString& status);     // "online", "queued", "cancelled", the away status
-    void players(const QList<LobbyPlayer>& roster);
+    // `origin` tells which members were taken over from the last roster (see LobbyListOrigin).
+    void players(const QList<LobbyPlayer>& roster, const LobbyListOrigin& origin);
     void selfInfo(const LobbySelfInfo& info);
     void roomMessages(const RoomMessage& message);
     void telops(const QString& text);
     void seekRooms(const QList<qint64>& rooms);
-    void games(const QList<OngoingGame>& games);
+    void games(const QList<OngoingGame>& games, const LobbyListOrigin& origin);
     void movedRoom(qint64 room);
     void seatReady(const QString& game);
     void lessonSeatReady(const QString& game);

@@ -5,6 +5,7 @@
 #include "util/json/json_tree_builder.h"
 
 #include <QHash>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <optional>
@@ -116,6 +117,15 @@ private:
     qsizetype _next = 0;
 };
 
+// Names a list read this time, which the last list of its kind is the basis of.
+template <class Record>
+void inboundName(LobbyListOrigin& origin, SeenList<Record>& seen, quint64& next)
+{
+    origin.basis = seen.serial;
+    origin.serial = next++;
+    seen.serial = origin.serial;
+}
+
 // A list read this time, for the next reading: `starts` holds the start hash of each
 // element, taken over with the elements that were.
 template <class Record>
@@ -208,12 +218,16 @@ public:
     {
         if (!_seen)
             return;
-        if (result.players && !result.players->broken)
+        if (result.players && !result.players->broken) {
+            inboundName(result.players->origin, _seen->players, _seen->nextSerial);
             inboundRemember(_seen->players, _frame, result.players->records, std::move(_playerSpans),
                             std::move(_playerStarts));
-        if (result.games && !result.games->broken)
+        }
+        if (result.games && !result.games->broken) {
+            inboundName(result.games->origin, _seen->games, _seen->nextSerial);
             inboundRemember(_seen->games, _frame, result.games->records, std::move(_gameSpans),
                             std::move(_gameStarts));
+        }
     }
 
 private:
@@ -259,14 +273,17 @@ private:
             _gameSpans.clear();
             _playerStarts.clear();
             _gameStarts.clear();
+            _from.clear();
             // About as many elements as the last list of the kind, with room for a few
             // more, so a list that grew a little is not moved while it is read.
             if (list == InboundList::players) {
                 _players.reserve(inboundRoom(_seenPlayers.count()));
+                _from.reserve(inboundRoom(_seenPlayers.count()));
                 _playerSpans.reserve(std::size_t(inboundRoom(_seenPlayers.count())));
                 _playerStarts.reserve(std::size_t(inboundRoom(_seenPlayers.count())));
             } else {
                 _games.reserve(inboundRoom(_seenGames.count()));
+                _from.reserve(inboundRoom(_seenGames.count()));
                 _gameSpans.reserve(std::size_t(inboundRoom(_seenGames.count())));
                 _gameStarts.reserve(std::size_t(inboundRoom(_seenGames.count())));
             }
@@ -359,16 +376,23 @@ private:
             _gameStarts.push_back(elementStart());
         } else {
             _listBroken = true;
+            return;
         }
+        _from.append(qint32(_reused));
     }
     // The start hash of the element just read: one taken over had the same text.
     size_t elementStart() const { return inboundStartHash(QStringView(_frame).mid(_elementAt, _elementLength)); }
     void finishList()
     {
+        // The places taken over from are only told of a list that is remembered.
+        LobbyListOrigin origin;
+        if (_seen)
+            origin.from = std::exchange(_from, {});
         if (_list == InboundList::players)
-            result.players = LobbyInbound::Streamed<LobbyPlayer>{std::exchange(_players, {}), _listBroken};
+            result.players =
+                LobbyInbound::Streamed<LobbyPlayer>{std::exchange(_players, {}), _listBroken, std::move(origin)};
         else
-            result.games = LobbyInbound::Streamed<OngoingGame>{std::exchange(_games, {}), _listBroken};
+            result.games = LobbyInbound::Streamed<OngoingGame>{std::exchange(_games, {}), _listBroken, std::move(origin)};
         _list = InboundList::none;
     }
 
@@ -419,9 +443,16 @@ private:
     std::vector<SeenList<OngoingGame>::Span> _gameSpans;
     std::vector<size_t> _playerStarts;
     std::vector<size_t> _gameStarts;
+    QList<qint32> _from;  // per element of the list read: its place in the last list, -1 when read anew
 };
 
 }  // namespace
+
+quint64 LobbySeenLists::firstSerial()
+{
+    // Far from the end, so the serials never wrap to 0.
+    return (QRandomGenerator::global()->generate64() >> 2) + 1;
+}
 
 LobbyInbound LobbyInbound::read(const QString& frame, const kvjson::JsonLimits& bounds, LobbySeenLists* seen)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/lobby/lobby_list_origin.h"
 #include "net/lobby/lobby_player.h"
 #include "net/lobby/ongoing_game.h"
 #include "util/json/json.h"
@@ -25,6 +26,7 @@ struct SeenList {
     };
     QString frame;  // shared with the link, not copied
     QList<Record> records;
+    quint64 serial = 0;  // the records' list, as LobbyListOrigin names it
     std::vector<Span> spans;
     std::vector<qint32> byStart;  // open addressing by the hash of an element's start: index + 1
     std::vector<size_t> starts;  // that hash of each element
@@ -38,6 +40,10 @@ struct LobbySeenLists {
     // the members' records point at these, so copying and dropping a roster of
     // thousands touches a few texts and not one of each per member.
     QSet<QString> sharedTexts;
+    // The serial of the next list read. Each reader starts at a random place, so that the
+    // serials of two links, one after the other, do not meet.
+    quint64 nextSerial = firstSerial();
+    static quint64 firstSerial();
 };
 
 // One received lobby message, read in a single pass from its UTF-16 text, as the socket
@@ -53,6 +59,7 @@ struct LobbyInbound {
     struct Streamed {
         QList<Record> records;
         bool broken = false;  // an element that is not an object, breaks its record or the list's bound
+        LobbyListOrigin origin;  // known when read with what the last list read
     };
 
     // The message without the lists read on the way; discarded when the text is not

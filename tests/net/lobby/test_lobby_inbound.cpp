@@ -146,20 +146,49 @@ Json inboundElement(QRandomGenerator& rng)
     return e;
 }
 
+// What a list read in turn tells of its origin, against the last list of its kind
+// (`before`, as it was before the reading): empty when it holds, else what does not.
+template <class Record, class Describe>
+QString originFault(const std::optional<LobbyInbound::Streamed<Record>>& streamed, const SeenList<Record>& before,
+                    const SeenList<Record>& after, Describe describe)
+{
+    if (!streamed || streamed->broken)
+        return after.serial == before.serial ? QString() : QStringLiteral("a list not read named");
+    const LobbyListOrigin& origin = streamed->origin;
+    if (origin.serial == 0 || origin.serial == before.serial || origin.serial != after.serial
+        || origin.basis != before.serial)
+        return QStringLiteral("serial %1 on %2, held %3 then %4")
+            .arg(origin.serial)
+            .arg(origin.basis)
+            .arg(before.serial)
+            .arg(after.serial);
+    if (origin.from.size() != streamed->records.size())
+        return QStringLiteral("%1 places for %2 records").arg(origin.from.size()).arg(streamed->records.size());
+    for (qsizetype i = 0; i < origin.from.size(); ++i) {
+        const qint32 was = origin.from[i];
+        if (was >= 0 && (was >= before.records.size() || describe(before.records[was]) != describe(streamed->records[i])))
+            return QStringLiteral("record %1 is not the one at %2").arg(i).arg(was);
+    }
+    return {};
+}
+
 // The records of a message's roster and games list, read in one pass (with what the last
 // lists read, when given) and from the whole tree.
 struct InboundViews {
     QString onePass;
     QString tree;
+    QString originFault;  // what the lists read in turn tell of their origin wrongly
+    qsizetype vouched = 0;  // the records they tell were taken over
 };
 
 InboundViews inboundViews(const QByteArray& text, LobbySeenLists* seen)
 {
+    const LobbySeenLists before = seen ? *seen : LobbySeenLists();
     const LobbyInbound inbound = LobbyInbound::read(QString::fromUtf8(text), lobby_bounds::kMessage, seen);
     const Json message = kvjson::parse(QByteArrayView(text));
     InboundViews views;
     if (inbound.message.is_discarded())
-        return {QStringLiteral("discarded"), message.is_discarded() ? QStringLiteral("discarded") : QString()};
+        return {QStringLiteral("discarded"), message.is_discarded() ? QStringLiteral("discarded") : QString(), {}, 0};
     const auto player = [](const Json& e) { return std::optional<LobbyPlayer>(LobbyPlayer::fromJson(e)); };
     const bool roster = kvjson::textOrNone(message, "type") == u"list";
     // A list the single pass left in the tree is read from there, as the link does.
@@ -172,6 +201,12 @@ InboundViews inboundViews(const QByteArray& text, LobbySeenLists* seen)
                          : QStringLiteral("none"));
     views.tree = (roster ? readFromTree(message, "players", player, describedPlayer) : QStringLiteral("none")) + u'\n'
         + (!roster ? readFromTree(message, "games", &OngoingGame::fromJson, describedGame) : QStringLiteral("none"));
+    if (seen)
+        views.originFault = originFault(inbound.players, before.players, seen->players, describedPlayer)
+            + originFault(inbound.games, before.games, seen->games, describedGame);
+    for (const QList<qint32>* from : {inbound.players ? &inbound.players->origin.from : nullptr,
+                                      inbound.games ? &inbound.games->origin.from : nullptr})
+        views.vouched += from ? std::count_if(from->cbegin(), from->cend(), [](qint32 at) { return at >= 0; }) : 0;
     return views;
 }
 
@@ -224,6 +259,7 @@ private slots:
     {
         QRandomGenerator rng(20261028);
         LobbySeenLists seen;
+        qsizetype vouched = 0;
         std::vector<Json> lists[2];
         for (std::vector<Json>& list : lists)
             for (int i = 0; i < 30; ++i)
@@ -253,7 +289,10 @@ private slots:
             if (views.onePass != views.tree)
                 qWarning().noquote() << text.left(2000);
             QCOMPARE(views.onePass, views.tree);
+            QCOMPARE(views.originFault, QString());
+            vouched += views.vouched;
         }
+        QVERIFY(vouched > 1'000);  // the places were put to the test
     }
 
     // Members' short texts that many share are held once across lists, and the texts held
@@ -313,6 +352,7 @@ private slots:
             const InboundViews inTurn = inboundViews(text, &seen);
             QCOMPARE(inTurn.onePass, inboundViews(text, nullptr).onePass);
             QCOMPARE(inTurn.onePass, inTurn.tree);
+            QCOMPARE(inTurn.originFault, QString());
         }
     }
 

@@ -177,7 +177,7 @@ private slots:
         emit link->lessonNotice(QStringLiteral("お知らせ"));
         emit link->errors(QStringLiteral("エラー"));
         QList<LobbyPlayer> nobody;
-        emit link->players(nobody);
+        emit link->players(nobody, {});
         QPointer<RoomLobbyScreen> screen = rig.screen;
         const qsizetype players = screen->state()._players.size();
         rig.navigator->removePage(screen);
@@ -234,19 +234,69 @@ private slots:
             const int at = rows->indexOf(QStringLiteral("roster-r1"));
             return at < 0 ? QString() : rows->row(at).cells.at(4).text();
         };
-        emit link->players(roster);
+        emit link->players(roster, {});
         QTRY_COMPARE(condOfSeeker(), QStringLiteral("適合"));
         // The same member in a room that is not rated.
         emit link->movedRoom(2);
         QTRY_COMPARE(rig.screen->state()._room, QStringLiteral("交遊対局室"));
-        emit link->players(roster);
+        emit link->players(roster, {});
         QTRY_COMPARE(condOfSeeker(), QStringLiteral("適合※"));
         // And in a professional room, with fewer columns.
         emit link->movedRoom(9);
         QTRY_COMPARE(rig.screen->state()._room, QStringLiteral("イベント対局"));
-        emit link->players(roster);
+        emit link->players(roster, {});
         QTRY_COMPARE(rows->rowCount(), 1);
         QTRY_COMPARE(rows->row(0).cells.size(), 5);
+    }
+
+    // What the link tells of a roster's origin stands in for comparing records only for
+    // the list the rows were made from: an origin naming another list, places of another
+    // length, no serial, or a list held with a member twice, is compared record by record.
+    void originsThatCannotVouchAreCompared_data()
+    {
+        QTest::addColumn<QStringList>("held");  // "uid" or "uid:status", in order
+        QTest::addColumn<quint64>("serial");
+        QTest::addColumn<QStringList>("next");
+        QTest::addColumn<quint64>("basis");
+        QTest::addColumn<QList<qint32>>("from");
+        const QStringList ab{"a", "b"};
+        const QStringList changed{"a:away", "b"};
+        QTest::newRow("another basis") << ab << quint64(5) << changed << quint64(4) << QList<qint32>{0, 1};
+        QTest::newRow("places of another length") << ab << quint64(5) << changed << quint64(5) << QList<qint32>{0};
+        QTest::newRow("no serial") << ab << quint64(0) << changed << quint64(0) << QList<qint32>{0, 1};
+        QTest::newRow("a member twice in the list held")
+            << QStringList{"a", "a:away"} << quint64(5) << ab << quint64(5) << QList<qint32>{0, -1};
+        QTest::newRow("vouched, the same list again") << ab << quint64(5) << ab << quint64(5) << QList<qint32>{0, 1};
+    }
+    void originsThatCannotVouchAreCompared()
+    {
+        QFETCH(QStringList, held);
+        QFETCH(quint64, serial);
+        QFETCH(QStringList, next);
+        QFETCH(quint64, basis);
+        QFETCH(QList<qint32>, from);
+        LobbyRig rig;
+        QVERIFY(rig.enter());
+        LobbyClient* link = rig.screen->state()._lobby;
+        LobbyTableModel* model = rig.screen->rosterPanel()->table()->model();
+        const auto roster = [](const QStringList& entries) {
+            QList<LobbyPlayer> players;
+            for (const QString& entry : entries) {
+                LobbyPlayer p;
+                p.uid = entry.section(u':', 0, 0);
+                p.name = p.uid;
+                p.status = entry.contains(u':') ? entry.section(u':', 1) : QStringLiteral("online");
+                players << p;
+            }
+            return players;
+        };
+        emit link->players(roster(held), LobbyListOrigin{serial, 0, {}});
+        QTRY_COMPARE(rig.screen->state()._players.size(), held.size());
+        emit link->players(roster(next), LobbyListOrigin{serial + 1, basis, from});
+        QTRY_COMPARE(rig.screen->state()._players, roster(next));
+        QCOMPARE(model->rowCount(), next.size());
+        for (qsizetype i = 0; i < next.size(); ++i)
+            QVERIFY(model->row(int(i)) == room_lobby_screen::rosterRow(roster(next)[i], rig.screen->roomId(), false, false));
     }
 
     void seatReadyAsksForTheGames()
