@@ -36,6 +36,10 @@ int main(int argc, char** argv)
     MethodChannel closeChannel(close_channel_346::name());
     KorvaneApp frame(closeChannel);
     frame.show();
+    // The login page's layout settles before the window's first paint: its wrapped texts
+    // and the rows that break by width find their heights only once they have a width,
+    // and a paint before that (the window's first expose) is painted again at once.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     WindowShell shell(frame.windowHandle(), closeChannel);
     const int code = app.exec();
     sound_out_io::setMciSend({});

@@ -8,12 +8,24 @@
 #include <QGuiApplication>
 #include <QLocale>
 
-KorvaneApp::KorvaneApp(MethodChannel& closeChannel, QWidget* parent) : QMainWindow(parent)
+namespace {
+
+// The theme is applied before the window exists: a window made first keeps the old
+// application font until the change event reaches it, so the first page would be laid
+// out in the system's face (its Japanese texts through a fallback) and then once more.
+QWidget* themedParent(QWidget* parent)
+{
+    kv_theme::apply();
+    return parent;
+}
+
+}  // namespace
+
+KorvaneApp::KorvaneApp(MethodChannel& closeChannel, QWidget* parent) : QMainWindow(themedParent(parent))
 {
     const QString title = QStringLiteral("コルヴァン 対局");
     QGuiApplication::setApplicationDisplayName(title);
     setWindowTitle(title);
-    kv_theme::apply();
     // The toolkit's own texts stay English; every text of the program is Japanese.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFont>
+#include <QFontDatabase>
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QToolButton>
@@ -60,8 +61,16 @@ void kv_theme::apply()
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(palette(QColor::fromRgba(seedColour)));
     // Japanese glyph shapes first, whatever the system's locale prefers for Han characters.
+    // Where the Japanese face is installed it is the only family named: it covers every
+    // text of the program, and a second family costs each size and script a lookup and a
+    // list of fallbacks of its own before the first paint. Without it the system's face
+    // follows. (The list of families costs nothing more: the first text loads it anyway.)
+    const QString japanese = QStringLiteral("Noto Sans CJK JP");
     QFont font = QApplication::font();
-    font.setFamilies({QStringLiteral("Noto Sans CJK JP"), font.family()});
+    if (QFontDatabase::families().contains(japanese))
+        font.setFamilies({japanese});
+    else
+        font.setFamilies({japanese, font.family()});
     QApplication::setFont(font);
 }
 

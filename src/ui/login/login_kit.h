@@ -11,6 +11,13 @@ class QToolButton;
 // Small pieces that the login page, its dialogs and the about page share.
 namespace login_kit {
 
+// The login page's type scale: every text of the page is in one of these sizes, or in the
+// large one in bold for headings and the main button (each size and weight costs the
+// first paint a font of its own).
+inline constexpr qreal smallPoints = 11;  // labels, small buttons, the rooms' second lines
+inline constexpr qreal bodyPoints = 12;   // the line indicator, the terms and about buttons
+inline constexpr qreal largePoints = 13;  // guide lines, room titles, the message; headings
+
 // `base` in `points` (kept when 0 or less), bold when asked (drawn from the regular face).
 QFont pointFont(const QFont& base, qreal points, bool bold = false);
 

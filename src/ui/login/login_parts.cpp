@@ -89,6 +89,20 @@ int partsGuideLineHeight(const QFont& font)
 
 }  // namespace
 
+std::optional<int> LoginHeights::find(int width) const
+{
+    for (const auto& [known, height] : _entries)
+        if (known == width)
+            return height;
+    return std::nullopt;
+}
+
+void LoginHeights::keep(int width, int height)
+{
+    _entries[_next] = {width, height};
+    _next = (_next + 1) % _entries.size();
+}
+
 LoginCard::LoginCard(QColor fill, std::optional<QColor> border, QWidget* parent)
     : QWidget(parent), _fill(fill), _border(border)
 {
@@ -226,7 +240,8 @@ void LoginBreakRow::arrangeFor(int width)
 LoginRoomButton::LoginRoomButton(const QString& room, const QString& title, const QString& secondLine,
                                  QWidget* parent)
     : QAbstractButton(parent), _room(room), _shownTitle(title), _second(secondLine),
-      _titleFont(login_kit::pointFont(font(), 13)), _secondFont(login_kit::pointFont(font(), 11))
+      _titleFont(login_kit::pointFont(font(), login_kit::largePoints)),
+      _secondFont(login_kit::pointFont(font(), login_kit::smallPoints))
 {
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
@@ -268,13 +283,13 @@ QSize LoginRoomButton::sizeHint() const
 
 int LoginRoomButton::heightForWidth(int width) const
 {
-    // Layouts ask again and again while they settle.
-    if (_measured.first == width)
-        return _measured.second;
+    if (const std::optional<int> known = _measured.find(width))
+        return *known;
     const int title = QFontMetrics(_titleFont).boundingRect(QRect(0, 0, textWidth(width), 1000), 0, _shownTitle).height();
     const int second = _second.isEmpty() ? 0 : partsWrappedHeight(_second, _secondFont, textWidth(width), 0);
-    _measured = {width, kRoomButtonPadTop + title + second + kRoomButtonPadTop};
-    return _measured.second;
+    const int height = kRoomButtonPadTop + title + second + kRoomButtonPadTop;
+    _measured.keep(width, height);
+    return height;
 }
 
 void LoginRoomButton::paintEvent(QPaintEvent*)
@@ -311,7 +326,7 @@ void LoginRoomButton::paintEvent(QPaintEvent*)
 GuideLineView::GuideLineView(const KvBoxLine& line, QWidget* parent)
     : QWidget(parent), _line(line), _linked(!line.url.isEmpty() && apptext_330::kvLinkOk(line.url))
 {
-    setFont(login_kit::pointFont(font(), 13));
+    setFont(login_kit::pointFont(font(), login_kit::largePoints));
     if (_line.text.isEmpty()) {
         setFixedHeight(kGuideBlankLineHeight);
         return;
@@ -344,9 +359,11 @@ int GuideLineView::heightForWidth(int width) const
 {
     if (_line.text.isEmpty())
         return kGuideBlankLineHeight;
-    if (_measured.first != width)
-        _measured = {width, partsWrappedHeight(_rest, font(), restWidth(width), partsGuideLineHeight(font()))};
-    return _measured.second;
+    if (const std::optional<int> known = _measured.find(width))
+        return *known;
+    const int height = partsWrappedHeight(_rest, font(), restWidth(width), partsGuideLineHeight(font()));
+    _measured.keep(width, height);
+    return height;
 }
 
 void GuideLineView::paintEvent(QPaintEvent*)

@@ -9,7 +9,9 @@
 #include <QScrollArea>
 #include <QWidget>
 
+#include <array>
 #include <optional>
+#include <utility>
 
 class QBoxLayout;
 class QLabel;
@@ -17,6 +19,19 @@ class QVBoxLayout;
 
 // Widgets of the login page. They paint themselves rather than through style sheets,
 // which would cost the page's first paint several milliseconds.
+
+// The heights measured for the last few widths of a text that wraps: while they settle,
+// layouts ask for a handful of widths in turn, and a single remembered width would be
+// laid out anew at almost every question.
+class LoginHeights {
+public:
+    std::optional<int> find(int width) const;
+    void keep(int width, int height);
+
+private:
+    std::array<std::pair<int, int>, 4> _entries{{{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}}};
+    std::size_t _next = 0;
+};
 
 // A card with rounded corners: a fill and an optional border.
 class LoginCard : public QWidget {
@@ -115,7 +130,7 @@ private:
     int textWidth(int width) const;
 
     QString _room;
-    mutable std::pair<int, int> _measured{-1, 0};  // the last width asked and its height
+    mutable LoginHeights _measured;
     QString _shownTitle;  // the title as drawn, perhaps in two lines
     QString _second;
     QFont _titleFont;
@@ -154,7 +169,7 @@ protected:
 private:
     int restWidth(int width) const;
 
-    mutable std::pair<int, int> _measured{-1, 0};  // the last width asked and its height
+    mutable LoginHeights _measured;
     KvBoxLine _line;
     bool _linked = false;
     QString _bullet;

@@ -89,9 +89,9 @@ public:
 };
 
 // A white, dense field with black text, as on the dark account panel.
-QLineEdit* loginAccountField()
+QLineEdit* loginAccountField(QWidget* parent)
 {
-    auto* field = new QLineEdit;
+    auto* field = new QLineEdit(parent);
     QPalette p = field->palette();
     p.setColor(QPalette::Base, Qt::white);
     p.setColor(QPalette::Text, Qt::black);
@@ -149,6 +149,8 @@ LoginScreen::LoginScreen(Addresses addresses, QWidget* parent)
     centred->setContentsMargins(0, 0, 0, 0);
     auto* content = new QWidget(stage);
     content->setMaximumWidth(kLoginMaxWidth);
+    // Texts without a size of their own are small ones.
+    content->setFont(login_kit::pointFont(content->font(), login_kit::smallPoints));
     centred->addStretch(0);
     centred->addWidget(content, 1);
     centred->addStretch(0);
@@ -162,7 +164,9 @@ LoginScreen::LoginScreen(Addresses addresses, QWidget* parent)
     // The install offer of the web edition: the desktop program has nothing to install.
     column->addWidget(buildLineIndicator());
 
-    _mainBlock = new LoginBreakRow(kLoginBreak);
+    // Made inside the page, so that its content is measured in the page's fonts from the
+    // first (a row measures its content as it is filled).
+    _mainBlock = new LoginBreakRow(kLoginBreak, content);
     _mainBlock->addWidget(buildAccountPanel(), 2);
     _mainBlock->addWidget(buildGuideBlock(true), 1, 120);
     _mainBlock->addWidget(buildGuideBlock(false), 1, 120);
@@ -171,7 +175,7 @@ LoginScreen::LoginScreen(Addresses addresses, QWidget* parent)
     _messageLine = loginLabel(QString());
     _messageLine->setWordWrap(true);
     _messageLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    _messageLine->setFont(login_kit::pointFont(font(), 13));
+    _messageLine->setFont(login_kit::pointFont(font(), login_kit::largePoints));
     _messageLine->hide();
     column->addWidget(_messageLine);
 
@@ -233,7 +237,7 @@ QWidget* LoginScreen::buildLineIndicator()
     layout->setSpacing(6);
     _lineDot = new LoginDot;
     _lineText = loginLabel(QString());
-    _lineText->setFont(login_kit::pointFont(font(), 12));
+    _lineText->setFont(login_kit::pointFont(font(), login_kit::bodyPoints));
     layout->addWidget(_lineDot);
     layout->addWidget(_lineText);
     layout->addStretch(1);
@@ -244,7 +248,8 @@ QWidget* LoginScreen::buildLineIndicator()
 QWidget* LoginScreen::buildAccountPanel()
 {
     const QColor light(0xEC, 0xEF, 0xF1);
-    auto* panel = new LoginCard(QColor(0x26, 0x32, 0x38), std::nullopt);
+    // Each part is made in its parent: a text field lays out its text as it is made.
+    auto* panel = new LoginCard(QColor(0x26, 0x32, 0x38), std::nullopt, _mainBlock);
     QPalette lightText = panel->palette();
     lightText.setColor(QPalette::WindowText, light);
     panel->setPalette(lightText);
@@ -254,16 +259,17 @@ QWidget* LoginScreen::buildAccountPanel()
 
     // The fields fill the width beside the two buttons; in a narrow panel the buttons go
     // under them, so a field never shrinks to nothing.
-    auto* top = new KvWrapRow(12, 10);
+    auto* top = new KvWrapRow(12, 10, panel);
     auto* fields = new QGridLayout;
     fields->setHorizontalSpacing(10);
     fields->setVerticalSpacing(8);
     // One autofill group of the two fields.
-    auto* group = new QWidget;
+    auto* group = new QWidget(top);
     group->setProperty("kvAutofillGroup", true);
-    group->setLayout(fields);_nameField = loginAccountField();
+    group->setLayout(fields);
+    _nameField = loginAccountField(group);
     _nameField->setProperty(autofill::hintProperty, QString::fromLatin1(autofill::hintUsername));
-    _passwordField = loginAccountField();
+    _passwordField = loginAccountField(group);
     _passwordField->setEchoMode(QLineEdit::Password);
     auto* bullets = new LoginBulletStyle;
     bullets->setParent(_passwordField);
@@ -285,9 +291,10 @@ QWidget* LoginScreen::buildAccountPanel()
 
     const QColor seed = QColor::fromRgba(kv_theme::seedColour);
     _enterButton = new LoginButton(QStringLiteral("入室"), LoginButton::Look::filled, Qt::white, seed);
-    _enterButton->setFont(login_kit::pointFont(font(), font().pointSizeF(), true));
+    _enterButton->setFont(login_kit::pointFont(font(), login_kit::largePoints, true));
     _enterButton->setFixedSize(76, 56);
     _quitButton = new LoginButton(QStringLiteral("終了"), LoginButton::Look::outlined, light);
+    _quitButton->setFont(login_kit::pointFont(font(), login_kit::largePoints));
     _quitButton->setFixedSize(76, 56);
     auto* buttons = new QWidget;
     auto* buttonRow = new QHBoxLayout(buttons);
@@ -303,7 +310,6 @@ QWidget* LoginScreen::buildAccountPanel()
     _registerButton =
         new LoginButton(QStringLiteral("会員登録"), LoginButton::Look::filled, QColor(0x0D, 0x3A, 0x66), QColor(0xCF, 0xE0, 0xF3));
     _forgotButton = new LoginButton(QStringLiteral("パスワードを忘れた方"), LoginButton::Look::outlined, light);
-    _forgotButton->setFont(login_kit::pointFont(font(), 9));
     auto* remember = new QWidget;
     auto* rememberRow = new QHBoxLayout(remember);
     rememberRow->setContentsMargins(0, 0, 0, 0);
@@ -333,12 +339,12 @@ QWidget* LoginScreen::buildGuideBlock(bool first)
     auto* heading = new QHBoxLayout;
     if (first) {
         auto* title = loginLabel(QStringLiteral("案内"));
-        title->setFont(login_kit::pointFont(font(), 13, true));
+        title->setFont(login_kit::pointFont(font(), login_kit::largePoints, true));
         heading->addWidget(title);
         heading->addStretch(1);
-        heading->addWidget(new KvKiyakuButton(12));
+        heading->addWidget(new KvKiyakuButton(login_kit::bodyPoints));
     } else {
-        heading->addWidget(new KvAboutButton(12));
+        heading->addWidget(new KvAboutButton(login_kit::bodyPoints));
         heading->addStretch(1);
     }
     column->addLayout(heading);
@@ -380,7 +386,7 @@ QWidget* LoginScreen::buildRoomCard(const QString& heading, const QStringList& r
     column->setContentsMargins(12, 8, 12, 10);
     column->setSpacing(6);
     auto* title = loginLabel(heading);
-    title->setFont(login_kit::pointFont(font(), 13, true));
+    title->setFont(login_kit::pointFont(font(), login_kit::largePoints, true));
     column->addWidget(title);
     column->addWidget(loginDivider());
     auto* buttons = new QWidget;

@@ -7,8 +7,13 @@
 #include "util/close/close_channel_346.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QGlyphRun>
+#include <QLabel>
+#include <QRawFont>
 #include <QStyle>
 #include <QTest>
+#include <QTextLayout>
 
 #include <optional>
 
@@ -38,6 +43,59 @@ private slots:
         channel.callFromShell(close_channel_346::askClose()).then(&context, [&](const MethodResult& r) { answer = r; });
         QTRY_VERIFY(answer);
         QCOMPARE(answer->value, QVariant(true));
+    }
+
+    // The page is built in the program's font from the start, whatever the application's
+    // font was before the frame: a window made before the theme keeps the old font until
+    // an event reaches it, and every text would be laid out twice before the first paint.
+    void pageIsBuiltInTheProgramsFont()
+    {
+        QFont before = QApplication::font();
+        before.setFamilies({QStringLiteral("serif")});
+        QApplication::setFont(before);
+        MethodChannel channel(close_channel_346::name());
+        KorvaneApp frame(channel);
+        const QStringList families = QApplication::font().families();
+        QVERIFY(families != before.families());
+        QCOMPARE(frame.font().families(), families);
+        const QList<QLabel*> labels = kvNavigatorKey.navigator()->currentPage()->findChildren<QLabel*>();
+        QVERIFY(!labels.isEmpty());
+        for (const QLabel* label : labels)
+            QCOMPARE(label->font().families(), families);
+    }
+
+    // Every text of the program, Latin and Japanese alike, in the one Japanese face, at the
+    // sizes and weights the pages use: no run falls back to another face.
+    void textsAreSetInTheJapaneseFace_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qreal>("points");
+        QTest::addColumn<bool>("bold");
+        QTest::newRow("Latin and digits") << QStringLiteral("Version:7.10") << 9.0 << false;
+        QTest::newRow("kana and kanji") << QStringLiteral("回線の正常状態 パスワードを忘れた方") << 12.0 << false;
+        QTest::newRow("full-width signs, bold") << QStringLiteral("（１手１分：本格的な対局）－ ログイン") << 13.0 << true;
+    }
+    void textsAreSetInTheJapaneseFace()
+    {
+        const QString japanese = QStringLiteral("Noto Sans CJK JP");
+        if (!QFontDatabase::families().contains(japanese))
+            QSKIP("the Japanese face is not installed");
+        QFETCH(QString, text);
+        QFETCH(qreal, points);
+        QFETCH(bool, bold);
+        MethodChannel channel(close_channel_346::name());
+        KorvaneApp frame(channel);
+        QFont font = QApplication::font();
+        font.setPointSizeF(points);
+        font.setBold(bold);
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        QVERIFY(!runs.isEmpty());
+        for (const QGlyphRun& run : runs)
+            QCOMPARE(run.rawFont().familyName(), japanese);
     }
 
     void dialogThroughTheKeyShowsAboveTheTopPage()

@@ -53,6 +53,18 @@ Json screenBoxesAnswer(const Json& left, const Json& right)
 class TestLoginScreen : public QObject {
     Q_OBJECT
 private slots:
+    // Heights asked for many widths in turns (as layouts do while they settle) are each
+    // the height of that width, as a line measured afresh finds it.
+    void wrappedHeightsFollowTheWidthAskedFor()
+    {
+        const KvBoxLine line{QStringLiteral("・はじめての方は、［会員登録］からホームページでご登録ください。"), QString(), false};
+        GuideLineView asked(line);
+        const QList<int> widths{90, 400, 120, 188, 622, 90, 260, 120, 400, 188, 90};
+        for (int width : widths)
+            QCOMPARE(asked.heightForWidth(width), GuideLineView(line).heightForWidth(width));
+        QVERIFY(asked.heightForWidth(90) > asked.heightForWidth(622));
+    }
+
     void opensEmptyOnTheOfficialRoom()
     {
         LoginRig rig;
