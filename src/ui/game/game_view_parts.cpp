@@ -361,6 +361,21 @@ void gvPutInSlot(QWidget* slot, QWidget* part)
     layout->addWidget(part);
 }
 
+GvSideColumn gvSideColumn(QWidget* parent, int spacing)
+{
+    GvSideColumn side;
+    side.scroll = new QScrollArea(parent);
+    side.scroll->setFrameShape(QFrame::NoFrame);
+    side.scroll->setWidgetResizable(true);
+    side.scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    side.column = new QWidget;
+    side.layout = new QVBoxLayout(side.column);
+    side.layout->setContentsMargins(0, 0, 0, 0);
+    side.layout->setSpacing(spacing);
+    side.scroll->setWidget(side.column);
+    return side;
+}
+
 QWidget* gvPageFrame(QWidget* boardColumn, QWidget* panel, const GvPageFrameArgs& args)
 {
     return new GvPageFrame(boardColumn, panel, args);

@@ -12,6 +12,8 @@
 class QLabel;
 class QLayout;
 class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
 class QWidget;
 
 // The small controls that give the game screens one look. Each routine takes values and
@@ -67,6 +69,15 @@ QWidget* gvPanelWrap348(bool scroll, QWidget* column);
 // it (the one before deleted; null leaves it empty). The part takes its polished size.
 QWidget* gvSlot(const QString& name = {});
 void gvPutInSlot(QWidget* slot, QWidget* part);
+
+// A screen's side column, scrolling up and down only: its layout stacks the parts
+// `spacing` apart, without margins.
+struct GvSideColumn {
+    QScrollArea* scroll = nullptr;
+    QWidget* column = nullptr;
+    QVBoxLayout* layout = nullptr;
+};
+GvSideColumn gvSideColumn(QWidget* parent, int spacing);
 
 // The body of a board page in two layouts: wide, the board column beside the panel in a
 // scrolling column `panelWidth` wide; narrow, one scrolling column of the board column

@@ -109,15 +109,10 @@ RealtimeGameScreen::RealtimeGameScreen(RealtimeGameArgs args, QWidget* parent) :
     connect(_board, &GameRoomBoard::released, this, [this](int pointer) { _room->pointerUp(pointer); });
     connect(_board, &GameRoomBoard::cancelled, this, [this](int pointer) { _room->pointerCancel(pointer); });
 
-    _sideScroll = new QScrollArea(_body);
-    _sideScroll->setFrameShape(QFrame::NoFrame);
-    _sideScroll->setWidgetResizable(true);
-    _sideScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _column = new QWidget;
-    _columnLayout = new QVBoxLayout(_column);
-    _columnLayout->setContentsMargins(0, 0, 0, 0);
-    _columnLayout->setSpacing(kRoomGap);
-    _sideScroll->setWidget(_column);
+    const game_view_parts::GvSideColumn side = game_view_parts::gvSideColumn(_body, kRoomGap);
+    _sideScroll = side.scroll;
+    _column = side.column;
+    _columnLayout = side.layout;
 
     _topSlot = game_view_parts::gvSlot();
     _topSlot->setObjectName(u"roomTopSlot"_s);

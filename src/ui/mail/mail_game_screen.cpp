@@ -107,15 +107,10 @@ MailGameScreen::MailGameScreen(MailGameArgs args)
     _passNotice = new MailPassNotice(_board);
     connect(_passNotice, &MailPassNotice::tapped, state, &MailGameScreenState::_hidePassNotice);
 
-    _sideScroll = new QScrollArea(_body);
-    _sideScroll->setFrameShape(QFrame::NoFrame);
-    _sideScroll->setWidgetResizable(true);
-    _sideScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _column = new QWidget;
-    _columnLayout = new QVBoxLayout(_column);
-    _columnLayout->setContentsMargins(0, 0, 0, 0);
-    _columnLayout->setSpacing(kMailGap);
-    _sideScroll->setWidget(_column);
+    const game_view_parts::GvSideColumn side = game_view_parts::gvSideColumn(_body, kMailGap);
+    _sideScroll = side.scroll;
+    _column = side.column;
+    _columnLayout = side.layout;
 
     _topSlot = game_view_parts::gvSlot(u"mailTopSlot"_s);
     _progressSlot = game_view_parts::gvSlot(u"mailProgressSlot"_s);
