@@ -8,24 +8,54 @@
 
 #include <QNetworkAccessManager>
 #include <QObject>
-#include <QRegularExpression>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace apptext_330 {
 namespace {
 
-const QRegularExpression& httpsLinkRe()
+// The links' character sets, checked by hand: the login page reads its default boxes
+// before its first paint, and a regular expression there costs more than the whole check.
+bool isAsciiAlnum(char16_t c)
 {
-    static const QRegularExpression re(
-        QRegularExpression::anchoredPattern(QStringLiteral(R"(https://[A-Za-z0-9\-._~:/?#\[\]@!$&'()*+,;=%]+)")));
-    return re;
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
 }
 
-const QRegularExpression& mailtoLinkRe()
+bool allOf(QStringView text, bool (*allowed)(char16_t))
 {
-    static const QRegularExpression re(
-        QRegularExpression::anchoredPattern(QStringLiteral(R"(mailto:[A-Za-z0-9.!#$%&'*+/=?^_{}~\-`]+@[A-Za-z0-9.\-]+)")));
-    return re;
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [allowed](QChar c) { return allowed(c.unicode()); });
+}
+
+bool isHttpsChar(char16_t c)
+{
+    return isAsciiAlnum(c) || QStringView(u"-._~:/?#[]@!$&'()*+,;=%").contains(QChar(c));
+}
+
+bool isMailLocalChar(char16_t c)
+{
+    return isAsciiAlnum(c) || QStringView(u".!#$%&'*+/=?^_{}~-`").contains(QChar(c));
+}
+
+bool isMailHostChar(char16_t c)
+{
+    return isAsciiAlnum(c) || c == u'.' || c == u'-';
+}
+
+bool isHttpsLink(QStringView link)
+{
+    const QStringView scheme = u"https://";
+    return link.startsWith(scheme) && allOf(link.mid(scheme.size()), isHttpsChar);
+}
+
+bool isMailtoLink(QStringView link)
+{
+    const QStringView scheme = u"mailto:";
+    if (!link.startsWith(scheme))
+        return false;
+    const QStringView address = link.mid(scheme.size());
+    const qsizetype at = address.indexOf(u'@');
+    return at >= 0 && allOf(address.left(at), isMailLocalChar) && allOf(address.mid(at + 1), isMailHostChar);
 }
 
 bool isBoxControl(char16_t c)
@@ -204,7 +234,7 @@ bool kvLinkOk(const QString& link)
 {
     if (link.isEmpty() || link.size() > kvBoxMaxLink)
         return false;
-    return httpsLinkRe().match(link).hasMatch() || mailtoLinkRe().match(link).hasMatch();
+    return isHttpsLink(link) || isMailtoLink(link);
 }
 
 std::pair<QString, QString> kvBulletOf(const QString& text)

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include <cmath>
+
 namespace login_kit {
 
 QFont pointFont(const QFont& base, qreal points, bool bold)
@@ -91,6 +93,58 @@ QIcon documentIcon(const QColor& colour)
     painter.drawLine(QPointF(11, 20), QPointF(22, 20));
     painter.drawLine(QPointF(11, 25), QPointF(18, 25));
     return QIcon(pixmap);
+}
+
+void drawCard(QPainter& painter, const QRect& rect, qreal radius, const QColor& fill,
+              const std::optional<QColor>& border)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(border ? QPen(*border, 1) : QPen(Qt::NoPen));
+    painter.setBrush(fill);
+    // The corners' arcs lie in squares of `corner` pixels; a card of the same radius and
+    // `small` pixels a side has the same corners, and nothing else of it reaches them.
+    const int corner = int(std::ceil(radius + 0.5));
+    const int small = 2 * corner + 2;
+    if (fill.alpha() != 255 || rect.width() < small || rect.height() < small) {
+        painter.drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+        painter.restore();
+        return;
+    }
+    // Inside the edges every pixel is wholly the fill.
+    painter.fillRect(rect.adjusted(1, corner, -1, -corner), fill);
+    painter.fillRect(rect.adjusted(corner, 1, -corner, -1), fill);
+    const int along = rect.width() - 2 * corner;
+    const int down = rect.height() - 2 * corner;
+    if (border) {
+        painter.fillRect(QRect(rect.left() + corner, rect.top(), along, 1), *border);
+        painter.fillRect(QRect(rect.left() + corner, rect.bottom(), along, 1), *border);
+        painter.fillRect(QRect(rect.left(), rect.top() + corner, 1, down), *border);
+        painter.fillRect(QRect(rect.right(), rect.top() + corner, 1, down), *border);
+    } else {
+        // The outline runs half a pixel in, so the edges are partly covered: each is drawn
+        // as the edge of a narrow card, which covers its pixels as the whole card would.
+        const QRect rows(rect.topLeft(), QSize(rect.width(), small));
+        const QRect columns(rect.topLeft(), QSize(small, rect.height()));
+        const auto edge = [&painter, radius](const QRect& card, const QRect& clip) {
+            painter.setClipRect(clip);
+            painter.drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+        };
+        edge(rows, QRect(rect.left() + corner, rect.top(), along, 1));
+        edge(rows.translated(0, rect.height() - small), QRect(rect.left() + corner, rect.bottom(), along, 1));
+        edge(columns, QRect(rect.left(), rect.top() + corner, 1, down));
+        edge(columns.translated(rect.width() - small, 0), QRect(rect.right(), rect.top() + corner, 1, down));
+    }
+    const QPoint far(rect.width() - small, rect.height() - small);
+    const QPoint near(rect.width() - corner, rect.height() - corner);
+    for (const QPoint& at : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(1, 1)}) {
+        const QPoint cardAt = rect.topLeft() + QPoint(at.x() * far.x(), at.y() * far.y());
+        const QPoint cornerAt = rect.topLeft() + QPoint(at.x() * near.x(), at.y() * near.y());
+        painter.setClipRect(QRect(cornerAt, QSize(corner, corner)));
+        painter.drawRoundedRect(QRectF(QRect(cardAt, QSize(small, small))).adjusted(0.5, 0.5, -0.5, -0.5), radius,
+                                radius);
+    }
+    painter.restore();
 }
 
 void makeCompact(QToolButton* button, const QString& text, const QIcon& icon, qreal labelPoints)

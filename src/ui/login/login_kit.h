@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QString>
 
-class QColor;
+#include <optional>
+
 class QIcon;
+class QPainter;
+class QRect;
 class QLabel;
 class QToolButton;
 
@@ -29,6 +33,13 @@ QLabel* wrappedText(const QString& text, qreal points = 0);
 QIcon infoIcon(const QColor& colour);      // an "i" in a circle
 QIcon bookIcon(const QColor& colour);      // a closed book
 QIcon documentIcon(const QColor& colour);  // a page with a folded corner
+
+// A card filling `rect` with rounded corners of `radius`, in `fill`, with a 1-pixel `border`
+// when given, anti-aliased: the same pixels as drawRoundedRect on `rect` inset by half a
+// pixel. Only the corners are drawn anti-aliased, as a small card's, and the rest as plain
+// rectangles: a fraction of the cost of the whole outline filled and stroked.
+void drawCard(QPainter& painter, const QRect& rect, qreal radius, const QColor& fill,
+              const std::optional<QColor>& border);
 
 // A compact text button with a 16-pixel icon beside its label.
 void makeCompact(QToolButton* button, const QString& text, const QIcon& icon, qreal labelPoints);

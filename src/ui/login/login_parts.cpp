@@ -111,10 +111,7 @@ LoginCard::LoginCard(QColor fill, std::optional<QColor> border, QWidget* parent)
 void LoginCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(_border ? QPen(*_border, 1) : QPen(Qt::NoPen));
-    painter.setBrush(_fill);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    login_kit::drawCard(painter, rect(), 8, _fill, _border);
 }
 
 LoginButton::LoginButton(const QString& text, Look look, QColor ink, QColor fill, QWidget* parent)

@@ -154,6 +154,13 @@ private slots:
         QTest::newRow("quote") << "https://k.jp/\"x" << false;
         QTest::newRow("non-ASCII") << "https://k.jp/囲碁" << false;
         QTest::newRow("mailto without host") << "mailto:a@" << false;
+        QTest::newRow("mailto without local part") << "mailto:@k.jp" << false;
+        QTest::newRow("mailto with two at signs") << "mailto:a@b@k.jp" << false;
+        QTest::newRow("mailto without at sign") << "mailto:k.jp" << false;
+        QTest::newRow("mailto with every allowed sign") << "mailto:a.!#$%&'*+/=?^_{}~-`z@k-k.jp" << true;
+        QTest::newRow("mailto host with underscore") << "mailto:a@k_k.jp" << false;
+        QTest::newRow("https with every allowed sign") << "https://k.jp/-._~:/?#[]@!$&'()*+,;=%" << true;
+        QTest::newRow("https with backquote") << "https://k.jp/`" << false;
         QTest::newRow("empty") << "" << false;
         QTest::newRow("300 characters") << httpsOfLength(300) << true;
         QTest::newRow("301 characters") << httpsOfLength(301) << false;
