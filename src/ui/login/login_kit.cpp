@@ -116,6 +116,14 @@ void drawCard(QPainter& painter, const QRect& rect, qreal radius, const QColor& 
     painter.fillRect(rect.adjusted(corner, 1, -corner, -1), fill);
     const int along = rect.width() - 2 * corner;
     const int down = rect.height() - 2 * corner;
+    // A narrow or small card of the same radius, drawn only within `clip` (and within any
+    // clip the caller set).
+    const auto partOf = [&painter, radius](const QRect& card, const QRect& clip) {
+        painter.save();
+        painter.setClipRect(clip, Qt::IntersectClip);
+        painter.drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+        painter.restore();
+    };
     if (border) {
         painter.fillRect(QRect(rect.left() + corner, rect.top(), along, 1), *border);
         painter.fillRect(QRect(rect.left() + corner, rect.bottom(), along, 1), *border);
@@ -126,23 +134,17 @@ void drawCard(QPainter& painter, const QRect& rect, qreal radius, const QColor& 
         // as the edge of a narrow card, which covers its pixels as the whole card would.
         const QRect rows(rect.topLeft(), QSize(rect.width(), small));
         const QRect columns(rect.topLeft(), QSize(small, rect.height()));
-        const auto edge = [&painter, radius](const QRect& card, const QRect& clip) {
-            painter.setClipRect(clip);
-            painter.drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-        };
-        edge(rows, QRect(rect.left() + corner, rect.top(), along, 1));
-        edge(rows.translated(0, rect.height() - small), QRect(rect.left() + corner, rect.bottom(), along, 1));
-        edge(columns, QRect(rect.left(), rect.top() + corner, 1, down));
-        edge(columns.translated(rect.width() - small, 0), QRect(rect.right(), rect.top() + corner, 1, down));
+        partOf(rows, QRect(rect.left() + corner, rect.top(), along, 1));
+        partOf(rows.translated(0, rect.height() - small), QRect(rect.left() + corner, rect.bottom(), along, 1));
+        partOf(columns, QRect(rect.left(), rect.top() + corner, 1, down));
+        partOf(columns.translated(rect.width() - small, 0), QRect(rect.right(), rect.top() + corner, 1, down));
     }
     const QPoint far(rect.width() - small, rect.height() - small);
     const QPoint near(rect.width() - corner, rect.height() - corner);
     for (const QPoint& at : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(1, 1)}) {
         const QPoint cardAt = rect.topLeft() + QPoint(at.x() * far.x(), at.y() * far.y());
         const QPoint cornerAt = rect.topLeft() + QPoint(at.x() * near.x(), at.y() * near.y());
-        painter.setClipRect(QRect(cornerAt, QSize(corner, corner)));
-        painter.drawRoundedRect(QRectF(QRect(cardAt, QSize(small, small))).adjusted(0.5, 0.5, -0.5, -0.5), radius,
-                                radius);
+        partOf(QRect(cardAt, QSize(small, small)), QRect(cornerAt, QSize(corner, corner)));
     }
     painter.restore();
 }

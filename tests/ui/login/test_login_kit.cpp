@@ -58,6 +58,23 @@ private slots:
         }
         QCOMPARE(drawn, expected);
     }
+
+    // A clip the caller set holds for every part of the card.
+    void aCardKeepsToTheCallersClip()
+    {
+        QImage image(120, 80, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.setClipRect(QRect(0, 0, 60, 80));
+            login_kit::drawCard(painter, QRect(10, 10, 100, 60), 8, QColor(0x26, 0x32, 0x38), std::nullopt);
+            QCOMPARE(painter.clipBoundingRect(), QRectF(0, 0, 60, 80));
+        }
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 60; x < image.width(); ++x)
+                QCOMPARE(image.pixel(x, y), QColor(Qt::white).rgb());
+        QVERIFY(image.pixel(30, 40) != QColor(Qt::white).rgb());
+    }
 };
 
 KORVANE_TEST(TestLoginKit)
