@@ -88,18 +88,16 @@ EgControls egControls(const EndgameSnapshot& record, int colour, bool calcMine)
     return {};
 }
 
-EgButton egButton(const QString& label, const EndgameSnapshot& record, int colour)
+EgButton egButtonOf(const QString& label, const EgButtonState& state)
 {
-    const bool pressedDone = record.calcPressed.contains(colour);
-    const bool declined = record.declined.contains(colour);
     if (label == u"完了"_s)
-        return {label, true, record.correcting ? EgAction::correct : EgAction::propose};
+        return {label, true, state.correcting ? EgAction::correct : EgAction::propose};
     if (label == u"×印全消去"_s)
         return {label, true, EgAction::eraseDead};
     if (label == u"訂正"_s)
         return {label, true, EgAction::revise};
     if (label == u"独自案作成"_s)
-        return {label, !pressedDone, EgAction::soloStart};
+        return {label, !state.pressedDone, EgAction::soloStart};
     if (label == u"提示"_s)
         return {label, true, EgAction::confirm};
     if (label == u"承認"_s)
@@ -109,15 +107,58 @@ EgButton egButton(const QString& label, const EndgameSnapshot& record, int colou
     if (label == u"不合意"_s)
         return {label, true, EgAction::startCorrect};
     if (label == u"否認"_s)
-        return {label, true, record.egState == u"calculated"_s ? EgAction::denyCalc : EgAction::startCorrect};
-    if (label == u"再開"_s) {
-        const bool pressedOnce = record.egState == u"negotiation"_s && tapJoint(record) && pressedDone;
-        return {label, game_view_parts::egReopenEnabled(pressedOnce, record.canReopen, record.egState, declined),
-                EgAction::reopen};
-    }
+        return {label, true, state.calculated ? EgAction::denyCalc : EgAction::startCorrect};
+    if (label == u"再開"_s)
+        return {label, state.reopenEnabled, EgAction::reopen};
     if (label == u"拒否"_s)
-        return {label, !declined, EgAction::decline};
+        return {label, state.declineEnabled, EgAction::decline};
     return {label, false, EgAction::none};
+}
+
+QString egActionName(EgAction action)
+{
+    switch (action) {
+    case EgAction::propose:
+        return u"propose"_s;
+    case EgAction::correct:
+        return u"correct"_s;
+    case EgAction::eraseDead:
+        return u"erase_dead"_s;
+    case EgAction::revise:
+        return u"revise"_s;
+    case EgAction::soloStart:
+        return u"solo_start"_s;
+    case EgAction::confirm:
+        return u"confirm"_s;
+    case EgAction::admit:
+        return u"admit"_s;
+    case EgAction::assent:
+        return u"assent"_s;
+    case EgAction::startCorrect:
+        return u"start_correct"_s;
+    case EgAction::denyCalc:
+        return u"deny_calc"_s;
+    case EgAction::reopen:
+        return u"reopen"_s;
+    case EgAction::decline:
+        return u"decline_reopen"_s;
+    case EgAction::none:
+        break;
+    }
+    return {};
+}
+
+EgButton egButton(const QString& label, const EndgameSnapshot& record, int colour)
+{
+    const bool pressedDone = record.calcPressed.contains(colour);
+    const bool declined = record.declined.contains(colour);
+    const bool pressedOnce = record.egState == u"negotiation"_s && tapJoint(record) && pressedDone;
+    return egButtonOf(label, {.correcting = record.correcting,
+                              .pressedDone = pressedDone,
+                              .calculated = record.egState == u"calculated"_s,
+                              .reopenEnabled = game_view_parts::egReopenEnabled(pressedOnce, record.canReopen,
+                                                                                record.egState, declined),
+                              .declineEnabled = !declined});
 }
 
 void sendEgAction(RealtimeClient& client, EgAction action, bool ownSide)

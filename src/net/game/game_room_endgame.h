@@ -49,6 +49,20 @@ struct EgControls {
     friend bool operator==(const EgControls&, const EgControls&) = default;
 };
 
+// What a button of the endgame depends on besides its label, as the real-time room and the
+// correspondence board each find it.
+struct EgButtonState {
+    bool correcting = false;        // 完了 sends the correction of the other side's proposal
+    bool pressedDone = false;       // the member pressed 完了: 独自案作成 is grey
+    bool calculated = false;        // the count stands: 否認 denies it, else starts the correction
+    bool reopenEnabled = false;     // 再開 may be pressed
+    bool declineEnabled = true;     // 拒否 may be pressed
+};
+// The button of `label` in that state; a label of no button is grey and does nothing.
+EgButton egButtonOf(const QString& label, const EgButtonState& state);
+// The action's name on the wire ("propose", "erase_dead", …); empty for none.
+QString egActionName(EgAction action);
+
 // The block for the player of `colour` (`calcMine`: the count on the table is the
 // member's).
 EgControls egControls(const EndgameSnapshot& record, int colour, bool calcMine);

@@ -3,7 +3,6 @@
 #include "util/game/game_view_endgame.h"
 
 using namespace Qt::StringLiterals;
-using realtime_game_screen::EgAction;
 using realtime_game_screen::EgButton;
 using realtime_game_screen::EgControls;
 
@@ -42,32 +41,13 @@ namespace mail_game_core {
 EgButton mailEgButton(const QString& label, const MailEndgame& eg, int myColour, bool egCorrecting, bool reopenQueued)
 {
     const bool declined = eg.declined.contains(myColour);
-    if (label == u"完了"_s)
-        return {label, true, egCorrecting ? EgAction::correct : EgAction::propose};
-    if (label == u"×印全消去"_s)
-        return {label, true, EgAction::eraseDead};
-    if (label == u"訂正"_s)
-        return {label, true, EgAction::revise};
-    if (label == u"独自案作成"_s)
-        return {label, !eg.calcPressed.contains(myColour), EgAction::soloStart};
-    if (label == u"提示"_s)
-        return {label, true, EgAction::confirm};
-    if (label == u"承認"_s)
-        return {label, true, EgAction::admit};
-    if (label == u"合意"_s)
-        return {label, true, EgAction::assent};
-    if (label == u"不合意"_s)
-        return {label, true, EgAction::startCorrect};
-    if (label == u"否認"_s)
-        return {label, true, eg.egState == u"calculated"_s ? EgAction::denyCalc : EgAction::startCorrect};
-    if (label == u"再開"_s)
-        return {label,
-                game_view_parts::egReopenEnabled(egPressedByMe(eg, myColour), eg.canReopen, eg.egState, declined,
-                                                 reopenQueued),
-                EgAction::reopen};
-    if (label == u"拒否"_s)
-        return {label, !declined && !reopenQueued, EgAction::decline};
-    return {label, false, EgAction::none};
+    return realtime_game_screen::egButtonOf(
+        label, {.correcting = egCorrecting,
+                .pressedDone = eg.calcPressed.contains(myColour),
+                .calculated = eg.egState == u"calculated"_s,
+                .reopenEnabled = game_view_parts::egReopenEnabled(egPressedByMe(eg, myColour), eg.canReopen,
+                                                                  eg.egState, declined, reopenQueued),
+                .declineEnabled = !declined && !reopenQueued});
 }
 
 EgControls mailEgControls(const MailEndgame& eg, int myColour, bool myStep, bool egCorrecting, bool reopenQueued)
@@ -128,39 +108,6 @@ quint32 mailEgButtonColour(const QString& label)
     if (label == u"独自案作成"_s || label == u"不合意"_s || label == u"否認"_s || label == u"拒否"_s)
         return kEgWine;
     return kEgSlate;
-}
-
-QString mailEgActionName(EgAction action)
-{
-    switch (action) {
-    case EgAction::propose:
-        return u"propose"_s;
-    case EgAction::correct:
-        return u"correct"_s;
-    case EgAction::eraseDead:
-        return u"erase_dead"_s;
-    case EgAction::revise:
-        return u"revise"_s;
-    case EgAction::soloStart:
-        return u"solo_start"_s;
-    case EgAction::confirm:
-        return u"confirm"_s;
-    case EgAction::admit:
-        return u"admit"_s;
-    case EgAction::assent:
-        return u"assent"_s;
-    case EgAction::startCorrect:
-        return u"start_correct"_s;
-    case EgAction::denyCalc:
-        return u"deny_calc"_s;
-    case EgAction::reopen:
-        return u"reopen"_s;
-    case EgAction::decline:
-        return u"decline_reopen"_s;
-    case EgAction::none:
-        break;
-    }
-    return {};
 }
 
 MailEgTap mailEgTap(const MailEndgame& eg, int myColour, bool egCorrecting, bool own, bool occupied)

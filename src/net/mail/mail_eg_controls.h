@@ -20,8 +20,6 @@ realtime_game_screen::EgButton mailEgButton(const QString& label, const MailEndg
 quint32 mailEgButtonColour(const QString& label);
 realtime_game_screen::EgControls mailEgControls(const MailEndgame& eg, int myColour, bool myStep, bool egCorrecting,
                                                 bool reopenQueued);
-// The action's name on the wire ("propose", "erase_dead", …); empty for none.
-QString mailEgActionName(realtime_game_screen::EgAction action);
 
 // A tap on the board while negotiating: the sentence that refuses it, or the action to
 // send ("toggle_dead" on a stone, "place_stone" on an empty point) with the side it acts

@@ -180,7 +180,7 @@ void MailGameScreenState::_negTap(Pt point, bool secondary)
 
 void MailGameScreenState::_egButton(realtime_game_screen::EgAction action)
 {
-    const QString name = mail_game_core::mailEgActionName(action);
+    const QString name = realtime_game_screen::egActionName(action);
     if (name.isEmpty())
         return;
     if (action == realtime_game_screen::EgAction::eraseDead)

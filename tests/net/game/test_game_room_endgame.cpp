@@ -15,35 +15,8 @@ namespace {
 
 QString actionName(EgAction action)
 {
-    switch (action) {
-    case EgAction::propose:
-        return u"propose"_s;
-    case EgAction::correct:
-        return u"correct"_s;
-    case EgAction::eraseDead:
-        return u"erase_dead"_s;
-    case EgAction::revise:
-        return u"revise"_s;
-    case EgAction::soloStart:
-        return u"solo_start"_s;
-    case EgAction::confirm:
-        return u"confirm"_s;
-    case EgAction::admit:
-        return u"admit"_s;
-    case EgAction::assent:
-        return u"assent"_s;
-    case EgAction::startCorrect:
-        return u"start_correct"_s;
-    case EgAction::denyCalc:
-        return u"deny_calc"_s;
-    case EgAction::reopen:
-        return u"reopen"_s;
-    case EgAction::decline:
-        return u"decline_reopen"_s;
-    case EgAction::none:
-        break;
-    }
-    return u"none"_s;
+    const QString name = realtime_game_screen::egActionName(action);
+    return name.isEmpty() ? u"none"_s : name;
 }
 
 // The block as text: "chips" (with "+opp" when the opponent's side may be chosen and
