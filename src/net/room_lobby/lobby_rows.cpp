@@ -89,6 +89,40 @@ QString LobbyCell::text() const
     return joined;
 }
 
+namespace {
+
+constexpr QStringView kGamesKeyHead = u"game-";
+constexpr QStringView kRosterKeyHead = u"roster-";
+
+}  // namespace
+
+QString gamesKey(qint64 game)
+{
+    return QStringLiteral("game-") + QString::number(game);
+}
+
+std::optional<qint64> gameOfKey(QStringView key)
+{
+    if (!key.startsWith(kGamesKeyHead))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 game = key.sliced(kGamesKeyHead.size()).toLongLong(&ok);
+    // Only the key the game's row has: no sign, no leading zero, no space.
+    return ok && gamesKey(game) == key ? std::optional(game) : std::nullopt;
+}
+
+QString rosterKey(const QString& uid)
+{
+    return QStringLiteral("roster-") + uid;
+}
+
+std::optional<QString> uidOfKey(QStringView key)
+{
+    if (!key.startsWith(kRosterKeyHead))
+        return std::nullopt;
+    return key.sliced(kRosterKeyHead.size()).toString();
+}
+
 bool isProListRoom(std::optional<int> roomId)
 {
     return roomId == 9 || roomId == 10;
@@ -105,7 +139,7 @@ LobbyColumns gamesColumns(bool proRoom)
 LobbyRow gamesRow(const OngoingGame& game, bool proRoom, bool selected)
 {
     LobbyRow row;
-    row.key = QStringLiteral("game-") + QString::number(game.game);
+    row.key = gamesKey(game.game);
     row.cells.reserve(proRoom ? 8 : 11);
     const bool finished = game.finished;
     if (selected) {
@@ -148,7 +182,7 @@ LobbyColumns rosterColumns(std::optional<int> roomId)
 LobbyRow rosterRow(const LobbyPlayer& player, std::optional<int> roomId, bool me, bool selected)
 {
     LobbyRow row;
-    row.key = QStringLiteral("roster-") + player.uid;
+    row.key = rosterKey(player.uid);
     row.cells.reserve(8);
     if (me) {
         row.background = kRowsOwnBackground;

@@ -56,6 +56,12 @@ inline constexpr quint32 kLobbySelectedRow = 0xFF1F3B73;
 // The rooms whose lists show relayed professional games (9 and 10).
 bool isProListRoom(std::optional<int> roomId);
 
+// A row's key, and the record's id a key names (none when it names no row of the kind).
+QString gamesKey(qint64 game);
+std::optional<qint64> gameOfKey(QStringView key);
+QString rosterKey(const QString& uid);
+std::optional<QString> uidOfKey(QStringView key);
+
 // The games list of a room.
 LobbyColumns gamesColumns(bool proRoom);
 LobbyRow gamesRow(const OngoingGame& game, bool proRoom, bool selected);

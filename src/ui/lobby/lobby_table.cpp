@@ -158,7 +158,7 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        const LobbyRow& row = _table->model()->row(index.row());
+        const LobbyRow row = _table->model()->row(index.row());
         const QRect area = option.rect;
         if (row.background)
             painter->fillRect(area, lobby_kit::colour(*row.background));
@@ -210,7 +210,7 @@ LobbyTable::LobbyTable(QWidget* parent) : QWidget(parent), _model(new LobbyTable
 
     connect(_view, &QListView::clicked, this, [this](const QModelIndex& index) {
         if (index.isValid())
-            emit tapped(_model->row(index.row()).key);
+            emit tapped(_model->key(index.row()));
     });
 }
 

@@ -9,7 +9,8 @@ class QListView;
 
 // One of the lobby's lists: a row of column headers over a scrolling list of rows drawn
 // cell by cell, each cell expanded by its column's flex weight. Rows are painted, not
-// built: a list of hundreds costs only the rows in sight. The scroll bar is always shown,
+// built: a list of thousands costs only the rows in sight, whose cells are made as they
+// are drawn. The scroll bar is always shown,
 // and the header leaves its width free so that header and row cells line up.
 class LobbyTable : public QWidget {
     Q_OBJECT

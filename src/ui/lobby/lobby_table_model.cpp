@@ -1,30 +1,77 @@
 #include "ui/lobby/lobby_table_model.h"
 
-#include <QSet>
 #include <QStringList>
+
+#include <algorithm>
+#include <utility>
 
 using room_lobby_screen::LobbyRow;
 
-int LobbyTableModel::rowCount(const QModelIndex& parent) const
+namespace {
+
+// Leaves out the records dropped as duplicates: `records` becomes the rows' records, and
+// `from` and `vouched` are per row.
+void modelDropDuplicates(std::vector<qsizetype>& from, std::vector<bool>& vouched, std::vector<qsizetype>& records)
 {
-    return parent.isValid() ? 0 : int(_rows.size() + _old.size() - _oldAt);
+    if (std::find(from.cbegin(), from.cend(), LobbyTableRows::kDropped) == from.cend())
+        return;
+    std::vector<qsizetype> keptFrom;
+    std::vector<bool> keptVouched;
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        if (from[i] == LobbyTableRows::kDropped)
+            continue;
+        records.push_back(qsizetype(i));
+        keptFrom.push_back(from[i]);
+        keptVouched.push_back(vouched[i]);
+    }
+    from = std::move(keptFrom);
+    vouched = std::move(keptVouched);
 }
 
-const LobbyRow& LobbyTableModel::row(int index) const
+}  // namespace
+
+int LobbyTableModel::rowCount(const QModelIndex& parent) const
 {
-    return index < _rows.size() ? _rows.at(index) : _old.at(_oldAt + index - _rows.size());
+    return parent.isValid() ? 0 : int(_shown.count + _old.count - _oldAt);
+}
+
+std::pair<const LobbyTableRows*, qsizetype> LobbyTableModel::at(int row) const
+{
+    if (row < _shown.count)
+        return {_shown.list.get(), _shown.record(row)};
+    return {_old.list.get(), _old.record(_oldAt + row - _shown.count)};
+}
+
+LobbyRow LobbyTableModel::row(int index) const
+{
+    const auto [list, record] = at(index);
+    return list->row(record);
+}
+
+QString LobbyTableModel::key(int index) const
+{
+    const auto [list, record] = at(index);
+    return list->key(record);
+}
+
+QList<LobbyRow> LobbyTableModel::rows() const
+{
+    QList<LobbyRow> made;
+    made.reserve(rowCount());
+    for (int i = 0; i < rowCount(); ++i)
+        made << row(i);
+    return made;
 }
 
 QVariant LobbyTableModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const LobbyRow& row = this->row(index.row());
     if (role == KeyRole)
-        return row.key;
+        return key(index.row());
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
         QStringList texts;
-        for (const room_lobby_screen::LobbyCell& cell : row.cells)
+        for (const room_lobby_screen::LobbyCell& cell : row(index.row()).cells)
             texts << cell.text();
         return texts.join(u'\t');
     }
@@ -33,175 +80,169 @@ QVariant LobbyTableModel::data(const QModelIndex& index, int role) const
 
 int LobbyTableModel::indexOf(const QString& key) const
 {
-    const int slot = _slotOf.value(key, -1);
-    return slot < 0 ? -1 : _rowOfSlot[std::size_t(slot)];
+    if (_old.list) {
+        // Mid-update, the rows are of two lists.
+        for (int i = 0; i < rowCount(); ++i)
+            if (this->key(i) == key)
+                return i;
+        return -1;
+    }
+    const qsizetype record = _shown.list ? _shown.list->find(key) : -1;
+    if (record < 0 || _shown.records.empty())
+        return int(record);
+    // The first record with the key is the one kept.
+    const auto found = std::lower_bound(_shown.records.cbegin(), _shown.records.cend(), record);
+    return found != _shown.records.cend() && *found == record ? int(found - _shown.records.cbegin()) : -1;
 }
 
 void LobbyTableModel::apply(const QList<LobbyRow>& rows)
 {
-    QList<const LobbyRow*> laid;
-    laid.reserve(rows.size());
-    for (const LobbyRow& row : rows)
-        laid << &row;
-    apply(laid);
+    apply(std::make_shared<LobbyRecordRows<LobbyRow>>(rows, std::vector<quint8>{},
+                                                      [](const LobbyRow& row, quint8) { return row; }));
 }
 
-void LobbyTableModel::apply(const QList<const LobbyRow*>& given)
+void LobbyTableModel::apply(std::shared_ptr<const LobbyTableRows> list, const LobbyListOrigin& origin)
 {
-    _laid = 0;
-    layOver(given);
+    Laying laying;
+    if (!layByPlaces(*list, origin, laying))
+        layByIds(*list, laying);
+    _serial = origin.serial;
+    if (!laying.inOrder)
+        startOver(std::move(list), std::move(laying.records));
+    else
+        merge(std::move(list), laying);
 }
 
-void LobbyTableModel::apply(const LobbyLaidRows& laid)
+bool LobbyTableModel::layByPlaces(const LobbyTableRows& list, const LobbyListOrigin& origin, Laying& laying) const
 {
-    const qsizetype held = _rows.size();
-    const bool known = laid.basis != 0 && laid.source == _laidBy && laid.basis == _laid
-        && laid.from.size() == std::size_t(laid.rows.size()) && laid.remade.size() == laid.from.size();
-    _laidBy = laid.source;
-    _laid = laid.laid;
-    if (!known) {
-        layOver(laid.rows);
-        return;
-    }
+    // The places are the link's records', which are the rows only when none was dropped.
+    if (!_shown.list || !_shown.records.empty() || _serial == 0)
+        return false;
+    const qsizetype held = _shown.count;
+    const qsizetype count = list.size();
+    const bool same = origin.serial == _serial;
+    if (same ? count != held : origin.basis != _serial || origin.from.size() != count)
+        return false;
+    laying.from.assign(std::size_t(count), -1);
+    laying.vouched.assign(std::size_t(count), false);
     std::vector<bool> stays(std::size_t(held), false);
-    bool inOrder = true;
-    qsizetype last = -1;
-    for (const qsizetype at : laid.from) {
-        if (at < 0)
+    std::vector<qsizetype> anew;  // records read anew
+    for (qsizetype i = 0; i < count; ++i) {
+        const qsizetype place = same ? i : origin.from.at(i);
+        if (place < 0) {
+            anew.push_back(i);
             continue;
-        if (at >= held || stays[std::size_t(at)]) {
-            // Not the list the source gave before after all: lay it by key.
-            _laid = 0;
-            layOver(laid.rows);
-            return;
         }
-        stays[std::size_t(at)] = true;
-        inOrder = inOrder && at > last;
-        last = at;
+        // A place that does not fit the held list: not its successor after all.
+        if (place >= held || stays[std::size_t(place)])
+            return false;
+        stays[std::size_t(place)] = true;
+        laying.from[std::size_t(i)] = place;
+        laying.vouched[std::size_t(i)] = true;
     }
-    if (!inOrder) {
-        startOver(laid.rows);
-        return;
+    if (!anew.empty()) {
+        // A record read anew may be a held one that changed: it is looked for among the
+        // rows that did not stay.
+        std::vector<qsizetype> left;
+        for (qsizetype row = 0; row < held; ++row)
+            if (!stays[std::size_t(row)])
+                left.push_back(row);
+        const std::vector<qsizetype> found = list.pair(anew, *_shown.list, left);
+        for (std::size_t k = 0; k < anew.size(); ++k)
+            laying.from[std::size_t(anew[k])] = found[k] >= 0 ? left[std::size_t(found[k])] : found[k];
     }
-    merge(laid.rows, laid.from, stays, &laid.remade);
-}
-
-void LobbyTableModel::layOver(const QList<const LobbyRow*>& given)
-{
-    // Where each row was held (−1 for a new key); a later duplicate of a key is dropped.
-    const qsizetype held = _rows.size();
-    QList<const LobbyRow*> rows;
-    rows.reserve(given.size());
-    std::vector<qsizetype> from;
-    from.reserve(std::size_t(given.size()));
-    std::vector<bool> stays(std::size_t(held), false);
-    QSet<QString> fresh;
-    bool inOrder = true;
+    modelDropDuplicates(laying.from, laying.vouched, laying.records);
     qsizetype last = -1;
-    for (const LobbyRow* row : given) {
-        // Most rows come where the last one held left off; the others are looked up.
-        const QString& key = row->key;
-        const qsizetype next = last + 1;
-        const qsizetype at = next < held && _rows.at(next).key == key ? next : indexOf(key);
-        if (at >= 0) {
-            if (stays[std::size_t(at)])
-                continue;
-            stays[std::size_t(at)] = true;
-            inOrder = inOrder && at > last;
-            last = at;
-        } else {
-            if (fresh.contains(key))
-                continue;
-            fresh.insert(key);
-        }
-        from.push_back(at);
-        rows << row;
+    for (const qsizetype place : laying.from) {
+        if (place < 0)
+            continue;
+        laying.inOrder = laying.inOrder && place > last;
+        last = place;
     }
-
-    // The rows that stay must keep their order, else the list starts over.
-    if (!inOrder) {
-        startOver(rows);
-        return;
-    }
-    merge(rows, from, stays);
+    return true;
 }
 
-void LobbyTableModel::startOver(const QList<const LobbyRow*>& rows)
+void LobbyTableModel::layByIds(const LobbyTableRows& list, Laying& laying) const
+{
+    std::vector<qsizetype> mine(std::size_t(list.size()));
+    for (std::size_t i = 0; i < mine.size(); ++i)
+        mine[i] = qsizetype(i);
+    std::vector<qsizetype> theirs(std::size_t(_shown.count));
+    for (std::size_t row = 0; row < theirs.size(); ++row)
+        theirs[row] = _shown.record(qsizetype(row));
+    laying.from = list.pair(mine, _shown.list ? *_shown.list : list, theirs);
+    laying.vouched.assign(laying.from.size(), false);
+    laying.records.clear();
+    modelDropDuplicates(laying.from, laying.vouched, laying.records);
+    qsizetype last = -1;
+    for (const qsizetype place : laying.from) {
+        if (place < 0)
+            continue;
+        laying.inOrder = laying.inOrder && place > last;
+        last = place;
+    }
+}
+
+void LobbyTableModel::startOver(std::shared_ptr<const LobbyTableRows> list, std::vector<qsizetype> records)
 {
     beginResetModel();
-    QList<LobbyRow> laid;
-    laid.reserve(rows.size());
-    for (const LobbyRow* row : rows)
-        laid << *row;
-    _rows = std::move(laid);
-    reindex();
+    const qsizetype count = records.empty() ? list->size() : qsizetype(records.size());
+    _shown = Shown{std::move(list), std::move(records), count};
     endResetModel();
 }
 
-void LobbyTableModel::merge(const QList<const LobbyRow*>& rows, const std::vector<qsizetype>& from,
-                            const std::vector<bool>& stays, const std::vector<bool>* remade)
+bool LobbyTableModel::sameRow(const LobbyTableRows& list, qsizetype record, qsizetype heldRow, bool vouched) const
 {
-    // The two lists trade places, so each update reuses the storage of the last one
-    // rather than allocating and freeing a list of the roster's length.
-    _old.swap(_rows);
+    const qsizetype held = _old.record(heldRow);
+    return list.look() == _old.list->look() && list.marks(record) == _old.list->marks(held)
+        && (vouched || list.sameRecord(record, *_old.list, held));
+}
+
+void LobbyTableModel::merge(std::shared_ptr<const LobbyTableRows> list, const Laying& laying)
+{
+    const std::vector<qsizetype>& from = laying.from;
+    const qsizetype rows = qsizetype(from.size());
+    std::vector<bool> stays(std::size_t(_shown.count), false);
+    for (const qsizetype place : from)
+        if (place >= 0)
+            stays[std::size_t(place)] = true;
+    _old = std::exchange(_shown, Shown{std::move(list), laying.records, 0});
     _oldAt = 0;
-    _rows.clear();
-    _rows.reserve(rows.size());
-    const std::vector<int> oldSlots = std::exchange(_slotAt, {});
-    _slotAt.reserve(std::size_t(rows.size()));
+    const LobbyTableRows& laid = *_shown.list;
     QList<int> changed;
     const auto removeLeaving = [&] {
         qsizetype end = _oldAt;
-        while (end < _old.size() && !stays[std::size_t(end)])
+        while (end < _old.count && !stays[std::size_t(end)])
             ++end;
         if (end == _oldAt)
             return;
-        const int at = int(_rows.size());
+        const int at = int(_shown.count);
         beginRemoveRows({}, at, at + int(end - _oldAt) - 1);
-        for (qsizetype gone = _oldAt; gone < end; ++gone) {
-            const int slot = oldSlots[std::size_t(gone)];
-            _slotOf.remove(_old.at(gone).key);
-            _rowOfSlot[std::size_t(slot)] = -1;
-            _freeSlots.push_back(slot);
-        }
         _oldAt = end;
         endRemoveRows();
     };
-    for (qsizetype i = 0; i < rows.size();) {
+    for (qsizetype i = 0; i < rows;) {
         removeLeaving();
         if (from[std::size_t(i)] >= 0) {
-            // The held row at _oldAt: the staying rows come in the same order. An unchanged
-            // one is moved over rather than copied: the view reads no row before _oldAt.
-            const int at = int(_rows.size());
-            const int slot = oldSlots[std::size_t(_oldAt)];
-            _rowOfSlot[std::size_t(slot)] = at;
-            _slotAt.push_back(slot);
-            LobbyRow& heldRow = _old[_oldAt++];
-            // A row its source did not make again is the one held.
-            if ((remade && !(*remade)[std::size_t(i)]) || heldRow == *rows.at(i)) {
-                _rows.append(std::move(heldRow));
-            } else {
-                changed << at;
-                _rows.append(*rows.at(i));
-            }
+            // The held row at _oldAt: the staying rows come in the same order.
+            if (!sameRow(laid, _shown.record(i), _oldAt, laying.vouched[std::size_t(i)]))
+                changed << int(i);
+            ++_oldAt;
+            ++_shown.count;
             ++i;
             continue;
         }
         qsizetype end = i;
-        while (end < rows.size() && from[std::size_t(end)] < 0)
+        while (end < rows && from[std::size_t(end)] < 0)
             ++end;
-        const int at = int(_rows.size());
+        const int at = int(_shown.count);
         beginInsertRows({}, at, at + int(end - i) - 1);
-        for (; i < end; ++i) {
-            const int slot = takeSlot(rows.at(i)->key);
-            _rowOfSlot[std::size_t(slot)] = int(_rows.size());
-            _slotAt.push_back(slot);
-            _rows.append(*rows.at(i));
-        }
+        _shown.count += end - i;
+        i = end;
         endInsertRows();
     }
     removeLeaving();
-    _old.clear();
+    _old = Shown{};
     _oldAt = 0;
     reportChanged(changed);
 }
@@ -216,31 +257,4 @@ void LobbyTableModel::reportChanged(const QList<int>& changed)
         emit dataChanged(index(changed.at(i)), index(changed.at(end - 1)));
         i = end;
     }
-}
-
-void LobbyTableModel::reindex()
-{
-    _slotOf.clear();
-    _slotOf.reserve(_rows.size());
-    _slotAt.clear();
-    _rowOfSlot.clear();
-    _freeSlots.clear();
-    for (qsizetype i = 0; i < _rows.size(); ++i)
-        _slotAt.push_back(takeSlot(_rows.at(i).key));
-    for (qsizetype i = 0; i < _rows.size(); ++i)
-        _rowOfSlot[std::size_t(_slotAt[std::size_t(i)])] = int(i);
-}
-
-int LobbyTableModel::takeSlot(const QString& key)
-{
-    int slot = 0;
-    if (_freeSlots.empty()) {
-        slot = int(_rowOfSlot.size());
-        _rowOfSlot.push_back(-1);
-    } else {
-        slot = _freeSlots.back();
-        _freeSlots.pop_back();
-    }
-    _slotOf.insert(key, slot);
-    return slot;
 }

@@ -109,177 +109,9 @@ Layout* lobbyTight(Layout* layout, int spacing = 6)
 
 }  // namespace
 
-// One list's rows by the record's id, each with the record and the flags it was made from;
-// a row is made again only when one of them changed. An update touches each row once and
-// then forgets those it did not ask for. A list comes mostly in the order of the last
-// one, so the next few held entries are tried first and only the ids that came, or that
-// broke a run, are hashed. A record the link says it took over from the list taken last
-// is the held one: it is neither looked for nor compared. Each update's rows say where
-// the last update had them and whether they were made again, so the list's model
-// neither looks them up nor compares them.
-template <class Id, class Record>
-class LobbyRowCache {
-public:
-    // Begins an update with the list of `count` records that `origin` tells of.
-    void begin(const LobbyListOrigin& origin, qsizetype count)
-    {
-        _serial = origin.serial;
-        // The same list again (a new selection), or the one after the list taken last.
-        _same = origin.serial != 0 && origin.serial == _taken;
-        _known = !_same && origin.basis != 0 && origin.basis == _taken && origin.from.size() == count
-            ? &origin.from
-            : nullptr;
-    }
-    // Takes the update's next record.
-    template <class Make>
-    void take(const Id& id, const Record& record, bool me, bool selected, Make make)
-    {
-        const qsizetype place = _order.size();
-        const qsizetype was = _same ? place : _known ? _known->at(place) : -1;
-        int slot = -1;
-        bool held = false;  // the record is the one held
-        if (was >= 0 && was < _last.size() && _marks[std::size_t(_last[was])].asked != _update) {
-            slot = _last[was];
-            held = true;
-        }
-        // The next few held entries are tried before the table: past one that left, the
-        // list goes on where it was.
-        for (qsizetype k = _next; slot < 0 && k < std::min(_last.size(), _next + kAhead); ++k)
-            if (_entries[std::size_t(_last[k])].id == id)
-                slot = _last[k];
-        if (slot < 0)
-            slot = _slotOf.value(id, -1);
-        if (slot < 0) {
-            slot = takeSlot(id);
-            _entries[std::size_t(slot)] = Entry{id, record, make()};
-            _from.push_back(-1);
-            _remade.push_back(true);
-        } else {
-            // A record that is the one held is made again only for a new mark, and its
-            // entry, far from the last one's in memory, is not touched otherwise.
-            Mark& mark = _marks[std::size_t(slot)];
-            if (mark.asked != _update)
-                _next = mark.at + 1;  // a duplicate leaves the walk where it is
-            else
-                _duplicates = true;
-            _from.push_back(mark.at);
-            const bool remade = mark.me != me || mark.selected != selected
-                || (!held && !(_entries[std::size_t(slot)].record == record));
-            if (remade)
-                _entries[std::size_t(slot)] = Entry{id, record, make()};
-            _remade.push_back(remade);
-        }
-        _marks[std::size_t(slot)] = Mark{_update, place, me, selected};
-        _order.push_back(slot);
-    }
-    // Ends an update and gives its rows in order, held here until the next update: what
-    // was not asked for again is forgotten.
-    const LobbyLaidRows& done()
-    {
-        // Whether an entry was asked for is kept apart from the entries, so this walk
-        // reads a small array and not every entry.
-        for (const int slot : std::as_const(_last)) {
-            if (_marks[std::size_t(slot)].asked != _update && _slotOf.remove(_entries[std::size_t(slot)].id)) {
-                _entries[std::size_t(slot)] = Entry{};
-                _free.push_back(slot);
-            }
-        }
-        _last.swap(_order);
-        _order.clear();
-        _next = 0;
-        // The places refer to the last update's list, unless the entries started over
-        // since; a list with a duplicate id is laid by key.
-        _laid.source = this;
-        _laid.basis = _duplicates ? 0 : _basis;
-        _laid.laid = _duplicates ? 0 : _update;
-        _basis = _laid.laid;
-        // A list with a duplicate id holds one entry for two places: no place can vouch.
-        _taken = _duplicates ? 0 : _serial;
-        _duplicates = false;
-        ++_update;
-        _laid.rows.clear();
-        _laid.rows.reserve(_last.size());
-        for (const int slot : std::as_const(_last))
-            _laid.rows << &_entries[std::size_t(slot)].row;
-        // The lists trade places, so an update reuses the storage of the one before.
-        _laid.from.swap(_from);
-        _from.clear();
-        _laid.remade.swap(_remade);
-        _remade.clear();
-        return _laid;
-    }
-    void clear()
-    {
-        _slotOf.clear();
-        _entries.clear();
-        _marks.clear();
-        _free.clear();
-        _last.clear();
-        _order.clear();
-        _next = 0;
-        _basis = 0;
-        _taken = 0;
-        _from.clear();
-        _remade.clear();
-        _duplicates = false;
-    }
-
-private:
-    static constexpr qsizetype kAhead = 4;
-
-    struct Entry {
-        Id id{};
-        Record record;
-        room_lobby_screen::LobbyRow row;
-    };
-    // What an update reads of every entry, kept apart from the entries in a small array.
-    struct Mark {
-        quint64 asked = 0;  // the last update that asked for the entry
-        qsizetype at = 0;   // its place in that update
-        bool me = false;
-        bool selected = false;
-    };
-    int takeSlot(const Id& id)
-    {
-        int slot = 0;
-        if (_free.empty()) {
-            slot = int(_entries.size());
-            _entries.emplace_back();
-            _marks.emplace_back();
-        } else {
-            slot = _free.back();
-            _free.pop_back();
-        }
-        _slotOf.insert(id, slot);
-        return slot;
-    }
-
-    QHash<Id, int> _slotOf;
-    std::vector<Entry> _entries;
-    std::vector<Mark> _marks;  // by slot
-    std::vector<int> _free;
-    QList<int> _last;   // slots in the order of the last update
-    QList<int> _order;  // slots in the order of this one
-    qsizetype _next = 0;  // the place in _last tried next
-    quint64 _update = 1;
-    quint64 _basis = 0;  // the last update's list, when the model may know it
-    quint64 _taken = 0;  // the link's serial of the list taken last, 0 when unknown
-    quint64 _serial = 0;  // that of this update's list
-    bool _same = false;
-    const QList<qint32>* _known = nullptr;  // this update's places in the list taken last
-    bool _duplicates = false;
-    std::vector<qsizetype> _from;  // this update's places in the last one, so far
-    std::vector<bool> _remade;
-    LobbyLaidRows _laid;  // the last update's rows, as given
-};
-
 struct RoomLobbyScreen::Shown {
-    LobbyRowCache<QString, LobbyPlayer> roster;
     LobbyListOrigin rosterOrigin;  // of _players, as the link told it
-    std::optional<int> rosterRoom;
-    LobbyRowCache<qint64, OngoingGame> games;
     LobbyListOrigin gamesOrigin;
-    bool gamesPro = false;
     // Found on the roster's walk, so the information bar and the stats card need no walk
     // of their own: the seekers, and the first row of the uid looked for.
     qint64 seekers = 0;
@@ -869,26 +701,31 @@ void RoomLobbyScreen::_applyRoom()
 void RoomLobbyScreen::_showRoster()
 {
     const std::optional<int> id = roomId();
-    if (id != _shown->rosterRoom) {
-        _shown->roster.clear();
-        _shown->rosterRoom = id;
-    }
     const QString me = myUid();
     _shown->seekers = 0;
     _shown->mineOf = me;
     _shown->mine.reset();
-    _shown->roster.begin(_shown->rosterOrigin, _st->_players.size());
+    std::vector<quint8> marks;
+    marks.reserve(std::size_t(_st->_players.size()));
     for (const LobbyPlayer& player : std::as_const(_st->_players)) {
         const bool mine = player.uid == me;
-        const bool selected = _st->_selUids.contains(player.uid);
         _shown->seekers += player.status == u"seeking";
         if (mine && !_shown->mine)
             _shown->mine = player;
-        _shown->roster.take(player.uid, player, mine, selected, [&] {
-            return room_lobby_screen::rosterRow(player, id, mine, selected);
-        });
+        marks.push_back((mine ? LobbyTableRows::kMine : 0)
+                        | (_st->_selUids.contains(player.uid) ? LobbyTableRows::kSelected : 0));
     }
-    _roster->table()->model()->apply(_shown->roster.done());
+    // Rows made in another room look otherwise.
+    const quint64 look = id ? quint64(*id) + 1 : 0;
+    _roster->table()->model()->apply(
+        std::make_shared<LobbyRecordRows<LobbyPlayer>>(
+            _st->_players, std::move(marks),
+            [id](const LobbyPlayer& player, quint8 marks) {
+                return room_lobby_screen::rosterRow(player, id, marks & LobbyTableRows::kMine,
+                                                    marks & LobbyTableRows::kSelected);
+            },
+            look),
+        _shown->rosterOrigin);
     _roster->setTitle(QStringLiteral("入室一覧（") + QString::number(_st->_players.size()) + u'）');
     _showChat();
 }
@@ -942,17 +779,20 @@ void RoomLobbyScreen::_chatIncoming(const ChatEvent& event)
 void RoomLobbyScreen::_showGames()
 {
     const bool pro = room_lobby_screen::isProListRoom(roomId());
-    if (pro != _shown->gamesPro) {
-        _shown->games.clear();
-        _shown->gamesPro = pro;
+    std::vector<quint8> marks;
+    if (!_st->_selGames.isEmpty()) {
+        marks.reserve(std::size_t(_st->_games.size()));
+        for (const OngoingGame& game : std::as_const(_st->_games))
+            marks.push_back(_st->_selGames.contains(game.game) ? LobbyTableRows::kSelected : 0);
     }
-    _shown->games.begin(_shown->gamesOrigin, _st->_games.size());
-    for (const OngoingGame& game : std::as_const(_st->_games)) {
-        const bool selected = _st->_selGames.contains(game.game);
-        _shown->games.take(game.game, game, false, selected,
-                           [&] { return room_lobby_screen::gamesRow(game, pro, selected); });
-    }
-    _gamesPanel->table()->model()->apply(_shown->games.done());
+    _gamesPanel->table()->model()->apply(
+        std::make_shared<LobbyRecordRows<OngoingGame>>(
+            _st->_games, std::move(marks),
+            [pro](const OngoingGame& game, quint8 marks) {
+                return room_lobby_screen::gamesRow(game, pro, marks & LobbyTableRows::kSelected);
+            },
+            pro ? 1 : 0),
+        _shown->gamesOrigin);
     _gamesPanel->setTitle(QStringLiteral("対局一覧（") + QString::number(room_lobby_screen::ongoingCount(_st->_games))
                           + u'）');
 }

@@ -1,4 +1,5 @@
 #include "support/test_registry.h"
+#include "ui/lobby/lobby_table.h"
 #include "ui/lobby/lobby_table_model.h"
 
 #include <QRandomGenerator>
@@ -23,6 +24,13 @@ QList<LobbyRow> modelRows(const QStringList& keys)
     for (const QString& key : keys)
         rows << modelRow(key);
     return rows;
+}
+
+std::shared_ptr<LobbyRecordRows<LobbyRow>> modelList(const QList<LobbyRow>& rows, std::vector<quint8> marks = {},
+                                                     quint64 look = 0)
+{
+    return std::make_shared<LobbyRecordRows<LobbyRow>>(
+        rows, std::move(marks), [](const LobbyRow& row, quint8) { return row; }, look);
 }
 
 QStringList modelKeys(const LobbyTableModel& model)
@@ -197,67 +205,98 @@ private slots:
         QCOMPARE(model.rows(), rows);
     }
 
-    // A source that knows where its rows stood and which it made again gives the same
-    // reports and rows as laying the list by key; places that do not fit the held list
-    // (another list's, past its end, given twice) are not trusted. "c*": c's text changed.
-    void placesFromTheSource_data()
+    // The link's places give the same reports and rows as laying the list by id; places
+    // that do not fit the held list (another list's, past its end, given twice) are not
+    // trusted. "c*": c's text changed, so the link read it anew (-1).
+    void placesFromTheLink_data()
     {
-        QTest::addColumn<QStringList>("before");
         QTest::addColumn<QStringList>("after");
-        QTest::addColumn<QList<int>>("from");
-        QTest::addColumn<QList<int>>("remade");
+        QTest::addColumn<QList<qint32>>("from");
         QTest::addColumn<int>("basis");
-        const QStringList before{"a", "b", "c", "d"};
         const QStringList after{"a", "c*", "e", "d"};
-        QTest::newRow("places in the held list") << before << after << QList<int>{0, 2, -1, 3}
-                                                 << QList<int>{0, 1, 1, 1} << 1;
-        QTest::newRow("places in another list") << before << after << QList<int>{3, 2, 1, 0}
-                                                << QList<int>{0, 0, 0, 0} << 7;
-        QTest::newRow("a place past the held list") << before << after << QList<int>{0, 9, -1, 3}
-                                                    << QList<int>{0, 0, 1, 0} << 1;
-        QTest::newRow("a place given twice") << before << after << QList<int>{0, 0, -1, 3}
-                                             << QList<int>{0, 0, 1, 0} << 1;
-        QTest::newRow("staying rows out of order") << before << QStringList{"d", "b"} << QList<int>{3, 1}
-                                                   << QList<int>{0, 0} << 1;
+        QTest::newRow("places in the held list") << after << QList<qint32>{0, -1, -1, 3} << 1;
+        QTest::newRow("places in another list") << after << QList<qint32>{3, 2, 1, 0} << 7;
+        QTest::newRow("a place past the held list") << after << QList<qint32>{0, 9, -1, 3} << 1;
+        QTest::newRow("a place given twice") << after << QList<qint32>{0, 0, -1, 3} << 1;
+        QTest::newRow("staying rows out of order") << QStringList{"d", "b"} << QList<qint32>{3, 1} << 1;
+        QTest::newRow("a record read anew twice") << QStringList{"a", "e", "c*", "e*", "d"}
+                                                  << QList<qint32>{0, -1, -1, -1, 3} << 1;
     }
-    void placesFromTheSource()
+    void placesFromTheLink()
     {
-        QFETCH(QStringList, before);
         QFETCH(QStringList, after);
-        QFETCH(QList<int>, from);
-        QFETCH(QList<int>, remade);
+        QFETCH(QList<qint32>, from);
         QFETCH(int, basis);
-        const auto laid = [](const QList<LobbyRow>& rows, const QList<int>& places, const QList<int>& made,
-                             quint64 basisOf, quint64 laidAs, const void* source) {
-            LobbyLaidRows given;
-            for (qsizetype i = 0; i < rows.size(); ++i) {
-                given.rows << &rows[i];
-                given.from.push_back(places.isEmpty() ? -1 : places[i]);
-                given.remade.push_back(made.isEmpty() || made[i] != 0);
-            }
-            given.source = source;
-            given.basis = basisOf;
-            given.laid = laidAs;
-            return given;
-        };
-        const int source = 0;
-        const QList<LobbyRow> first = modelRows(before);
+        const QList<LobbyRow> first = modelRows({"a", "b", "c", "d"});
         QList<LobbyRow> second;
         for (const QString& key : after)
             second << (key.endsWith(u'*') ? modelRow(key.chopped(1), QStringLiteral("changed")) : modelRow(key));
-        LobbyTableModel byKey;
+        LobbyTableModel byIds;
         LobbyTableModel byPlaces;
-        byKey.apply(first);
-        byPlaces.apply(laid(first, {}, {}, 0, 1, &source));
-        ModelLog keyLog(&byKey);
+        byIds.apply(first);
+        byPlaces.apply(modelList(first), LobbyListOrigin{1, 0, {}});
+        ModelLog idLog(&byIds);
         ModelLog placeLog(&byPlaces);
-        byKey.apply(second);
-        byPlaces.apply(laid(second, from, remade, quint64(basis), 2, &source));
-        QCOMPARE(placeLog.lines, keyLog.lines);
-        QCOMPARE(byPlaces.rows(), second);
+        byIds.apply(second);
+        byPlaces.apply(modelList(second), LobbyListOrigin{2, quint64(basis), from});
+        QCOMPARE(placeLog.lines, idLog.lines);
+        QCOMPARE(byPlaces.rows(), byIds.rows());
         QVERIFY(placeLog.viewFollowed);
-        for (qsizetype i = 0; i < second.size(); ++i)
-            QCOMPARE(byPlaces.indexOf(second[i].key), int(i));
+        for (int i = 0; i < byIds.rowCount(); ++i)
+            QCOMPARE(byPlaces.indexOf(byIds.key(i)), i);
+    }
+
+    // By the link's word a record it took over is the one held: only a change of its marks,
+    // or of what every row is made with, redraws it.
+    void marksAndLookOfRecordsTakenOver()
+    {
+        const QList<LobbyRow> rows = modelRows({"a", "b", "c", "d"});
+        LobbyTableModel model;
+        model.apply(modelList(rows, {0, 0, 0, 0}), LobbyListOrigin{1, 0, {}});
+        ModelLog log(&model);
+        model.apply(modelList(rows, {0, LobbyTableRows::kSelected, LobbyTableRows::kSelected, 0}),
+                    LobbyListOrigin{1, 0, {}});
+        model.apply(modelList(rows, {0, LobbyTableRows::kSelected, LobbyTableRows::kSelected, 0}),
+                    LobbyListOrigin{2, 1, {0, 1, 2, 3}});
+        model.apply(modelList(rows, {0, LobbyTableRows::kSelected, LobbyTableRows::kSelected, 0}, 5),
+                    LobbyListOrigin{3, 2, {0, 1, 2, 3}});
+        QCOMPARE(log.lines, (QStringList{"changed 1-2", "changed 0-3"}));
+    }
+
+    // Ten thousand records laid and laid again with a tenth of them replaced make no row;
+    // a view makes the rows it draws.
+    void rowsAreMadeWhenDrawn()
+    {
+        int made = 0;
+        const auto list = [&made](const QList<LobbyRow>& rows) {
+            return std::make_shared<LobbyRecordRows<LobbyRow>>(rows, std::vector<quint8>{},
+                                                               [&made](const LobbyRow& row, quint8) {
+                                                                   ++made;
+                                                                   return row;
+                                                               });
+        };
+        QList<LobbyRow> rows;
+        for (int i = 0; i < 10'000; ++i)
+            rows << modelRow(QString::number(i));
+        LobbyTable table;
+        table.setColumns({{QStringLiteral("名")}, {1}});
+        table.resize(300, 20 * LobbyTable::kRowHeight);
+        table.model()->apply(list(rows), LobbyListOrigin{1, 0, {}});
+        QList<LobbyRow> next;
+        QList<qint32> from;
+        for (int i = 0; i < rows.size(); ++i) {
+            if (i % 10 == 3)
+                next << modelRow(QStringLiteral("new %1").arg(i));
+            if (i % 10 != 7)
+                next << rows.at(i);
+            from << (i % 10 == 3 ? QList<qint32>{-1, i} : i % 10 == 7 ? QList<qint32>{} : QList<qint32>{i});
+        }
+        table.model()->apply(list(next), LobbyListOrigin{2, 1, from});
+        QCOMPARE(table.model()->rowCount(), int(next.size()));
+        QCOMPARE(made, 0);
+        table.grab();
+        QVERIFY2(made > 0 && made <= 3 * 20, qPrintable(QString::number(made)));
+        QCOMPARE(table.model()->key(3), QStringLiteral("new 3"));
     }
 
     void duplicateKeysKeepTheFirst()
@@ -267,6 +306,8 @@ private slots:
                      modelRow(QStringLiteral("a"), QStringLiteral("2"))});
         QCOMPARE(modelKeys(model), (QStringList{"a", "b"}));
         QCOMPARE(model.row(0).cells.first().text(), QStringLiteral("1"));
+        QCOMPARE(model.indexOf(QStringLiteral("b")), 1);
+        QCOMPARE(model.indexOf(QStringLiteral("a")), 0);
     }
 };
 
