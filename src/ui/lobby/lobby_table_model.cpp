@@ -7,29 +7,6 @@
 
 using room_lobby_screen::LobbyRow;
 
-namespace {
-
-// Leaves out the records dropped as duplicates: `records` becomes the rows' records, and
-// `from` and `vouched` are per row.
-void modelDropDuplicates(std::vector<qsizetype>& from, std::vector<bool>& vouched, std::vector<qsizetype>& records)
-{
-    if (std::find(from.cbegin(), from.cend(), LobbyTableRows::kDropped) == from.cend())
-        return;
-    std::vector<qsizetype> keptFrom;
-    std::vector<bool> keptVouched;
-    for (std::size_t i = 0; i < from.size(); ++i) {
-        if (from[i] == LobbyTableRows::kDropped)
-            continue;
-        records.push_back(qsizetype(i));
-        keptFrom.push_back(from[i]);
-        keptVouched.push_back(vouched[i]);
-    }
-    from = std::move(keptFrom);
-    vouched = std::move(keptVouched);
-}
-
-}  // namespace
-
 int LobbyTableModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(_shown.count + _old.count - _oldAt);
@@ -151,19 +128,13 @@ bool LobbyTableModel::layByPlaces(const LobbyTableRows& list, const LobbyListOri
         for (std::size_t k = 0; k < anew.size(); ++k)
             laying.from[std::size_t(anew[k])] = found[k] >= 0 ? left[std::size_t(found[k])] : found[k];
     }
-    modelDropDuplicates(laying.from, laying.vouched, laying.records);
-    qsizetype last = -1;
-    for (const qsizetype place : laying.from) {
-        if (place < 0)
-            continue;
-        laying.inOrder = laying.inOrder && place > last;
-        last = place;
-    }
+    settle(laying);
     return true;
 }
 
 void LobbyTableModel::layByIds(const LobbyTableRows& list, Laying& laying) const
 {
+    laying = Laying{};  // whatever the places left in it
     std::vector<qsizetype> mine(std::size_t(list.size()));
     for (std::size_t i = 0; i < mine.size(); ++i)
         mine[i] = qsizetype(i);
@@ -172,10 +143,30 @@ void LobbyTableModel::layByIds(const LobbyTableRows& list, Laying& laying) const
         theirs[row] = _shown.record(qsizetype(row));
     laying.from = list.pair(mine, _shown.list ? *_shown.list : list, theirs);
     laying.vouched.assign(laying.from.size(), false);
-    laying.records.clear();
-    modelDropDuplicates(laying.from, laying.vouched, laying.records);
+    settle(laying);
+}
+
+// Leaves out the records dropped as duplicates, so that `records` are the rows' records
+// and `from` and `vouched` are per row, and finds whether the rows that stay keep their
+// order.
+void LobbyTableModel::settle(Laying& laying)
+{
+    std::vector<qsizetype>& from = laying.from;
+    if (std::find(from.cbegin(), from.cend(), LobbyTableRows::kDropped) != from.cend()) {
+        std::vector<qsizetype> keptFrom;
+        std::vector<bool> keptVouched;
+        for (std::size_t i = 0; i < from.size(); ++i) {
+            if (from[i] == LobbyTableRows::kDropped)
+                continue;
+            laying.records.push_back(qsizetype(i));
+            keptFrom.push_back(from[i]);
+            keptVouched.push_back(laying.vouched[i]);
+        }
+        from = std::move(keptFrom);
+        laying.vouched = std::move(keptVouched);
+    }
     qsizetype last = -1;
-    for (const qsizetype place : laying.from) {
+    for (const qsizetype place : from) {
         if (place < 0)
             continue;
         laying.inOrder = laying.inOrder && place > last;

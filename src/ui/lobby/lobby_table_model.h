@@ -65,6 +65,7 @@ private:
 
     bool layByPlaces(const LobbyTableRows& list, const LobbyListOrigin& origin, Laying& laying) const;
     void layByIds(const LobbyTableRows& list, Laying& laying) const;
+    static void settle(Laying& laying);
     void startOver(std::shared_ptr<const LobbyTableRows> list, std::vector<qsizetype> records);
     void merge(std::shared_ptr<const LobbyTableRows> list, const Laying& laying);
     bool sameRow(const LobbyTableRows& list, qsizetype record, qsizetype heldRow, bool vouched) const;
