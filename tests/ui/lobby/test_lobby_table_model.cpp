@@ -145,36 +145,50 @@ private slots:
             QCOMPARE(model.indexOf(after.at(i)), int(i));
     }
 
-    // Seeded random updates, rows leaving, coming and changing anywhere: a view that
-    // follows the reports holds the model's rows after each of them.
+    // Seeded random updates, rows leaving, coming, changing and being marked anywhere: a
+    // view that follows the reports holds the model's rows after each of them, and a
+    // model told the link's places reports just what one laying the lists by id does.
     void randomUpdatesFollowedByAView()
     {
         QRandomGenerator rng(20261028);
         LobbyTableModel model;
-        QStringList keys;
+        LobbyTableModel byPlaces;
+        QList<LobbyRow> held;
         int next = 0;
         for (int round = 0; round < 300; ++round) {
             ModelLog log(&model);
+            ModelLog placeLog(&byPlaces);
             QStringList after;
-            for (const QString& key : std::as_const(keys))
+            for (const LobbyRow& row : std::as_const(held))
                 if (rng.bounded(4) != 0)
-                    after << key;
+                    after << row.key;
             for (int n = rng.bounded(0, 12); n > 0; --n)
                 after.insert(rng.bounded(int(after.size()) + 1), QString::number(next++));
             QList<LobbyRow> rows;
-            for (const QString& key : std::as_const(after))
+            std::vector<quint8> marks;
+            QList<qint32> from;  // as the link tells them: a record taken over unchanged keeps its place
+            for (const QString& key : std::as_const(after)) {
                 rows << modelRow(key, rng.bounded(5) == 0 ? QStringLiteral("changed %1").arg(round) : QStringLiteral("a"));
-            model.apply(rows);
+                marks.push_back(rng.bounded(6) == 0 ? LobbyTableRows::kSelected : 0);
+                const auto was = std::find_if(held.cbegin(), held.cend(), [&key](const LobbyRow& row) { return row.key == key; });
+                from << (was != held.cend() && *was == rows.last() ? qint32(was - held.cbegin()) : -1);
+            }
+            model.apply(modelList(rows, marks));
+            byPlaces.apply(modelList(rows, marks), LobbyListOrigin{quint64(round) + 1, quint64(round), from});
             QVERIFY(log.viewFollowed);
             QCOMPARE(log.viewKeys, after);
             QCOMPARE(model.rows(), rows);
             QVERIFY(!log.lines.contains(QStringLiteral("reset")));
-            for (qsizetype i = 0; i < after.size(); ++i)
+            QCOMPARE(placeLog.lines, log.lines);
+            QVERIFY(placeLog.viewFollowed);
+            for (qsizetype i = 0; i < after.size(); ++i) {
                 QCOMPARE(model.indexOf(after.at(i)), int(i));
-            for (const QString& key : std::as_const(keys))
-                if (!after.contains(key))
-                    QCOMPARE(model.indexOf(key), -1);
-            keys = after;
+                QCOMPARE(byPlaces.indexOf(after.at(i)), int(i));
+            }
+            for (const LobbyRow& row : std::as_const(held))
+                if (!after.contains(row.key))
+                    QCOMPARE(model.indexOf(row.key), -1);
+            held = rows;
         }
     }
 
