@@ -1,11 +1,8 @@
-#include "localservice/local_service.h"
-#include "net/api/kv_relogin.h"
+#include "mail_clients_fixture.h"
 #include "net/mail/mail_ant_numbers.h"
-#include "net/mail/mail_anticipation_client.h"
 #include "net/mail/mail_game_screen_state.h"
 #include "support/await_outcome.h"
 #include "support/test_registry.h"
-#include "util/async/manual_clock.h"
 #include "util/json/json.h"
 
 #include <QTest>
@@ -35,9 +32,7 @@ constexpr Pt kPass{-1, -1};
 class TestMailGameAnt : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<ManualClock> _clock;
-    std::unique_ptr<LocalService> _service;
-    std::unique_ptr<MailAnticipationClient> _client;
+    MailClientsFixture _mail;
     std::unique_ptr<MailGameScreenState> _state;
     QList<MailGameScreenState::AntAsk> _asks;
     QList<Promise<int>> _answers;
@@ -51,11 +46,11 @@ private:
     // The member's board opened on the started turn (black), the snapshot read.
     bool open(std::optional<MailMoveDraft> draft = std::nullopt)
     {
-        const auto start = awaitOutcome(_client->start(_game, 1));
+        const auto start = awaitOutcome(_mail.me->start(_game, 1));
         if (!start || !start->ok())
             return false;
         MailGameArgs args;
-        args.client = _client.get();
+        args.client = _mail.me.get();
         args.gameId = _game;
         args.colour = 1;
         args.myName = kAntMe;
@@ -105,37 +100,29 @@ private:
     }
     Json checkBody(int i) const
     {
-        const QList<QByteArray>& bodies = _service->mailGames().checks().bodies();
+        const QList<QByteArray>& bodies = _mail.service->mailGames().checks().bodies();
         return i < bodies.size() ? kvjson::parse(QByteArrayView(bodies.at(i))) : Json();
     }
 
 private slots:
     void init()
     {
-        KvRelogin::end();
-        _clock = std::make_unique<ManualClock>();
-        _service = std::make_unique<LocalService>();
-        QVERIFY(_service->listen(QHostAddress::LocalHost, 0, 0));
-        _client = std::make_unique<MailAnticipationClient>(_service->mailBase());
-        const auto login = awaitOutcome(_client->login(kAntMe, u"pw"_s));
-        QVERIFY(login && login->ok());
-        _game = _service->mailGames().create(kAntMe, kAntOther, 9, 6.5, u"friendly"_s);
+        QVERIFY(_mail.start(kAntMe));
+        _game = _mail.service->mailGames().create(kAntMe, kAntOther, 9, 6.5, u"friendly"_s);
         _asks.clear();
         _answers.clear();
     }
     void cleanup()
     {
         _state.reset();
-        _client.reset();
-        _service.reset();
-        _clock.reset();
+        _mail.stop();
     }
 
     // Without a pending move the editor does not open; with one, taps number the line
     // in turn, a line stone selects and deselects, a stone of the game is refused.
     void numbering()
     {
-        QVERIFY(_service->mailGames().stage(_game, kvjson::parse(QByteArrayView(R"({"moves":[[0,0],[1,1]]})"))));
+        QVERIFY(_mail.service->mailGames().stage(_game, kvjson::parse(QByteArrayView(R"({"moves":[[0,0],[1,1]]})"))));
         QVERIFY(open());
         QVERIFY(!s()._antOpenEnabled());
         s()._openAntMode();
@@ -166,7 +153,7 @@ private slots:
     {
         // Black (me) at (3,4) (4,3) (4,5) (5,4); white at (6,4) (5,3) (5,5): white's
         // predicted (4,4) takes (5,4), and the member's answer there is a ko retake.
-        QVERIFY(_service->mailGames().stage(
+        QVERIFY(_mail.service->mailGames().stage(
             _game, kvjson::parse(QByteArrayView(R"({"moves":[[3,4],[6,4],[4,3],[5,3],[4,5],[5,5],[5,4],[8,0]]})"))));
         QVERIFY(open());
         QVERIFY(editing({0, 8}));
@@ -350,7 +337,7 @@ private slots:
         QVERIFY(d().antEditing);
         QCOMPARE(d().currentLine.size(), 4);
 
-        _service->mailGames().checks().refuse(409, u"想定図の矛盾：同じ予想に応手が2通りです"_s);
+        _mail.service->mailGames().checks().refuse(409, u"想定図の矛盾：同じ予想に応手が2通りです"_s);
         end = s()._antEndPanel();
         answer(1);  // discard the unsaved line
         QTRY_COMPARE(_asks.size(), 3);
@@ -374,20 +361,20 @@ private slots:
         QVERIFY(editing());
         taps({kA, kB});
         s()._antSave();
-        _service->faults().script(kAntCheckPath, Fault::never());
+        _mail.service->faults().script(kAntCheckPath, Fault::never());
         const Pending<std::monostate> end = s()._antEndPanel();
-        QTRY_COMPARE(_service->faults().count(kAntCheckPath), 1);
-        _clock->advance(60'000);
+        QTRY_COMPARE(_mail.service->faults().count(kAntCheckPath), 1);
+        _mail.clock->advance(60'000);
         QVERIFY(awaitOutcome(end));
         QVERIFY(_asks.isEmpty());
         QVERIFY(d().antEditing);
         QCOMPARE(d().antSlots.size(), 1);
         QCOMPARE(d().message, u"No.1 に保存（保存1本／最大8本）。盤面はそのまま＝[変化]で途中からの変化図を作成できます"_s);
         // A late answer then attaches the line.
-        _service->faults().script(kAntCheckPath, Fault::late(1000));
+        _mail.service->faults().script(kAntCheckPath, Fault::late(1000));
         const Pending<std::monostate> again = s()._antEndPanel();
-        QTRY_COMPARE(_service->faults().count(kAntCheckPath), 2);
-        _clock->advance(1000);
+        QTRY_COMPARE(_mail.service->faults().count(kAntCheckPath), 2);
+        _mail.clock->advance(1000);
         QVERIFY(awaitOutcome(again));
         QVERIFY(!d().antEditing);
         QCOMPARE(d().pendingLines->size(), 1);
@@ -411,7 +398,7 @@ private slots:
         QVERIFY(!d().antEditing);
         QCOMPARE(d().pendingLines, std::nullopt);
         QCOMPARE(d().message, QString());
-        QCOMPARE(_service->mailGames().checks().bodies().size(), 1);
+        QCOMPARE(_mail.service->mailGames().checks().bodies().size(), 1);
     }
 
     // The numbers painted: stones of the line only, the selected one red; a pass, a point

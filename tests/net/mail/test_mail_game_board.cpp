@@ -1,10 +1,7 @@
-#include "localservice/local_service.h"
-#include "net/api/kv_relogin.h"
-#include "net/mail/mail_anticipation_client.h"
+#include "mail_clients_fixture.h"
 #include "net/mail/mail_game_screen_state.h"
 #include "support/await_outcome.h"
 #include "support/test_registry.h"
-#include "util/async/manual_clock.h"
 #include "util/json/json.h"
 #include "util/store/env_settings_global.h"
 #include "util/store/game_env_settings.h"
@@ -36,9 +33,7 @@ const QString kPrPendingPass = u"パスを送信待ちに保存します。[終�
 class TestMailGameBoard : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<ManualClock> _clock;
-    std::unique_ptr<LocalService> _service;
-    std::unique_ptr<MailAnticipationClient> _client;
+    MailClientsFixture _mail;
     std::unique_ptr<MailGameScreenState> _state;
     qint64 _game = 0;
 
@@ -46,13 +41,16 @@ private:
     {
         return u"/api/mail/games/%1"_s.arg(_game) + QString::fromLatin1(suffix);
     }
-    int count(const char* suffix = "") const { return _service->faults().count(path(suffix)); }
+    int count(const char* suffix = "") const { return _mail.service->faults().count(path(suffix)); }
     const MailGameScreenState::Data& d() const { return _state->data(); }
-    bool stage(const char* json) { return _service->mailGames().stage(_game, kvjson::parse(QByteArrayView(json))); }
+    bool stage(const char* json)
+    {
+        return _mail.service->mailGames().stage(_game, kvjson::parse(QByteArrayView(json)));
+    }
 
     bool open(MailGameArgs args = {})
     {
-        args.client = _client.get();
+        args.client = _mail.me.get();
         args.gameId = _game;
         args.myName = u"太郎"_s;
         args.opponentName = u"次郎"_s;
@@ -66,7 +64,7 @@ private:
     // Black's turn, started, the board open.
     bool openStarted()
     {
-        const auto start = awaitOutcome(_client->start(_game, 1));
+        const auto start = awaitOutcome(_mail.me->start(_game, 1));
         return start && start->ok() && open() && _state->thinkClock().isRunning();
     }
     // A press at `at` held `holdMs` (in 16 ms ticks), slid to `to` on the way, then let go.
@@ -76,7 +74,7 @@ private:
         if (to)
             _state->pointerMove(pointer, to);
         for (qint64 t = 0; t < holdMs; t += MailGameScreenState::kPressLoopMs)
-            _clock->advance(std::min<qint64>(MailGameScreenState::kPressLoopMs, holdMs - t));
+            _mail.clock->advance(std::min<qint64>(MailGameScreenState::kPressLoopMs, holdMs - t));
         _state->pointerUp(pointer);
     }
     bool settled() { return QTest::qWaitFor([&] { return d().busy == 0; }); }
@@ -86,22 +84,14 @@ private:
 private slots:
     void init()
     {
-        KvRelogin::end();
         gEnvSettings() = GameEnvSettings();
-        _clock = std::make_unique<ManualClock>();
-        _service = std::make_unique<LocalService>();
-        QVERIFY(_service->listen(QHostAddress::LocalHost, 0, 0));
-        _client = std::make_unique<MailAnticipationClient>(_service->mailBase());
-        const auto login = awaitOutcome(_client->login(u"太郎"_s, u"pw"_s));
-        QVERIFY(login && login->ok());
-        _game = _service->mailGames().create(u"太郎"_s, u"次郎"_s, 9, 6.5, u"friendly"_s);
+        QVERIFY(_mail.start(u"太郎"_s));
+        _game = _mail.service->mailGames().create(u"太郎"_s, u"次郎"_s, 9, 6.5, u"friendly"_s);
     }
     void cleanup()
     {
         _state.reset();
-        _client.reset();
-        _service.reset();
-        _clock.reset();
+        _mail.stop();
         gEnvSettings() = GameEnvSettings();
     }
 
@@ -151,11 +141,11 @@ private slots:
     void theMoveTakesThePressSeconds()
     {
         QVERIFY(openStarted());
-        _clock->advance(7'600);
+        _mail.clock->advance(7'600);
         hold(Pt{6, 6}, 2'900);
         QVERIFY(settled());
         QCOMPARE(count("/play_if_hit"), 1);
-        const std::optional<LocalRequest> sent = _service->faults().last(path("/play_if_hit"));
+        const std::optional<LocalRequest> sent = _mail.service->faults().last(path("/play_if_hit"));
         QVERIFY(sent);
         QVERIFY(sent->json()["seconds"] == Json(7));
         QVERIFY(sent->json()["x"] == Json(6));
@@ -168,7 +158,7 @@ private slots:
         QVERIFY(openStarted());
         _state->pointerDown(1, Pt{3, 3});
         _state->pointerDown(2, Pt{5, 5});
-        _clock->advance(400);
+        _mail.clock->advance(400);
         _state->pointerUp(2);
         _state->pointerCancel(2);
         QVERIFY(_state->attempt());
@@ -221,7 +211,7 @@ private slots:
                 args.draft = passRow();
             if (setup == u"move"_s)
                 args.draft = MailMoveDraft{_game, 1, 2, 2, 0, false, false, std::nullopt, u"次郎"_s};
-            const auto start = awaitOutcome(_client->start(_game, 1));
+            const auto start = awaitOutcome(_mail.me->start(_game, 1));
             QVERIFY(start && start->ok());
             QVERIFY(open(args));
         }
@@ -253,7 +243,7 @@ private slots:
         if (negotiating) {
             QVERIFY(stage(R"({"moves":[[4,4],[3,3]],"status":"negotiation"})"));
         } else {
-            const auto start = awaitOutcome(_client->start(_game, 1));
+            const auto start = awaitOutcome(_mail.me->start(_game, 1));
             QVERIFY(start && start->ok());
             args.draft = passRow();
         }
@@ -268,7 +258,7 @@ private slots:
         hooks.antBoard = [] { return QList<int>(81, 2); };
         _state->pointerDown(0, Pt{4, 4}, true);
         _state->pointerDown(1, Pt{5, 5});
-        _clock->advance(500);
+        _mail.clock->advance(500);
         _state->pointerUp(1);
         _state->pointerUp(0);
         _state->pointerDown(0, std::nullopt);
@@ -313,8 +303,8 @@ private slots:
         QFETCH(bool, editing);
         QFETCH(bool, image);
         gEnvSettings().boardStone = stone;
-        QVERIFY(_service->mailGames().stage(_game, Json{{"size", size}}));
-        const auto start = awaitOutcome(_client->start(_game, 1));
+        QVERIFY(_mail.service->mailGames().stage(_game, Json{{"size", size}}));
+        const auto start = awaitOutcome(_mail.me->start(_game, 1));
         QVERIFY(start && start->ok());
         MailGameArgs args;
         if (editing)
@@ -350,7 +340,7 @@ private slots:
         if (setup == u"negotiation"_s || setup == u"countdown"_s)
             QVERIFY(stage(R"({"moves":[[-1,-1],[-1,-1]]})"));
         if (setup == u"countdown"_s)
-            _service->mailGames().script().setEgRemaining(_game, 125);
+            _mail.service->mailGames().script().setEgRemaining(_game, 125);
         if (setup == u"running"_s || setup == u"pending"_s || setup == u"timeless"_s)
             QVERIFY(openStarted());
         else
@@ -359,9 +349,9 @@ private slots:
             QVERIFY(_state->_negotiating());
             if (setup == u"countdown"_s)
                 QVERIFY(QTest::qWaitFor([&] { return d().egRemaining == 125; }));
-            _clock->advance(2'000);
+            _mail.clock->advance(2'000);
         } else {
-            _clock->advance(65'000);
+            _mail.clock->advance(65'000);
         }
         if (setup == u"pending"_s) {
             hold(Pt{4, 4}, 400);
@@ -397,7 +387,7 @@ private slots:
         QFETCH(QString, setup);
         QFETCH(QList<GvMsgLine>, lines);
         if (setup == u"dropping"_s)
-            _service->mailGames().script().overlay(
+            _mail.service->mailGames().script().overlay(
                 _game, Json{{"line_drop", Json{{"black", 100}, {"limit", 120}}}, {"repeat", Json{{"count", 2}}}});
         if (setup == u"unstarted"_s)
             QVERIFY(open());
@@ -431,7 +421,7 @@ private slots:
     {
         QFETCH(QByteArray, result);
         QFETCH(QString, first);
-        QVERIFY(_service->mailGames().stage(_game, kvjson::parse(QByteArrayView(result))));
+        QVERIFY(_mail.service->mailGames().stage(_game, kvjson::parse(QByteArrayView(result))));
         QVERIFY(open());
         const QList<GvMsgLine> lines = _state->messageLines();
         QVERIFY(!lines.isEmpty());

@@ -1,16 +1,14 @@
-#include "localservice/local_service.h"
+#include "mail_clients_fixture.h"
 #include "net/api/kv_relogin.h"
 #include "net/mail/mail_anticipation_client.h"
 #include "support/await_outcome.h"
 #include "support/json_compare.h"
 #include "support/test_registry.h"
 #include "support/texts.h"
-#include "util/async/manual_clock.h"
 
 #include <QTest>
 
 #include <functional>
-#include <memory>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -103,21 +101,13 @@ const std::vector<CallCase>& callCases()
 class TestMailGameCalls : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<ManualClock> _clock;
-    std::unique_ptr<LocalService> _service;
-    std::unique_ptr<MailAnticipationClient> _taro;  // black
-    std::unique_ptr<MailAnticipationClient> _jiro;  // white
+    MailClientsFixture _mail;  // taro black, jiro white
     qint64 _game = 0;
 
-    FaultScript& faults() { return _service->faults(); }
+    FaultScript& faults() { return _mail.service->faults(); }
     QString gamePath(const char* suffix = "") const
     {
         return u"/api/mail/games/%1"_s.arg(_game) + QLatin1String(suffix);
-    }
-    bool logIn(MailAnticipationClient& client, const QString& name)
-    {
-        const auto outcome = awaitOutcome(client.login(name, u"pw"_s));
-        return outcome && outcome->ok();
     }
     MailSnapshot stateOf(MailAnticipationClient& client, int colour)
     {
@@ -128,23 +118,12 @@ private:
 private slots:
     void init()
     {
-        KvRelogin::end();
-        _clock = std::make_unique<ManualClock>();
-        _service = std::make_unique<LocalService>();
-        QVERIFY(_service->listen(QHostAddress::LocalHost, 0, 0));
-        _taro = std::make_unique<MailAnticipationClient>(_service->mailBase());
-        _jiro = std::make_unique<MailAnticipationClient>(_service->mailBase());
-        QVERIFY(logIn(*_taro, u"taro"_s));
-        QVERIFY(logIn(*_jiro, u"jiro"_s));
-        _game = _service->mailGames().create(u"taro"_s, u"jiro"_s);
+        QVERIFY(_mail.start(u"taro"_s, u"jiro"_s));
+        _game = _mail.service->mailGames().create(u"taro"_s, u"jiro"_s);
     }
     void cleanup()
     {
-        _taro.reset();
-        _jiro.reset();
-        _service.reset();
-        _clock.reset();
-        KvRelogin::end();
+        _mail.stop();
     }
 
     // What each operation sends, key order included, and that each passes a refusal on.
@@ -160,17 +139,17 @@ private slots:
         const CallCase& c = callCases()[std::size_t(index)];
         const QString suffix = QLatin1String(c.suffix);
         const QString path = suffix.startsWith(u"/api"_s) ? suffix : gamePath(c.suffix);
-        awaitOutcome(c.call(*_taro, _game));
+        awaitOutcome(c.call(*_mail.me, _game));
         const std::optional<LocalRequest> sent = faults().last(path);
         QVERIFY(sent);
         QCOMPARE(sent->method, c.body.isEmpty() ? QByteArray("GET") : QByteArray("POST"));
         QCOMPARE(sent->query, QLatin1String(c.query));
         QCOMPARE(sent->body, c.body);
-        QCOMPARE(sent->header("Authorization"), "Bearer " + _taro->token().value_or(QString()).toUtf8());
+        QCOMPARE(sent->header("Authorization"), "Bearer " + _mail.me->token().value_or(QString()).toUtf8());
 
         // No operation answers a default in place of a failure.
         faults().script(path, Fault::answerWith(503, R"({"ok":false,"reason":"ただいま混み合っています"})"));
-        AWAIT_FAILURE(failure, c.call(*_taro, _game));
+        AWAIT_FAILURE(failure, c.call(*_mail.me, _game));
         QCOMPARE(failure, MailApiException(503, u"ただいま混み合っています"_s));
     }
 
@@ -187,8 +166,8 @@ private slots:
     // conditional move and not another.
     void aGameThroughTheService()
     {
-        MailAnticipationClient& taro = *_taro;
-        MailAnticipationClient& jiro = *_jiro;
+        MailAnticipationClient& taro = *_mail.me;
+        MailAnticipationClient& jiro = *_mail.them;
         {
             AWAIT_VALUE(seat, jiro.gameSeat(_game));
             QVERIFY(seat.hasReaderColor);
@@ -295,9 +274,9 @@ private slots:
 
     void messagesGoWithTheGame()
     {
-        AWAIT_VALUE(sent, _taro->attachMessage(_game, 1, u"よろしくお願いします"_s, u"ご挨拶"_s));
+        AWAIT_VALUE(sent, _mail.me->attachMessage(_game, 1, u"よろしくお願いします"_s, u"ご挨拶"_s));
         Q_UNUSED(sent);
-        const QList<Json> kept = _service->mailGames().attached(_game);
+        const QList<Json> kept = _mail.service->mailGames().attached(_game);
         QCOMPARE(kept.size(), 1);
         KV_COMPARE_JSON(kept.at(0), (Json{{"color", 1}, {"body", "よろしくお願いします"}, {"title", "ご挨拶"}}));
     }
@@ -320,7 +299,7 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(QString, text);
         faults().script(gamePath("/play"), Fault::answerWith(status, reply));
-        AWAIT_FAILURE(failure, _taro->play(_game, 1, 2, 2, {}, 1));
+        AWAIT_FAILURE(failure, _mail.me->play(_game, 1, 2, 2, {}, 1));
         QCOMPARE(failure, MailApiException(status, text));
     }
 
@@ -328,18 +307,18 @@ private slots:
     void refusalsOfTheService()
     {
         {
-            AWAIT_FAILURE(failure, _jiro->play(_game, 2, 2, 2, {}, 1));
+            AWAIT_FAILURE(failure, _mail.them->play(_game, 2, 2, 2, {}, 1));
             QCOMPARE(failure, MailApiException(409, u"相手の手番です。"_s));
         }
         {
-            AWAIT_FAILURE(failure, _taro->snapshot(_game + 100, 1));
+            AWAIT_FAILURE(failure, _mail.me->snapshot(_game + 100, 1));
             QCOMPARE(failure.status, 404);
         }
         {
-            AWAIT_FAILURE(failure, _taro->checkAnticipation(MailLines(9, {{1, 1}})));
+            AWAIT_FAILURE(failure, _mail.me->checkAnticipation(MailLines(9, {{1, 1}})));
             QCOMPARE(failure.status, 400);
         }
-        AWAIT_VALUE(check, _taro->checkAnticipation({{{1, 1}, {2, 2}}, {{1, 1}, {3, 3}, {4, 4}}}));
+        AWAIT_VALUE(check, _mail.me->checkAnticipation({{{1, 1}, {2, 2}}, {{1, 1}, {3, 3}, {4, 4}}}));
         QCOMPARE(check.lines, 2);
         QCOMPARE(check.maxDepth, 3);
     }
@@ -347,27 +326,27 @@ private slots:
     void unreadableRepliesFailTheCall()
     {
         faults().script(gamePath(), Fault::answerWith(200, R"({"ok":true,"snapshot":{"komi":6.5}})"));
-        AWAIT_FAILURE(failure, _taro->snapshot(_game, 1));
+        AWAIT_FAILURE(failure, _mail.me->snapshot(_game, 1));
         QCOMPARE(failure.kind, Failure::Kind::decode);
         faults().script(gamePath(), Fault::answerWith(200, R"({"ok":true})"));
-        AWAIT_FAILURE(noSnapshot, _taro->snapshot(_game, 1));
+        AWAIT_FAILURE(noSnapshot, _mail.me->snapshot(_game, 1));
         QCOMPARE(noSnapshot.kind, Failure::Kind::decode);
         faults().script(gamePath(), Fault::answerWith(200, R"({"ok":true,"names":{"white":"jiro"}})"));
-        AWAIT_FAILURE(names, _taro->gameNames(_game));
+        AWAIT_FAILURE(names, _mail.me->gameNames(_game));
         QCOMPARE(names.kind, Failure::Kind::decode);
         faults().script(gamePath("/start"), Fault::answerWith(200, R"({"ok":true,"revealed":{}})"));
-        AWAIT_FAILURE(revealed, _taro->start(_game, 1));
+        AWAIT_FAILURE(revealed, _mail.me->start(_game, 1));
         QCOMPARE(revealed.kind, Failure::Kind::decode);
         // A send whose reply carries no state is a send all the same.
         faults().script(gamePath("/endgame_send"), Fault::answerWith(200, R"({"ok":true})"));
-        AWAIT_VALUE(sent, _taro->endgameSend(_game, 1));
+        AWAIT_VALUE(sent, _mail.me->endgameSend(_game, 1));
         QVERIFY(!sent);
     }
 
     void expiredEntryAfterTwoRefusals()
     {
         faults().script(gamePath("/resign"), Fault::answerWith(401, R"({"ok":false,"reason":"認証が必要です"})"), 2);
-        AWAIT_FAILURE(failure, _taro->resign(_game, 1));
+        AWAIT_FAILURE(failure, _mail.me->resign(_game, 1));
         QCOMPARE(failure, MailApiException(401, kExpired));
         QCOMPARE(faults().count(gamePath("/resign")), 2);
         QVERIFY(KvRelogin::halted());
@@ -375,8 +354,8 @@ private slots:
 
     void expiredTokenRenewsAndRepeats()
     {
-        faults().expireToken(*_taro->token());
-        AWAIT_VALUE(state, _taro->snapshot(_game, 1));
+        faults().expireToken(*_mail.me->token());
+        AWAIT_VALUE(state, _mail.me->snapshot(_game, 1));
         QCOMPARE(state.size, 9);
         QCOMPARE(faults().count(gamePath()), 2);
     }
@@ -392,9 +371,9 @@ private slots:
         QFETCH(bool, answered);
         faults().script(gamePath("/pass_if_hit"), answered ? Fault::late(59'000) : Fault::never());
         std::optional<Outcome<MailHitCheckResult>> outcome;
-        _taro->passIfHit(_game, 1, 3).onDone(this, [&](const Outcome<MailHitCheckResult>& o) { outcome = o; });
+        _mail.me->passIfHit(_game, 1, 3).onDone(this, [&](const Outcome<MailHitCheckResult>& o) { outcome = o; });
         QTRY_COMPARE(faults().count(gamePath("/pass_if_hit")), 1);
-        _clock->advance(59'999);
+        _mail.clock->advance(59'999);
         if (answered) {
             QTRY_VERIFY(outcome);
             QVERIFY(outcome->ok());
@@ -403,19 +382,19 @@ private slots:
         }
         QTest::qWait(20);
         QVERIFY(!outcome);
-        _clock->advance(1);
+        _mail.clock->advance(1);
         QTRY_VERIFY(outcome);
         QCOMPARE(outcome->failure().kind, Failure::Kind::timeout);
     }
 
     void onlySeatedMembersAct()
     {
-        AWAIT_FAILURE(failure, _jiro->play(_game, 1, 2, 2, {}, 1));
+        AWAIT_FAILURE(failure, _mail.them->play(_game, 1, 2, 2, {}, 1));
         QCOMPARE(failure.status, 403);
-        MailAnticipationClient stranger(_service->mailBase());
+        MailAnticipationClient stranger(_mail.service->mailBase());
         AWAIT_FAILURE(unknown, stranger.snapshot(_game, 1));
         QCOMPARE(unknown.status, 401);
-        QVERIFY(logIn(stranger, u"saburo"_s));
+        QVERIFY(mailLogIn(stranger, u"saburo"_s));
         AWAIT_VALUE(seat, stranger.gameSeat(_game));
         QVERIFY(seat.hasReaderColor && !seat.readerColor);
     }

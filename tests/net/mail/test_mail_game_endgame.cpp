@@ -1,10 +1,7 @@
-#include "localservice/local_service.h"
-#include "net/api/kv_relogin.h"
-#include "net/mail/mail_anticipation_client.h"
+#include "mail_clients_fixture.h"
 #include "net/mail/mail_game_screen_state.h"
 #include "support/await_outcome.h"
 #include "support/test_registry.h"
-#include "util/async/manual_clock.h"
 #include "util/json/json.h"
 
 #include <QTest>
@@ -50,23 +47,20 @@ QList<int> egBoardWith(int index, int stone)
 class TestMailGameEndgame : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<ManualClock> _clock;
-    std::unique_ptr<LocalService> _service;
-    std::unique_ptr<MailAnticipationClient> _client;
-    std::unique_ptr<MailAnticipationClient> _opponent;
+    MailClientsFixture _mail;
     std::unique_ptr<MailGameScreenState> _state;
     qint64 _game = 0;
 
     const MailGameScreenState::Data& d() const { return _state->data(); }
     MailGameScreenState& s() { return *_state; }
-    MailGames& games() { return _service->mailGames(); }
+    MailGames& games() { return _mail.service->mailGames(); }
     QString egPath() const { return u"/api/mail/games/%1/endgame"_s.arg(_game); }
     // Requests of the game's reloads: the snapshot and the ranks, two a reload.
-    int reloads() const { return _service->faults().count(u"/api/mail/games/%1"_s.arg(_game)); }
-    int actions() const { return _service->faults().count(egPath()); }
+    int reloads() const { return _mail.service->faults().count(u"/api/mail/games/%1"_s.arg(_game)); }
+    int actions() const { return _mail.service->faults().count(egPath()); }
     Json lastAction() const
     {
-        const std::optional<LocalRequest> request = _service->faults().last(egPath());
+        const std::optional<LocalRequest> request = _mail.service->faults().last(egPath());
         return request ? request->json() : Json();
     }
     bool stage(const char* json) { return games().stage(_game, kvjson::parse(QByteArrayView(json))); }
@@ -74,7 +68,7 @@ private:
     bool open()
     {
         MailGameArgs args;
-        args.client = _client.get();
+        args.client = _mail.me.get();
         args.gameId = _game;
         args.colour = 1;
         args.myName = kEgMe;
@@ -111,16 +105,7 @@ private:
 private slots:
     void init()
     {
-        KvRelogin::end();
-        _clock = std::make_unique<ManualClock>();
-        _service = std::make_unique<LocalService>();
-        QVERIFY(_service->listen(QHostAddress::LocalHost, 0, 0));
-        _client = std::make_unique<MailAnticipationClient>(_service->mailBase());
-        _opponent = std::make_unique<MailAnticipationClient>(_service->mailBase());
-        const auto login = awaitOutcome(_client->login(kEgMe, u"pw"_s));
-        QVERIFY(login && login->ok());
-        const auto other = awaitOutcome(_opponent->login(kEgOther, u"pw"_s));
-        QVERIFY(other && other->ok());
+        QVERIFY(_mail.start(kEgMe, kEgOther));
         _game = games().create(kEgMe, kEgOther, 9, 6.5, u"friendly"_s);
         // A black stone at (0, 0), then the negotiation.
         QVERIFY(stage(R"({"moves":[[0,0]],"status":"negotiation"})"));
@@ -128,10 +113,7 @@ private slots:
     void cleanup()
     {
         _state.reset();
-        _opponent.reset();
-        _client.reset();
-        _service.reset();
-        _clock.reset();
+        _mail.stop();
     }
 
     // One row per step and position of the member (black): controls, guidance and its
@@ -321,7 +303,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(int, reloaded);
         QVERIFY(open());
-        _service->faults().script(egPath(), Fault::answerWith(status, reply));
+        _mail.service->faults().script(egPath(), Fault::answerWith(status, reply));
         const int before = reloads();
         QVERIFY(acted(s()._egAct(u"propose"_s)));
         QCOMPARE(d().message, message);
@@ -346,7 +328,7 @@ private slots:
         QTRY_COMPARE(d().snapshot->endgame->dead, QList<int>{});
 
         QVERIFY(acted(s()._egAct(u"propose"_s)));
-        const auto other = awaitOutcome(_opponent->endgame(_game, u"propose"_s, 2));
+        const auto other = awaitOutcome(_mail.them->endgame(_game, u"propose"_s, 2));
         QVERIFY(other && other->ok());
         QVERIFY(reload());
         QVERIFY(s()._calcView());
@@ -368,9 +350,9 @@ private slots:
         QVERIFY(exit.leave && exit.row && exit.row->endgame);
         QCOMPARE(exit.row->seconds, 0);
 
-        const auto sent = awaitOutcome(_client->endgameSend(_game, 1));
+        const auto sent = awaitOutcome(_mail.me->endgameSend(_game, 1));
         QVERIFY(sent && sent->ok());
-        const auto admitted = awaitOutcome(_opponent->endgame(_game, u"admit"_s, 2));
+        const auto admitted = awaitOutcome(_mail.them->endgame(_game, u"admit"_s, 2));
         QVERIFY(admitted && admitted->ok());
         QVERIFY(reload());
         QVERIFY(s()._finished());

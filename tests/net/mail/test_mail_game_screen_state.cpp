@@ -1,12 +1,9 @@
-#include "localservice/local_service.h"
-#include "net/api/kv_relogin.h"
-#include "net/mail/mail_anticipation_client.h"
+#include "mail_clients_fixture.h"
 #include "net/mail/mail_game_screen_state.h"
 #include "net/sound/kv_sound.h"
 #include "support/await_outcome.h"
 #include "support/sound_recorder.h"
 #include "support/test_registry.h"
-#include "util/async/manual_clock.h"
 #include "util/close/close_guard_346.h"
 #include "util/json/json.h"
 
@@ -50,10 +47,7 @@ struct MailGameDialogScript {
 class TestMailGameScreenState : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<ManualClock> _clock;
-    std::unique_ptr<LocalService> _service;
-    std::unique_ptr<MailAnticipationClient> _client;
-    std::unique_ptr<MailAnticipationClient> _opponent;
+    MailClientsFixture _mail;
     std::unique_ptr<MailGameScreenState> _state;
     std::unique_ptr<SoundRecorder> _sound;
     MailGameDialogScript _dialog;
@@ -63,18 +57,18 @@ private:
     {
         return u"/api/mail/games/%1"_s.arg(_game) + QString::fromLatin1(suffix);
     }
-    int count(const char* suffix = "") const { return _service->faults().count(path(suffix)); }
-    MailGames& games() { return _service->mailGames(); }
+    int count(const char* suffix = "") const { return _mail.service->faults().count(path(suffix)); }
+    MailGames& games() { return _mail.service->mailGames(); }
     const MailGameScreenState::Data& d() const { return _state->data(); }
     Json lastBody(const char* suffix) const
     {
-        const std::optional<LocalRequest> request = _service->faults().last(path(suffix));
+        const std::optional<LocalRequest> request = _mail.service->faults().last(path(suffix));
         return request ? request->json() : Json();
     }
 
     void open(MailGameArgs args = {})
     {
-        args.client = _client.get();
+        args.client = _mail.me.get();
         args.gameId = _game;
         if (args.myName.isEmpty())
             args.myName = args.colour == 1 ? kGsMe : kGsOther;
@@ -99,28 +93,28 @@ private:
     // The member's started turn: black to play, start already pressed.
     bool started()
     {
-        const auto start = awaitOutcome(_client->start(_game, 1));
+        const auto start = awaitOutcome(_mail.me->start(_game, 1));
         return start && start->ok();
     }
     bool stage(const char* json) { return games().stage(_game, kvjson::parse(QByteArrayView(json))); }
     // White anticipates `lines` after its move (6, 6), answering black's (2, 2).
     bool whiteAnticipates(const MailLines& lines)
     {
-        const auto black = awaitOutcome(_client->play(_game, 1, 2, 2, {}, 1));
-        const auto white = awaitOutcome(_opponent->play(_game, 2, 6, 6, lines, 1));
+        const auto black = awaitOutcome(_mail.me->play(_game, 1, 2, 2, {}, 1));
+        const auto white = awaitOutcome(_mail.them->play(_game, 2, 6, 6, lines, 1));
         return black && black->ok() && white && white->ok();
     }
     // Waits until every answer the state waits for has come (nothing in flight).
     bool idle()
     {
-        const auto check = awaitOutcome(_client->checkAnticipation(MailLines{{{0, 0}, {1, 1}}}));
+        const auto check = awaitOutcome(_mail.me->checkAnticipation(MailLines{{{0, 0}, {1, 1}}}));
         return check && check->ok() && QTest::qWaitFor([&] { return d().busy == 0 && !d().timeoutInFlight; });
     }
     // Moves the clock on in ticks, letting each report that a tick sends come back.
     bool advanceUntil(qint64 ms, const std::function<bool()>& done)
     {
         for (qint64 t = 0; t < ms; t += 100) {
-            _clock->advance(100);
+            _mail.clock->advance(100);
             if (!QTest::qWaitFor([&] { return !d().timeoutInFlight; }))
                 return false;
         }
@@ -130,30 +124,19 @@ private:
 private slots:
     void init()
     {
-        KvRelogin::end();
         MailGameScreenState::resetVoiceStartDone();
-        _clock = std::make_unique<ManualClock>();
+        QVERIFY(_mail.start(kGsMe, kGsOther));
+        // Made and dropped within the clock's lifetime: announcements wait on its timers.
         _sound = std::make_unique<SoundRecorder>();
         _sound->prepareAll();
-        _service = std::make_unique<LocalService>();
-        QVERIFY(_service->listen(QHostAddress::LocalHost, 0, 0));
-        _client = std::make_unique<MailAnticipationClient>(_service->mailBase());
-        _opponent = std::make_unique<MailAnticipationClient>(_service->mailBase());
-        const auto login = awaitOutcome(_client->login(kGsMe, u"pw"_s));
-        QVERIFY(login && login->ok());
-        const auto other = awaitOutcome(_opponent->login(kGsOther, u"pw"_s));
-        QVERIFY(other && other->ok());
         _game = games().create(kGsMe, kGsOther, 9, 6.5, u"friendly"_s);
         _dialog = {};
     }
     void cleanup()
     {
         _state.reset();
-        _opponent.reset();
-        _client.reset();
-        _service.reset();
         _sound.reset();
-        _clock.reset();
+        _mail.stop();
         QVERIFY(CloseGuard::reasons().isEmpty());
     }
 
@@ -170,7 +153,7 @@ private slots:
         QCOMPARE(d().boardSize, 9);
         QCOMPARE(d().board.count(1), 1);
         QCOMPARE(d().rankLabels.value(1), u"初段"_s);
-        QCOMPARE(_service->faults().order().filter(path()).size(), 2);
+        QCOMPARE(_mail.service->faults().order().filter(path()).size(), 2);
     }
 
     // A failing reload keeps the board and shows the prefixed failure.
@@ -200,7 +183,7 @@ private slots:
         QVERIFY(stage(R"({"moves":[[2,2],[3,3]]})"));
         QVERIFY(openRead());
         const QList<int> board = d().board;
-        _service->faults().script(path(), Fault::answerWith(status, body), times);
+        _mail.service->faults().script(path(), Fault::answerWith(status, body), times);
         QVERIFY(!reload());
         QCOMPARE(d().message, message);
         QCOMPARE(d().board, board);
@@ -231,14 +214,14 @@ private slots:
         QVERIFY(openRead());
         QVERIFY(d().thinkGeneration);
         QVERIFY(!_state->_exitOn());
-        _clock->advance(7'000);
+        _mail.clock->advance(7'000);
         _state->notePress();
-        _clock->advance(1'000);
+        _mail.clock->advance(1'000);
         _state->endPress();
         if (how == u"503"_s)
-            _service->faults().script(path("/play_if_hit"), Fault::answerWith(503, "{}"));
+            _mail.service->faults().script(path("/play_if_hit"), Fault::answerWith(503, "{}"));
         if (how == u"never"_s)
-            _service->faults().script(path("/play_if_hit"), Fault::never());
+            _mail.service->faults().script(path("/play_if_hit"), Fault::never());
         if (how == u"plain"_s)
             games().script().commitWithoutHit(_game);
         const Pt point = how == u"occupied"_s ? Pt{2, 2} : how == u"met"_s ? Pt{4, 4} : Pt{7, 7};
@@ -246,7 +229,7 @@ private slots:
         _state->_decideMove(point, _state->_thinkSecAtDown(), d().pressMs);
         if (how == u"never"_s) {
             QVERIFY(QTest::qWaitFor([&] { return count("/play_if_hit") == 1; }));
-            _clock->advance(60'000);
+            _mail.clock->advance(60'000);
         }
         QVERIFY(idle());
         QCOMPARE(d().message, message);
@@ -288,13 +271,13 @@ private slots:
     {
         QVERIFY(started());
         QVERIFY(openRead());
-        _service->faults().script(path("/play_if_hit"), Fault::late(2'000));
+        _mail.service->faults().script(path("/play_if_hit"), Fault::late(2'000));
         _state->_decideMove(Pt{4, 4}, 0, std::nullopt);
         QCOMPARE(d().busy, 1);
         QVERIFY(QTest::qWaitFor([&] { return count("/play_if_hit") == 1; }));
         const int reads = count();
         _state->dispose();
-        _clock->advance(2'000);
+        _mail.clock->advance(2'000);
         QVERIFY(QTest::qWaitFor([&] { return d().busy == 0; }));
         QVERIFY(idle());
         QVERIFY(!d().pendingMove);
@@ -307,13 +290,13 @@ private slots:
     {
         QVERIFY(started());
         QVERIFY(openRead());
-        _clock->advance(8'000);
+        _mail.clock->advance(8'000);
         _state->_doPass();
         QCOMPARE(_dialog.asks.size(), 1);
         QCOMPARE(_dialog.asks.first().seconds, 10);
         QVERIFY(_dialog.asks.first().atTop);
         QCOMPARE(d().frozenThinkMs, std::optional<qint64>(8'000));
-        _clock->advance(5'000);
+        _mail.clock->advance(5'000);
         QCOMPARE(_state->_shownThinkSec(), 8);
         _dialog.answer(false);
         QVERIFY(QTest::qWaitFor([&] { return !d().frozenThinkMs; }));
@@ -322,7 +305,7 @@ private slots:
         QCOMPARE(count("/pass_if_hit") + count("/pass"), 0);
 
         _state->_doPass();
-        _clock->advance(6'000);
+        _mail.clock->advance(6'000);
         _dialog.answer(true);
         QVERIFY(QTest::qWaitFor([&] { return d().pendingPass; }));
         QVERIFY(idle());
@@ -338,7 +321,7 @@ private slots:
         QVERIFY(started());
         QVERIFY(openRead());
         QCOMPARE(d().snapshot->passStreak, 1);
-        _clock->advance(4'000);
+        _mail.clock->advance(4'000);
         _state->_doPass();
         _dialog.answer(true);
         QVERIFY(QTest::qWaitFor([&] { return _state->_negotiating(); }));
@@ -373,11 +356,12 @@ private slots:
         QVERIFY(openRead());
         const char* suffix = resign ? "/resign" : "/arbitration";
         if (!answer.isEmpty())
-            _service->faults().script(path(suffix), Fault::answerWith(answer.contains("false") ? 409 : 200, answer));
-        _clock->advance(3'000);
+            _mail.service->faults().script(path(suffix),
+                                           Fault::answerWith(answer.contains("false") ? 409 : 200, answer));
+        _mail.clock->advance(3'000);
         resign ? _state->_doResign() : _state->_doArbitration();
         QCOMPARE(_dialog.asks.last().seconds, resign ? 10 : 30);
-        _clock->advance(20'000);
+        _mail.clock->advance(20'000);
         _dialog.answer(true);
         QVERIFY(QTest::qWaitFor([&] { return count(suffix) == 1 && !d().frozenThinkMs; }));
         QVERIFY(idle());
@@ -413,7 +397,7 @@ private slots:
         if (scripted)
             games().script().revealOnStart(_game, kvjson::parse(QByteArrayView(revealed)));
         else
-            _service->faults().script(path("/start"), Fault::answerWith(200, revealed));
+            _mail.service->faults().script(path("/start"), Fault::answerWith(200, revealed));
         QVERIFY(openRead());
         _sound->commands.clear();
         _state->_start();
@@ -423,7 +407,7 @@ private slots:
         QCOMPARE(_sound->clips().size(), message.startsWith(u"相手"_s) ? 1 : 0);
         if (passNotice) {
             QVERIFY(!_state->thinkClock().isRunning());
-            _clock->advance(3'000);
+            _mail.clock->advance(3'000);
             QVERIFY(!d().passNoticeColour);
             QVERIFY(_state->thinkClock().isRunning());
             QCOMPARE(_state->thinkClock().elapsedMs(), 0);
@@ -550,15 +534,15 @@ private slots:
         QVERIFY(started());
         QVERIFY(reload());
         QCOMPARE(d().thinkGeneration, std::optional<int>(0));
-        _clock->advance(2'500);
+        _mail.clock->advance(2'500);
         QVERIFY(reload());
         QCOMPARE(_state->_thinkSec(), 2);
         QCOMPARE(_state->_shownThinkSec(), 2);
         _state->notePress();
-        _clock->advance(3'500);
+        _mail.clock->advance(3'500);
         QCOMPARE(_state->_thinkSecAtDown(), 2);  // fresh: the seconds at the press
         QCOMPARE(_state->_shownThinkSec(), 2);
-        _clock->advance(1);
+        _mail.clock->advance(1);
         QCOMPARE(_state->_thinkSecAtDown(), 6);  // stale: the seconds now
         _state->endPress();
         QCOMPARE(_state->_shownThinkSec(), 6);
@@ -592,16 +576,16 @@ private slots:
         QVERIFY(stage(R"({"clock":{"black":{"main":0,"periods":3},"consider_sec":30}})"));
         QVERIFY(started());
         QVERIFY(openRead());
-        _clock->advance(200);
+        _mail.clock->advance(200);
         const QStringList first = _sound->clips();
         QVERIFY2(first.contains(kGsByoyomiEntry), qPrintable(first.join(u',')));
         _state.reset();
         _sound->commands.clear();
         QVERIFY(openRead());
-        _clock->advance(200);
+        _mail.clock->advance(200);
         QVERIFY(!_sound->clips().contains(kGsByoyomiEntry));
         // Twenty seconds into the period the seconds are heard.
-        _clock->advance(20'000);
+        _mail.clock->advance(20'000);
         QVERIFY(!_sound->clips().isEmpty());
     }
     void unlimitedSilence()
@@ -637,7 +621,7 @@ private slots:
         if (how == u"refused"_s)
             games().script().refuseTimeout(_game, u"まだ時間があります。"_s, 10);
         if (how == u"dropped"_s)
-            _service->faults().script(path("/timeout"), Fault::answerWith(200, "<html/>"), 3);
+            _mail.service->faults().script(path("/timeout"), Fault::answerWith(200, "<html/>"), 3);
         QVERIFY(openRead());
         _sound->commands.clear();
         if (how == u"refused"_s) {
@@ -667,12 +651,12 @@ private slots:
     void beats()
     {
         QVERIFY(openRead());
-        _clock->advance(9'900);
+        _mail.clock->advance(9'900);
         QVERIFY(idle());
         QVERIFY(games().script().calls(_game, u"beat"_s).isEmpty());
-        _clock->advance(100);
+        _mail.clock->advance(100);
         QVERIFY(QTest::qWaitFor([&] { return games().script().calls(_game, u"beat"_s).size() == 1; }));
-        _clock->advance(10'000);
+        _mail.clock->advance(10'000);
         QVERIFY(QTest::qWaitFor([&] { return games().script().calls(_game, u"beat"_s).size() == 2; }));
         const QList<MailGameScript::Call> beats = games().script().calls(_game, u"beat"_s);
         QCOMPARE(beats.first().ms, 10'000);
@@ -689,10 +673,10 @@ private slots:
         QVERIFY(!d().egWindowKey.isEmpty());
         QVERIFY(reload());
         QCOMPARE(count("/endgame_open"), 2);
-        _clock->advance(5'000);
+        _mail.clock->advance(5'000);
         QCOMPARE(d().egRemaining, std::optional<int>(0));
         games().script().setEgRemaining(_game, 100);
-        _clock->advance(25'000);
+        _mail.clock->advance(25'000);
         QVERIFY(QTest::qWaitFor([&] { return count("/endgame_open") == 3; }));
         QCOMPARE(games().script().calls(_game, u"endgame_open"_s).last().ms, 30'000);
         QVERIFY(QTest::qWaitFor([&] { return d().egRemaining == 100; }));
@@ -705,7 +689,7 @@ private slots:
     {
         QVERIFY(stage(R"({"moves":[[-1,-1],[-1,-1]],"clock":{"time_method":"unlimited"}})"));
         QVERIFY(openRead());
-        _clock->advance(60'000);
+        _mail.clock->advance(60'000);
         QVERIFY(idle());
         QCOMPARE(count("/endgame_open"), 0);
     }
@@ -718,7 +702,7 @@ private slots:
         QVERIFY(openRead());
         QCOMPARE(d().passNoticeColour, std::optional<int>(2));
         QVERIFY(_state->passNoticeTimerRunning());
-        _clock->advance(3'000);
+        _mail.clock->advance(3'000);
         QVERIFY(!d().passNoticeColour);
         QVERIFY(reload());
         QVERIFY(!d().passNoticeColour);

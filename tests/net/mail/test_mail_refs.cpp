@@ -1,12 +1,10 @@
-#include "localservice/local_service.h"
-#include "net/api/kv_relogin.h"
+#include "mail_clients_fixture.h"
 #include "net/mail/mail_anticipation_client.h"
 #include "net/mail/mail_refs_346.h"
 #include "net/mail/mail_refs_link.h"
 #include "support/await_outcome.h"
 #include "support/test_registry.h"
 #include "support/texts.h"
-#include "util/async/manual_clock.h"
 
 #include <QStringList>
 #include <QTest>
@@ -276,15 +274,11 @@ private slots:
     // A sending from the game's end to the opponent's inbox, and loaded back by both.
     void sentDeliveredAndLoaded()
     {
-        KvRelogin::end();
-        ManualClock clock;
-        LocalService service;
-        QVERIFY(service.listen(QHostAddress::LocalHost, 0, 0));
-        MailAnticipationClient taro(service.mailBase());
-        MailAnticipationClient jiro(service.mailBase());
-        QVERIFY(awaitOutcome(taro.login(u"taro"_s, u"pw"_s))->ok());
-        QVERIFY(awaitOutcome(jiro.login(u"jiro"_s, u"pw"_s))->ok());
-        const qint64 game = service.mailGames().create(u"taro"_s, u"jiro"_s);
+        MailClientsFixture clients;
+        QVERIFY(clients.start(u"taro"_s, u"jiro"_s));
+        MailAnticipationClient& taro = *clients.me;
+        MailAnticipationClient& jiro = *clients.them;
+        const qint64 game = clients.service->mailGames().create(u"taro"_s, u"jiro"_s);
         const MailRefsLink link = mailRefsLinkFor(taro, game, 1);
         const QList<Json> nodes{
             Json{{"id", "c1_5_v1"}, {"parent", "R"}, {"from_move", 3}, {"moves", Json::array({Json::array({"B", 2, 2})})},
@@ -328,7 +322,6 @@ private slots:
         QCOMPARE(ops.at(1).parent, u"c1_5_v1"_s);
         AWAIT_VALUE(own, link.refsOf());
         QCOMPARE(own.size(), 1);
-        KvRelogin::end();
     }
 };
 

@@ -1,4 +1,4 @@
-#include "localservice/local_service.h"
+#include "mail_clients_fixture.h"
 #include "net/api/kv_relogin.h"
 #include "net/mail/mail_anticipation_client.h"
 #include "net/mail/mail_game_core.h"
@@ -6,13 +6,11 @@
 #include "support/json_compare.h"
 #include "support/test_registry.h"
 #include "support/texts.h"
-#include "util/async/manual_clock.h"
 
 #include <QStringList>
 #include <QTest>
 
 #include <functional>
-#include <memory>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -163,18 +161,10 @@ QString profileText(const MailProfile& p)
 class TestMailRoomCalls : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<ManualClock> _clock;
-    std::unique_ptr<LocalService> _service;
-    std::unique_ptr<MailAnticipationClient> _taro;  // kUser
-    std::unique_ptr<MailAnticipationClient> _jiro;  // 次郎
+    MailClientsFixture _mail;  // kUser and 次郎
     qint64 _game = 0;
 
-    FaultScript& faults() { return _service->faults(); }
-    bool logIn(MailAnticipationClient& client, const QString& name)
-    {
-        const auto outcome = awaitOutcome(client.login(name, u"pw"_s));
-        return outcome && outcome->ok();
-    }
+    FaultScript& faults() { return _mail.service->faults(); }
     // The reply a call reads, put in place of the service's own.
     void answer(const char* path, const QByteArray& body, int status = 200)
     {
@@ -184,23 +174,12 @@ private:
 private slots:
     void init()
     {
-        KvRelogin::end();
-        _clock = std::make_unique<ManualClock>();
-        _service = std::make_unique<LocalService>();
-        QVERIFY(_service->listen(QHostAddress::LocalHost, 0, 0));
-        _taro = std::make_unique<MailAnticipationClient>(_service->mailBase());
-        _jiro = std::make_unique<MailAnticipationClient>(_service->mailBase());
-        QVERIFY(logIn(*_taro, kUser));
-        QVERIFY(logIn(*_jiro, u"次郎"_s));
-        _game = _service->mailGames().create(kUser, u"次郎"_s);
+        QVERIFY(_mail.start(kUser, u"次郎"_s));
+        _game = _mail.service->mailGames().create(kUser, u"次郎"_s);
     }
     void cleanup()
     {
-        _taro.reset();
-        _jiro.reset();
-        _service.reset();
-        _clock.reset();
-        KvRelogin::end();
+        _mail.stop();
     }
 
     // What each operation sends, key order included, and what it makes of a refusal.
@@ -215,16 +194,16 @@ private slots:
         QFETCH(int, index);
         const RoomCase& c = roomCases()[std::size_t(index)];
         const QString path = QString::fromUtf8(c.path).replace(u"%1"_s, QString::number(_game));
-        awaitOutcome(c.call(*_taro, _game));
+        awaitOutcome(c.call(*_mail.me, _game));
         const std::optional<LocalRequest> sent = faults().last(path);
         QVERIFY(sent);
         QCOMPARE(sent->method, c.body.isEmpty() ? QByteArray("GET") : QByteArray("POST"));
         QCOMPARE(sent->query, c.query);
         QCOMPARE(sent->body, c.body);
-        QCOMPARE(sent->header("Authorization"), "Bearer " + _taro->token().value_or(QString()).toUtf8());
+        QCOMPARE(sent->header("Authorization"), "Bearer " + _mail.me->token().value_or(QString()).toUtf8());
 
         faults().script(path, Fault::answerWith(503, R"({"ok":false,"reason":"ただいま混み合っています"})"));
-        const auto outcome = awaitOutcome(c.call(*_taro, _game));
+        const auto outcome = awaitOutcome(c.call(*_mail.me, _game));
         QVERIFY(outcome);
         if (c.nullOnFailure) {
             QVERIFY(outcome->ok());
@@ -254,7 +233,7 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(QString, text);
         answer("/api/mail/messages", reply, status);
-        AWAIT_FAILURE(failure, _taro->sendMessage(u"本文"_s, kUser, std::nullopt, u"標題"_s, u"事務局"_s));
+        AWAIT_FAILURE(failure, _mail.me->sendMessage(u"本文"_s, kUser, std::nullopt, u"標題"_s, u"事務局"_s));
         QCOMPARE(failure, MailApiException(status, text));
     }
 
@@ -287,7 +266,7 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(QString, read);
         answer("/api/mail/sent", reply);
-        const auto outcome = awaitOutcome(_taro->sentData(kUser));
+        const auto outcome = awaitOutcome(_mail.me->sentData(kUser));
         QVERIFY(outcome);
         if (!outcome->ok()) {
             QCOMPARE(outcome->failure().kind, Failure::Kind::decode);
@@ -330,7 +309,7 @@ private slots:
         QFETCH(QByteArray, profile);
         QFETCH(QString, read);
         answer("/api/mail/inbox", R"({"profiles":{"次郎":)" + profile + R"(,"三郎":5,"四郎":[]}})");
-        AWAIT_VALUE(box, _taro->inboxData(kUser));
+        AWAIT_VALUE(box, _mail.me->inboxData(kUser));
         QCOMPARE(box.profiles.keys(), QStringList{u"次郎"_s});  // entries that are no objects passed over
         QCOMPARE(profileText(box.profiles.value(u"次郎"_s)), read);
     }
@@ -338,17 +317,17 @@ private slots:
     void trashAndFinishedOn404()
     {
         answer("/api/mail/trash", R"({"ok":false,"reason":"ありません"})", 404);
-        AWAIT_VALUE(trash, _taro->trashData(kUser));
+        AWAIT_VALUE(trash, _mail.me->trashData(kUser));
         QVERIFY(trash.messages.isEmpty() && trash.unread == 0 && !trash.unprocessed && trash.profiles.isEmpty());
         answer("/api/mail/trash", "", 500);
-        AWAIT_FAILURE(failure, _taro->trashData(kUser));
+        AWAIT_FAILURE(failure, _mail.me->trashData(kUser));
         QCOMPARE(failure, MailApiException(500, kUnreachable));
         answer("/api/mail/finished", "", 404);
-        AWAIT_VALUE(finished, _taro->finishedData(kUser));
+        AWAIT_VALUE(finished, _mail.me->finishedData(kUser));
         QVERIFY(finished.games.isEmpty() && finished.profiles.isEmpty());
         answer("/api/mail/finished", "{}", 401);
         answer("/api/mail/finished", "{}", 401);
-        AWAIT_FAILURE(expired, _taro->finishedData(kUser));
+        AWAIT_FAILURE(expired, _mail.me->finishedData(kUser));
         QCOMPARE(expired, MailApiException(401, kExpired));
     }
 
@@ -372,7 +351,7 @@ private slots:
         QFETCH(QByteArray, game);
         QFETCH(QString, read);
         answer("/api/mail/finished", R"({"games":[)" + game + "]}");
-        const auto outcome = awaitOutcome(_taro->finishedData(kUser));
+        const auto outcome = awaitOutcome(_mail.me->finishedData(kUser));
         QVERIFY(outcome);
         if (!outcome->ok()) {
             QCOMPARE(outcome->failure().kind, Failure::Kind::decode);
@@ -427,20 +406,20 @@ private slots:
         faults().script(QString::fromLatin1(path), Fault::answerWith(status, reply), status == 401 ? 2 : 1);
         QString got;
         if (path == "/api/mail/pending_sends") {
-            AWAIT_VALUE(pending, _taro->pendingSends(kUser));
+            AWAIT_VALUE(pending, _mail.me->pendingSends(kUser));
             if (!pending)
                 got = u"null"_s;
             for (const MailEgPending& p : pending.value_or(QList<MailEgPending>()))
                 got += u"%1/%2/%3"_s.arg(p.gameId).arg(p.color).arg(p.opponent);
         } else if (QByteArray(QTest::currentDataTag()).startsWith("load")) {
-            AWAIT_VALUE(queue, _taro->queueLoad(kUser));
+            AWAIT_VALUE(queue, _mail.me->queueLoad(kUser));
             if (!queue)
                 got = u"null"_s;
             else
                 got = QString::fromUtf8(kvjson::dumpBytes(listJson(queue->items)) + ' '
                                         + kvjson::dumpBytes(queue->compose));
         } else {
-            AWAIT_VALUE(rev, _taro->queueSave(kUser, {}, Json::object()));
+            AWAIT_VALUE(rev, _mail.me->queueSave(kUser, {}, Json::object()));
             got = rev ? QString::number(*rev) : u"null"_s;
         }
         QCOMPARE(got, read);
@@ -461,7 +440,7 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(QByteArray, status);
         answer("/api/mail/apply_status", reply);
-        const auto outcome = awaitOutcome(_taro->mailApplyStatus(kUser));
+        const auto outcome = awaitOutcome(_mail.me->mailApplyStatus(kUser));
         QVERIFY(outcome);
         QCOMPARE(outcome->ok() ? kvjson::dumpBytes(outcome->value()) : QByteArray(), status);
     }
@@ -470,42 +449,42 @@ private slots:
     void listsRead()
     {
         answer("/api/mail/designate/contacts", R"({"contacts":[{"name":"次郎"},{"name":"三郎","region":"京都"}]})");
-        AWAIT_VALUE(contacts, _taro->designateContacts(kUser));
+        AWAIT_VALUE(contacts, _mail.me->designateContacts(kUser));
         QCOMPARE(contacts.size(), 2);
         answer("/api/mail/designate/contacts", R"({"contacts":[{"name":"次郎"},"三郎"]})");
-        AWAIT_FAILURE(notObjects, _taro->designateContacts(kUser));
+        AWAIT_FAILURE(notObjects, _mail.me->designateContacts(kUser));
         QCOMPARE(notObjects.kind, Failure::Kind::decode);
         answer("/api/mail/designate/contacts/add", R"({"contacts":["次郎",7,{},null]})");
-        AWAIT_VALUE(names, _taro->designateContactAdd(u"次郎"_s, kUser));
+        AWAIT_VALUE(names, _mail.me->designateContactAdd(u"次郎"_s, kUser));
         QCOMPARE(names, (QStringList{u"次郎"_s, u"7"_s, QString(), QString()}));
         answer("/api/mail/designate/contacts/remove", "{}");
-        AWAIT_VALUE(none, _taro->designateContactRemove(u"次郎"_s, kUser));
+        AWAIT_VALUE(none, _mail.me->designateContactRemove(u"次郎"_s, kUser));
         QVERIFY(none.isEmpty());
         answer("/api/mail/seeks", R"({"seeks":[{"seek_id":1},[]]})");
-        AWAIT_FAILURE(seeks, _taro->mailSeeks(kUser));
+        AWAIT_FAILURE(seeks, _mail.me->mailSeeks(kUser));
         QCOMPARE(seeks.kind, Failure::Kind::decode);
         answer("/api/mail/seek/cancel", R"({"cancelled":"1"})");
-        AWAIT_VALUE(cancelled, _taro->mailSeekCancel(1, kUser));
+        AWAIT_VALUE(cancelled, _mail.me->mailSeekCancel(1, kUser));
         QCOMPARE(cancelled, 1);
         answer("/api/mail/room", "{}");
-        AWAIT_VALUE(noText, _taro->rankingCondsText());
+        AWAIT_VALUE(noText, _mail.me->rankingCondsText());
         QCOMPARE(noText, QString());
-        AWAIT_VALUE(text, _taro->rankingCondsText());
+        AWAIT_VALUE(text, _mail.me->rankingCondsText());
         QCOMPARE(text, MailApi::kRankingCondsText);
         answer("/api/mail/messages", R"({"ok":true})");
-        AWAIT_FAILURE(noMessage, _taro->sendMessage(u"b"_s, kUser, std::nullopt, u"t"_s, u"次郎"_s));
+        AWAIT_FAILURE(noMessage, _mail.me->sendMessage(u"b"_s, kUser, std::nullopt, u"t"_s, u"次郎"_s));
         QCOMPARE(noMessage.kind, Failure::Kind::decode);
     }
 
     // Mails between two members: sent, read, thrown away and brought back.
     void mailsThroughTheService()
     {
-        AWAIT_VALUE(sent, _jiro->sendMessage(u"よろしくお願いします"_s, u"次郎"_s, _game, u"ご挨拶"_s, kUser));
+        AWAIT_VALUE(sent, _mail.them->sendMessage(u"よろしくお願いします"_s, u"次郎"_s, _game, u"ご挨拶"_s, kUser));
         QCOMPARE(sent.from, u"次郎"_s);
         QCOMPARE(sent.gameId, _game);
         QVERIFY(!sent.unread);
         {
-            AWAIT_VALUE(inbox, _taro->inboxData(kUser));
+            AWAIT_VALUE(inbox, _mail.me->inboxData(kUser));
             QCOMPARE(inbox.unread, 1);
             QCOMPARE(inbox.messages.size(), 1);
             const MailMessage& m = inbox.messages.at(0);
@@ -514,42 +493,42 @@ private slots:
             QCOMPARE(m.kind, u"free"_s);
             QCOMPARE(m.gameStatus, u"playing"_s);
             QCOMPARE(inbox.profiles.keys(), QStringList{u"次郎"_s});
-            AWAIT_VALUE(read, _taro->inboxRead(m.id, kUser));
+            AWAIT_VALUE(read, _mail.me->inboxRead(m.id, kUser));
             Q_UNUSED(read);
-            AWAIT_VALUE(trashed, _taro->moveToTrash(u"inbox"_s, m.id, kUser));
+            AWAIT_VALUE(trashed, _mail.me->moveToTrash(u"inbox"_s, m.id, kUser));
             Q_UNUSED(trashed);
         }
         {
-            AWAIT_VALUE(inbox, _taro->inboxData(kUser));
+            AWAIT_VALUE(inbox, _mail.me->inboxData(kUser));
             QVERIFY(inbox.messages.isEmpty());
-            AWAIT_VALUE(trash, _taro->trashData(kUser));
+            AWAIT_VALUE(trash, _mail.me->trashData(kUser));
             QCOMPARE(trash.messages.size(), 1);
             QCOMPARE(trash.messages.at(0).trashFrom, u"inbox"_s);
             QVERIFY(!trash.messages.at(0).unread);
-            AWAIT_VALUE(restored, _taro->trashRestore(trash.messages.at(0).id, kUser));
+            AWAIT_VALUE(restored, _mail.me->trashRestore(trash.messages.at(0).id, kUser));
             Q_UNUSED(restored);
         }
-        AWAIT_VALUE(inbox, _taro->inboxData(kUser));
+        AWAIT_VALUE(inbox, _mail.me->inboxData(kUser));
         QCOMPARE(inbox.messages.size(), 1);
         QVERIFY(inbox.messages.at(0).trashFrom.isEmpty());
-        AWAIT_VALUE(outbox, _jiro->sentData(u"次郎"_s));
+        AWAIT_VALUE(outbox, _mail.them->sentData(u"次郎"_s));
         QCOMPARE(outbox.messages.size(), 1);
         QCOMPARE(outbox.messages.at(0).to, kUser);
-        AWAIT_FAILURE(gone, _taro->inboxRead(inbox.messages.at(0).id + 100, kUser));
+        AWAIT_FAILURE(gone, _mail.me->inboxRead(inbox.messages.at(0).id + 100, kUser));
         QCOMPARE(gone.status, 404);
         // Nobody reads or writes in another member's name.
-        AWAIT_FAILURE(other, _jiro->inboxData(kUser));
+        AWAIT_FAILURE(other, _mail.them->inboxData(kUser));
         QCOMPARE(other.status, 403);
-        AWAIT_FAILURE(forged, _jiro->sendMessage(u"b"_s, kUser, std::nullopt, u"t"_s, u"次郎"_s));
+        AWAIT_FAILURE(forged, _mail.them->sendMessage(u"b"_s, kUser, std::nullopt, u"t"_s, u"次郎"_s));
         QCOMPARE(forged.status, 403);
     }
 
     // The user component arrives whole whether a blank was sent as "%20" or "+".
     void blanksEitherWay()
     {
-        _service->mailInbox().deliver(kUser, u"事務局"_s, u"お知らせ"_s, true, true);
+        _mail.service->mailInbox().deliver(kUser, u"事務局"_s, u"お知らせ"_s, true, true);
         for (const char* query : {"?user=%E5%A4%AA%E9%83%8E%20%E8%8A%B1", "?user=%E5%A4%AA%E9%83%8E+%E8%8A%B1"}) {
-            AWAIT_VALUE(reply, _taro->_getJson(u"/api/mail/inbox"_s + QLatin1String(query)));
+            AWAIT_VALUE(reply, _mail.me->_getJson(u"/api/mail/inbox"_s + QLatin1String(query)));
             KV_COMPARE_JSON(reply["unread"], Json(1));
         }
     }
@@ -558,16 +537,16 @@ private slots:
     void queueThroughTheService()
     {
         {
-            AWAIT_VALUE(empty, _taro->queueLoad(kUser));
+            AWAIT_VALUE(empty, _mail.me->queueLoad(kUser));
             QVERIFY(empty && empty->items.isEmpty());
         }
         const QList<Json> items{
             mail_game_core::moveDraftToJson({_game, 1, 2, 2, 40, false, false, MailLines{{{3, 3}, {4, 4}}}, u"次郎"_s}),
             parsed(R"({"kind":"mail","to":"次郎","title":"","body":"b","game_id":0})")};
         const Json compose = mail_game_core::composeToJson(u"書きかけ"_s, 0, u""_s, u"次郎"_s);
-        AWAIT_VALUE(rev, _taro->queueSave(kUser, items, compose));
+        AWAIT_VALUE(rev, _mail.me->queueSave(kUser, items, compose));
         QVERIFY(rev && *rev > 0);
-        AWAIT_VALUE(loaded, _taro->queueLoad(kUser));
+        AWAIT_VALUE(loaded, _mail.me->queueLoad(kUser));
         QVERIFY(loaded);
         const auto document = [](const QList<Json>& list, const Json& area) {
             return Json{{"items", listJson(list)}, {"compose", area}};
@@ -575,39 +554,39 @@ private slots:
         QVERIFY(mail_game_core::sameQueuePayload(document(loaded->items, loaded->compose), document(items, compose)));
         const Outcome<MailMoveDraft> draft = mail_game_core::moveDraftFromJson(loaded->items.at(0));
         QVERIFY(draft.ok() && draft.value().anticipation == MailLines({{{3, 3}, {4, 4}}}));
-        KV_COMPARE_JSON(_service->mailQueue().stored(kUser)["rev"], Json(*rev));
-        AWAIT_FAILURE(other, _jiro->_getJson(u"/api/mail/queue?"_s + kUserQuery));
+        KV_COMPARE_JSON(_mail.service->mailQueue().stored(kUser)["rev"], Json(*rev));
+        AWAIT_FAILURE(other, _mail.them->_getJson(u"/api/mail/queue?"_s + kUserQuery));
         QCOMPARE(other.status, 403);
     }
 
     // A confirmed endgame proposal waits as a pending send; a finished game is listed.
     void pendingAndFinishedGames()
     {
-        for (const auto& [client, colour] : {std::pair{_taro.get(), 1}, std::pair{_jiro.get(), 2}}) {
+        for (const auto& [client, colour] : {std::pair{_mail.me.get(), 1}, std::pair{_mail.them.get(), 2}}) {
             AWAIT_VALUE(passed, client->pass(_game, colour, 1));
             Q_UNUSED(passed);
         }
         {
-            AWAIT_VALUE(proposed, _taro->endgame(_game, u"propose"_s, 1));
+            AWAIT_VALUE(proposed, _mail.me->endgame(_game, u"propose"_s, 1));
             Q_UNUSED(proposed);
-            AWAIT_VALUE(other, _jiro->endgame(_game, u"propose"_s, 2));
+            AWAIT_VALUE(other, _mail.them->endgame(_game, u"propose"_s, 2));
             Q_UNUSED(other);
-            AWAIT_VALUE(confirmed, _taro->endgame(_game, u"confirm"_s, 1));
+            AWAIT_VALUE(confirmed, _mail.me->endgame(_game, u"confirm"_s, 1));
             Q_UNUSED(confirmed);
         }
         {
-            AWAIT_VALUE(pending, _taro->pendingSends(kUser));
+            AWAIT_VALUE(pending, _mail.me->pendingSends(kUser));
             QVERIFY(pending);
             QCOMPARE(pending->size(), 1);
             QCOMPARE(pending->at(0).gameId, _game);
             QCOMPARE(pending->at(0).color, 1);
             QCOMPARE(pending->at(0).opponent, u"次郎"_s);
-            AWAIT_VALUE(none, _jiro->pendingSends(u"次郎"_s));
+            AWAIT_VALUE(none, _mail.them->pendingSends(u"次郎"_s));
             QVERIFY(none && none->isEmpty());
         }
-        AWAIT_VALUE(resigned, _jiro->resign(_game, 2));
+        AWAIT_VALUE(resigned, _mail.them->resign(_game, 2));
         Q_UNUSED(resigned);
-        AWAIT_VALUE(finished, _taro->finishedData(kUser));
+        AWAIT_VALUE(finished, _mail.me->finishedData(kUser));
         QCOMPARE(finished.games.size(), 1);
         const MailFinishedGame& g = finished.games.at(0);
         QCOMPARE(g.gameId, _game);
@@ -617,7 +596,7 @@ private slots:
         QCOMPARE(g.resultLabel, u"黒の中押し勝ち"_s);
         QVERIFY(!g.eTime.isEmpty());
         QCOMPARE(finished.profiles.keys(), QStringList{u"次郎"_s});
-        AWAIT_VALUE(left, _taro->pendingSends(kUser));
+        AWAIT_VALUE(left, _mail.me->pendingSends(kUser));
         QVERIFY(left && left->isEmpty());
     }
 
@@ -626,52 +605,52 @@ private slots:
     {
         const Json conds = parsed(kConds);
         {
-            AWAIT_VALUE(first, _taro->mailSeek(3, conds, kUser, u"friendly"_s));
+            AWAIT_VALUE(first, _mail.me->mailSeek(3, conds, kUser, u"friendly"_s));
             KV_COMPARE_JSON(first, parsed(R"({"ok":true,"remaining":3,"count":0,"ongoing":0})"));
-            AWAIT_VALUE(met, _jiro->mailSeek(1, conds, u"次郎"_s, u"friendly"_s));
+            AWAIT_VALUE(met, _mail.them->mailSeek(1, conds, u"次郎"_s, u"friendly"_s));
             KV_COMPARE_JSON(met, parsed(R"({"ok":true,"remaining":0,"count":1,"ongoing":1})"));
         }
         {
-            AWAIT_VALUE(status, _taro->mailApplyStatus(kUser, u"friendly"_s));
+            AWAIT_VALUE(status, _mail.me->mailApplyStatus(kUser, u"friendly"_s));
             KV_COMPARE_JSON(status, parsed(R"({"apply_count":3,"ongoing":1,"remaining":2})"));
-            AWAIT_VALUE(all, _taro->mailApplyStatus(kUser));
+            AWAIT_VALUE(all, _mail.me->mailApplyStatus(kUser));
             KV_COMPARE_JSON(all["ongoing"], Json(2));  // the free game of the fixture as well
-            AWAIT_VALUE(seeks, _taro->mailSeeks(kUser));
+            AWAIT_VALUE(seeks, _mail.me->mailSeeks(kUser));
             QCOMPARE(seeks.size(), 1);
-            AWAIT_VALUE(cancelled, _taro->mailSeekCancel(seeks.at(0)["seek_id"].get<qint64>(), kUser));
+            AWAIT_VALUE(cancelled, _mail.me->mailSeekCancel(seeks.at(0)["seek_id"].get<qint64>(), kUser));
             QCOMPARE(cancelled, 1);
-            AWAIT_VALUE(again, _taro->mailSeekCancel(seeks.at(0)["seek_id"].get<qint64>(), kUser));
+            AWAIT_VALUE(again, _mail.me->mailSeekCancel(seeks.at(0)["seek_id"].get<qint64>(), kUser));
             QCOMPARE(again, 0);
-            AWAIT_VALUE(inbox, _jiro->inboxData(u"次郎"_s));
+            AWAIT_VALUE(inbox, _mail.them->inboxData(u"次郎"_s));
             QCOMPARE(inbox.messages.size(), 1);
             QVERIFY(inbox.messages.at(0).hasKifu && inbox.messages.at(0).gameId > _game);
         }
         {
-            AWAIT_VALUE(applied, _taro->designateApply(conds, kUser, u"free"_s, u"次郎"_s));
+            AWAIT_VALUE(applied, _mail.me->designateApply(conds, kUser, u"free"_s, u"次郎"_s));
             const qint64 id = applied["designate_id"].get<qint64>();
-            AWAIT_VALUE(theirs, _jiro->designateStatus(u"次郎"_s));
+            AWAIT_VALUE(theirs, _mail.them->designateStatus(u"次郎"_s));
             KV_COMPARE_JSON(theirs["received"], Json(1));
             KV_COMPARE_JSON(theirs["items"][0]["opponent"], Json("太郎 花"));
             KV_COMPARE_JSON(theirs["items"][0]["my_turn"], Json(true));
             Json changed = conds;
             changed["main_time"] = 3600;
-            AWAIT_VALUE(answered, _jiro->designateConfirm(changed, id, u"次郎"_s));
+            AWAIT_VALUE(answered, _mail.them->designateConfirm(changed, id, u"次郎"_s));
             KV_COMPARE_JSON(answered["changed"], Json(true));
-            AWAIT_VALUE(mine, _taro->designateStatus(kUser));
+            AWAIT_VALUE(mine, _mail.me->designateStatus(kUser));
             KV_COMPARE_JSON(mine["received"], Json(1));
             KV_COMPARE_JSON(mine["applied"], Json(0));
-            AWAIT_VALUE(matched, _taro->designateConfirm(changed, id, kUser));
+            AWAIT_VALUE(matched, _mail.me->designateConfirm(changed, id, kUser));
             KV_COMPARE_JSON(matched["matched"], Json(true));
-            QVERIFY(_service->mailGames().facts(matched["game_id"].get<qint64>()));
-            AWAIT_FAILURE(gone, _taro->designateCancel(id, kUser));
+            QVERIFY(_mail.service->mailGames().facts(matched["game_id"].get<qint64>()));
+            AWAIT_FAILURE(gone, _mail.me->designateCancel(id, kUser));
             QCOMPARE(gone.status, 404);
         }
         {
-            AWAIT_VALUE(added, _taro->designateContactAdd(u"次郎"_s, kUser));
+            AWAIT_VALUE(added, _mail.me->designateContactAdd(u"次郎"_s, kUser));
             QCOMPARE(added, QStringList{u"次郎"_s});
-            AWAIT_VALUE(contacts, _taro->designateContacts(kUser));
+            AWAIT_VALUE(contacts, _mail.me->designateContacts(kUser));
             KV_COMPARE_JSON(contacts.at(0)["name"], Json("次郎"));
-            AWAIT_VALUE(removed, _taro->designateContactRemove(u"次郎"_s, kUser));
+            AWAIT_VALUE(removed, _mail.me->designateContactRemove(u"次郎"_s, kUser));
             QVERIFY(removed.isEmpty());
         }
     }

@@ -1,13 +1,10 @@
-#include "localservice/local_service.h"
+#include "mail_clients_fixture.h"
 #include "messages/mail_msg.h"
-#include "net/api/kv_relogin.h"
 #include "net/api/server_addresses.h"
-#include "net/mail/mail_anticipation_client.h"
 #include "net/mail/mail_room_state.h"
 #include "net/mail/mail_send_queue.h"
 #include "support/await_outcome.h"
 #include "support/test_registry.h"
-#include "util/async/manual_clock.h"
 #include "util/json/json.h"
 
 #include <QSignalSpy>
@@ -45,27 +42,24 @@ MailQueueItem sendMove(qint64 game, int colour, int x, int y, bool pass = false)
 class TestMailRoomSend : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<ManualClock> _clock;
-    std::unique_ptr<LocalService> _service;
-    std::unique_ptr<MailAnticipationClient> _client;
-    std::unique_ptr<MailAnticipationClient> _them;
+    MailClientsFixture _mail;
     std::unique_ptr<MailRoomState> _state;
 
-    FaultScript& faults() { return _service->faults(); }
-    qint64 savedRev() const { return _service->mailQueue().stored(kSendMe).value("rev", qint64(0)); }
-    Json savedCompose() const { return _service->mailQueue().stored(kSendMe).value("compose", Json::object()); }
+    FaultScript& faults() { return _mail.service->faults(); }
+    qint64 savedRev() const { return _mail.service->mailQueue().stored(kSendMe).value("rev", qint64(0)); }
+    Json savedCompose() const { return _mail.service->mailQueue().stored(kSendMe).value("compose", Json::object()); }
     // The requests of a run since the mark: its own, before the save and the refresh.
     QStringList runPaths(qsizetype mark) const
     {
-        QStringList paths = _service->faults().order().mid(mark);
+        QStringList paths = _mail.service->faults().order().mid(mark);
         const qsizetype save = paths.indexOf(u"/api/mail/queue"_s);
         return save < 0 ? paths : paths.first(save);
     }
     // A game of the member as black, started: black to play.
     qint64 blackGame()
     {
-        const qint64 game = _service->mailGames().create(kSendMe, kSendThem);
-        awaitOutcome(_client->start(game, 1));
+        const qint64 game = _mail.service->mailGames().create(kSendMe, kSendThem);
+        awaitOutcome(_mail.me->start(game, 1));
         return game;
     }
     MailSendReport send()
@@ -79,29 +73,19 @@ private:
 private slots:
     void init()
     {
-        KvRelogin::end();
-        _clock = std::make_unique<ManualClock>();
-        _service = std::make_unique<LocalService>();
-        QVERIFY(_service->listen(QHostAddress::LocalHost, 0, 0));
-        _client = std::make_unique<MailAnticipationClient>(_service->mailBase());
-        QVERIFY(awaitOutcome(_client->login(kSendMe, u"pw"_s)));
-        _them = std::make_unique<MailAnticipationClient>(_service->mailBase());
-        QVERIFY(awaitOutcome(_them->login(kSendThem, u"pw"_s)));
-        _state = std::make_unique<MailRoomState>(_client.get(), kSendMe, u"自由メール対局"_s,
+        QVERIFY(_mail.start(kSendMe, kSendThem));
+        _state = std::make_unique<MailRoomState>(_mail.me.get(), kSendMe, u"自由メール対局"_s,
                                                  QStringList{u"ranking"_s, u"friendly"_s, u"free"_s});
         _state->initState();
         QVERIFY(awaitOutcome(_state->startLoading()));
         QVERIFY(_state->_queueLoaded);
         // The first refresh asks for a save, which finds the loaded payload unchanged.
-        _clock->advance(900);
+        _mail.clock->advance(900);
     }
     void cleanup()
     {
         _state.reset();
-        _them.reset();
-        _client.reset();
-        _service.reset();
-        _clock.reset();
+        _mail.stop();
     }
 
     // One save 900 ms after the last key; a cursor move sends none; a failed save goes
@@ -111,21 +95,21 @@ private slots:
         const qint64 rev = savedRev();
         const int requests = faults().count(u"/api/mail/queue"_s);
         _state->setComposeTitle(u"あ"_s);
-        _clock->advance(500);
+        _mail.clock->advance(500);
         _state->setComposeTitle(u"あい"_s);
-        _clock->advance(899);
+        _mail.clock->advance(899);
         _state->composeTouched();
-        _clock->advance(899);
+        _mail.clock->advance(899);
         QCOMPARE(faults().count(u"/api/mail/queue"_s), requests);
-        _clock->advance(1);
+        _mail.clock->advance(1);
         QTRY_COMPARE(savedRev(), rev + 1);
         QCOMPARE(kvjson::stringOr(savedCompose(), "title"), u"あい"_s);
 
         // The cursor moves; then a real change: only that one goes out.
         _state->composeTouched();
-        _clock->advance(900);
+        _mail.clock->advance(900);
         _state->setComposeBody(u"本文"_s);
-        _clock->advance(900);
+        _mail.clock->advance(900);
         QTRY_COMPARE(kvjson::stringOr(savedCompose(), "body"), u"本文"_s);
         QCOMPARE(savedRev(), rev + 2);
         QCOMPARE(faults().count(u"/api/mail/queue"_s), requests + 2);
@@ -133,21 +117,21 @@ private slots:
         // Refused: forgotten, so the next change sends everything again...
         faults().script(u"/api/mail/queue"_s, Fault::answerWith(500, refusal("x")));
         _state->setComposeTitle(u"題"_s);
-        _clock->advance(900);
+        _mail.clock->advance(900);
         QTRY_COMPARE(faults().count(u"/api/mail/queue"_s), requests + 3);
         QCOMPARE(savedRev(), rev + 2);
         _state->setComposeBody(u"本文2"_s);
-        _clock->advance(900);
+        _mail.clock->advance(900);
         QTRY_COMPARE(savedRev(), rev + 3);
         QCOMPARE(kvjson::stringOr(savedCompose(), "title"), u"題"_s);
 
         // ...and so does the next refresh, with nothing changed meanwhile.
         faults().script(u"/api/mail/queue"_s, Fault::answerWith(500, refusal("x")));
         _state->setComposeTitle(u"題2"_s);
-        _clock->advance(900);
+        _mail.clock->advance(900);
         QTRY_COMPARE(faults().count(u"/api/mail/queue"_s), requests + 5);
         QVERIFY(awaitOutcome(_state->_refreshSilent()));
-        _clock->advance(900);
+        _mail.clock->advance(900);
         QTRY_COMPARE(savedRev(), rev + 4);
         QCOMPARE(kvjson::stringOr(savedCompose(), "title"), u"題2"_s);
     }
@@ -179,7 +163,7 @@ private slots:
         QCOMPARE(handled.size(), 1);
         QCOMPARE(report.messages, (QStringList{u"メール：花子　ごあいさつ は送信できませんでした（ただいま混み合っています）"_s,
                                                kKeptBack}));
-        const QList<Json> attached = _service->mailGames().attached(game);
+        const QList<Json> attached = _mail.service->mailGames().attached(game);
         QCOMPARE(attached.size(), 2);
         for (const Json& a : attached)
             QCOMPARE(a.value("color", 0), 1);
@@ -187,7 +171,7 @@ private slots:
         QVERIFY(_state->_queue == MailSendQueue{plain});
         QVERIFY(!_state->_sending);
         QCOMPARE(savedRev(), rev + 1);
-        QCOMPARE(_service->mailQueue().stored(kSendMe)["items"].size(), 1u);
+        QCOMPARE(_mail.service->mailQueue().stored(kSendMe)["items"].size(), 1u);
     }
 
     // Refusals cost only their row: a refused move leaves the queue and its mail goes out
@@ -218,7 +202,7 @@ private slots:
                               u"着手：対局#%1（次郎） は送信できませんでした（いまサーバーにつながりませんでした。少し時間をおいて、もう一度お試しください。）"_s
                                   .arg(other)}));
         QVERIFY(report.answered.isEmpty());
-        QCOMPARE(_service->mailGames().attached(game).size(), 1);
+        QCOMPARE(_mail.service->mailGames().attached(game).size(), 1);
         QVERIFY(_state->_queue == (MailSendQueue{office1, office2}));
         QVERIFY(_state->_status.isEmpty());
     }
@@ -236,7 +220,7 @@ private slots:
         faults().script(u"/api/mail/messages"_s, Fault::never());
         const auto run = _state->_sendQueued();
         QTRY_COMPARE(faults().count(u"/api/mail/messages"_s), 1);
-        _clock->advance(60'000);
+        _mail.clock->advance(60'000);
         const auto outcome = awaitOutcome(run);
         QVERIFY(outcome && outcome->ok() && outcome->value());
         QVERIFY(outcome->value()->messages.isEmpty());
@@ -251,15 +235,15 @@ private slots:
     void answers()
     {
         // 次郎 plays black and expects 太郎 at G7, answering G3.
-        const qint64 hit = _service->mailGames().create(kSendThem, kSendMe);
-        QVERIFY(awaitOutcome(_them->start(hit, 1)));
-        QVERIFY(awaitOutcome(_them->play(hit, 1, 2, 2, {{{6, 6}, {6, 2}}}, 10)));
-        QVERIFY(awaitOutcome(_client->start(hit, 2)));
+        const qint64 hit = _mail.service->mailGames().create(kSendThem, kSendMe);
+        QVERIFY(awaitOutcome(_mail.them->start(hit, 1)));
+        QVERIFY(awaitOutcome(_mail.them->play(hit, 1, 2, 2, {{{6, 6}, {6, 2}}}, 10)));
+        QVERIFY(awaitOutcome(_mail.me->start(hit, 2)));
         // 次郎 passed first; 太郎's pass ends play.
-        const qint64 passed = _service->mailGames().create(kSendThem, kSendMe);
-        QVERIFY(awaitOutcome(_them->start(passed, 1)));
-        QVERIFY(awaitOutcome(_them->pass(passed, 1, 5)));
-        QVERIFY(awaitOutcome(_client->start(passed, 2)));
+        const qint64 passed = _mail.service->mailGames().create(kSendThem, kSendMe);
+        QVERIFY(awaitOutcome(_mail.them->start(passed, 1)));
+        QVERIFY(awaitOutcome(_mail.them->pass(passed, 1, 5)));
+        QVERIFY(awaitOutcome(_mail.me->start(passed, 2)));
         _state->_queue = {sendMove(hit, 2, 6, 6), sendMove(passed, 2, -1, -1, true)};
 
         const MailSendReport report = send();

@@ -1,12 +1,9 @@
-#include "localservice/local_service.h"
+#include "mail_clients_fixture.h"
 #include "messages/mail_msg.h"
-#include "net/api/kv_relogin.h"
-#include "net/mail/mail_anticipation_client.h"
 #include "net/mail/mail_game_core.h"
 #include "net/mail/mail_room_state.h"
 #include "support/await_outcome.h"
 #include "support/test_registry.h"
-#include "util/async/manual_clock.h"
 #include "util/json/json.h"
 
 #include <QTest>
@@ -38,16 +35,14 @@ QList<qint64> stateIds(const QList<MailMessage>& messages)
 class TestMailRoomState : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<ManualClock> _clock;
-    std::unique_ptr<LocalService> _service;
-    std::unique_ptr<MailAnticipationClient> _client;
+    MailClientsFixture _mail;
     std::unique_ptr<MailRoomState> _state;
 
-    FaultScript& faults() { return _service->faults(); }
+    FaultScript& faults() { return _mail.service->faults(); }
     // The requests since the mark, heartbeats left out (they go beside the refresh).
     QStringList requestsSince(qsizetype mark) const
     {
-        QStringList paths = _service->faults().order().mid(mark);
+        QStringList paths = _mail.service->faults().order().mid(mark);
         paths.removeAll(u"/api/mail/beat"_s);
         return paths;
     }
@@ -60,7 +55,7 @@ private:
         mail.gameId = game;
         mail.unread = unread;
         mail.personal = game == 0;
-        return _service->mailInbox().deliver(mail);
+        return _mail.service->mailInbox().deliver(mail);
     }
     void started()
     {
@@ -70,28 +65,20 @@ private:
     void storeQueue(const QList<Json>& items, const char* title, const char* body)
     {
         const Json compose = mail_game_core::composeToJson(QString::fromUtf8(body), 0, QString::fromUtf8(title), {});
-        QVERIFY(awaitOutcome(_client->queueSave(kStateMe, items, compose)));
+        QVERIFY(awaitOutcome(_mail.me->queueSave(kStateMe, items, compose)));
     }
 
 private slots:
     void init()
     {
-        KvRelogin::end();
-        _clock = std::make_unique<ManualClock>();
-        _service = std::make_unique<LocalService>();
-        QVERIFY(_service->listen(QHostAddress::LocalHost, 0, 0));
-        _client = std::make_unique<MailAnticipationClient>(_service->mailBase());
-        const auto login = awaitOutcome(_client->login(kStateMe, u"pw"_s));
-        QVERIFY(login && login->ok());
-        _state = std::make_unique<MailRoomState>(_client.get(), kStateMe, u"自由メール対局"_s,
+        QVERIFY(_mail.start(kStateMe));
+        _state = std::make_unique<MailRoomState>(_mail.me.get(), kStateMe, u"自由メール対局"_s,
                                                  QStringList{u"ranking"_s, u"friendly"_s, u"free"_s});
     }
     void cleanup()
     {
         _state.reset();
-        _client.reset();
-        _service.reset();
-        _clock.reset();
+        _mail.stop();
     }
 
     // The stored queue comes back in front; the compose fields take the stored text only
@@ -109,7 +96,7 @@ private slots:
         QFETCH(QString, typedTitle);
         QFETCH(QString, title);
         QFETCH(QString, body);
-        const qint64 game = _service->mailGames().create(kStateMe, u"次郎"_s);
+        const qint64 game = _mail.service->mailGames().create(kStateMe, u"次郎"_s);
         storeQueue({mail_game_core::moveDraftToJson({game, 1, 2, 2, 40, false, false, std::nullopt, u"次郎"_s}),
                     kvjson::parse(QByteArrayView(R"({"kind":"mail","to":"次郎","title":"やあ","body":"b","game_id":0})"))},
                    "標題", "本文");
@@ -159,17 +146,17 @@ private slots:
         QFETCH(bool, sending);
         started();
         const qsizetype mark = faults().order().size();
-        const int beats = _service->mailApi().beatsOf(kStateMe);
+        const int beats = _mail.service->mailApi().beatsOf(kStateMe);
         _state->_sending = sending;
-        _clock->advance(14'999);
+        _mail.clock->advance(14'999);
         QCOMPARE(faults().order().size(), mark);
-        _clock->advance(1);
-        QTRY_COMPARE(_service->mailApi().beatsOf(kStateMe), beats + 1);
+        _mail.clock->advance(1);
+        QTRY_COMPARE(_mail.service->mailApi().beatsOf(kStateMe), beats + 1);
         if (!sending)
             QTRY_COMPARE(requestsSince(mark), kRefreshPaths);
         else
             QCOMPARE(requestsSince(mark), QStringList());
-        QCOMPARE(_service->mailApi().beatsOf(kStateMe), beats + 1);
+        QCOMPARE(_mail.service->mailApi().beatsOf(kStateMe), beats + 1);
     }
 
     // A failed inbox or sent request changes nothing; other failures keep only their part.
@@ -197,14 +184,14 @@ private slots:
     // selected message and queue row survive the refresh.
     void finishedGameLeavesQueue()
     {
-        const qint64 game = _service->mailGames().create(kStateMe, u"次郎"_s);
+        const qint64 game = _mail.service->mailGames().create(kStateMe, u"次郎"_s);
         const qint64 mailId = deliver(u"やあ"_s, 0, false);
         started();
         _state->_queue = {mail_room_screen::queueItem(MailMoveDraft{game, 1, 2, 2, 0, false, false, {}, u"次郎"_s}),
                           mail_room_screen::queueItem(MailDraft{u"次郎"_s, u"t"_s, {}, game})};
         const MailQueueItem kept = _state->_queue.at(1);
         QVERIFY(awaitOutcome(_state->_selectRow(_state->_inbox.at(0))));
-        QVERIFY(awaitOutcome(_client->resign(game, 1)));
+        QVERIFY(awaitOutcome(_mail.me->resign(game, 1)));
         QVERIFY(awaitOutcome(_state->_refreshSilent()));
         QCOMPARE(_state->_status, MailMsg::queueDroppedFinished(1));
         QVERIFY(_state->_queue == MailSendQueue{kept});
