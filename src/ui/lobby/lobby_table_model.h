@@ -15,15 +15,15 @@
 // each run of rows that left is removed, each run of new ones inserted where it belongs,
 // and only rows whose content changed are reported changed. A view keeps its scroll
 // position and its untouched rows through an update; the list is reset only when rows
-// changed places. Keys are unique: a later record with a held key is dropped.
+// changed places. Keys are unique: a later record with an earlier one's key is dropped,
+// with the one exception below.
 //
 // The link names each list it reads and says where each record stood in the list it read
 // before, when it took the record over as it stood. When the model holds that list, those
 // records are neither looked up nor compared: only the records read anew are paired, by
 // id, with the rows that did not stay. Such a record is not also looked for among the
 // records taken over, which would read every record's id: a list that repeats a member
-// once as it stood and once anew shows the member twice, until a list the link cannot
-// place is laid by id.
+// once as it stood and once anew shows the member twice, for as long as lists repeat it.
 class LobbyTableModel : public QAbstractListModel {
     Q_OBJECT
 public:
