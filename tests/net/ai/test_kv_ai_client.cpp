@@ -7,10 +7,10 @@
 #include "support/raw_http_peer.h"
 #include "support/settle.h"
 #include "support/signed_in.h"
+#include "support/signed_in_rig.h"
 #include "support/test_registry.h"
 #include "util/ai/kv_ai_game_ref.h"
 #include "util/ai/kv_ai_order.h"
-#include "util/async/manual_clock.h"
 #include "util/json/json.h"
 
 #include <QTcpServer>
@@ -183,18 +183,16 @@ private slots:
 
     void postLimit()
     {
-        ManualClock clock;
-        LocalService service;
-        const std::optional<QString> token = startSignedIn(service);
-        QVERIFY(token);
-        const KvAiClient client(service.generalBase(), token);
-        service.faults().script(QStringLiteral("/api/ai/home"), Fault::never());
+        SignedInRig rig;
+        QVERIFY(rig.start());
+        const KvAiClient client(rig.service->generalBase(), rig.wsToken);
+        rig.service->faults().script(QStringLiteral("/api/ai/home"), Fault::never());
         const Pending<KvAiAnswer> pending = client.home(aiTestGame());
-        QVERIFY(QTest::qWaitFor([&] { return service.faults().count(QStringLiteral("/api/ai/home")) == 1; }, 5000));
-        clock.advance(KvAiHttp::kPostLimitMs - 1);
+        QVERIFY(QTest::qWaitFor([&] { return rig.service->faults().count(QStringLiteral("/api/ai/home")) == 1; }, 5000));
+        rig.clock->advance(KvAiHttp::kPostLimitMs - 1);
         spinEvents();
         QVERIFY(!pending.outcome());
-        clock.advance(1);
+        rig.clock->advance(1);
         AWAIT_VALUE(answer, pending);
         QVERIFY(!answer.ok);
         QCOMPARE(answer.status, 0);
@@ -393,26 +391,24 @@ private slots:
     {
         QFETCH(bool, post);
         QFETCH(qint64, limitMs);
-        ManualClock clock;
-        LocalService service;
-        const std::optional<QString> token = startSignedIn(service);
-        QVERIFY(token);
+        SignedInRig rig;
+        QVERIFY(rig.start());
         // The service holds the GET; a socket that accepts and never answers holds the POST.
-        service.faults().script(kAiStatePath, Fault::never());
+        rig.service->faults().script(kAiStatePath, Fault::never());
         QTcpServer silent;
         QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
         const QString url = post ? QStringLiteral("http://127.0.0.1:%1/api/ai/start").arg(silent.serverPort())
-                                 : service.generalBase() + kAiStatePath;
+                                 : rig.service->generalBase() + kAiStatePath;
         const Pending<KvAiAnswer> pending =
             KvAiHttp().send(post ? QStringLiteral("POST") : QStringLiteral("GET"), url, {});
         if (post)
             QVERIFY(QTest::qWaitFor([&] { return silent.hasPendingConnections(); }, 5000));
         else
-            QVERIFY(QTest::qWaitFor([&] { return service.faults().count(kAiStatePath) == 1; }, 5000));
-        clock.advance(limitMs - 1);
+            QVERIFY(QTest::qWaitFor([&] { return rig.service->faults().count(kAiStatePath) == 1; }, 5000));
+        rig.clock->advance(limitMs - 1);
         spinEvents();
         QVERIFY(!pending.outcome());
-        clock.advance(1);
+        rig.clock->advance(1);
         AWAIT_VALUE(answer, pending);
         QVERIFY(!answer.ok);
         QCOMPARE(answer.error, kAiUnreachable);

@@ -1,9 +1,8 @@
 #include "localservice/local_service.h"
 #include "net/community/kv_community_client.h"
 #include "support/await_outcome.h"
-#include "support/signed_in.h"
+#include "support/signed_in_rig.h"
 #include "support/test_registry.h"
-#include "util/async/manual_clock.h"
 
 #include <QTest>
 
@@ -20,12 +19,10 @@ const QString kFailed = QStringLiteral("投稿できませんでした。通信�
 class TestKvCommunityClient : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<ManualClock> _clock;
-    std::unique_ptr<LocalService> _service;
+    SignedInRig _rig;
     std::unique_ptr<KvCommunityClient> _client;
-    QString _wsToken;
 
-    FaultScript& faults() { return _service->faults(); }
+    FaultScript& faults() { return _rig.service->faults(); }
 
     KvCommunityForm form()
     {
@@ -44,18 +41,13 @@ private:
 private slots:
     void init()
     {
-        _clock = std::make_unique<ManualClock>();
-        _service = std::make_unique<LocalService>();
-        const std::optional<QString> token = startSignedIn(*_service);
-        QVERIFY(token);
-        _wsToken = *token;
-        _client = std::make_unique<KvCommunityClient>(_service->generalBase(), _wsToken);
+        QVERIFY(_rig.start());
+        _client = std::make_unique<KvCommunityClient>(_rig.service->generalBase(), _rig.wsToken);
     }
     void cleanup()
     {
         _client.reset();
-        _service.reset();
-        _clock.reset();
+        _rig.stop();
     }
 
     void formListsTheBoards()
@@ -69,12 +61,12 @@ private slots:
         const std::optional<LocalRequest> request = faults().last(kBoards);
         QCOMPARE(request->method, QByteArray("GET"));
         QCOMPARE(request->header("Content-Type"), QByteArray("application/json"));
-        QCOMPARE(request->header("Authorization"), "Bearer " + _wsToken.toUtf8());
+        QCOMPARE(request->header("Authorization"), "Bearer " + _rig.wsToken.toUtf8());
     }
 
     void formWithoutTokenSendsNoBearer()
     {
-        _client = std::make_unique<KvCommunityClient>(_service->generalBase(), QString());
+        _client = std::make_unique<KvCommunityClient>(_rig.service->generalBase(), QString());
         const KvCommunityForm f = form();
         QVERIFY(!f.canPost);
         QVERIFY(f.boards.isEmpty());
@@ -130,7 +122,7 @@ private slots:
         QCOMPARE(result.url, QStringLiteral("/community/posts/1"));
         const std::optional<LocalRequest> request = faults().last(kPost);
         QCOMPARE(request->method, QByteArray("POST"));
-        QCOMPARE(request->header("Authorization"), "Bearer " + _wsToken.toUtf8());
+        QCOMPARE(request->header("Authorization"), "Bearer " + _rig.wsToken.toUtf8());
         QCOMPARE(request->body,
                  QByteArray(R"({"board":"kifu","title":"太郎 対 花子","body":"黒：太郎","kifu":";SZ[19];B[pd]"})"));
     }
@@ -182,14 +174,14 @@ private slots:
             .onDone(this, [&](const Outcome<KvCommunityPostResult>& o) { posted = o; });
         QTRY_VERIFY(faults().count(kBoards) == 1 && faults().count(kPost) == 1);
 
-        _clock->advance(15'000);
+        _rig.clock->advance(15'000);
         QTRY_VERIFY(formed);
         QVERIFY(!posted);
         QCOMPARE(formed->value().error, kFailed);
-        _clock->advance(4'999);
+        _rig.clock->advance(4'999);
         QTest::qWait(20);
         QVERIFY(!posted);
-        _clock->advance(1);
+        _rig.clock->advance(1);
         QTRY_VERIFY(posted);
         QVERIFY(!posted->value().ok);
         QCOMPARE(posted->value().message, kFailed);

@@ -2,9 +2,8 @@
 #include "net/community/kv_report_client.h"
 #include "net/community/report_client_314.h"
 #include "support/await_outcome.h"
-#include "support/signed_in.h"
+#include "support/signed_in_rig.h"
 #include "support/test_registry.h"
-#include "util/async/manual_clock.h"
 #include "util/json/json.h"
 
 #include <QTest>
@@ -20,11 +19,9 @@ const QString kReport = QStringLiteral("/api/community/report");
 class TestKvReportClient : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<ManualClock> _clock;
-    std::unique_ptr<LocalService> _service;
-    QString _wsToken;
+    SignedInRig _rig;
 
-    FaultScript& faults() { return _service->faults(); }
+    FaultScript& faults() { return _rig.service->faults(); }
 
     Json payload() const
     {
@@ -41,28 +38,20 @@ private:
 private slots:
     void init()
     {
-        _clock = std::make_unique<ManualClock>();
-        _service = std::make_unique<LocalService>();
-        const std::optional<QString> token = startSignedIn(*_service);
-        QVERIFY(token);
-        _wsToken = *token;
+        QVERIFY(_rig.start());
     }
-    void cleanup()
-    {
-        _service.reset();
-        _clock.reset();
-    }
+    void cleanup() { _rig.stop(); }
 
     void sendsTheReportWithTheWebSocketToken()
     {
-        KvReportClient client(_service->generalBase(), _wsToken);
+        KvReportClient client(_rig.service->generalBase(), _rig.wsToken);
         QVERIFY(sent(client));
         const std::optional<LocalRequest> request = faults().last(kReport);
         QCOMPARE(request->method, QByteArray("POST"));
         QCOMPARE(request->header("Content-Type"), QByteArray("application/json"));
-        QCOMPARE(request->header("Authorization"), "Bearer " + _wsToken.toUtf8());
+        QCOMPARE(request->header("Authorization"), "Bearer " + _rig.wsToken.toUtf8());
         QCOMPARE(request->body, QByteArray(R"({"place":"lobby","spot":"公式対局室","target":"jiro","text":"ばか","note":"ひどい"})"));
-        QCOMPARE(_service->community().reports().size(), 1);
+        QCOMPARE(_rig.service->community().reports().size(), 1);
     }
 
     void falseAtOnceWithoutAddressOrToken_data()
@@ -77,7 +66,7 @@ private slots:
     {
         QFETCH(bool, withBase);
         QFETCH(std::optional<QString>, token);
-        KvReportClient client(withBase ? _service->generalBase() : QString(), token);
+        KvReportClient client(withBase ? _rig.service->generalBase() : QString(), token);
         QVERIFY(!sent(client));
         QCOMPARE(faults().count(kReport), 0);
     }
@@ -100,27 +89,27 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(bool, result);
         faults().script(kReport, Fault::answerWith(status, reply));
-        KvReportClient client(_service->generalBase(), _wsToken);
+        KvReportClient client(_rig.service->generalBase(), _rig.wsToken);
         QCOMPARE(sent(client), result);
     }
 
     void refusedTokenIsFalse()
     {
-        KvReportClient client(_service->generalBase(), QStringLiteral("not-a-token"));
+        KvReportClient client(_rig.service->generalBase(), QStringLiteral("not-a-token"));
         QVERIFY(!sent(client));
     }
 
     void noAnswerWithinFifteenSeconds()
     {
         faults().script(kReport, Fault::never());
-        KvReportClient client(_service->generalBase(), _wsToken);
+        KvReportClient client(_rig.service->generalBase(), _rig.wsToken);
         std::optional<Outcome<bool>> outcome;
         client.send(payload()).onDone(this, [&](const Outcome<bool>& o) { outcome = o; });
         QTRY_COMPARE(faults().count(kReport), 1);
-        _clock->advance(14'999);
+        _rig.clock->advance(14'999);
         QTest::qWait(20);
         QVERIFY(!outcome);
-        _clock->advance(1);
+        _rig.clock->advance(1);
         QTRY_VERIFY(outcome);
         QVERIFY(outcome->ok());
         QCOMPARE(outcome->value(), false);

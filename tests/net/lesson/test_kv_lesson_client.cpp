@@ -3,8 +3,8 @@
 #include "support/await_outcome.h"
 #include "support/settle.h"
 #include "support/signed_in.h"
+#include "support/signed_in_rig.h"
 #include "support/test_registry.h"
-#include "util/async/manual_clock.h"
 #include "util/json/json.h"
 #include "util/lesson/lesson_bounds.h"
 
@@ -225,19 +225,17 @@ private slots:
     {
         QFETCH(bool, post);
         QFETCH(qint64, limitMs);
-        ManualClock clock;
-        LocalService service;
-        const std::optional<QString> token = startSignedIn(service);
-        QVERIFY(token);
+        SignedInRig rig;
+        QVERIFY(rig.start());
         const QString path = post ? kSlotsClose : QStringLiteral("/api/lesson/reserves");
-        service.faults().script(path, Fault::never());
-        KvLessonClient client(service.generalBase(), *token);
+        rig.service->faults().script(path, Fault::never());
+        KvLessonClient client(rig.service->generalBase(), rig.wsToken);
         const Pending<KvLessonAnswer> pending = post ? client.logoutProbe() : client.reserves();
-        QVERIFY(QTest::qWaitFor([&] { return service.faults().count(path) == 1; }, 5000));
-        clock.advance(limitMs - 1);
+        QVERIFY(QTest::qWaitFor([&] { return rig.service->faults().count(path) == 1; }, 5000));
+        rig.clock->advance(limitMs - 1);
         spinEvents();
         QVERIFY(!pending.outcome());
-        clock.advance(1);
+        rig.clock->advance(1);
         AWAIT_VALUE(answer, pending);
         QVERIFY(!answer.ok());
         QCOMPARE(answer.error(), kLessonFailure);

@@ -1,12 +1,11 @@
 #include "localservice/local_service.h"
 #include "support/dialog_probe.h"
-#include "support/signed_in.h"
 #include "support/test_registry.h"
 #include "ui/dialogs/community_post_285.h"
+#include "ui/dialogs/dialog_rig.h"
 #include "ui/frame/kv_navigator.h"
 #include "ui/frame/kv_snack_bar.h"
 #include "ui/frame/kv_text_area.h"
-#include "util/async/manual_clock.h"
 #include "util/json/json.h"
 
 #include <QComboBox>
@@ -29,13 +28,10 @@ const QString kPostTitle = QStringLiteral("局面図（太郎 対 花子）");
 class TestCommunityPost285 : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<ManualClock> _clock;
-    std::unique_ptr<LocalService> _service;
-    std::unique_ptr<KvNavigator> _navigator;
-    QString _wsToken;
+    DialogRig _rig;
 
-    KvSnackBar* bar() const { return _navigator->snackBar(); }
-    KvDialog* dialog() const { return openDialog(_navigator.get()); }
+    KvSnackBar* bar() const { return _rig.navigator->snackBar(); }
+    KvDialog* dialog() const { return openDialog(_rig.navigator.get()); }
 
     // The action button of the notice shown now, or null.
     QPushButton* noticeAction() const
@@ -48,32 +44,15 @@ private:
 
     void post(const std::optional<QString>& apiBase)
     {
-        community_post_285::showCommunityPositionPost(_navigator->currentPage(), kPostTitle,
-                                                      QStringLiteral(";SZ[19]AB[cd]AW[dc]"), apiBase, _wsToken);
+        community_post_285::showCommunityPositionPost(_rig.navigator->currentPage(), kPostTitle,
+                                                      QStringLiteral(";SZ[19]AB[cd]AW[dc]"), apiBase, _rig.wsToken);
     }
 
-    Json lastPost() const { return _service->community().posts().last(); }
+    Json lastPost() const { return _rig.service->community().posts().last(); }
 
 private slots:
-    void init()
-    {
-        _clock = std::make_unique<ManualClock>();
-        _service = std::make_unique<LocalService>();
-        const std::optional<QString> token = startSignedIn(*_service);
-        QVERIFY(token);
-        _wsToken = *token;
-        _navigator = std::make_unique<KvNavigator>();
-        _navigator->resize(900, 700);
-        _navigator->push(new KvPage);
-        _navigator->push(new KvPage);
-        _navigator->show();
-    }
-    void cleanup()
-    {
-        _navigator.reset();
-        _service.reset();
-        _clock.reset();
-    }
+    void init() { QVERIFY(_rig.start()); }
+    void cleanup() { _rig.stop(); }
 
     void postUrl_data()
     {
@@ -100,12 +79,12 @@ private slots:
         post(QString());
         QCOMPARE(bar()->currentText(), kPostFailed);
         QVERIFY(!dialog());
-        QCOMPARE(_service->faults().count(kBoardsPath), 0);
+        QCOMPARE(_rig.service->faults().count(kBoardsPath), 0);
     }
 
     void postsToThePickedBoard()
     {
-        post(_service->generalBase());
+        post(_rig.service->generalBase());
         QTRY_VERIFY(dialog());
         auto* boards = dialog()->findChild<QComboBox*>();
         QVERIFY(boards);
@@ -116,22 +95,22 @@ private slots:
         QCOMPARE(title->text(), kPostTitle);
         title->setText(QStringLiteral("  好局  "));
         dialog()->findChild<KvTextArea*>()->setPlainText(QStringLiteral(" 中盤の一手 "));
-        QVERIFY(pressDialogButton(_navigator.get(), QStringLiteral("確認")));
+        QVERIFY(pressDialogButton(_rig.navigator.get(), QStringLiteral("確認")));
         QTRY_COMPARE(bar()->currentText(), QStringLiteral("投稿しました。"));
         QCOMPARE(kvjson::dump(lastPost()),
                  std::string(R"({"board":"kentou","title":"好局","body":"好局\n中盤の一手","kifu":";SZ[19]AB[cd]AW[dc]"})"));
         // With a way to the new post, the notice stays until the member closes it.
         QVERIFY(noticeAction());
         QCOMPARE(noticeAction()->text(), QStringLiteral("コミュニティで見る"));
-        _clock->advance(60'000);
+        _rig.clock->advance(60'000);
         QCOMPARE(bar()->currentText(), QStringLiteral("投稿しました。"));
     }
 
     void oneBoardAndAnEmptyTitle()
     {
-        _service->faults().script(
+        _rig.service->faults().script(
             kBoardsPath, Fault::answerWith(200, R"({"boards":[{"key":"kifu","name":"棋譜ひろば"}],"can_post":true})"));
-        post(_service->generalBase());
+        post(_rig.service->generalBase());
         QTRY_VERIFY(dialog());
         QVERIFY(!dialog()->findChild<QComboBox*>());
         bool corner = false;
@@ -140,8 +119,8 @@ private slots:
         QVERIFY(corner);
         dialog()->findChild<QLineEdit*>()->clear();
         dialog()->findChild<KvTextArea*>()->setPlainText(QStringLiteral("一言"));
-        QVERIFY(pressDialogButton(_navigator.get(), QStringLiteral("確認")));
-        QTRY_COMPARE(_service->community().posts().size(), 1);
+        QVERIFY(pressDialogButton(_rig.navigator.get(), QStringLiteral("確認")));
+        QTRY_COMPARE(_rig.service->community().posts().size(), 1);
         QCOMPARE(kvjson::stringOr(lastPost(), "board"), QStringLiteral("kifu"));
         QCOMPARE(kvjson::stringOr(lastPost(), "title"), QString());
         QCOMPARE(kvjson::stringOr(lastPost(), "body"), QStringLiteral("\n一言"));
@@ -149,14 +128,14 @@ private slots:
 
     void titleHoldsTwentyFiveCharacters()
     {
-        post(_service->generalBase());
+        post(_rig.service->generalBase());
         QTRY_VERIFY(dialog());
         auto* title = dialog()->findChild<QLineEdit*>();
         title->clear();
         QTest::keyClicks(title, QString(30, u'x'));
         QCOMPARE(title->text().size(), 25);
-        QVERIFY(pressDialogButton(_navigator.get(), QStringLiteral("取り消し")));
-        QCOMPARE(_service->faults().count(kPostPath), 0);
+        QVERIFY(pressDialogButton(_rig.navigator.get(), QStringLiteral("取り消し")));
+        QCOMPARE(_rig.service->faults().count(kPostPath), 0);
     }
 
     void refusedForms_data()
@@ -172,8 +151,8 @@ private slots:
     {
         QFETCH(QByteArray, reply);
         QFETCH(QString, notice);
-        _service->faults().script(kBoardsPath, Fault::answerWith(200, reply));
-        post(_service->generalBase());
+        _rig.service->faults().script(kBoardsPath, Fault::answerWith(200, reply));
+        post(_rig.service->generalBase());
         QTRY_COMPARE(bar()->currentText(), notice);
         QVERIFY(!dialog());
     }
@@ -195,25 +174,25 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(QString, notice);
         QFETCH(qint64, shownMs);
-        _service->faults().script(kPostPath, Fault::answerWith(200, reply));
-        post(_service->generalBase());
+        _rig.service->faults().script(kPostPath, Fault::answerWith(200, reply));
+        post(_rig.service->generalBase());
         QTRY_VERIFY(dialog());
-        QVERIFY(pressDialogButton(_navigator.get(), QStringLiteral("確認")));
+        QVERIFY(pressDialogButton(_rig.navigator.get(), QStringLiteral("確認")));
         QTRY_COMPARE(bar()->currentText(), notice);
         QVERIFY(!noticeAction());
-        _clock->advance(shownMs - 1);
+        _rig.clock->advance(shownMs - 1);
         QCOMPARE(bar()->currentText(), notice);
-        _clock->advance(1);
+        _rig.clock->advance(1);
         QCOMPARE(bar()->currentText(), QString());
     }
 
     void screenClosedWhileFetchingBoards()
     {
-        _service->faults().script(kBoardsPath, Fault::late(500));
-        post(_service->generalBase());
-        QTRY_COMPARE(_service->faults().count(kBoardsPath), 1);
-        _navigator->pop();
-        _clock->advance(500);
+        _rig.service->faults().script(kBoardsPath, Fault::late(500));
+        post(_rig.service->generalBase());
+        QTRY_COMPARE(_rig.service->faults().count(kBoardsPath), 1);
+        _rig.navigator->pop();
+        _rig.clock->advance(500);
         QTest::qWait(200);  // the late answer crosses the loopback
         QVERIFY(!dialog());
         QCOMPARE(bar()->currentText(), QString());

@@ -3,13 +3,12 @@
 #include "support/await_outcome.h"
 #include "support/dialog_probe.h"
 #include "support/settle.h"
-#include "support/signed_in.h"
 #include "support/test_registry.h"
+#include "ui/dialogs/dialog_rig.h"
 #include "ui/dialogs/report_dialog_314.h"
 #include "ui/frame/kv_navigator.h"
 #include "ui/frame/kv_snack_bar.h"
 #include "ui/frame/kv_text_area.h"
-#include "util/async/manual_clock.h"
 #include "util/json/json.h"
 
 #include <QImage>
@@ -29,14 +28,11 @@ const KvReportPick kPick{QStringLiteral("花子"), QStringLiteral("<b>ひどい<
 class TestReportDialog314 : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<ManualClock> _clock;
-    std::unique_ptr<LocalService> _service;
-    std::unique_ptr<KvNavigator> _navigator;
-    QString _wsToken;
+    DialogRig _rig;
 
     QString openText() const
     {
-        KvDialog* dialog = openDialog(_navigator.get());
+        KvDialog* dialog = openDialog(_rig.navigator.get());
         if (!dialog)
             return {};
         QStringList texts;
@@ -48,30 +44,13 @@ private:
 
     Pending<bool> report(const std::optional<QString>& token)
     {
-        return report_dialog_314::showKvReportDialog(_navigator->currentPage(), _service->generalBase(), kPick,
+        return report_dialog_314::showKvReportDialog(_rig.navigator->currentPage(), _rig.service->generalBase(), kPick,
                                                      QStringLiteral("lobby"), QStringLiteral(" 公式対局室 "), token);
     }
 
 private slots:
-    void init()
-    {
-        _clock = std::make_unique<ManualClock>();
-        _service = std::make_unique<LocalService>();
-        const std::optional<QString> token = startSignedIn(*_service);
-        QVERIFY(token);
-        _wsToken = *token;
-        _navigator = std::make_unique<KvNavigator>();
-        _navigator->resize(900, 700);
-        _navigator->push(new KvPage);
-        _navigator->push(new KvPage);
-        _navigator->show();
-    }
-    void cleanup()
-    {
-        _navigator.reset();
-        _service.reset();
-        _clock.reset();
-    }
+    void init() { QVERIFY(_rig.start()); }
+    void cleanup() { _rig.stop(); }
 
     void buttonSize_data()
     {
@@ -156,76 +135,76 @@ private slots:
 
     void pickFirstNotice()
     {
-        report_dialog_314::kvReportPickFirst(_navigator->currentPage());
-        QCOMPARE(_navigator->snackBar()->currentText(), QStringLiteral("通報する書き込みを、先に押して選んでください。"));
-        _clock->advance(3999);
-        QVERIFY(!_navigator->snackBar()->currentText().isEmpty());
-        _clock->advance(1);
-        QVERIFY(_navigator->snackBar()->currentText().isEmpty());
+        report_dialog_314::kvReportPickFirst(_rig.navigator->currentPage());
+        QCOMPARE(_rig.navigator->snackBar()->currentText(), QStringLiteral("通報する書き込みを、先に押して選んでください。"));
+        _rig.clock->advance(3999);
+        QVERIFY(!_rig.navigator->snackBar()->currentText().isEmpty());
+        _rig.clock->advance(1);
+        QVERIFY(_rig.navigator->snackBar()->currentText().isEmpty());
     }
 
     void reportIsSentAndAcknowledged()
     {
-        Pending<bool> answer = report(_wsToken);
+        Pending<bool> answer = report(_rig.wsToken);
         QVERIFY(openText().contains(QStringLiteral("事務局へのお知らせ（通報）")));
         // The line shows as typed, markup and all.
         QVERIFY(openText().contains(kPick.text));
-        auto* note = openDialog(_navigator.get())->findChild<KvTextArea*>();
+        auto* note = openDialog(_rig.navigator.get())->findChild<KvTextArea*>();
         QTest::keyClicks(note, QStringLiteral("   "));  // blanks only: an empty note
-        QVERIFY(pressDialogButton(_navigator.get(), QStringLiteral("知らせる")));
-        QVERIFY(!dialogButton(openDialog(_navigator.get()), QStringLiteral("やめる"))->isEnabled());
+        QVERIFY(pressDialogButton(_rig.navigator.get(), QStringLiteral("知らせる")));
+        QVERIFY(!dialogButton(openDialog(_rig.navigator.get()), QStringLiteral("やめる"))->isEnabled());
         QTRY_VERIFY(openText().contains(QStringLiteral("事務局へお知らせしました。ありがとうございました。")));
         QVERIFY(!answer.isDone());  // until the member has read the result
-        QVERIFY(pressDialogButton(_navigator.get(), QStringLiteral("了解")));
+        QVERIFY(pressDialogButton(_rig.navigator.get(), QStringLiteral("了解")));
         QCOMPARE(settled(answer), true);
-        QCOMPARE(_service->community().reports().size(), 1);
-        QCOMPARE(kvjson::dump(_service->community().reports().first()),
+        QCOMPARE(_rig.service->community().reports().size(), 1);
+        QCOMPARE(kvjson::dump(_rig.service->community().reports().first()),
                  std::string(R"({"place":"lobby","spot":"公式対局室","target":"花子","text":"<b>ひどい</b> 書き込み","note":""})"));
     }
 
     void cancelSendsNothing()
     {
-        Pending<bool> answer = report(_wsToken);
-        QVERIFY(pressDialogButton(_navigator.get(), QStringLiteral("やめる")));
+        Pending<bool> answer = report(_rig.wsToken);
+        QVERIFY(pressDialogButton(_rig.navigator.get(), QStringLiteral("やめる")));
         QCOMPARE(settled(answer), false);
-        QVERIFY(!openDialog(_navigator.get()));
-        QCOMPARE(_service->faults().count(kReportPath), 0);
+        QVERIFY(!openDialog(_rig.navigator.get()));
+        QCOMPARE(_rig.service->faults().count(kReportPath), 0);
     }
 
     void failureNamesTheSupportAddress()
     {
         Pending<bool> answer = report(std::nullopt);  // no token: refused before sending
-        QVERIFY(pressDialogButton(_navigator.get(), QStringLiteral("知らせる")));
+        QVERIFY(pressDialogButton(_rig.navigator.get(), QStringLiteral("知らせる")));
         QTRY_VERIFY(openText().contains(QStringLiteral("お知らせできませんでした。お手数ですが、")
                                         + server_addresses::supportMail() + QStringLiteral(" へお知らせください。")));
-        QVERIFY(pressDialogButton(_navigator.get(), QStringLiteral("了解")));
+        QVERIFY(pressDialogButton(_rig.navigator.get(), QStringLiteral("了解")));
         QCOMPARE(settled(answer), false);
-        QCOMPARE(_service->faults().count(kReportPath), 0);
+        QCOMPARE(_rig.service->faults().count(kReportPath), 0);
     }
 
     void screenClosedWhileSending()
     {
-        _service->faults().script(kReportPath, Fault::late(1000));
-        Pending<bool> answer = report(_wsToken);
-        QVERIFY(pressDialogButton(_navigator.get(), QStringLiteral("知らせる")));
-        QTRY_COMPARE(_service->faults().count(kReportPath), 1);
-        _navigator->pop();
-        QVERIFY(!openDialog(_navigator.get()));
-        _clock->advance(1000);
+        _rig.service->faults().script(kReportPath, Fault::late(1000));
+        Pending<bool> answer = report(_rig.wsToken);
+        QVERIFY(pressDialogButton(_rig.navigator.get(), QStringLiteral("知らせる")));
+        QTRY_COMPARE(_rig.service->faults().count(kReportPath), 1);
+        _rig.navigator->pop();
+        QVERIFY(!openDialog(_rig.navigator.get()));
+        _rig.clock->advance(1000);
         const auto outcome = awaitOutcome(answer);
         QVERIFY(outcome && outcome->ok());
         QCOMPARE(outcome->value(), true);
-        QVERIFY(!openDialog(_navigator.get()));  // no result dialog over the page below
+        QVERIFY(!openDialog(_rig.navigator.get()));  // no result dialog over the page below
     }
 
     void noteHoldsTwoHundredCharacters()
     {
-        Pending<bool> answer = report(_wsToken);
-        auto* note = openDialog(_navigator.get())->findChild<KvTextArea*>();
+        Pending<bool> answer = report(_rig.wsToken);
+        auto* note = openDialog(_rig.navigator.get())->findChild<KvTextArea*>();
         note->setPlainText(QString(250, u'あ'));
         QCOMPARE(note->toPlainText().size(), 200);
         QCOMPARE(note->counter()->text(), QStringLiteral("200/200"));
-        QVERIFY(pressDialogButton(_navigator.get(), QStringLiteral("やめる")));
+        QVERIFY(pressDialogButton(_rig.navigator.get(), QStringLiteral("やめる")));
     }
 };
 
