@@ -5,6 +5,7 @@
 #include "net/api/kv_relogin.h"
 #include "net/game/realtime_client.h"
 #include "support/slow_build.h"
+#include "support/texts.h"
 #include "util/async/manual_clock.h"
 #include "util/json/json.h"
 
@@ -14,6 +15,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 // Runs the event loop until `done` holds, woken by each event (socket data, queued
@@ -106,6 +108,20 @@ public:
     QString watcherToken;
 };
 
+// A GameLinkRig whose renewals log members in again through the service's general API;
+// the shared re-login state starts and ends empty.
+class RenewalRig : public GameLinkRig {
+public:
+    RenewalRig() : api(service->generalBase()) { KvRelogin::end(); }
+    ~RenewalRig() { KvRelogin::end(); }
+
+    void loginForRenewal(const QString& name) { beginRenewalThrough(&api, name); }
+    // How many logins reached the service.
+    int logins() { return service->faults().count(kLogin); }
+
+    ApiClient api;
+};
+
 // Everything a client posts on its eight streams, in order of arrival, listening as every
 // listener does (queued).
 class LinkProbe : public QObject {
@@ -146,3 +162,33 @@ private:
         log << QString::fromLatin1(stream) + u':' + kvjson::toQString(kvjson::dump(event));
     }
 };
+
+// A client of the game server with the probe of what it posts.
+struct ProbedLink {
+    explicit ProbedLink(const QString& url) : client(url), probe(client) {}
+    bool online() { return waitUntil([this] { return probe.statuses.contains(QStringLiteral("online")); }); }
+    const GameState& last() const { return probe.states.last(); }
+
+    RealtimeClient client;
+    LinkProbe probe;
+};
+
+// Black's line to `game` on the rig's server, joining unnamed with the member's token.
+struct BlackLink : ProbedLink {
+    BlackLink(const GameLinkRig& rig, const QString& game) : ProbedLink(rig.url())
+    {
+        client.connect(game, 1, QString(), rig.blackToken);
+    }
+};
+
+// The frames `received` holds after the join, up to a closing `mark` that the caller has
+// just sent; "<no mark>" when the mark never arrives.
+inline QStringList framesUntilMark(const std::function<QStringList()>& received, const QString& mark)
+{
+    if (!waitUntil([&] { return received().contains(mark); }))
+        return {QStringLiteral("<no mark>")};
+    QStringList frames = received();
+    frames.removeFirst();  // the join
+    frames.removeLast();
+    return frames;
+}

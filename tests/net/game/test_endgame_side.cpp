@@ -12,13 +12,9 @@ using namespace Qt::StringLiterals;
 namespace endgame_side_test {
 
 // A player's line to the local game server with what it received.
-struct Player {
-    explicit Player(const QString& url) : client(url), probe(client) {}
-    bool online() { return waitUntil([this] { return probe.statuses.contains(u"online"_s); }); }
-    const GameState& last() const { return probe.states.last(); }
+struct Player : ProbedLink {
+    using ProbedLink::ProbedLink;
     const EndgameSnapshot& eg() const { return *probe.states.last().endgame; }
-    RealtimeClient client;
-    LinkProbe probe;
 };
 
 }  // namespace endgame_side_test

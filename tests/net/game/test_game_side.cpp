@@ -8,27 +8,13 @@
 
 using namespace Qt::StringLiterals;
 
-// Named, as a member type of the test class.
-namespace game_side_test {
-
-// A client of the local game server with what it received.
-struct Seat {
-    explicit Seat(const QString& url) : client(url), probe(client) {}
-    bool online() { return waitUntil([this] { return probe.statuses.contains(u"online"_s); }); }
-    const GameState& last() const { return probe.states.last(); }
-    RealtimeClient client;
-    LinkProbe probe;
-};
-
-}  // namespace game_side_test
-
 class TestGameSide : public QObject {
     Q_OBJECT
 private:
     std::unique_ptr<GameLinkRig> _rig;
     QString _game;
-    std::unique_ptr<game_side_test::Seat> _black;
-    std::unique_ptr<game_side_test::Seat> _white;
+    std::unique_ptr<ProbedLink> _black;
+    std::unique_ptr<ProbedLink> _white;
 
     // Both players joined a game of 9 lines.
     bool seatBoth(GameSetup setup = {})
@@ -36,8 +22,8 @@ private:
         setup.size = 9;
         setup.komi = 6.5;
         _game = _rig->newGame(setup);
-        _black = std::make_unique<game_side_test::Seat>(_rig->url());
-        _white = std::make_unique<game_side_test::Seat>(_rig->url());
+        _black = std::make_unique<ProbedLink>(_rig->url());
+        _white = std::make_unique<ProbedLink>(_rig->url());
         _black->client.connect(_game, 1, _rig->black.name, _rig->blackToken);
         _white->client.connect(_game, 2, _rig->white.name, _rig->whiteToken);
         if (!_black->online() || !_white->online() || !bothAt(0))
@@ -72,7 +58,7 @@ private slots:
     void movesReachEveryLine()
     {
         QVERIFY(seatBoth());
-        game_side_test::Seat watcher(_rig->url());
+        ProbedLink watcher(_rig->url());
         watcher.client.connect(_game, 0, _rig->watcher.name, _rig->watcherToken);
         QVERIFY(watcher.online());
         _black->client.sendMove(2, 6, 3);
@@ -222,7 +208,7 @@ private slots:
         GameSetup setup;
         const QString game = _rig->newGame(setup);
         _rig->games().faults(game).lateMs = 3000;
-        game_side_test::Seat black(_rig->url());
+        ProbedLink black(_rig->url());
         black.client.connect(game, 1, QString(), _rig->blackToken);
         QVERIFY(waitUntil([&] { return _rig->games().joins(game) == 1; }));
         QTest::qWait(30);
@@ -245,7 +231,7 @@ private slots:
         QFETCH(bool, knownGame);
         QFETCH(QString, error);
         const QString game = knownGame ? _rig->newGame() : u"99"_s;
-        game_side_test::Seat white(_rig->url());
+        ProbedLink white(_rig->url());
         white.client.connect(game, color, QString(), _rig->whiteToken);
         QVERIFY(waitUntil([&] { return !white.probe.errors.isEmpty(); }));
         QCOMPARE(white.probe.errors, QStringList({error}));
@@ -254,13 +240,13 @@ private slots:
     void presenceFollowsTheLines()
     {
         const QString game = _rig->newGame();
-        game_side_test::Seat black(_rig->url());
+        ProbedLink black(_rig->url());
         black.client.connect(game, 1, QString(), _rig->blackToken);
         QVERIFY(black.online());
         QVERIFY(waitUntil([&] { return !black.probe.states.isEmpty(); }));
         QVERIFY(black.last().whitePresence->notArrived);
         {
-            game_side_test::Seat white(_rig->url());
+            ProbedLink white(_rig->url());
             white.client.connect(game, 2, QString(), _rig->whiteToken);
             QVERIFY(waitUntil([&] { return black.probe.states.size() == 2; }));
             QVERIFY(!black.last().whitePresence->notArrived);
@@ -276,7 +262,7 @@ private slots:
         setup.relay = true;
         setup.recorderId = _rig->watcher.id;
         const QString game = _rig->newGame(setup);
-        game_side_test::Seat recorder(_rig->url());
+        ProbedLink recorder(_rig->url());
         recorder.client.connect(game, 0, QString(), _rig->watcherToken, true);
         QVERIFY(recorder.online());
         recorder.client.recStart();

@@ -1,4 +1,3 @@
-#include "net/api/api_client.h"
 #include "net/api/kv_relogin.h"
 #include "net/game/realtime_client.h"
 #include "support/game_link_rig.h"
@@ -38,27 +37,15 @@ void settleSockets()
 class TestRealtimeClient : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<GameLinkRig> _rig;
-    std::unique_ptr<ApiClient> _api;
-
-    void loginForRenewal(const QString& name) { beginRenewalThrough(_api.get(), name); }
-
-    int logins() { return _rig->service->faults().count(kLogin); }
+    std::unique_ptr<RenewalRig> _rig;
 
 private slots:
     void init()
     {
-        _rig = std::make_unique<GameLinkRig>();
+        _rig = std::make_unique<RenewalRig>();
         QVERIFY(_rig->listening);
-        _api = std::make_unique<ApiClient>(_rig->service->generalBase());
-        KvRelogin::end();
     }
-    void cleanup()
-    {
-        KvRelogin::end();
-        _api.reset();
-        _rig.reset();
-    }
+    void cleanup() { _rig.reset(); }
 
     void connectsThenGoesOnline()
     {
@@ -130,22 +117,20 @@ private slots:
     {
         _rig->games().setEpoch(12);
         const QString game = _rig->newGame();
-        RealtimeClient client(_rig->url());
-        LinkProbe probe(client);
-        client.connect(game, 1, QString(), _rig->blackToken);
-        QTRY_COMPARE(probe.statuses.size(), 2);
+        BlackLink link(*_rig, game);
+        QTRY_COMPARE(link.probe.statuses.size(), 2);
         QVERIFY(!_rig->frames(game)[0].contains(QStringLiteral("seen_epoch")));
 
         _rig->games().sendRaw(game, QStringLiteral(R"({"type":"joined"})"));
-        QTRY_COMPARE(probe.statuses.size(), 3);
+        QTRY_COMPARE(link.probe.statuses.size(), 3);
         _rig->games().dropLines(game);
-        QTRY_COMPARE(probe.statuses.size(), 4);
-        QCOMPARE(probe.statuses.last(), QStringLiteral("reconnecting"));
+        QTRY_COMPARE(link.probe.statuses.size(), 4);
+        QCOMPARE(link.probe.statuses.last(), QStringLiteral("reconnecting"));
         _rig->clock->advance(2000);
         QTRY_COMPARE(_rig->games().joins(game), 2);
         QVERIFY(_rig->frames(game).last().endsWith(QStringLiteral(R"(,"seen_epoch":"12"})")));
-        QTRY_COMPARE(probe.statuses.last(), QStringLiteral("online"));
-        QCOMPARE(client.reconnectAttempts(), 0);
+        QTRY_COMPARE(link.probe.statuses.last(), QStringLiteral("online"));
+        QCOMPARE(link.client.reconnectAttempts(), 0);
     }
 
     // 2 s, 3 s, then 5 s between attempts; the 61st gives up; retryNow starts over.
@@ -200,19 +185,17 @@ private slots:
     {
         const QString game = _rig->newGame();
         _rig->games().faults(game).silentJoins = 1;
-        RealtimeClient client(_rig->url());
-        LinkProbe probe(client);
-        client.connect(game, 1, QString(), _rig->blackToken);
+        BlackLink link(*_rig, game);
         QTRY_COMPARE(_rig->games().joins(game), 1);
         _rig->clock->advance(9999);
         settleSockets();
-        QCOMPARE(probe.statuses, QStringList({"connecting"}));
+        QCOMPARE(link.probe.statuses, QStringList({"connecting"}));
         _rig->clock->advance(1);
-        QTRY_COMPARE(probe.statuses, QStringList({"connecting", "reconnecting"}));
+        QTRY_COMPARE(link.probe.statuses, QStringList({"connecting", "reconnecting"}));
         settleSockets();
-        QCOMPARE(probe.statuses.size(), 2);  // the closed socket's end counts once
+        QCOMPARE(link.probe.statuses.size(), 2);  // the closed socket's end counts once
         _rig->clock->advance(2000);
-        QTRY_COMPARE(probe.statuses, QStringList({"connecting", "reconnecting", "online"}));
+        QTRY_COMPARE(link.probe.statuses, QStringList({"connecting", "reconnecting", "online"}));
         QCOMPARE(_rig->games().joins(game), 2);
         QTRY_COMPARE(_rig->games().lines(game), 1);
     }
@@ -223,75 +206,67 @@ private slots:
     {
         const QString game = _rig->newGame();
         _rig->games().faults(game).silentJoins = 2;
-        RealtimeClient client(_rig->url());
-        LinkProbe probe(client);
-        client.connect(game, 1, QString(), _rig->blackToken);
+        BlackLink link(*_rig, game);
         QTRY_COMPARE(_rig->games().joins(game), 1);
         _rig->clock->advance(5000);
-        client.retryNow();
+        link.client.retryNow();
         QTRY_COMPARE(_rig->games().joins(game), 2);
         _rig->clock->advance(9999);
         settleSockets();
-        QCOMPARE(probe.statuses, QStringList({"connecting", "reconnecting"}));
+        QCOMPARE(link.probe.statuses, QStringList({"connecting", "reconnecting"}));
         _rig->clock->advance(1);
-        QTRY_COMPARE(probe.statuses.size(), 3);
+        QTRY_COMPARE(link.probe.statuses.size(), 3);
         _rig->clock->advance(2000);
-        QTRY_COMPARE(probe.statuses.last(), QStringLiteral("online"));
-        QCOMPARE(probe.statuses, QStringList({"connecting", "reconnecting", "reconnecting", "online"}));
+        QTRY_COMPARE(link.probe.statuses.last(), QStringLiteral("online"));
+        QCOMPARE(link.probe.statuses, QStringList({"connecting", "reconnecting", "reconnecting", "online"}));
     }
 
     void replacedLineStaysSilent()
     {
         const QString game = _rig->newGame();
-        RealtimeClient client(_rig->url());
-        LinkProbe probe(client);
-        client.connect(game, 1, QString(), _rig->blackToken);
-        QTRY_COMPARE(probe.statuses, QStringList({"connecting", "online"}));
-        client.retryNow();
+        BlackLink link(*_rig, game);
+        QTRY_COMPARE(link.probe.statuses, QStringList({"connecting", "online"}));
+        link.client.retryNow();
         // Still joined on the server's side: this goes to the replaced line only.
         _rig->games().sendRaw(game, QStringLiteral(R"({"type":"chat","text":"before"})"));
-        QTRY_COMPARE(probe.statuses, QStringList({"connecting", "online", "reconnecting", "online"}));
+        QTRY_COMPARE(link.probe.statuses, QStringList({"connecting", "online", "reconnecting", "online"}));
         QTRY_COMPARE(_rig->games().lines(game), 1);
         _rig->games().sendRaw(game, QStringLiteral(R"({"type":"chat","text":"after"})"));
-        QTRY_COMPARE(probe.of("chat").size(), 1);
-        QCOMPARE(probe.of("chat")[0], QStringLiteral(R"({"name":"","text":"after","scope":"all","by":0})"));
+        QTRY_COMPARE(link.probe.of("chat").size(), 1);
+        QCOMPARE(link.probe.of("chat")[0], QStringLiteral(R"({"name":"","text":"after","scope":"all","by":0})"));
         _rig->clock->advance(30'000);
         settleSockets();
-        QCOMPARE(probe.statuses.size(), 4);
+        QCOMPARE(link.probe.statuses.size(), 4);
         QCOMPARE(_rig->games().joins(game), 2);
     }
 
     void closeEndsEverything()
     {
         const QString game = _rig->newGame();
-        RealtimeClient client(_rig->url());
-        LinkProbe probe(client);
-        client.connect(game, 1, QString(), _rig->blackToken);
-        QTRY_COMPARE(probe.statuses.size(), 2);
+        BlackLink link(*_rig, game);
+        QTRY_COMPARE(link.probe.statuses.size(), 2);
         _rig->games().dropLines(game);
-        QTRY_COMPARE(probe.statuses.last(), QStringLiteral("reconnecting"));
-        client.close();
-        QVERIFY(client.closed());
+        QTRY_COMPARE(link.probe.statuses.last(), QStringLiteral("reconnecting"));
+        link.client.close();
+        QVERIFY(link.client.closed());
         _rig->clock->advance(60'000);
-        client.retryNow();
+        link.client.retryNow();
         settleSockets();
         QCOMPARE(_rig->games().joins(game), 1);
-        QCOMPARE(probe.statuses.size(), 3);
+        QCOMPARE(link.probe.statuses.size(), 3);
         QCOMPARE(_rig->games().lines(game), 0);
     }
 
     void closeWhileOnlineClosesTheSocket()
     {
         const QString game = _rig->newGame();
-        RealtimeClient client(_rig->url());
-        LinkProbe probe(client);
-        client.connect(game, 1, QString(), _rig->blackToken);
-        QTRY_COMPARE(probe.statuses.size(), 2);
-        client.close();
+        BlackLink link(*_rig, game);
+        QTRY_COMPARE(link.probe.statuses.size(), 2);
+        link.client.close();
         QTRY_COMPARE(_rig->games().lines(game), 0);
         _rig->clock->advance(60'000);
         settleSockets();
-        QCOMPARE(probe.statuses.size(), 2);
+        QCOMPARE(link.probe.statuses.size(), 2);
         QCOMPARE(_rig->games().joins(game), 1);
     }
 
@@ -310,22 +285,20 @@ private slots:
         const QString game = _rig->newGame();
         _rig->games().faults(game).noGame = error;
         _rig->games().faults(game).seatDrop = seatDrop;
-        RealtimeClient client(_rig->url());
-        LinkProbe probe(client);
-        client.connect(game, 1, QString(), _rig->blackToken);
-        QTRY_COMPARE(probe.statuses, QStringList({"connecting", "no_game"}));
-        QCOMPARE(probe.errors, QStringList({error.isEmpty() ? kGameOver : error}));
-        QCOMPARE(client.noGameError(), error.isEmpty() ? std::nullopt : std::optional(error));
-        QCOMPARE(client.seatDrop(), seatDrop);
-        QVERIFY(client.gameGone());
-        QVERIFY(!client.joining());
+        BlackLink link(*_rig, game);
+        QTRY_COMPARE(link.probe.statuses, QStringList({"connecting", "no_game"}));
+        QCOMPARE(link.probe.errors, QStringList({error.isEmpty() ? kGameOver : error}));
+        QCOMPARE(link.client.noGameError(), error.isEmpty() ? std::nullopt : std::optional(error));
+        QCOMPARE(link.client.seatDrop(), seatDrop);
+        QVERIFY(link.client.gameGone());
+        QVERIFY(!link.client.joining());
 
         // Terminal: the socket's end schedules nothing, retryNow does nothing.
         _rig->games().dropLines(game);
-        client.retryNow();
+        link.client.retryNow();
         _rig->clock->advance(30'000);
         settleSockets();
-        QCOMPARE(probe.statuses.size(), 2);
+        QCOMPARE(link.probe.statuses.size(), 2);
         QCOMPARE(_rig->games().joins(game), 1);
     }
 
@@ -334,15 +307,13 @@ private slots:
         const QString game = _rig->newGame();
         const QString text = QStringLiteral("この対局はすでに終了しています。");
         _rig->games().faults(game).joinError = text;
-        RealtimeClient client(_rig->url());
-        LinkProbe probe(client);
-        client.connect(game, 1, QString(), _rig->blackToken);
-        QTRY_COMPARE(probe.statuses, QStringList({"connecting", "no_game"}));
-        QCOMPARE(probe.errors, QStringList({text}));
-        QCOMPARE(client.noGameError(), text);
-        QVERIFY(!client.seatDrop());
-        QVERIFY(client.gameGone());
-        QCOMPARE(client.lastErrorCode(), QStringLiteral("game_over"));
+        BlackLink link(*_rig, game);
+        QTRY_COMPARE(link.probe.statuses, QStringList({"connecting", "no_game"}));
+        QCOMPARE(link.probe.errors, QStringList({text}));
+        QCOMPARE(link.client.noGameError(), text);
+        QVERIFY(!link.client.seatDrop());
+        QVERIFY(link.client.gameGone());
+        QCOMPARE(link.client.lastErrorCode(), QStringLiteral("game_over"));
         _rig->clock->advance(30'000);
         settleSockets();
         QCOMPARE(_rig->games().joins(game), 1);
@@ -351,22 +322,20 @@ private slots:
     void endedTextAfterJoinIsOnlyShown()
     {
         const QString game = _rig->newGame();
-        RealtimeClient client(_rig->url());
-        LinkProbe probe(client);
-        client.connect(game, 1, QString(), _rig->blackToken);
-        QTRY_COMPARE(probe.statuses.size(), 2);
+        BlackLink link(*_rig, game);
+        QTRY_COMPARE(link.probe.statuses.size(), 2);
         _rig->games().sendRaw(game, QStringLiteral(R"({"type":"error","error":"この対局はすでに終了しています。"})"));
-        QTRY_COMPARE(probe.errors, QStringList({"この対局はすでに終了しています。"}));
-        QCOMPARE(probe.statuses.size(), 2);
-        QVERIFY(!client.gameGone());
-        QCOMPARE(client.noGameError(), std::nullopt);
+        QTRY_COMPARE(link.probe.errors, QStringList({"この対局はすでに終了しています。"}));
+        QCOMPARE(link.probe.statuses.size(), 2);
+        QVERIFY(!link.client.gameGone());
+        QCOMPARE(link.client.noGameError(), std::nullopt);
     }
 
     // Two links of one member meet the expired token together: one renewal serves both,
     // and each joins again on its own socket with the fresh token.
     void oneRenewalForSeveralLinks()
     {
-        loginForRenewal(_rig->black.name);
+        _rig->loginForRenewal(_rig->black.name);
         const QString gameA = _rig->newGame();
         const QString gameB = _rig->newGame();
         _rig->games().expireToken(_rig->blackToken);
@@ -378,7 +347,7 @@ private slots:
         b.connect(gameB, 1, QString(), _rig->blackToken);
         QTRY_COMPARE(probeA.statuses, QStringList({"connecting", "online"}));
         QTRY_COMPARE(probeB.statuses, QStringList({"connecting", "online"}));
-        QCOMPARE(logins(), 1);
+        QCOMPARE(_rig->logins(), 1);
         QVERIFY(probeA.errors.isEmpty());
         QVERIFY(probeB.errors.isEmpty());
         QCOMPARE(_rig->games().joins(gameA), 2);
@@ -405,22 +374,20 @@ private slots:
     {
         QFETCH(bool, credentials);
         if (credentials) {
-            loginForRenewal(_rig->black.name);
+            _rig->loginForRenewal(_rig->black.name);
             _rig->service->faults().script(kLogin, Fault::answerWith(401, R"({"error":"認証が必要です"})"));
         }
         const QString game = _rig->newGame();
         _rig->games().expireToken(_rig->blackToken);
-        RealtimeClient client(_rig->url());
-        LinkProbe probe(client);
-        client.connect(game, 1, QString(), _rig->blackToken);
-        QTRY_COMPARE(probe.statuses, QStringList({"connecting", "gave_up"}));
-        QCOMPARE(probe.errors, QStringList({kExpired}));
-        QVERIFY(!client.joining());
+        BlackLink link(*_rig, game);
+        QTRY_COMPARE(link.probe.statuses, QStringList({"connecting", "gave_up"}));
+        QCOMPARE(link.probe.errors, QStringList({kExpired}));
+        QVERIFY(!link.client.joining());
         QVERIFY(KvRelogin::giveUp322());
         // No timer runs on.
         _rig->clock->advance(60'000);
         settleSockets();
-        QCOMPARE(probe.statuses.size(), 2);
+        QCOMPARE(link.probe.statuses.size(), 2);
         QCOMPARE(_rig->games().joins(game), 1);
     }
 
@@ -428,44 +395,40 @@ private slots:
     // gives up with the entry-expired text.
     void freshTokenRefusedAgainGivesUp()
     {
-        loginForRenewal(_rig->black.name);
+        _rig->loginForRenewal(_rig->black.name);
         const QString game = _rig->newGame();
         _rig->games().faults(game).needLoginJoins = 2;
-        RealtimeClient client(_rig->url());
-        LinkProbe probe(client);
-        client.connect(game, 1, QString(), _rig->blackToken);
-        QTRY_COMPARE(probe.statuses, QStringList({"connecting", "gave_up"}));
-        QCOMPARE(probe.errors, QStringList({kExpired}));
+        BlackLink link(*_rig, game);
+        QTRY_COMPARE(link.probe.statuses, QStringList({"connecting", "gave_up"}));
+        QCOMPARE(link.probe.errors, QStringList({kExpired}));
         QCOMPARE(_rig->games().joins(game), 2);
-        QCOMPARE(logins(), 1);
+        QCOMPARE(_rig->logins(), 1);
         QVERIFY(KvRelogin::halted());
     }
 
     void needLoginWithoutTokenIsShown()
     {
-        loginForRenewal(_rig->black.name);
+        _rig->loginForRenewal(_rig->black.name);
         const QString game = _rig->newGame();
         RealtimeClient client(_rig->url());
         LinkProbe probe(client);
         client.connect(game, 0);
         QTRY_COMPARE(probe.errors, QStringList({"認証が必要です"}));
         QCOMPARE(probe.statuses, QStringList({"connecting"}));
-        QCOMPARE(logins(), 0);
+        QCOMPARE(_rig->logins(), 0);
         QVERIFY(client.joining());
     }
 
     void needLoginAfterJoinedIsShown()
     {
-        loginForRenewal(_rig->black.name);
+        _rig->loginForRenewal(_rig->black.name);
         const QString game = _rig->newGame();
-        RealtimeClient client(_rig->url());
-        LinkProbe probe(client);
-        client.connect(game, 1, QString(), _rig->blackToken);
-        QTRY_COMPARE(probe.statuses.size(), 2);
+        BlackLink link(*_rig, game);
+        QTRY_COMPARE(link.probe.statuses.size(), 2);
         _rig->games().sendRaw(game, QStringLiteral(R"({"type":"error","code":"need_login","error":"認証が必要です"})"));
-        QTRY_COMPARE(probe.errors, QStringList({"認証が必要です"}));
-        QCOMPARE(logins(), 0);
-        QCOMPARE(client.lastErrorCode(), QStringLiteral("need_login"));
+        QTRY_COMPARE(link.probe.errors, QStringList({"認証が必要です"}));
+        QCOMPARE(_rig->logins(), 0);
+        QCOMPARE(link.client.lastErrorCode(), QStringLiteral("need_login"));
     }
 
     // A frame beyond the socket's limit ends the line instead of being read; the state
@@ -473,19 +436,17 @@ private slots:
     void oversizedFrameEndsTheLine()
     {
         const QString game = _rig->newGame();
-        RealtimeClient client(_rig->url());
-        LinkProbe probe(client);
-        client.connect(game, 1, QString(), _rig->blackToken);
-        QTRY_COMPARE(probe.states.size(), 1);
+        BlackLink link(*_rig, game);
+        QTRY_COMPARE(link.probe.states.size(), 1);
         QString huge = QStringLiteral(R"({"type":"update","state":{"board":[)");
         huge += QString(10 * 1024 * 1024, u'0');
         _rig->games().sendRaw(game, huge);
-        QTRY_COMPARE(probe.statuses.last(), QStringLiteral("reconnecting"));
-        QCOMPARE(probe.states.size(), 1);
+        QTRY_COMPARE(link.probe.statuses.last(), QStringLiteral("reconnecting"));
+        QCOMPARE(link.probe.states.size(), 1);
         _rig->clock->advance(2000);
-        QTRY_COMPARE(probe.statuses.last(), QStringLiteral("online"));
-        QTRY_COMPARE(probe.states.size(), 2);
-        QCOMPARE(probe.states[1].board.size(), 361);
+        QTRY_COMPARE(link.probe.statuses.last(), QStringLiteral("online"));
+        QTRY_COMPARE(link.probe.states.size(), 2);
+        QCOMPARE(link.probe.states[1].board.size(), 361);
     }
 };
 

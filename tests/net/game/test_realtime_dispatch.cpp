@@ -65,8 +65,7 @@ class TestRealtimeDispatch : public QObject {
     Q_OBJECT
 private:
     std::unique_ptr<GameLinkRig> _rig;
-    std::unique_ptr<RealtimeClient> _client;
-    std::unique_ptr<LinkProbe> _probe;
+    std::unique_ptr<BlackLink> _link;
     QString _game;
 
     // A joined client, its log emptied.
@@ -75,12 +74,10 @@ private:
         GameSetup setup;
         setup.movesSync = movesSync;
         _game = _rig->newGame(setup);
-        _client = std::make_unique<RealtimeClient>(_rig->url());
-        _probe = std::make_unique<LinkProbe>(*_client);
-        _client->connect(_game, 1, QString(), _rig->blackToken);
-        if (!waitUntil([this] { return _probe->states.size() == 1; }))
+        _link = std::make_unique<BlackLink>(*_rig, _game);
+        if (!waitUntil([this] { return _link->probe.states.size() == 1; }))
             return false;
-        _probe->log.clear();
+        _link->probe.log.clear();
         return true;
     }
 
@@ -90,11 +87,11 @@ private:
         for (const QString& frame : frames)
             _rig->games().sendRaw(_game, frame);
         _rig->games().sendRaw(_game, kDispatchEnd);
-        if (!waitUntil([this] { return _probe->log.contains(kDispatchEndSeen); }, 10'000))
+        if (!waitUntil([this] { return _link->probe.log.contains(kDispatchEndSeen); }, 10'000))
             return {u"<no end mark>"_s};
-        QStringList log = _probe->log;
+        QStringList log = _link->probe.log;
         log.removeAll(kDispatchEndSeen);
-        _probe->log.clear();
+        _link->probe.log.clear();
         return log;
     }
 
@@ -106,11 +103,7 @@ private slots:
         QVERIFY(_rig->listening);
     }
     void cleanupTestCase() { _rig.reset(); }
-    void cleanup()
-    {
-        _probe.reset();
-        _client.reset();
-    }
+    void cleanup() { _link.reset(); }
 
     void messages_data()
     {
@@ -197,21 +190,21 @@ private slots:
     void fieldsOfUpdates()
     {
         QVERIFY(join(false));
-        QCOMPARE(_client->arbitrationBy(), std::nullopt);
+        QCOMPARE(_link->client.arbitrationBy(), std::nullopt);
         dispatched({uR"({"type":"update","event":"arbitration","by":"1"})"_s});
-        QCOMPARE(_client->arbitrationBy(), std::nullopt);
+        QCOMPARE(_link->client.arbitrationBy(), std::nullopt);
         dispatched({uR"({"type":"update","event":"arbitration","by":2})"_s});
-        QCOMPARE(_client->arbitrationBy(), 2);
-        QCOMPARE(_client->noResultEvent(), std::nullopt);
+        QCOMPARE(_link->client.arbitrationBy(), 2);
+        QCOMPARE(_link->client.noResultEvent(), std::nullopt);
         dispatched({uR"({"type":"update","event":"no_result"})"_s});
-        QCOMPARE(_client->noResultEvent(), u"no_result"_s);
-        QVERIFY(!_client->noShowBoth());
+        QCOMPARE(_link->client.noResultEvent(), u"no_result"_s);
+        QVERIFY(!_link->client.noShowBoth());
         dispatched({uR"({"type":"update","detail":[3,{"event":"noshow","both":true}]})"_s});
-        QVERIFY(_client->noShowBoth());
+        QVERIFY(_link->client.noShowBoth());
         dispatched({uR"({"type":"ai_live","turn":3})"_s});
-        QCOMPARE(kvjson::dump(*_client->lastAiLive()), R"({"type":"ai_live","turn":3})");
+        QCOMPARE(kvjson::dump(*_link->client.lastAiLive()), R"({"type":"ai_live","turn":3})");
         dispatched({uR"({"type":"error","code":12,"error":"x"})"_s});
-        QCOMPARE(_client->lastErrorCode(), u"12"_s);
+        QCOMPARE(_link->client.lastErrorCode(), u"12"_s);
     }
 
     void noShowBoth_data()
@@ -241,7 +234,7 @@ private slots:
         const int depth = 200'000;
         const QString deep = u"{\"type\":\"ai_live\",\"x\":"_s + QString(depth, u'[') + QString(depth, u']') + u'}';
         QCOMPARE(dispatched({deep}), QStringList());
-        QCOMPARE(_client->lastAiLive(), std::nullopt);
+        QCOMPARE(_link->client.lastAiLive(), std::nullopt);
         const QString nested = uR"({"type":"ai_live","x":)"_s + QString(20, u'[') + QString(20, u']') + u'}';
         QCOMPARE(dispatched({nested}).size(), 1);
     }
@@ -300,12 +293,12 @@ private slots:
         }
         const QStringList log = dispatched(storm);
         QVERIFY(!log.isEmpty());
-        QVERIFY(!_probe->statuses.contains(u"reconnecting"_s));
+        QVERIFY(!_link->probe.statuses.contains(u"reconnecting"_s));
 
         // The link still reads what comes next.
         QCOMPARE(dispatched({frameOf(Json{{"type", "update"}, {"state", readableState(777)}})}),
                  QStringList({"state:777"}));
-        QCOMPARE(_probe->states.last().board.size(), 361);
+        QCOMPARE(_link->probe.states.last().board.size(), 361);
         QCOMPARE(_rig->games().lines(_game), 1);
     }
 };

@@ -29,12 +29,7 @@ private:
     QStringList writtenUntilMark(RealtimeClient& client, const QString& game)
     {
         client.sendChat(u"mark"_s);
-        if (!waitUntil([&] { return _rig->frames(game).contains(kSendsMark); }))
-            return {u"<no mark>"_s};
-        QStringList frames = _rig->frames(game);
-        frames.removeFirst();  // the join
-        frames.removeLast();
-        return frames;
+        return framesUntilMark([&] { return _rig->frames(game); }, kSendsMark);
     }
 
 private slots:
@@ -114,16 +109,14 @@ private slots:
         };
 
         const QString game = _rig->newGame();
-        RealtimeClient client(_rig->url());
-        LinkProbe probe(client);
-        client.connect(game, 1, QString(), _rig->blackToken);
-        QTRY_COMPARE(probe.statuses, QStringList({"connecting", "online"}));
+        BlackLink link(*_rig, game);
+        QTRY_COMPARE(link.probe.statuses, QStringList({"connecting", "online"}));
         QStringList expected;
         for (const SendCase& c : cases) {
-            c.send(client);
+            c.send(link.client);
             expected << QString::fromUtf8(c.written);
         }
-        QCOMPARE(writtenUntilMark(client, game), expected);
+        QCOMPARE(writtenUntilMark(link.client, game), expected);
     }
 
     // Holds and move-list requests go out only after a "joined" that allowed them.
@@ -134,37 +127,33 @@ private slots:
         setup.movesSync = false;
         const QString game = _rig->newGame(setup);
         _rig->games().faults(game).lateMs = 1000;
-        RealtimeClient client(_rig->url());
-        LinkProbe probe(client);
-        client.connect(game, 1, QString(), _rig->blackToken);
-        client.sendHold(true, 100, 3500);
-        client.sendConfirmHold(10'500, 0);
-        client.requestMovesSync();
+        BlackLink link(*_rig, game);
+        link.client.sendHold(true, 100, 3500);
+        link.client.sendConfirmHold(10'500, 0);
+        link.client.requestMovesSync();
         QTRY_COMPARE(_rig->games().joins(game), 1);
-        client.sendHold(true, 100, 3500);  // joining: not granted yet
+        link.client.sendHold(true, 100, 3500);  // joining: not granted yet
         _rig->clock->advance(1000);
-        QTRY_COMPARE(probe.statuses.size(), 2);
-        QVERIFY(!client.holdRelay());
-        QVERIFY(!client.movesSync());
-        client.sendHold(false);
-        client.sendConfirmHold(10'500, 0);
-        client.requestMovesSync();
-        QCOMPARE(writtenUntilMark(client, game), QStringList());
+        QTRY_COMPARE(link.probe.statuses.size(), 2);
+        QVERIFY(!link.client.holdRelay());
+        QVERIFY(!link.client.movesSync());
+        link.client.sendHold(false);
+        link.client.sendConfirmHold(10'500, 0);
+        link.client.requestMovesSync();
+        QCOMPARE(writtenUntilMark(link.client, game), QStringList());
     }
 
     void movesSyncIsAnswered()
     {
         const QString game = _rig->newGame();
-        RealtimeClient client(_rig->url());
-        LinkProbe probe(client);
-        client.connect(game, 1, QString(), _rig->blackToken);
-        QTRY_COMPARE(probe.statuses.size(), 2);
-        client.sendMove(3, 3, 1);
-        QTRY_COMPARE(probe.states.size(), 2);
-        probe.log.clear();
-        client.requestMovesSync();
-        QTRY_COMPARE(probe.of("move").size(), 1);
-        QCOMPARE(probe.of("move")[0],
+        BlackLink link(*_rig, game);
+        QTRY_COMPARE(link.probe.statuses.size(), 2);
+        link.client.sendMove(3, 3, 1);
+        QTRY_COMPARE(link.probe.states.size(), 2);
+        link.probe.log.clear();
+        link.client.requestMovesSync();
+        QTRY_COMPARE(link.probe.of("move").size(), 1);
+        QCOMPARE(link.probe.of("move")[0],
                  uR"({"honpu":{"moves":[["B",3,3]],"size":19,"setup_black":[],"setup_white":[]}})"_s);
     }
 
@@ -188,13 +177,11 @@ private slots:
     void waitingSendsGoWithAReplacedSocket()
     {
         const QString game = _rig->newGame();
-        RealtimeClient client(_rig->url());
-        LinkProbe probe(client);
-        client.connect(game, 1, QString(), _rig->blackToken);
-        client.sendChat(u"lost"_s);
-        client.retryNow();
-        client.sendChat(u"kept"_s);
-        QTRY_COMPARE(probe.statuses, QStringList({"connecting", "reconnecting", "online"}));
+        BlackLink link(*_rig, game);
+        link.client.sendChat(u"lost"_s);
+        link.client.retryNow();
+        link.client.sendChat(u"kept"_s);
+        QTRY_COMPARE(link.probe.statuses, QStringList({"connecting", "reconnecting", "online"}));
         const QStringList frames = _rig->frames(game);
         QCOMPARE(_rig->games().joins(game), 1);
         QCOMPARE(frames.size(), 2);
@@ -205,16 +192,14 @@ private slots:
     void nothingIsKeptWhileTheLineIsDown()
     {
         const QString game = _rig->newGame();
-        RealtimeClient client(_rig->url());
-        LinkProbe probe(client);
-        client.connect(game, 1, QString(), _rig->blackToken);
-        QTRY_COMPARE(probe.statuses.size(), 2);
+        BlackLink link(*_rig, game);
+        QTRY_COMPARE(link.probe.statuses.size(), 2);
         _rig->games().dropLines(game);
-        QTRY_COMPARE(probe.statuses.last(), u"reconnecting"_s);
-        client.sendChat(u"lost"_s);
+        QTRY_COMPARE(link.probe.statuses.last(), u"reconnecting"_s);
+        link.client.sendChat(u"lost"_s);
         _rig->clock->advance(2000);
-        QTRY_COMPARE(probe.statuses.last(), u"online"_s);
-        QCOMPARE(writtenUntilMark(client, game).filter(u"lost"_s), QStringList());
+        QTRY_COMPARE(link.probe.statuses.last(), u"online"_s);
+        QCOMPARE(writtenUntilMark(link.client, game).filter(u"lost"_s), QStringList());
     }
 
     void nothingAfterClose()
@@ -225,16 +210,14 @@ private slots:
         never.close();
         never.sendChat(u"x"_s);
 
-        RealtimeClient client(_rig->url());
-        LinkProbe probe(client);
-        client.connect(game, 1, QString(), _rig->blackToken);
-        QTRY_COMPARE(probe.statuses.size(), 2);
-        client.close();
-        client.sendMove(3, 3, 0);
-        client.sendHold(true, 1, 1);
-        client.egPropose();
-        client.recUndo();
-        client.requestMovesSync();
+        BlackLink link(*_rig, game);
+        QTRY_COMPARE(link.probe.statuses.size(), 2);
+        link.client.close();
+        link.client.sendMove(3, 3, 0);
+        link.client.sendHold(true, 1, 1);
+        link.client.egPropose();
+        link.client.recUndo();
+        link.client.requestMovesSync();
         QTRY_COMPARE(_rig->games().lines(game), 0);
         QCOMPARE(_rig->frames(game).size(), 1);
     }

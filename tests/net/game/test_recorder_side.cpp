@@ -15,10 +15,8 @@ using namespace Qt::StringLiterals;
 namespace recorder_side_test {
 
 // A recorder's line to the local game server with what it received.
-struct Line {
-    explicit Line(const QString& url) : client(url), probe(client) {}
-    bool online() { return waitUntil([this] { return probe.statuses.contains(u"online"_s); }); }
-    const GameState& last() const { return probe.states.last(); }
+struct Line : ProbedLink {
+    using ProbedLink::ProbedLink;
     // Sends, then waits for the next state.
     bool step(const std::function<void(RealtimeClient&)>& send)
     {
@@ -41,8 +39,6 @@ struct Line {
     {
         return last().relayRecPending ? kvjson::toQString(kvjson::dump(*last().relayRecPending)) : u"-"_s;
     }
-    RealtimeClient client;
-    LinkProbe probe;
 };
 
 }  // namespace recorder_side_test

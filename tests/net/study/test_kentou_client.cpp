@@ -1,5 +1,4 @@
 #include "localservice/study_member.h"
-#include "net/api/api_client.h"
 #include "net/api/kv_relogin.h"
 #include "net/study/kentou_client.h"
 #include "support/await_outcome.h"
@@ -43,14 +42,9 @@ QString studyText(const Json& value)
 class TestKentouClient : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<GameLinkRig> _rig;
-    std::unique_ptr<ApiClient> _api;
+    std::unique_ptr<RenewalRig> _rig;
 
     StudySide& studies() { return _rig->service->studies(); }
-
-    void loginForRenewal(const QString& name) { beginRenewalThrough(_api.get(), name); }
-
-    int logins() { return _rig->service->faults().count(kLogin); }
 
     // A client of the watcher in a new game's room, joined.
     bool joinedClient(KentouClient& client, StudyProbe& probe, QString& game)
@@ -63,17 +57,10 @@ private:
 private slots:
     void init()
     {
-        _rig = std::make_unique<GameLinkRig>();
+        _rig = std::make_unique<RenewalRig>();
         QVERIFY(_rig->listening);
-        _api = std::make_unique<ApiClient>(_rig->service->generalBase());
-        KvRelogin::end();
     }
-    void cleanup()
-    {
-        KvRelogin::end();
-        _api.reset();
-        _rig.reset();
-    }
+    void cleanup() { _rig.reset(); }
 
     void joinMessages_data()
     {
@@ -172,14 +159,14 @@ private slots:
     // on the same socket, with the renewed token.
     void rejoinsWithTheRenewedToken()
     {
-        loginForRenewal(_rig->watcher.name);
+        _rig->loginForRenewal(_rig->watcher.name);
         const QString game = _rig->newGame();
         studies().expireToken(_rig->watcherToken);
         KentouClient client(studyUrl(*_rig));
         StudyProbe probe(client);
         client.connect(game, u"post"_s, _rig->watcherToken, _rig->watcher.name);
         QVERIFY(waitUntil([&] { return !probe.events("joined").isEmpty(); }));
-        QCOMPARE(logins(), 1);
+        QCOMPARE(_rig->logins(), 1);
         QCOMPARE(studies().joins(game), 2);
         QCOMPARE(studies().lines(game), 1);
         const QStringList frames = studies().received(game);
@@ -209,7 +196,7 @@ private slots:
         QFETCH(int, joins);
         QFETCH(int, logins);
         if (credentials)
-            loginForRenewal(_rig->watcher.name);
+            _rig->loginForRenewal(_rig->watcher.name);
         const QString game = _rig->newGame();
         studies().faults(game).needLoginJoins = 5;
         KentouClient client(studyUrl(*_rig));
@@ -219,7 +206,7 @@ private slots:
         studySettle();
         QCOMPARE(probe.log, QStringList({u"denied:"_s + kExpired}));
         QCOMPARE(studies().joins(game), joins);
-        QCOMPARE(this->logins(), logins);
+        QCOMPARE(_rig->logins(), logins);
         QCOMPARE(studies().faults(game).needLoginJoins, 5 - refusals);
         QVERIFY(KvRelogin::giveUp322());
     }
@@ -227,14 +214,14 @@ private slots:
     // Without a token a refusal for want of a login is the refusal itself.
     void needLoginWithoutTokenIsRefused()
     {
-        loginForRenewal(_rig->watcher.name);
+        _rig->loginForRenewal(_rig->watcher.name);
         const QString game = _rig->newGame();
         KentouClient client(studyUrl(*_rig));
         StudyProbe probe(client);
         client.connect(game, QString(), QString(), _rig->watcher.name);
         QVERIFY(waitUntil([&] { return !probe.log.isEmpty(); }));
         QCOMPARE(probe.log, QStringList({u"denied:検討に参加できません。"_s}));
-        QCOMPARE(logins(), 0);
+        QCOMPARE(_rig->logins(), 0);
     }
 
     // Two requests answered apart, each by its own reply; a reply after the limit finds

@@ -29,12 +29,7 @@ private:
     QStringList writtenUntilMark(KentouClient& client, const QString& game)
     {
         client.kaiwa(u"mark"_s);
-        if (!waitUntil([&] { return _rig->service->studies().received(game).contains(kStudyMark); }))
-            return {u"<no mark>"_s};
-        QStringList frames = _rig->service->studies().received(game);
-        frames.removeFirst();  // the join
-        frames.removeLast();
-        return frames;
+        return framesUntilMark([&] { return _rig->service->studies().received(game); }, kStudyMark);
     }
 
 private slots:
