@@ -141,8 +141,6 @@ public:
         return found;
     }
 
-    const QList<Record>& records() const { return _records; }
-
 private:
     QList<Record> _records;
     Make _make;

@@ -720,9 +720,9 @@ void RoomLobbyScreen::_showRoster()
     _roster->table()->model()->apply(
         std::make_shared<LobbyRecordRows<LobbyPlayer>>(
             _st->_players, std::move(marks),
-            [id](const LobbyPlayer& player, quint8 marks) {
-                return room_lobby_screen::rosterRow(player, id, marks & LobbyTableRows::kMine,
-                                                    marks & LobbyTableRows::kSelected);
+            [id](const LobbyPlayer& player, quint8 shown) {
+                return room_lobby_screen::rosterRow(player, id, shown & LobbyTableRows::kMine,
+                                                    shown & LobbyTableRows::kSelected);
             },
             look),
         _shown->rosterOrigin);
@@ -788,8 +788,8 @@ void RoomLobbyScreen::_showGames()
     _gamesPanel->table()->model()->apply(
         std::make_shared<LobbyRecordRows<OngoingGame>>(
             _st->_games, std::move(marks),
-            [pro](const OngoingGame& game, quint8 marks) {
-                return room_lobby_screen::gamesRow(game, pro, marks & LobbyTableRows::kSelected);
+            [pro](const OngoingGame& game, quint8 shown) {
+                return room_lobby_screen::gamesRow(game, pro, shown & LobbyTableRows::kSelected);
             },
             pro ? 1 : 0),
         _shown->gamesOrigin);
