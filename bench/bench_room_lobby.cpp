@@ -4,7 +4,8 @@
 // runs from the send to the end of the first paint of the roster that shows the update.
 // The same for a games list in which 10 % of the games ended and as many began. Rows:
 // rosters of 500, 5,000 and 20,000 members (the most a room's roster may hold); games lists
-// of 200 and 2,000; chats of 0, 10,000 and 100,000 lines beside a roster of 500. Prints medians of elapsed time and of
+// of 200 and 2,000; chats of 10,000 and 100,000 lines beside a roster of 500, each timed in
+// turn with a lobby beside it whose chat is empty. Prints medians of elapsed time and of
 // the processor time of the program's thread (the client's own work: the server's does
 // not count, and neither do other programs on a busy machine), each with its goal.
 
@@ -25,6 +26,7 @@
 #include "util/json/json.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QListView>
 #include <QThread>
@@ -293,98 +295,154 @@ struct FrameTimer {
     }
 };
 
-std::optional<LobbyRowFigures> runRow(LobbyBench& bench, int members, int games, int chatLines, int updates)
-{
-    QThread peerThread;
-    LobbyBenchPeer peer;
-    peer.moveToThread(&peerThread);
-    peerThread.start();
-    QMetaObject::invokeMethod(&peer, [&peer] { peer.start(); }, Qt::BlockingQueuedConnection);
-    const auto login = lobbyLogin(bench.service);
-    if (!login) {
-        std::fprintf(stderr, "bench_room_lobby: no login\n");
-        return std::nullopt;
-    }
-    const ApiUser& user = login->second;
-    const QString myUid = QStringLiteral("u-bench");
-    ChurnedList roster(members - 1, 20261028);
-    ChurnedList list(games, 1028);
-    QMetaObject::invokeMethod(
-        &peer, [&peer, a = rosterFrame(roster, myUid, user.name), b = gamesFrame(list)] { peer.setFrames(a, b); },
-        Qt::BlockingQueuedConnection);
-
-    RoomLobbyArgs args;
-    args.api = login->first;
-    args.user = user;
-    args.room = QStringLiteral("公式対局室");
-    args.lobbyUrl = QStringLiteral("ws://127.0.0.1:%1/lobby").arg(peer.port.load());
-    args.gameUrl = bench.service.gameUrl();
-    args.mailUrl = bench.service.mailBase();
-    args.memberType = QStringLiteral("regular");
-    args.wsToken = user.wsToken.value_or(QStringLiteral("ws"));
-    args.nickname = user.name;
-    args.loginName = user.name;
-    std::optional<LobbyRowFigures> figures;
+// One lobby screen on a lobby server of its own, filled with a row's lists and chat; each
+// update churns both lists and times each until it is painted.
+class LobbyRig {
+public:
+    LobbyRig(LobbyBench& bench, int members, int games, int chatLines)
+        : _members(members), _games(games), _roster(members - 1, 20261028), _list(games, 1028)
     {
-        KvNavigator navigator;
-        navigator.resize(1280, 800);
-        auto* screen = new RoomLobbyScreen(args);
-        navigator.push(screen);
-        navigator.show();
-        LobbyTableModel* rosterModel = screen->rosterPanel()->table()->model();
-        LobbyTableModel* gamesModel = screen->gamesPanel()->table()->model();
+        _peer.moveToThread(&_peerThread);
+        _peerThread.start();
+        QMetaObject::invokeMethod(&_peer, [this] { _peer.start(); }, Qt::BlockingQueuedConnection);
+        const auto login = lobbyLogin(bench.service);
+        if (!login) {
+            std::fprintf(stderr, "bench_room_lobby: no login\n");
+            return;
+        }
+        _name = login->second.name;
+        QMetaObject::invokeMethod(
+            &_peer, [this, a = rosterFrame(_roster, _myUid, _name), b = gamesFrame(_list)] { _peer.setFrames(a, b); },
+            Qt::BlockingQueuedConnection);
+
+        RoomLobbyArgs args;
+        args.api = login->first;
+        args.user = login->second;
+        args.room = QStringLiteral("公式対局室");
+        args.lobbyUrl = QStringLiteral("ws://127.0.0.1:%1/lobby").arg(_peer.port.load());
+        args.gameUrl = bench.service.gameUrl();
+        args.mailUrl = bench.service.mailBase();
+        args.memberType = QStringLiteral("regular");
+        args.wsToken = login->second.wsToken.value_or(QStringLiteral("ws"));
+        args.nickname = _name;
+        args.loginName = _name;
+        _navigator.emplace();
+        _navigator->resize(1280, 800);
+        _screen = new RoomLobbyScreen(args);
+        _navigator->push(_screen);
+        _navigator->show();
+        LobbyTableModel* rosterModel = _screen->rosterPanel()->table()->model();
+        LobbyTableModel* gamesModel = _screen->gamesPanel()->table()->model();
         if (!benchWait([&] { return rosterModel->rowCount() == members && gamesModel->rowCount() == games; },
                        kLobbyBenchCapMs)) {
             std::fprintf(stderr, "bench_room_lobby: the lobby did not fill\n");
-        } else {
-            ChatPanel* chat = screen->chatArea();
-            for (int n = 0; n < chatLines; ++n) {
-                ChatEvent line;
-                line.kind = QStringLiteral("chat");
-                line.name = QString::fromUtf8(kLobbyNames[n % 10]) + QString::number(n % 37);
-                line.text = n % 7 == 0 ? QStringLiteral("長めの発言です。対局の感想などを書くと、このように一行に収まらず"
-                                                        "折り返して表示されます。%1")
-                                             .arg(n)
-                                       : QStringLiteral("よろしくお願いします %1").arg(n);
-                chat->incoming(line);
-            }
-            QElapsedTimer settle;
-            settle.start();
-            while (settle.elapsed() < 300)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-
-            UpdatePaint rosterPaint(screen->rosterPanel()->table()->view()->viewport(), rosterModel);
-            UpdatePaint gamesPaint(screen->gamesPanel()->table()->view()->viewport(), gamesModel);
-            FrameTimer rosterTimes{peer, LobbyBenchPeer::List::roster, &bench.perf, {}, {}};
-            FrameTimer gamesTimes{peer, LobbyBenchPeer::List::games, nullptr, {}, {}};
-            bool ok = true;
-            for (int u = 0; u < updates && ok; ++u) {
-                roster.churn();
-                list.churn();
-                const QString rosterText = rosterFrame(roster, myUid, user.name);
-                const QString gamesText = gamesFrame(list);
-                ok = rosterTimes.time(rosterText, rosterPaint,
-                                      QStringLiteral("roster-r%1").arg(roster.entries().front().n))
-                    && gamesTimes.time(gamesText, gamesPaint,
-                                       QStringLiteral("game-%1").arg(50000 + list.entries().front().n));
-            }
-            if (!ok)
-                std::fprintf(stderr, "bench_room_lobby: an update was not painted; rows %d/%d, games %d/%d\n",
-                             rosterModel->rowCount(), members, gamesModel->rowCount(), games);
-            else
-                figures = LobbyRowFigures{benchMedian(rosterTimes.ms),
-                                          benchMedian(rosterTimes.cpuMs),
-                                          benchQuantile(rosterTimes.cpuMs, 0.25),
-                                          benchQuantile(rosterTimes.cpuMs, 0.75),
-                                          benchMedian(gamesTimes.ms),
-                                          benchMedian(gamesTimes.cpuMs)};
+            return;
         }
-        navigator.hide();
+        ChatPanel* chat = _screen->chatArea();
+        for (int n = 0; n < chatLines; ++n) {
+            ChatEvent line;
+            line.kind = QStringLiteral("chat");
+            line.name = QString::fromUtf8(kLobbyNames[n % 10]) + QString::number(n % 37);
+            line.text = n % 7 == 0 ? QStringLiteral("長めの発言です。対局の感想などを書くと、このように一行に収まらず"
+                                                    "折り返して表示されます。%1")
+                                         .arg(n)
+                                   : QStringLiteral("よろしくお願いします %1").arg(n);
+            chat->incoming(line);
+        }
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        _rosterPaint.emplace(_screen->rosterPanel()->table()->view()->viewport(), rosterModel);
+        _gamesPaint.emplace(_screen->gamesPanel()->table()->view()->viewport(), gamesModel);
+        rosterTimes.emplace(FrameTimer{_peer, LobbyBenchPeer::List::roster, &bench.perf, {}, {}});
+        gamesTimes.emplace(FrameTimer{_peer, LobbyBenchPeer::List::games, nullptr, {}, {}});
     }
-    QMetaObject::invokeMethod(&peer, [&peer] { peer.stop(); }, Qt::BlockingQueuedConnection);
-    peerThread.quit();
-    peerThread.wait();
-    return figures;
+
+    ~LobbyRig()
+    {
+        _navigator.reset();
+        QMetaObject::invokeMethod(&_peer, [this] { _peer.stop(); }, Qt::BlockingQueuedConnection);
+        _peerThread.quit();
+        _peerThread.wait();
+    }
+
+    bool ready() const { return rosterTimes.has_value(); }
+
+    bool update()
+    {
+        _roster.churn();
+        _list.churn();
+        const bool ok = rosterTimes->time(rosterFrame(_roster, _myUid, _name), *_rosterPaint,
+                                          QStringLiteral("roster-r%1").arg(_roster.entries().front().n))
+            && gamesTimes->time(gamesFrame(_list), *_gamesPaint,
+                                QStringLiteral("game-%1").arg(50000 + _list.entries().front().n));
+        if (!ok)
+            std::fprintf(stderr, "bench_room_lobby: an update was not painted; rows %d/%d, games %d/%d\n",
+                         _rosterPaint->model()->rowCount(), _members, _gamesPaint->model()->rowCount(), _games);
+        return ok;
+    }
+
+    LobbyRowFigures figures() const
+    {
+        return {benchMedian(rosterTimes->ms),
+                benchMedian(rosterTimes->cpuMs),
+                benchQuantile(rosterTimes->cpuMs, 0.25),
+                benchQuantile(rosterTimes->cpuMs, 0.75),
+                benchMedian(gamesTimes->ms),
+                benchMedian(gamesTimes->cpuMs)};
+    }
+
+    std::optional<FrameTimer> rosterTimes;
+    std::optional<FrameTimer> gamesTimes;
+
+private:
+    const int _members;
+    const int _games;
+    const QString _myUid = QStringLiteral("u-bench");
+    QString _name;
+    ChurnedList _roster;
+    ChurnedList _list;
+    QThread _peerThread;
+    LobbyBenchPeer _peer;
+    std::optional<KvNavigator> _navigator;  // closed before the server stops
+    RoomLobbyScreen* _screen = nullptr;     // the navigator's
+    std::optional<UpdatePaint> _rosterPaint;
+    std::optional<UpdatePaint> _gamesPaint;
+};
+
+std::optional<LobbyRowFigures> runRow(LobbyBench& bench, int members, int games, int updates)
+{
+    LobbyRig rig(bench, members, games, 0);
+    if (!rig.ready())
+        return std::nullopt;
+    for (int u = 0; u < updates; ++u)
+        if (!rig.update())
+            return std::nullopt;
+    return rig.figures();
+}
+
+// A chat row: two lobbies side by side, one with `chatLines` lines of chat and one with
+// none, updated in turn (the one first in a round taking turns), so that the ratio of the
+// two rosters' times, round by round, is the chat's alone and not the drift of the machine
+// or the place of the row in the run.
+std::optional<std::pair<LobbyRowFigures, double>> runChatRow(LobbyBench& bench, int members, int games,
+                                                             int chatLines, int updates)
+{
+    LobbyRig chatting(bench, members, games, chatLines);
+    LobbyRig silent(bench, members, games, 0);
+    if (!chatting.ready() || !silent.ready())
+        return std::nullopt;
+    for (int u = 0; u < updates; ++u) {
+        LobbyRig& first = u % 2 ? silent : chatting;
+        LobbyRig& second = u % 2 ? chatting : silent;
+        if (!first.update() || !second.update())
+            return std::nullopt;
+    }
+    std::vector<double> ratios;
+    for (int u = 0; u < updates; ++u)
+        ratios.push_back(chatting.rosterTimes->cpuMs[u] / silent.rosterTimes->cpuMs[u]);
+    return std::pair(chatting.figures(), benchMedian(ratios));
 }
 
 }  // namespace
@@ -413,26 +471,41 @@ int main(int argc, char** argv)
         int updates;
     };
     const Row rows[] = {{500, 200, 0, 40},      {5'000, 200, 0, 20},   {int(lobby_bounds::kRoomMembers), 200, 0, 12},
-                        {500, 2'000, 0, 20},    {500, 200, 10'000, 20}, {500, 200, 100'000, 12}};
+                        {500, 2'000, 0, 20},    {500, 200, 10'000, 20}, {500, 200, 100'000, 20}};
     std::printf("room lobby, frame to painted list, 10 %% of the members or games replaced an update; medians in ms\n");
     std::printf("%8s %7s %8s | %10s %10s %15s | %10s %10s | %s\n", "members", "games", "chat", "roster", "cpu",
                 "cpu quartiles", "games", "cpu", "goal");
     // A number given as an argument runs only the rows of that many members.
     const int only = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 0;
     std::vector<LobbyRowFigures> got;
+    double chatRatio = 0;
     for (const Row& row : rows) {
         if (only && row.members != only)
             continue;
-        const std::optional<LobbyRowFigures> f = runRow(bench, row.members, row.games, row.chat, row.updates);
+        std::optional<LobbyRowFigures> f;
+        double ratio = 0;
+        if (row.chat == 0) {
+            f = runRow(bench, row.members, row.games, row.updates);
+        } else if (const auto paired = runChatRow(bench, row.members, row.games, row.chat, row.updates)) {
+            f = paired->first;
+            ratio = paired->second;
+        }
         if (!f)
             return 1;
         got.push_back(*f);
-        const char* goal = row.members == lobby_bounds::kRoomMembers ? "roster under 30 ms"
-            : row.chat == 100'000                ? "roster within 10 % of the empty chat's"
+        QByteArray goal = row.members == lobby_bounds::kRoomMembers                 ? "roster under 30 ms"
             : row.members == 500 && row.games == 200 && row.chat == 0 ? "under 8 ms each"
                                                                      : "";
+        if (row.chat) {
+            goal = QByteArray::number(ratio, 'f', 2) + "× the roster beside an empty chat, in turn";
+            if (row.chat == 100'000) {
+                goal += "; goal: within 10 %";
+                chatRatio = ratio;
+            }
+        }
         std::printf("%8d %7d %8d | %10.2f %10.2f %7.2f–%-7.2f | %10.2f %10.2f | %s\n", row.members, row.games, row.chat,
-                    f->rosterMs, f->rosterCpuMs, f->rosterCpuQ1, f->rosterCpuQ3, f->gamesMs, f->gamesCpuMs, goal);
+                    f->rosterMs, f->rosterCpuMs, f->rosterCpuQ1, f->rosterCpuQ3, f->gamesMs, f->gamesCpuMs,
+                    goal.constData());
         std::fflush(stdout);
     }
     if (only)
@@ -441,6 +514,6 @@ int main(int argc, char** argv)
                 "chat 0→100,000 lines: the roster takes %.2f× as long\n",
                 benchOrder(got[0].rosterCpuMs, 500, got[1].rosterCpuMs, 5'000),
                 benchOrder(got[1].rosterCpuMs, 5'000, got[2].rosterCpuMs, double(lobby_bounds::kRoomMembers)),
-                benchOrder(got[0].gamesCpuMs, 200, got[3].gamesCpuMs, 2'000), got[5].rosterCpuMs / got[0].rosterCpuMs);
+                benchOrder(got[0].gamesCpuMs, 200, got[3].gamesCpuMs, 2'000), chatRatio);
     return 0;
 }
