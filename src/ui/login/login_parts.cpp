@@ -45,42 +45,6 @@ int partsWrappedLines(QTextLayout& layout, int width, int lineHeight)
     return y;
 }
 
-void partsWrapAnywhere(QTextLayout& layout, Qt::Alignment align = Qt::AlignLeft)
-{
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setAlignment(align);
-    layout.setTextOption(option);
-}
-
-int partsWrappedHeight(const QString& text, const QFont& font, int width, int lineHeight)
-{
-    QTextLayout layout(text, font);
-    partsWrapAnywhere(layout);
-    return partsWrappedLines(layout, width, lineHeight);
-}
-
-// The width of the longest wrapped line.
-int partsWrappedWidth(const QString& text, const QFont& font, int width)
-{
-    QTextLayout layout(text, font);
-    partsWrapAnywhere(layout);
-    partsWrappedLines(layout, width, 0);
-    qreal widest = 0;
-    for (int i = 0; i < layout.lineCount(); ++i)
-        widest = std::max(widest, layout.lineAt(i).naturalTextWidth());
-    return qCeil(widest);
-}
-
-void partsDrawWrapped(QPainter& painter, const QString& text, const QFont& font, QPoint at, int width, int lineHeight,
-                 bool centre)
-{
-    QTextLayout layout(text, font);
-    partsWrapAnywhere(layout, centre ? Qt::AlignHCenter : Qt::AlignLeft);
-    partsWrappedLines(layout, width, lineHeight);
-    layout.draw(&painter, at);
-}
-
 // Line height 1.4 of the font's size.
 int partsGuideLineHeight(const QFont& font)
 {
@@ -88,6 +52,41 @@ int partsGuideLineHeight(const QFont& font)
 }
 
 }  // namespace
+
+LoginWrappedText::LoginWrappedText(const QString& text, const QFont& font, Qt::Alignment align) : _layout(text, font)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setAlignment(align);
+    _layout.setTextOption(option);
+    // Keeps the glyphs past endLayout(): the paint draws the lines laid out without
+    // shaping the text again.
+    _layout.setCacheEnabled(true);
+}
+
+int LoginWrappedText::layOut(int width, int lineHeight)
+{
+    // Only another width or line height lays the text out again.
+    if (width != _width || lineHeight != _lineHeight) {
+        _height = partsWrappedLines(_layout, width, lineHeight);
+        _width = width;
+        _lineHeight = lineHeight;
+    }
+    return _height;
+}
+
+int LoginWrappedText::widest() const
+{
+    qreal widest = 0;
+    for (int i = 0; i < _layout.lineCount(); ++i)
+        widest = std::max(widest, _layout.lineAt(i).naturalTextWidth());
+    return qCeil(widest);
+}
+
+void LoginWrappedText::draw(QPainter& painter, QPoint at) const
+{
+    _layout.draw(&painter, at);
+}
 
 std::optional<int> LoginHeights::find(int width) const
 {
@@ -122,8 +121,13 @@ LoginButton::LoginButton(const QString& text, Look look, QColor ink, QColor fill
 
 QSize LoginButton::sizeHint() const
 {
-    const QSize text = fontMetrics().size(Qt::TextShowMnemonic, this->text());
-    return {text.width() + 24, text.height() + 10};
+    if (!_hint || _hintText != text() || _hintFont != font()) {
+        _hintText = text();
+        _hintFont = font();
+        const QSize text = fontMetrics().size(Qt::TextShowMnemonic, _hintText);
+        _hint = QSize(text.width() + 24, text.height() + 10);
+    }
+    return *_hint;
 }
 
 void LoginButton::paintEvent(QPaintEvent*)
@@ -254,12 +258,14 @@ LoginRoomButton::LoginRoomButton(const QString& room, const QString& title, cons
         if (titleMetrics.horizontalAdvance(title) > textWidth(kRoomButtonWidth) && bracket > 0)
             _shownTitle = title.left(bracket) + u'\n' + title.mid(bracket);
     } else {
+        _secondText = std::make_unique<LoginWrappedText>(_second, _secondFont);
         const int natural = std::max(titleMetrics.horizontalAdvance(title),
                                      QFontMetrics(_secondFont).horizontalAdvance(_second));
         _width = std::min(kRoomButtonPadLeft + markSide() + kRoomButtonGap + natural + kRoomButtonPadRight,
                           kRoomButtonWideMax);
         setMaximumWidth(kRoomButtonWideMax);
     }
+    _titleSize = titleMetrics.boundingRect(QRect(0, 0, kRoomButtonWideMax, 1000), 0, _shownTitle).size();
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
 }
 
@@ -282,9 +288,8 @@ int LoginRoomButton::heightForWidth(int width) const
 {
     if (const std::optional<int> known = _measured.find(width))
         return *known;
-    const int title = QFontMetrics(_titleFont).boundingRect(QRect(0, 0, textWidth(width), 1000), 0, _shownTitle).height();
-    const int second = _second.isEmpty() ? 0 : partsWrappedHeight(_second, _secondFont, textWidth(width), 0);
-    const int height = kRoomButtonPadTop + title + second + kRoomButtonPadTop;
+    const int second = _secondText ? _secondText->layOut(textWidth(width), 0) : 0;
+    const int height = kRoomButtonPadTop + _titleSize.height() + second + kRoomButtonPadTop;
     _measured.keep(width, height);
     return height;
 }
@@ -314,10 +319,12 @@ void LoginRoomButton::paintEvent(QPaintEvent*)
     const QColor ink = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
     painter.setPen(ink);
     painter.setFont(_titleFont);
-    const QRect titleBox = titleMetrics.boundingRect(QRect(left, kRoomButtonPadTop, textWidth(width()), 1000), 0, _shownTitle);
+    const QRect titleBox(QPoint(left, kRoomButtonPadTop), _titleSize);
     painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignTop, _shownTitle);
-    if (!_second.isEmpty())
-        partsDrawWrapped(painter, _second, _secondFont, QPoint(left, titleBox.bottom() + 1), textWidth(width()), 0, false);
+    if (_secondText) {
+        _secondText->layOut(textWidth(width()), 0);
+        _secondText->draw(painter, QPoint(left, titleBox.bottom() + 1));
+    }
 }
 
 GuideLineView::GuideLineView(const KvBoxLine& line, QWidget* parent)
@@ -352,15 +359,37 @@ QSize GuideLineView::sizeHint() const
     return {width, heightForWidth(width)};
 }
 
+LoginWrappedText& GuideLineView::restText() const
+{
+    if (!_restText) {
+        // Underlined as drawn (the underline takes no room); a centred plain line has
+        // each of its lines in the middle.
+        QFont font = this->font();
+        font.setUnderline(_linked);
+        _restText = std::make_unique<LoginWrappedText>(
+            _rest, font, _line.center && _bullet.isEmpty() ? Qt::AlignHCenter : Qt::AlignLeft);
+    }
+    return *_restText;
+}
+
 int GuideLineView::heightForWidth(int width) const
 {
     if (_line.text.isEmpty())
         return kGuideBlankLineHeight;
     if (const std::optional<int> known = _measured.find(width))
         return *known;
-    const int height = partsWrappedHeight(_rest, font(), restWidth(width), partsGuideLineHeight(font()));
+    const int height = restText().layOut(restWidth(width), partsGuideLineHeight(font()));
     _measured.keep(width, height);
     return height;
+}
+
+void GuideLineView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange) {
+        _restText.reset();
+        _measured = {};
+    }
+    QWidget::changeEvent(event);
 }
 
 void GuideLineView::paintEvent(QPaintEvent*)
@@ -372,19 +401,19 @@ void GuideLineView::paintEvent(QPaintEvent*)
     font.setUnderline(_linked);
     painter.setPen(ink());
     const int lineHeight = partsGuideLineHeight(font);
-    const int restWidth = this->restWidth(width());
     const int bulletWidth = _bullet.isEmpty() ? 0 : fontMetrics().horizontalAdvance(_bullet) + kGuideBulletGap;
+    LoginWrappedText& rest = restText();
+    rest.layOut(restWidth(width()), lineHeight);
     // A centred line: each line of a plain text in the middle; a bulleted one as a block
     // only as wide as it needs.
     int left = 0;
-    const bool centreLines = _line.center && _bullet.isEmpty();
     if (_line.center && !_bullet.isEmpty())
-        left = std::max(0, (width() - bulletWidth - partsWrappedWidth(_rest, font, restWidth)) / 2);
+        left = std::max(0, (width() - bulletWidth - rest.widest()) / 2);
     if (!_bullet.isEmpty()) {
         painter.setFont(font);
         painter.drawText(QRect(left, 0, bulletWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, _bullet);
     }
-    partsDrawWrapped(painter, _rest, font, QPoint(left + bulletWidth, 0), restWidth, lineHeight, centreLines);
+    rest.draw(painter, QPoint(left + bulletWidth, 0));
 }
 
 void GuideLineView::mouseReleaseEvent(QMouseEvent* event)

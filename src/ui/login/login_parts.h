@@ -7,14 +7,17 @@
 #include <QList>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTextLayout>
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <utility>
 
 class QBoxLayout;
 class QLabel;
+class QPainter;
 class QVBoxLayout;
 
 // Widgets of the login page. They paint themselves rather than through style sheets,
@@ -31,6 +34,26 @@ public:
 private:
     std::array<std::pair<int, int>, 4> _entries{{{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}}};
     std::size_t _next = 0;
+};
+
+// A text that wraps anywhere, kept laid out: layouts ask the same width again and again
+// while they settle, and the paint draws the lines laid out last as they are.
+class LoginWrappedText {
+public:
+    LoginWrappedText(const QString& text, const QFont& font, Qt::Alignment align = Qt::AlignLeft);
+
+    // Lays the lines out at `width`, each `lineHeight` high (0: the font's own), and
+    // gives the height of them all.
+    int layOut(int width, int lineHeight);
+    // The width of the longest line as laid out last.
+    int widest() const;
+    void draw(QPainter& painter, QPoint at) const;
+
+private:
+    QTextLayout _layout;
+    int _width = -1;
+    int _lineHeight = -1;
+    int _height = 0;
 };
 
 // A card with rounded corners: a fill and an optional border.
@@ -64,6 +87,11 @@ private:
     Look _look;
     QColor _ink;
     QColor _fill;
+    // The size asked for, and the text and font it was measured for: layouts ask again
+    // and again while they settle.
+    mutable std::optional<QSize> _hint;
+    mutable QString _hintText;
+    mutable QFont _hintFont;
 };
 
 // The line indicator's dot: a filled circle of 12 pixels.
@@ -135,6 +163,8 @@ private:
     QString _second;
     QFont _titleFont;
     QFont _secondFont;
+    QSize _titleSize;  // lines broken only where _shownTitle breaks them
+    mutable std::unique_ptr<LoginWrappedText> _secondText;  // null without a second line
     int _width;
 };
 
@@ -163,13 +193,17 @@ signals:
     void linkActivated(const QString& link);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     int restWidth(int width) const;
+    // The text beside the bullet in the view's font, made when first measured.
+    LoginWrappedText& restText() const;
 
     mutable LoginHeights _measured;
+    mutable std::unique_ptr<LoginWrappedText> _restText;
     KvBoxLine _line;
     bool _linked = false;
     QString _bullet;

@@ -65,6 +65,33 @@ private slots:
         QVERIFY(asked.heightForWidth(90) > asked.heightForWidth(622));
     }
 
+    // What is measured once is measured again when the text or the font changes: a part
+    // measured before the change asks for what a part made after it does.
+    void measuredPartsFollowTheirTextAndFont()
+    {
+        const KvBoxLine line{QStringLiteral("・はじめての方は、［会員登録］からホームページでご登録ください。"), QString(), false};
+        GuideLineView measured(line);
+        const int before = measured.heightForWidth(188);
+        QFont larger = measured.font();
+        larger.setPointSize(larger.pointSize() * 2);
+        measured.setFont(larger);
+        GuideLineView fresh(line);
+        fresh.setFont(larger);
+        QCOMPARE(measured.heightForWidth(188), fresh.heightForWidth(188));
+        QVERIFY(measured.heightForWidth(188) > before);
+
+        LoginButton button(QStringLiteral("入室"), LoginButton::Look::outlined, Qt::black);
+        const QSize first = button.sizeHint();
+        button.setText(QStringLiteral("パスワードを忘れた方"));
+        QCOMPARE(button.sizeHint(), LoginButton(QStringLiteral("パスワードを忘れた方"), LoginButton::Look::outlined,
+                                                Qt::black).sizeHint());
+        QVERIFY(button.sizeHint().width() > first.width());
+        const QSize longer = button.sizeHint();
+        button.setFont(larger);
+        QVERIFY(button.sizeHint().width() > longer.width());
+        QVERIFY(button.sizeHint().height() > longer.height());
+    }
+
     void opensEmptyOnTheOfficialRoom()
     {
         LoginRig rig;
