@@ -85,12 +85,18 @@ void infoPaint(QLabel* label, const QColor& colour, bool bold)
     }
 }
 
-// The structure a build depends on: what changes cell backgrounds, labels and name cells.
+std::optional<quint32> infoNameBackground(bool running)
+{
+    return running ? std::optional<quint32>(kInfoRunningBg) : std::nullopt;
+}
+
+// The structure a build depends on: what changes labels and name cells. The side to
+// move, which changes at every move, only colours cells.
 bool infoSameFrame(const GameInfoPanel::View& a, const GameInfoPanel::View& b)
 {
     const auto side = [](const GameInfoPanel::Side& x, const GameInfoPanel::Side& y) {
-        return x.name == y.name && x.info.running == y.info.running && x.info.nameColor == y.info.nameColor
-            && x.info.seatText == y.info.seatText && x.info.seatColor == y.info.seatColor;
+        return x.name == y.name && x.info.nameColor == y.info.nameColor && x.info.seatText == y.info.seatText
+            && x.info.seatColor == y.info.seatColor;
     };
     return a.title == b.title && a.nhk == b.nhk
         && relay_stage_321::relayStageOfStatus(a.status) == relay_stage_321::relayStageOfStatus(b.status)
@@ -129,6 +135,7 @@ void GameInfoPanel::_fillValues()
     for (int c = 0; c < 2; ++c) {
         const Side& side = c == 0 ? _view.black : _view.white;
         const GameRoomState::SideInfo& info = side.info;
+        game_view_parts::gvSetCellBackground(_nameBoxes[c], infoNameBackground(info.running));
         const QStringList values{side.rank,       _view.nhk ? info.byoText : info.mainText,
                                  _view.nhk ? info.thinkText : info.byoText, info.periodsText, info.discText,
                                  info.capsText};
@@ -153,7 +160,6 @@ void GameInfoPanel::_build()
         delete item;
     }
     using namespace game_view_parts;
-    const auto cellBg = [](bool running) { return running ? std::optional<quint32>(kInfoRunningBg) : std::nullopt; };
 
     QWidget* header = gvRow(gvText(u"黒"_s, true), QString(), gvText(u"白"_s, true));
     if (QLabel* centre = header->findChildren<QLabel*>().value(1)) {
@@ -178,11 +184,13 @@ void GameInfoPanel::_build()
         stack->addWidget(_seatCells[c]);
         names[c] = cell;
     }
-    _column->addWidget(gvRow(names[0], QString(), names[1], cellBg(_view.black.info.running),
-                             cellBg(_view.white.info.running)));
+    _column->addWidget(gvRow(names[0], QString(), names[1], infoNameBackground(_view.black.info.running),
+                             infoNameBackground(_view.white.info.running)));
     // The two lines fill their cells; each centres its own text.
-    for (QWidget* cell : names)
-        cell->parentWidget()->layout()->setAlignment(cell, Qt::Alignment());
+    for (int c = 0; c < 2; ++c) {
+        _nameBoxes[c] = names[c]->parentWidget();
+        _nameBoxes[c]->layout()->setAlignment(names[c], Qt::Alignment());
+    }
     for (int row = 0; row < kRows; ++row) {
         _cells[row] = {gvText(QString()), gvText(QString())};
         QWidget* line = gvRow(_cells[row][0], _labels[row], _cells[row][1]);
@@ -193,6 +201,10 @@ void GameInfoPanel::_build()
         }
         _column->addWidget(line);
     }
+    // Rows put into a shown panel would otherwise be shown only from the event loop, and
+    // until then the panel would measure as if it had none.
+    for (int i = 0; i < _column->count(); ++i)
+        _column->itemAt(i)->widget()->show();
 }
 
 int GameInfoPanel::_rowOf(const QString& label) const

@@ -15,7 +15,8 @@ class QVBoxLayout;
 // black on the left: the names with their seat marks, and per side the rank, the clocks,
 // the remaining count, the disconnection allowance and the captures. The rows are built
 // again only when the title, the time method or a name cell changes; the value cells take
-// their new texts in place, so a clock's second repaints only the cells that changed.
+// their new texts in place, so a clock's second repaints only the cells that changed, and
+// the side to move takes its colours in place at every move.
 class GameInfoPanel : public QWidget {
     Q_OBJECT
 public:
@@ -67,6 +68,7 @@ private:
     QStringList _labels;
     QLabel* _titleCell = nullptr;
     std::array<QLabel*, 2> _nameCells{};
+    std::array<QWidget*, 2> _nameBoxes{};  // the table cells around the names
     std::array<QLabel*, 2> _seatCells{};
     std::array<std::array<QLabel*, 2>, kRows> _cells{};
     int _builds = 0;

@@ -173,14 +173,24 @@ QString gvMoveNoText(int moveNo)
 
 QLabel* gvMoveNoBadge(int moveNo, bool black)
 {
-    auto* badge = new QLabel(gvMoveNoText(moveNo));
+    auto* badge = new QLabel;
     badge->setFont(gvFont(badge, 13, true));
     badge->setAlignment(Qt::AlignCenter);
-    badge->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border: 1px solid #000000;"
-                                        " border-radius: 8px; padding: 1px 8px; }")
-                             .arg(black ? QStringLiteral("#000000") : QStringLiteral("#FFFFFF"),
-                                  black ? QStringLiteral("#FFFFFF") : QStringLiteral("#000000")));
+    gvSetMoveNoBadge(badge, moveNo, black);
     return badge;
+}
+
+void gvSetMoveNoBadge(QLabel* badge, int moveNo, bool black)
+{
+    const QString text = gvMoveNoText(moveNo);
+    if (badge->text() != text)
+        badge->setText(text);
+    const QString sheet = QStringLiteral("QLabel { background: %1; color: %2; border: 1px solid #000000;"
+                                         " border-radius: 8px; padding: 1px 8px; }")
+                              .arg(black ? QStringLiteral("#000000") : QStringLiteral("#FFFFFF"),
+                                   black ? QStringLiteral("#FFFFFF") : QStringLiteral("#000000"));
+    if (badge->styleSheet() != sheet)
+        badge->setStyleSheet(sheet);
 }
 
 QLabel* gvTimerBox(const QString& text)
@@ -257,12 +267,20 @@ QWidget* gvCell(QWidget* control, std::optional<quint32> bg)
     auto* cell = new QWidget;
     cell->setObjectName(QStringLiteral("gvCell"));
     cell->setAttribute(Qt::WA_StyledBackground);
-    cell->setStyleSheet(QStringLiteral("#gvCell { background: %1; border: 1px solid %2; }")
-                            .arg(kv_theme::css(bg.value_or(0xFFFFFFFF)), kv_theme::css(kGvCellBorder)));
+    gvSetCellBackground(cell, bg);
     auto* layout = new QHBoxLayout(cell);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(control, 1, Qt::AlignCenter);
     return cell;
+}
+
+void gvSetCellBackground(QWidget* cell, std::optional<quint32> bg)
+{
+    const QString sheet = QStringLiteral("#gvCell { background: %1; border: 1px solid %2; }")
+                              .arg(kv_theme::css(bg.value_or(0xFFFFFFFF)), kv_theme::css(kGvCellBorder));
+    // A sheet set again polishes the cell again, even when it is the same.
+    if (cell->styleSheet() != sheet)
+        cell->setStyleSheet(sheet);
 }
 
 QWidget* gvRow(QWidget* left, const QString& centre, QWidget* right, std::optional<quint32> lBg,
@@ -303,23 +321,45 @@ QWidget* gvPlaceholderBox(int height, quint32 border)
     return box;
 }
 
+namespace {
+
+// A line of a message box as the line says: its text, weight and colour.
+void gvShowMessageLine(QLabel* label, const GvMsgLine& line)
+{
+    if (label->text() != line.text)
+        label->setText(line.text);
+    if (label->font().bold() != line.bold)
+        label->setFont(gvFont(label, 12, line.bold));
+    if (!line.color) {
+        // The colour of the box around it, as a new line has.
+        if (label->testAttribute(Qt::WA_SetPalette))
+            label->setPalette(QPalette());
+    } else if (label->palette().color(QPalette::WindowText) != QColor::fromRgba(*line.color)) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, QColor::fromRgba(*line.color));
+        label->setPalette(palette);
+    }
+}
+
+QList<GvMsgLine> gvShownMessageLines(const QList<GvMsgLine>& lines)
+{
+    return lines.isEmpty() ? QList<GvMsgLine>{GvMsgLine{}} : lines;
+}
+
+}  // namespace
+
 QWidget* gvMessageBox(const QList<GvMsgLine>& lines, int height)
 {
     auto* column = new QWidget;
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(6, 4, 6, 4);
     layout->setSpacing(2);
-    const QList<GvMsgLine> shown = lines.isEmpty() ? QList<GvMsgLine>{GvMsgLine{}} : lines;
-    for (const GvMsgLine& line : shown) {
-        auto* label = new QLabel(line.text);
+    for (const GvMsgLine& line : gvShownMessageLines(lines)) {
+        auto* label = new QLabel;
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
-        label->setFont(gvFont(label, 12, line.bold));
-        if (line.color) {
-            QPalette palette = label->palette();
-            palette.setColor(QPalette::WindowText, QColor::fromRgba(*line.color));
-            label->setPalette(palette);
-        }
+        label->setFont(gvFont(label, 12, false));
+        gvShowMessageLine(label, line);
         layout->addWidget(label);
     }
     layout->addStretch(1);
@@ -333,6 +373,20 @@ QWidget* gvMessageBox(const QList<GvMsgLine>& lines, int height)
     scroll->setStyleSheet(QStringLiteral("#gvMessageBox { background: #FFFFFF; border: 1px solid #9E9E9E; }"));
     column->setStyleSheet(QStringLiteral("background: #FFFFFF;"));
     return scroll;
+}
+
+bool gvRefillMessageBox(QWidget* box, const QList<GvMsgLine>& lines)
+{
+    auto* scroll = qobject_cast<QScrollArea*>(box);
+    if (!scroll || !scroll->widget())
+        return false;
+    const QList<QLabel*> labels = scroll->widget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    const QList<GvMsgLine> shown = gvShownMessageLines(lines);
+    if (labels.size() != shown.size())
+        return false;
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        gvShowMessageLine(labels[i], shown[i]);
+    return true;
 }
 
 QWidget* gvSlot(const QString& name)

@@ -39,6 +39,8 @@ QWidget* gvStripRow(const QList<QWidget*>& controls);
 QLabel* gvMoveNoBadge(int moveNo, bool black);
 // The badge's text.
 QString gvMoveNoText(int moveNo);
+// Shows another move number and side to move in a badge of gvMoveNoBadge, in place.
+void gvSetMoveNoBadge(QLabel* badge, int moveNo, bool black);
 // A clock's text in a white box with a dark border.
 QLabel* gvTimerBox(const QString& text);
 
@@ -52,6 +54,8 @@ QWidget* gvRow(QWidget* left, const QString& centre, QWidget* right, std::option
                std::optional<quint32> rBg = {});
 // A table cell with a thin grey border and the control centred; white without `bg`.
 QWidget* gvCell(QWidget* control, std::optional<quint32> bg = {});
+// Gives a cell of gvCell another background, in place.
+void gvSetCellBackground(QWidget* cell, std::optional<quint32> bg);
 // One centred line of text that ends in an ellipsis when it does not fit.
 QLabel* gvText(const QString& text, bool bold = false, std::optional<quint32> c = {}, qreal size = 11.5);
 
@@ -62,6 +66,9 @@ QWidget* gvPlaceholderBox(int height, quint32 border);
 // A white bordered box of the given height with the lines in a scrolling column; no lines
 // show one empty line.
 QWidget* gvMessageBox(const QList<GvMsgLine>& lines, int height);
+// Shows `lines` in a box of gvMessageBox in place, when it holds as many lines; false when
+// it does not, and the box is left as it was.
+bool gvRefillMessageBox(QWidget* box, const QList<GvMsgLine>& lines);
 // The column itself, or inside a vertical scroll view.
 QWidget* gvPanelWrap348(bool scroll, QWidget* column);
 

@@ -386,15 +386,20 @@ void RealtimeGameScreen::_rebuildProgressStrip()
 {
     const std::optional<GameState>& state = _room->_state;
     const std::optional<MultiBoardControl>& control = _args.boardControl;
-    const QString key = state ? u"%1/%2"_s.arg(state->moveNo).arg(state->turn) : u"-"_s;
-    const QString fullKey = key + (control ? u"/"_s + control->label + (control->spread ? u"/s"_s : u"/o"_s) : QString());
-    if (fullKey == _progressKey && _timerBox)
+    const int moveNo = state ? state->moveNo : 0;
+    const bool blackToMove = !state || state->turn == 1;
+    // A move changes only the badge.
+    const QString key = control ? control->label + (control->spread ? u"/s"_s : u"/o"_s) : u"-"_s;
+    if (key == _progressKey && _timerBox) {
+        game_view_parts::gvSetMoveNoBadge(_moveBadge, moveNo, blackToMove);
         return;
-    _progressKey = fullKey;
+    }
+    _progressKey = key;
     using namespace game_view_parts;
     _timerBox = gvTimerBox(_room->progressTimer());
     QList<QWidget*> lead{_timerBox, gvBtn(u"〒"_s, kRoomMailRed, [this] { _mailSupport(); })};
-    lead.append(gvMoveNoBadge(state ? state->moveNo : 0, !state || state->turn == 1));
+    _moveBadge = gvMoveNoBadge(moveNo, blackToMove);
+    lead.append(_moveBadge);
     QList<QWidget*> trailing;
     if (!control) {
         trailing << gvBtn(u"収納"_s, kRoomGreyBlue) << gvBtn(u"↑↓"_s, kRoomGreyBlue);
@@ -420,9 +425,13 @@ void RealtimeGameScreen::_rebuildMessageBox()
     const int height = realtime_game_screen::messageBoxHeight(_room->negotiating());
     if (lines == _shownLines && height == _shownBoxHeight && _shownBoxHeight != 0)
         return;
+    const bool inPlace = height == _shownBoxHeight && _messageBox && game_view_parts::gvRefillMessageBox(_messageBox, lines);
     _shownLines = lines;
     _shownBoxHeight = height;
-    game_view_parts::gvPutInSlot(_messageSlot, game_view_parts::gvMessageBox(lines, height));
+    if (inPlace)
+        return;
+    _messageBox = game_view_parts::gvMessageBox(lines, height);
+    game_view_parts::gvPutInSlot(_messageSlot, _messageBox);
 }
 
 // What a tool does here; empty where the room has no such action.
@@ -503,12 +512,34 @@ void RealtimeGameScreen::_rebuildToolStrip()
     plan.append({u"↓"_s, _chatOpen});
     if (_toolsBuilt && plan == _shownTools)
         return;
+    const auto labelsOf = [](const QList<QPair<QString, bool>>& buttons) {
+        QStringList labels;
+        for (const auto& [label, enabled] : buttons)
+            labels << label;
+        return labels;
+    };
+    const bool sameButtons = _toolsBuilt && labelsOf(plan) == labelsOf(_shownTools);
     _toolsBuilt = true;
     _shownTools = plan;
+    _toolActions = actions;
+    // A move mostly turns tools on and off: the buttons stay and take it in place.
+    if (sameButtons) {
+        for (qsizetype i = 0; i < plan.size(); ++i)
+            _toolButtons[i]->setEnabled(plan[i].second);
+        return;
+    }
     using namespace game_view_parts;
+    _toolButtons.clear();
     QList<QWidget*> buttons;
-    for (qsizetype i = 0; i < tools.size(); ++i)
-        buttons.append(gvBtn(tools[i].label, tools[i].colour, actions.value(i)));
+    for (qsizetype i = 0; i < tools.size(); ++i) {
+        QPushButton* button = gvBtn(tools[i].label, tools[i].colour, [this, i] {
+            // A copy: the action may redraw the strip, which replaces the list.
+            if (const std::function<void()> action = _toolActions.value(i))
+                action();
+        });
+        _toolButtons << button;
+        buttons.append(button);
+    }
     const auto chat = [this](bool open) {
         return [this, open] {
             if (!shown())
@@ -519,9 +550,11 @@ void RealtimeGameScreen::_rebuildToolStrip()
             _redraw(GameRoom::framePart);
         };
     };
-    QList<QWidget*> trailing{gvBtn(u"↑"_s, kRoomGreyBlue, _chatOpen ? std::function<void()>() : chat(true)),
-                             gvBtn(u"↓"_s, kRoomGreyBlue, _chatOpen ? chat(false) : std::function<void()>())};
-    game_view_parts::gvPutInSlot(_toolSlot, gvToolStripRow(buttons, trailing));
+    _toolButtons << gvBtn(u"↑"_s, kRoomGreyBlue, chat(true)) << gvBtn(u"↓"_s, kRoomGreyBlue, chat(false));
+    for (qsizetype i = 0; i < plan.size(); ++i)
+        _toolButtons[i]->setEnabled(plan[i].second);
+    game_view_parts::gvPutInSlot(_toolSlot, gvToolStripRow(buttons, {_toolButtons.value(tools.size()),
+                                                                     _toolButtons.value(tools.size() + 1)}));
 }
 
 void RealtimeGameScreen::_mailSupport()

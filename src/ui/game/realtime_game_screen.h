@@ -28,6 +28,7 @@ class GameRoomBoard;
 class GameSession;
 class KvAppBar;
 class QLabel;
+class QPushButton;
 class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
@@ -171,6 +172,11 @@ private:
     GameCondsPanel* _conds = nullptr;
     ObserverListPanel* _observers = nullptr;
     QLabel* _timerBox = nullptr;
+    QLabel* _moveBadge = nullptr;  // of the progress strip
+    QWidget* _messageBox = nullptr;
+    // The tool strip's buttons, the chat's two last, and what the tools do now.
+    QList<QPushButton*> _toolButtons;
+    QList<std::function<void()>> _toolActions;
 
     int _topTab = 0;
     bool _chatOpen = true;

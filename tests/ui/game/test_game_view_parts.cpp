@@ -36,6 +36,37 @@ private slots:
         QCOMPARE(badge->font().pointSizeF(), 13.0);
     }
 
+    // A message box refilled in place shows what a box made for the new lines shows: the
+    // texts, weights and colours, a line without a colour in the box's own again. A box
+    // of another number of lines is left as it was.
+    void messageBoxRefilledInPlace()
+    {
+        const auto shown = [](QWidget* box) {
+            QStringList lines;
+            for (QLabel* label : box->findChildren<QLabel*>())
+                lines << QStringLiteral("%1|%2|%3").arg(label->text()).arg(label->font().bold()).arg(
+                    label->palette().color(QPalette::WindowText).name(QColor::HexArgb));
+            return lines;
+        };
+        const QList<GvMsgLine> first{{QStringLiteral("黒の考慮中です。"), 0xFFF44336, true}};
+        const QList<GvMsgLine> second{{QStringLiteral("白の番です。"), std::nullopt, false}};
+        std::unique_ptr<QWidget> box(game_view_parts::gvMessageBox(first, 80));
+        std::unique_ptr<QWidget> fresh(game_view_parts::gvMessageBox(second, 80));
+        QVERIFY(game_view_parts::gvRefillMessageBox(box.get(), second));
+        QCOMPARE(shown(box.get()), shown(fresh.get()));
+        QVERIFY(game_view_parts::gvRefillMessageBox(box.get(), first));
+        std::unique_ptr<QWidget> again(game_view_parts::gvMessageBox(first, 80));
+        QCOMPARE(shown(box.get()), shown(again.get()));
+        QVERIFY(!game_view_parts::gvRefillMessageBox(box.get(), first + second));
+        QCOMPARE(shown(box.get()), shown(again.get()));
+
+        std::unique_ptr<QLabel> badge(game_view_parts::gvMoveNoBadge(7, true));
+        game_view_parts::gvSetMoveNoBadge(badge.get(), 8, false);
+        std::unique_ptr<QLabel> made(game_view_parts::gvMoveNoBadge(8, false));
+        QCOMPARE(badge->text(), made->text());
+        QCOMPARE(badge->styleSheet(), made->styleSheet());
+    }
+
     void button_data()
     {
         QTest::addColumn<bool>("touch");

@@ -359,6 +359,54 @@ private slots:
         QVERIFY(waitUntil([&] { return _rig->link.games().joins(_rig->game) == joins + 1; }));
     }
 
+    // A move changes what the room's parts show, not the parts: the same panel, buttons and
+    // message box, at the same height, with the side to move's colours and the tools of
+    // the turn.
+    void aMoveShowsInTheRoomsPartsInPlace()
+    {
+        QVERIFY(open(1));
+        settle();
+        GameInfoPanel* info = _screen->infoPanel();
+        const auto nameBackground = [&](int colour) {
+            QWidget* cell = info->nameCell(colour)->parentWidget();
+            const QPoint inside = cell->mapTo(_screen.get(), QPoint(3, 3));
+            return _screen->grab().toImage().pixelColor(inside);
+        };
+        const QColor running(0xFFFFF8E1);
+        QCOMPARE(nameBackground(1), running);
+        QCOMPARE(nameBackground(2), QColor(Qt::white));
+        const int builds = info->builds();
+        auto* topBox = _screen->findChild<QWidget*>(u"gvTopPanelBox"_s);
+        QVERIFY(topBox);
+        const int topHeight = topBox->height();
+        const QList<QPushButton*> tools = _screen->toolSlot()->findChildren<QPushButton*>();
+        auto* messages = _screen->findChild<QWidget*>(u"gvMessageBox"_s);
+        QVERIFY(button(u"パス"_s) && button(u"パス"_s)->isEnabled());
+        const QString linesBefore = realtime_screen_test::lineTexts(*_screen).join(u'\n');
+
+        QVERIFY(!_rig->link.games().actFor(_rig->game, 1, Json{{"type", "move"}, {"x", 3}, {"y", 3}}));
+        QVERIFY(_rig->at(1));
+        settle();
+
+        QCOMPARE(info->builds(), builds);
+        QCOMPARE(nameBackground(1), QColor(Qt::white));
+        QCOMPARE(nameBackground(2), running);
+        QCOMPARE(_screen->findChild<QWidget*>(u"gvTopPanelBox"_s), topBox);
+        QCOMPARE(topBox->height(), topHeight);
+        QCOMPARE(_screen->toolSlot()->findChildren<QPushButton*>(), tools);
+        QVERIFY(!button(u"パス"_s)->isEnabled());
+        QCOMPARE(_screen->findChild<QWidget*>(u"gvMessageBox"_s), messages);
+        QVERIFY(realtime_screen_test::lineTexts(*_screen).join(u'\n') != linesBefore);
+        QStringList shownLines;
+        for (QLabel* label : messages->findChildren<QLabel*>())
+            shownLines << label->text();
+        QCOMPARE(shownLines, realtime_screen_test::lineTexts(*_screen));
+        bool badge = false;
+        for (QLabel* label : _screen->findChildren<QLabel*>())
+            badge = badge || (label->text() == game_view_parts::gvMoveNoText(1) && label->isVisible());
+        QVERIFY(badge);
+    }
+
     void theClockTickRepaintsNoBoard()
     {
         QVERIFY(open(1));
