@@ -262,12 +262,41 @@ QWidget* gvTopPanelFrame(int selected, QWidget* body, std::optional<int> height,
     return frame;
 }
 
+namespace {
+
+// A table cell's box: its background with a thin grey border, painted. A style sheet
+// would polish the cell and what it holds again at every change of the background.
+class GvCellBox : public QWidget {
+public:
+    void setBackground(std::optional<quint32> bg)
+    {
+        const QColor colour = QColor::fromRgba(bg.value_or(0xFFFFFFFF));
+        if (colour != _background) {
+            _background = colour;
+            update();
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), _background);
+        painter.setPen(QColor::fromRgba(kGvCellBorder));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+
+private:
+    QColor _background = Qt::white;
+};
+
+}  // namespace
+
 QWidget* gvCell(QWidget* control, std::optional<quint32> bg)
 {
-    auto* cell = new QWidget;
+    auto* cell = new GvCellBox;
     cell->setObjectName(QStringLiteral("gvCell"));
-    cell->setAttribute(Qt::WA_StyledBackground);
-    gvSetCellBackground(cell, bg);
+    cell->setBackground(bg);
     auto* layout = new QHBoxLayout(cell);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(control, 1, Qt::AlignCenter);
@@ -276,11 +305,8 @@ QWidget* gvCell(QWidget* control, std::optional<quint32> bg)
 
 void gvSetCellBackground(QWidget* cell, std::optional<quint32> bg)
 {
-    const QString sheet = QStringLiteral("#gvCell { background: %1; border: 1px solid %2; }")
-                              .arg(kv_theme::css(bg.value_or(0xFFFFFFFF)), kv_theme::css(kGvCellBorder));
-    // A sheet set again polishes the cell again, even when it is the same.
-    if (cell->styleSheet() != sheet)
-        cell->setStyleSheet(sheet);
+    if (auto* box = dynamic_cast<GvCellBox*>(cell))
+        box->setBackground(bg);
 }
 
 QWidget* gvRow(QWidget* left, const QString& centre, QWidget* right, std::optional<quint32> lBg,

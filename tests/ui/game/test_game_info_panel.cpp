@@ -1,6 +1,8 @@
 #include "support/test_registry.h"
 #include "ui/game/game_info_panel.h"
 
+#include <QImage>
+#include <QLabel>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -66,6 +68,57 @@ private slots:
         panel.showGame(view);
         QCOMPARE(panel.builds(), builds);
         QCOMPARE(panel.valueText(u"秒読み"_s, 1), u"7 秒"_s);
+    }
+
+    // The colours are the ones drawn: a warned clock in red, the row labels in grey, the
+    // running side's name cell pale yellow, also after the side to move changes.
+    void coloursAsDrawn()
+    {
+        GameInfoPanel panel;
+        GameInfoPanel::View view;
+        view.title = u"自由対局"_s;
+        view.status = u"playing"_s;
+        view.black = {u"黒石"_s, u"初段"_s, infoSide(true)};
+        view.black.info.warn = true;
+        view.white = {u"白石"_s, u"初段"_s, infoSide()};
+        panel.showGame(view);
+        panel.resize(420, panel.sizeHint().height());
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+
+        const QImage drawn = panel.grab().toImage();
+        // The darkest pixel of a label as drawn: its text's colour at full cover.
+        const auto ink = [&](QWidget* label) {
+            const QRect box(label->mapTo(&panel, QPoint(0, 0)), label->size());
+            QColor darkest(Qt::white);
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    const QColor c = drawn.pixelColor(x, y);
+                    if (c.lightness() < darkest.lightness())
+                        darkest = c;
+                }
+            return darkest;
+        };
+        const auto labelOf = [&](const QString& text) -> QLabel* {
+            for (QLabel* label : panel.findChildren<QLabel*>())
+                if (label->text() == text)
+                    return label;
+            return nullptr;
+        };
+        QVERIFY(labelOf(u"段級位"_s));
+        QCOMPARE(ink(labelOf(u"段級位"_s)), QColor(0xFF616161));
+        QCOMPARE(ink(labelOf(u"05:00 分"_s)), QColor(0xFFF44336));
+        const auto background = [&](int colour) {
+            QWidget* cell = panel.nameCell(colour)->parentWidget();
+            return panel.grab().toImage().pixelColor(cell->mapTo(&panel, QPoint(3, 3)));
+        };
+        QCOMPARE(background(1), QColor(0xFFFFF8E1));
+        QCOMPARE(background(2), QColor(Qt::white));
+        view.black.info.running = false;
+        view.white.info.running = true;
+        panel.showGame(view);
+        QCOMPARE(background(1), QColor(Qt::white));
+        QCOMPARE(background(2), QColor(0xFFFFF8E1));
     }
 
     void holdTimeRowsAndSeats()

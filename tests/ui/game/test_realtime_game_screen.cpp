@@ -5,6 +5,7 @@
 #include "support/test_registry.h"
 #include "ui/game/game_info_panel.h"
 #include "ui/game/game_room_board.h"
+#include "ui/game/game_view_parts.h"
 #include "ui/game/realtime_game_screen.h"
 #include "util/json/json.h"
 
