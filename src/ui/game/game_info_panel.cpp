@@ -184,8 +184,8 @@ void GameInfoPanel::_build()
         stack->addWidget(_seatCells[c]);
         names[c] = cell;
     }
-    _column->addWidget(gvRow(names[0], QString(), names[1], infoNameBackground(_view.black.info.running),
-                             infoNameBackground(_view.white.info.running)));
+    // Their backgrounds follow the side to move (_fillValues).
+    _column->addWidget(gvRow(names[0], QString(), names[1]));
     // The two lines fill their cells; each centres its own text.
     for (int c = 0; c < 2; ++c) {
         _nameBoxes[c] = names[c]->parentWidget();
