@@ -384,7 +384,7 @@ QWidget* gvMessageBox(const QList<GvMsgLine>& lines, int height)
         auto* label = new QLabel;
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
-        label->setFont(gvFont(label, 12, false));
+        label->setFont(gvFont(label, 12, line.bold));
         gvShowMessageLine(label, line);
         layout->addWidget(label);
     }
