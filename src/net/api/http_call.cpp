@@ -7,8 +7,6 @@
 #include <QNetworkRequest>
 #include <QStringDecoder>
 
-#include <memory>
-
 namespace http_call {
 
 namespace {
@@ -26,60 +24,78 @@ QNetworkRequest requestFor(const QUrl& url, const Headers& headers)
     return request;
 }
 
-// Stops a reply whose body announces or reaches more than the bound, so memory stays
-// bounded whatever the server sends. Qt stops reading while its buffer is full; the
-// buffer holds a little more than the bound (Qt fills it in pieces of up to 256 KB and
-// waits once the next piece does not fit), so a body beyond the bound is always seen.
-void boundBody(QNetworkReply* reply, const std::shared_ptr<bool>& tooLarge)
-{
-    reply->setReadBufferSize(kMaxReplyBytes + 1024 * 1024);
-    const auto check = [reply, tooLarge] {
-        if (*tooLarge)
-            return;
-        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (reply->bytesAvailable() > kMaxReplyBytes
-            || (announced.isValid() && announced.toLongLong() > kMaxReplyBytes)) {
-            *tooLarge = true;
-            reply->abort();
-        }
-    };
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, check);
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, check);
-}
+// What one exchange waits for, kept as a child of its reply. Qt's network thread may
+// release the slot objects of a reply's connections, so those connections are member
+// functions that hold nothing: the promise and the time limit live here and go with the
+// reply, on the reply's own thread.
+class ReplyWatch : public QObject {
+public:
+    ReplyWatch(QNetworkReply* reply, qint64 limitMs) : QObject(reply), _reply(reply)
+    {
+        // Stops a reply whose body announces or reaches more than the bound, so memory
+        // stays bounded whatever the server sends. Qt stops reading while its buffer is
+        // full; the buffer holds a little more than the bound (Qt fills it in pieces of up
+        // to 256 KB and waits once the next piece does not fit), so a body beyond the
+        // bound is always seen.
+        reply->setReadBufferSize(kMaxReplyBytes + 1024 * 1024);
+        connect(reply, &QNetworkReply::metaDataChanged, this, &ReplyWatch::checkSize);
+        connect(reply, &QNetworkReply::readyRead, this, &ReplyWatch::checkSize);
+        connect(reply, &QNetworkReply::finished, this, &ReplyWatch::finish);
+        _limit = Clock::current().singleShot(limitMs, this, [this] {
+            _timedOut = true;
+            _reply->abort();
+        });
+    }
 
-Pending<Reply> watch(QNetworkReply* reply, qint64 limitMs)
-{
-    Promise<Reply> promise;
-    auto timedOut = std::make_shared<bool>(false);
-    auto tooLarge = std::make_shared<bool>(false);
-    boundBody(reply, tooLarge);
-    auto limit = std::make_shared<Timer>(Clock::current().singleShot(limitMs, reply, [reply, timedOut] {
-        *timedOut = true;
-        reply->abort();
-    }));
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise, timedOut, tooLarge, limit] {
-        limit->cancel();
-        reply->deleteLater();
-        if (*timedOut) {
-            promise.reject(Failure::timeout());
+    Pending<Reply> pending() const { return _promise.pending(); }
+
+private:
+    void checkSize()
+    {
+        if (_tooLarge)
+            return;
+        const QVariant announced = _reply->header(QNetworkRequest::ContentLengthHeader);
+        if (_reply->bytesAvailable() > kMaxReplyBytes
+            || (announced.isValid() && announced.toLongLong() > kMaxReplyBytes)) {
+            _tooLarge = true;
+            _reply->abort();
+        }
+    }
+
+    void finish()
+    {
+        _limit.cancel();
+        _reply->deleteLater();
+        if (_timedOut) {
+            _promise.reject(Failure::timeout());
             return;
         }
-        if (*tooLarge) {
-            promise.reject(Failure::transport(QStringLiteral("reply larger than %1 bytes").arg(kMaxReplyBytes)));
+        if (_tooLarge) {
+            _promise.reject(Failure::transport(QStringLiteral("reply larger than %1 bytes").arg(kMaxReplyBytes)));
             return;
         }
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const QVariant status = _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         // Errors below ContentAccessDenied are the line's own (refused, reset, TLS, proxy):
         // whatever arrived of a body then is not an answer.
         const bool lineFailed =
-            reply->error() != QNetworkReply::NoError && reply->error() < QNetworkReply::ContentAccessDenied;
+            _reply->error() != QNetworkReply::NoError && _reply->error() < QNetworkReply::ContentAccessDenied;
         if (!status.isValid() || lineFailed) {
-            promise.reject(Failure::transport(reply->errorString()));
+            _promise.reject(Failure::transport(_reply->errorString()));
             return;
         }
-        promise.resolve(Reply{status.toInt(), reply->readAll(), reply->rawHeader("Content-Type")});
-    });
-    return promise.pending();
+        _promise.resolve(Reply{status.toInt(), _reply->readAll(), _reply->rawHeader("Content-Type")});
+    }
+
+    QNetworkReply* const _reply;
+    Promise<Reply> _promise;
+    Timer _limit;
+    bool _timedOut = false;
+    bool _tooLarge = false;
+};
+
+Pending<Reply> watch(QNetworkReply* reply, qint64 limitMs)
+{
+    return (new ReplyWatch(reply, limitMs))->pending();
 }
 
 }  // namespace

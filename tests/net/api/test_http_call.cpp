@@ -81,6 +81,28 @@ private slots:
         QCOMPARE(clock.pendingTimers(), 0);
     }
 
+    // A client that goes with its requests in flight (a screen left before its answers):
+    // each request fails at once, and its time limit goes with it.
+    void requestsFailWhenTheirManagerGoes()
+    {
+        ManualClock clock;
+        LocalService service;
+        QVERIFY(service.listen(QHostAddress::LocalHost, 0, 0));
+        service.faults().script(kLogin, Fault::never(), -1);
+        auto nam = std::make_unique<QNetworkAccessManager>();
+        const QUrl url(service.generalBase() + kLogin);
+        const Pending<http_call::Reply> first = http_call::post(*nam, url, {}, "{}", 10'000);
+        const Pending<http_call::Reply> second = http_call::post(*nam, url, {}, "{}", 10'000);
+        QTRY_COMPARE(service.faults().count(kLogin), 2);
+        QCOMPARE(clock.pendingTimers(), 2);
+        nam.reset();
+        AWAIT_FAILURE(firstFailure, first);
+        QCOMPARE(firstFailure.kind, Failure::Kind::transport);
+        AWAIT_FAILURE(secondFailure, second);
+        QCOMPARE(secondFailure.kind, Failure::Kind::transport);
+        QCOMPARE(clock.pendingTimers(), 0);
+    }
+
     // A redirect elsewhere would carry the bearer token, and on 307 and 308 the login
     // body with the password, to another host: it is not followed, and the request fails
     // as a failure of the line.
