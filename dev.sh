@@ -78,8 +78,9 @@ case "${1:-}" in
     install_missing "${packages[@]}"
     configure -DKORVANE_BUILD_BENCH=ON
     build
+    # Only the programs: the build leaves folders of the same names beside them.
     for b in build/bench/bench_*; do
-      if [ -x "$b" ]; then QT_QPA_PLATFORM=offscreen "$b"; fi
+      if [ -f "$b" ] && [ -x "$b" ]; then QT_QPA_PLATFORM=offscreen "$b"; fi
     done
     ;;
   *)

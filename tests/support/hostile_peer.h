@@ -87,10 +87,11 @@ public:
     // The longest turn a hostile message may take: 100 ms, or on a machine so loaded that a
     // plain message of the same size (`plainMs`) comes near that, four times what it took:
     // never more than a small multiple of what its bytes cost. The address sanitizer checks
-    // every allocation, so reading many small values runs about 15 times slower there than
-    // in a normal build, twice the stretch of other work: its 100 ms stretch that far.
+    // every allocation, so reading many small values runs 13 to 20 times slower there than
+    // in a normal build (the more so while every processor runs a test), up to two and a
+    // half times the stretch of other work: its 100 ms stretch three times that far.
 #if defined(__SANITIZE_ADDRESS__)
-    static constexpr double kTurnFloorMs = 2 * 100.0 * kSlowBuildFactor;
+    static constexpr double kTurnFloorMs = 3 * 100.0 * kSlowBuildFactor;
 #else
     static constexpr double kTurnFloorMs = 100;
 #endif

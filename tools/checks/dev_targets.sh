@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks what dev.sh builds: "run" only the client and the local service (no test), "test"
-# everything. dev.sh runs from a scratch copy whose cmake, ctest and package query stand
-# in for the real ones; each build it asks for is turned into the list of commands that
-# ninja would run for it in an existing build folder.
+# everything; and that "bench" runs the benchmarks. dev.sh runs from a scratch copy whose
+# cmake, ctest and package query stand in for the real ones; each build it asks for is
+# turned into the list of commands that ninja would run for it in an existing build folder.
 #   tools/checks/dev_targets.sh <source folder> <ninja build folder> <ninja>
 set -euo pipefail
 root=$1 built=$2 ninja=$3
@@ -42,7 +42,14 @@ cat >"$scratch/build/tools/localservice/korvane-localservice" <<EOF
 #!/usr/bin/env bash
 echo service >>"$scratch/ran"
 EOF
-chmod +x "$scratch"/bin/* "$scratch/build/src/korvane" "$scratch/build/tools/localservice/korvane-localservice"
+# A benchmark, and the folder of generated sources the build leaves beside it.
+mkdir -p "$scratch/build/bench/bench_a_autogen"
+cat >"$scratch/build/bench/bench_a" <<EOF
+#!/usr/bin/env bash
+echo bench >>"$scratch/ran"
+EOF
+chmod +x "$scratch"/bin/* "$scratch/build/src/korvane" "$scratch/build/tools/localservice/korvane-localservice" \
+  "$scratch/build/bench/bench_a"
 
 failures=0
 fail() {
@@ -68,8 +75,11 @@ grep -q -- '-o src/korvane ' "$scratch/planned" || fail "test does not build the
 grep -q -- '-o tests/test_util ' "$scratch/planned" || fail "test does not build the tests"
 grep -qx ctest "$scratch/ran" || fail "test does not run the tests"
 
+dev bench || fail "bench stops before running its benchmarks"
+grep -qx bench "$scratch/ran" || fail "bench does not run the benchmarks"
+
 if ((failures)); then
   echo "0 passed, $failures failed"
   exit 1
 fi
-echo "dev_targets: run builds the client and the local service only; test builds everything"
+echo "dev_targets: run builds the client and the local service only; test builds everything; bench runs the benchmarks"
