@@ -36,18 +36,18 @@ qsizetype inboundRoom(qsizetype last)
 constexpr qsizetype kInboundSharedTexts = 512;
 constexpr qsizetype kInboundSharedLength = 24;
 
-void inboundShare(QSet<QString>& shared, QString& text)
+void inboundShare(QSet<KvTextKey>& shared, QString& text)
 {
     if (text.isEmpty() || text.size() > kInboundSharedLength)
         return;
-    if (const auto it = shared.constFind(text); it != shared.cend())
-        text = *it;
+    if (const auto it = shared.constFind(KvTextKey{text}); it != shared.cend())
+        text = it->text;
     else if (shared.size() < kInboundSharedTexts)
-        shared.insert(text);
+        shared.insert(KvTextKey{text});
 }
 
 // A member's texts that many members share, held once.
-void inboundShare(QSet<QString>& shared, LobbyPlayer& player)
+void inboundShare(QSet<KvTextKey>& shared, LobbyPlayer& player)
 {
     for (QString* text : {&player.status, &player.rankLabel, &player.state, &player.cond, &player.member,
                           &player.region})

@@ -5,6 +5,7 @@
 #include "net/lobby/ongoing_game.h"
 #include "util/json/json.h"
 #include "util/json/json_bounded.h"
+#include "util/text/text_hash.h"
 
 #include <QList>
 #include <QSet>
@@ -39,7 +40,7 @@ struct LobbySeenLists {
     // The short texts that many members share (a status, a rank, a region), held once:
     // the members' records point at these, so copying and dropping a roster of
     // thousands touches a few texts and not one of each per member.
-    QSet<QString> sharedTexts;
+    QSet<KvTextKey> sharedTexts;
     // The serial of the next list read. Each reader starts at a random place, so that the
     // serials of two links, one after the other, do not meet.
     quint64 nextSerial = firstSerial();

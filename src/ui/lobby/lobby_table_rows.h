@@ -3,6 +3,7 @@
 #include "net/lobby/lobby_player.h"
 #include "net/lobby/ongoing_game.h"
 #include "net/room_lobby/lobby_rows.h"
+#include "util/text/text_hash.h"
 
 #include <QHash>
 #include <QList>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -120,7 +122,9 @@ public:
         // One table for both sides, one operation a record: 1 + the index into theirs
         // while unpaired, kTaken once a record of mine has the id.
         constexpr qsizetype kTaken = -1;
-        QHash<Id, qsizetype> byId;
+        // Text ids by view, hashed by kvTextHash: the records outlive the table.
+        using Hashed = std::conditional_t<std::is_same_v<Id, QString>, KvTextView, Id>;
+        QHash<Hashed, qsizetype> byId;
         byId.reserve(qsizetype(theirs.size() + mine.size()));
         if (const auto* other = dynamic_cast<const LobbyRecordRows*>(&before)) {
             for (std::size_t k = 0; k < theirs.size(); ++k) {

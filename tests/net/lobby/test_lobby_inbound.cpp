@@ -316,8 +316,8 @@ private slots:
             QCOMPARE(read.constFirst().status.constData(), read.constLast().status.constData());
         }
         QVERIFY(seen.sharedTexts.size() <= 512);
-        for (const QString& held : std::as_const(seen.sharedTexts))
-            QVERIFY(held.size() <= 24);
+        for (const KvTextKey& held : std::as_const(seen.sharedTexts))
+            QVERIFY(held.text.size() <= 24);
     }
 
     // Elements that begin alike, or as one of the last list began and then go on
