@@ -22,8 +22,8 @@ struct KvTextKey {
 // A text keyed by kvTextHash without a copy, for a table that its texts outlive.
 struct KvTextView {
     QStringView text;
-    KvTextView(QStringView view) : text(view) {}
     KvTextView(const QString& held) : text(held) {}
+    KvTextView(QString&&) = delete;  // a temporary would leave the key dangling
     friend bool operator==(KvTextView a, KvTextView b) noexcept { return a.text == b.text; }
     friend size_t qHash(KvTextView key, size_t seed = 0) noexcept { return kvTextHash(key.text, seed); }
 };
