@@ -7,9 +7,10 @@
 
 // A seeded hash of a text, for QHash and QSet keys on hot paths. Qt's own hash of a text
 // under 16 bytes pairs a wide masked load with legacy SSE steps, and processors that
-// charge for that switch take 30 to 40 times as long as for a longer text (170 ns
-// against 5 ns a hash, measured on the build machines). A short text is hashed here as
-// two words mixed with the seed, as Qt mixes an integer key; a longer one by Qt.
+// charge for that switch take 30 times as long as for a longer text (125 to 180 ns
+// against 4 to 9 ns a hash, measured on the build machines). A short text is hashed here
+// as two words mixed with the seed, as Qt mixes an integer key (13 ns there); a longer
+// one by Qt.
 size_t kvTextHash(QStringView text, size_t seed = 0) noexcept;
 
 // A text keyed by kvTextHash.
