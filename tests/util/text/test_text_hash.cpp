@@ -25,15 +25,17 @@ private slots:
             QCOMPARE(hashes.size(), texts.size());
         }
         QHash<KvTextKey, int> byText;
-        for (int i = 0; i < texts.size(); ++i)
+        QHash<KvTextView, int> byView;
+        for (int i = 0; i < texts.size(); ++i) {
             byText.insert(KvTextKey{texts.at(i)}, i);
+            byView.insert(texts.at(i), i);
+        }
         QCOMPARE(byText.size(), texts.size());
+        QCOMPARE(byView.size(), texts.size());
         for (int i = 0; i < texts.size(); ++i) {
             // An equal text held elsewhere finds the entry, by copy and by view.
             const QString copy(texts.at(i).constData(), texts.at(i).size());
             QCOMPARE(byText.value(KvTextKey{copy}, -1), i);
-            QHash<KvTextView, int> byView;
-            byView.insert(texts.at(i), i);
             QCOMPARE(byView.value(KvTextView(copy), -1), i);
         }
     }
