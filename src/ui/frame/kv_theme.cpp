@@ -77,10 +77,14 @@ void kv_theme::apply()
 void kv_theme::makeFilled(QAbstractButton* button)
 {
     QPalette p = button->palette();
+    // Setting a role sets it in every group: the greyed text of a disabled button is
+    // taken first, or it would turn white on the pale fill below and vanish.
+    const QColor greyedText = p.color(QPalette::Disabled, QPalette::ButtonText);
     const QColor seed = QColor::fromRgba(seedColour);
     p.setColor(QPalette::Button, seed);
     p.setColor(QPalette::ButtonText, Qt::white);
     p.setColor(QPalette::Disabled, QPalette::Button, tone(seed, 225, 0.1));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, greyedText);
     button->setPalette(p);
     QFont font = button->font();
     font.setBold(true);

@@ -236,6 +236,8 @@ Pending<std::optional<int>> MailRoomScreen::_pickApplyCount(int initial)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto* row = new QHBoxLayout;
+    // A child layout takes its parent's spacing, none here: the label would touch the selector.
+    row->setSpacing(8);
     row->addWidget(dialogText(u"対局申込数"_s, 13));
     auto* selector = new QComboBox;
     selector->setObjectName(u"applyCount"_s);
