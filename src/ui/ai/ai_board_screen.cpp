@@ -197,6 +197,8 @@ QWidget* AiBoardScreen::_rightPanel()
     const QStringList names{u"始める"_s, u"一覧"_s, u"推奨"_s, u"質問"_s, u"控え"_s};
     for (int i = 0; i < names.size(); ++i) {
         auto* tab = new QPushButton(names[i], panel);
+        // Equal shares of the column, whatever width the style would give a button.
+        tab->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         tab->setCursor(Qt::PointingHandCursor);
         connect(tab, &QPushButton::clicked, this, [this, i] { _state->setTab(i); });
         strip->addWidget(tab, 1);

@@ -4,6 +4,8 @@
 #include "ui/ai/ai_board_screen_state.h"
 #include "ui/ai/ai_board_tab_rules.h"
 #include "ui/ai/ai_board_controls.h"
+#include "ui/ai/ai_row_button.h"
+#include "ui/frame/kv_flow_layout.h"
 #include "util/ai/ai_logic_320.h"
 
 #include <QHBoxLayout>
@@ -40,17 +42,21 @@ QHBoxLayout* aiTabRow(QVBoxLayout* column)
     return row;
 }
 
+// Chips side by side, going on in a second line where the column is too narrow for
+// them in one.
+KvFlowLayout* aiChipRow(QVBoxLayout* column)
+{
+    auto* holder = new QWidget;
+    auto* row = new KvFlowLayout(holder, 4);
+    column->addWidget(holder);
+    return row;
+}
+
 // A text line that reacts to a tap over its whole width (none: it does not react);
 // light blue while selected.
 QPushButton* aiRow(const QString& text, bool selected, std::function<void()> onTap)
 {
-    auto* row = new QPushButton(text);
-    QFont font = row->font();
-    font.setPointSizeF(11.5);
-    row->setFont(font);
-    row->setStyleSheet(u"QPushButton { text-align: left; color: rgba(0, 0, 0, 222); background: %1; border: none;"
-                       " padding: 2px 4px; }"_s.arg(selected ? u"#E3F2FD"_s : u"transparent"_s));
-    row->setProperty("selected", selected);
+    auto* row = new AiRowButton(text, selected);
     if (onTap)
         QObject::connect(row, &QPushButton::clicked, row, [onTap = std::move(onTap)] { onTap(); });
     return row;
@@ -122,24 +128,22 @@ QWidget* AiBoardTabs::_startTab()
     auto* body = new QWidget;
     QVBoxLayout* column = aiTabColumn(body);
     column->addWidget(AiBoardControls::_small(u"型は、ご登録の段級位で決まります。"_s, {false, kTabGrey}));
-    QHBoxLayout* types = aiTabRow(column);
+    KvFlowLayout* types = aiChipRow(column);
     const std::pair<QString, QString> typeChips[] = {
         {u"A"_s, u"振り返り（おまかせ）"_s}, {u"B"_s, u"お尋ね（自分で選ぶ）"_s}, {u"C"_s, u"段階しぼり"_s}};
     for (const auto& chip : typeChips) {
         const QString letter = chip.first;
         types->addWidget(AiBoardControls::_sel(chip.second, s.jobType() == letter, [&s, letter] { s.setJobType(letter); }));
     }
-    types->addStretch();
     column->addWidget(AiBoardControls::_small(rules::aiTypeText(s.jobType()), {false, kTabGrey}));
 
     if (s.jobType() == u"C") {
-        QHBoxLayout* stages = aiTabRow(column);
+        KvFlowLayout* stages = aiChipRow(column);
         for (int i = 1; i <= 3; ++i) {
             const rules::AiStageChip chip = rules::aiStageChip(i, home->stages);
             stages->addWidget(AiBoardControls::_sel(chip.label, s.stage() == i,
                                     chip.tappable ? std::function<void()>([&s, i] { s.setStage(i); }) : nullptr));
         }
-        stages->addStretch();
     }
 
     if (s.jobType() == u"B") {

@@ -160,6 +160,43 @@ private slots:
         // The question's point carries the "？" on the board.
         QVERIFY(h.s()._boardArea().focus >= 0);
     }
+
+    // The right panel keeps within its column of 370 in the wide layout: every tab, and
+    // the start tab with each job type's chips, fits without a part cut off at the
+    // window's edge.
+    void panelFitsItsColumn()
+    {
+        PageHost h;
+        QVERIFY(QTest::qWaitForWindowExposed(&h.navigator));
+        QVERIFY(waitUntil([&] { return h.s().home().has_value(); }));
+        QVERIFY(h.ordered(u"AIで検討する"_s));
+        QVERIFY(waitUntil([&] { return h.s()._result() != nullptr; }));
+        QVERIFY(h.page->wide());
+        const auto outside = [&]() -> QString {
+            spinEvents();
+            // Searched from the end: depth first, the widgets inside come after their parents.
+            const QList<QWidget*> all = h.page->findChildren<QWidget*>();
+            for (auto it = all.crbegin(); it != all.crend(); ++it) {
+                const QWidget* w = *it;
+                const int right = w->mapTo(h.page, QPoint(w->width(), 0)).x();
+                if (w->isVisibleTo(h.page) && right > h.page->width())
+                    return u"%1 \"%2\" ends at %3 of %4"_s.arg(QString::fromLatin1(w->metaObject()->className()))
+                        .arg(w->property("text").toString())
+                        .arg(right)
+                        .arg(h.page->width());
+            }
+            return {};
+        };
+        for (const QString& type : {u"A"_s, u"B"_s, u"C"_s}) {
+            h.s().setTab(0);
+            h.s().setJobType(type);
+            QVERIFY2(outside().isEmpty(), qPrintable(u"start tab, type "_s + type + u": "_s + outside()));
+        }
+        for (int tab = 1; tab <= 4; ++tab) {
+            h.s().setTab(tab);
+            QVERIFY2(outside().isEmpty(), qPrintable(u"tab %1: "_s.arg(tab) + outside()));
+        }
+    }
 };
 
 KORVANE_TEST(TestAiBoardPageTabs)
