@@ -140,7 +140,7 @@ void LobbyResidents::fillGames(qint64 room, int count)
 {
     for (int n = 0; n < count; ++n) {
         QList<Json>& list = _games[room];
-        const Json game = residentGame(_nextGame++, int(list.size()));
+        const Json game = residentGame(_nextGame++, _gamesFilled++);
         list.append(game);
         if (_listed)
             _listed(room, game, true);

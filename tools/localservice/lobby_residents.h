@@ -36,7 +36,9 @@ public:
     bool removeMember(const QString& uid);
     // A game's entry ("game" set); a later entry with the same id replaces it.
     void addGame(qint64 room, const Json& game);
-    // `count` games more, ids from 9000 on, some of them finished or with a player away.
+    // `count` games more, ids from 9000 on, some of them finished or with a player away;
+    // each made so far has players of its own, so a game made in place of one that ended
+    // is not another copy of the last.
     void fillGames(qint64 room, int count);
     // Takes a game out of its room's list; false when no room lists it.
     bool removeGame(const QString& id);
@@ -69,4 +71,5 @@ private:
     QHash<QString, Json> _memberFields;
     std::optional<QString> _telop;
     qint64 _nextGame = 9000;
+    int _gamesFilled = 0;
 };

@@ -21,6 +21,20 @@ QStringList residentsUids(const QList<Json>& members)
 class TestLobbyResidents : public QObject {
     Q_OBJECT
 private slots:
+    // A game made in place of one taken out has players of its own, not those of the
+    // last game listed.
+    void aGameMadeAnewHasPlayersOfItsOwn()
+    {
+        LobbyResidents residents;
+        residents.fillGames(0, 5);
+        QVERIFY(residents.removeGame(QString::number(residents.games(0).first()["game"].get<qint64>())));
+        residents.fillGames(0, 1);
+        QSet<std::string> pairs;
+        for (const Json& game : residents.games(0))
+            pairs.insert(kvjson::dump(game["white"]) + kvjson::dump(game["black"]));
+        QCOMPARE(pairs.size(), 5);
+    }
+
     void fillsRoomsOfAnySize()
     {
         LobbyResidents residents;
