@@ -19,7 +19,7 @@ AiRowButton::AiRowButton(const QString& text, bool selected, QWidget* parent) : 
     small.setPointSizeF(11.5);
     setFont(small);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
+    policy.setHeightForWidth(true);  // what layouts ask of a widget without a layout
     setSizePolicy(policy);
     setProperty("selected", selected);
 }
