@@ -79,6 +79,12 @@ public:
         }
         return waitUntil([&] { return !s().polling() && s().home() && s().home()->saved.first().status == u"done"; });
     }
+    // The page shown with its home, a review ordered with AIで検討する and its answer open.
+    bool answered()
+    {
+        return QTest::qWaitForWindowExposed(&navigator) && waitUntil([&] { return s().home().has_value(); })
+            && ordered(u"AIで検討する"_s) && waitUntil([&] { return s()._result() != nullptr; });
+    }
 
     AiFlowRig f;
     KvNavigator navigator;
@@ -97,10 +103,7 @@ private slots:
     void questionOnTheBoard()
     {
         PageHost h;
-        QVERIFY(QTest::qWaitForWindowExposed(&h.navigator));
-        QVERIFY(waitUntil([&] { return h.s().home().has_value(); }));
-        QVERIFY(h.ordered(u"AIで検討する"_s));
-        QVERIFY(waitUntil([&] { return h.s()._result() != nullptr; }));
+        QVERIFY(h.answered());
         QVERIFY(h.shows(u"悪手（損の大きい手）"_s));
         QVERIFY(h.page->findChild<QWidget*>(u"ai_graph"_s));
         QVERIFY(h.page->findChild<QWidget*>(u"ai_avg_table"_s));
@@ -167,10 +170,7 @@ private slots:
     void panelFitsItsColumn()
     {
         PageHost h;
-        QVERIFY(QTest::qWaitForWindowExposed(&h.navigator));
-        QVERIFY(waitUntil([&] { return h.s().home().has_value(); }));
-        QVERIFY(h.ordered(u"AIで検討する"_s));
-        QVERIFY(waitUntil([&] { return h.s()._result() != nullptr; }));
+        QVERIFY(h.answered());
         QVERIFY(h.page->wide());
         const auto outside = [&]() -> QString {
             spinEvents();
