@@ -6,6 +6,7 @@
 #include "ui/ai/ai_board_controls.h"
 #include "ui/ai/ai_board_tabs.h"
 #include "ui/frame/kv_dialog.h"
+#include "ui/frame/kv_retire.h"
 #include "ui/game/game_view_parts.h"
 #include "util/ai/ai_logic_320.h"
 
@@ -264,13 +265,7 @@ void AiBoardScreen::_renderTabs()
 void AiBoardScreen::_refill(QVBoxLayout* holder, const Part& part)
 {
     // A part may be rebuilt from inside one of its own handlers: the old one goes later.
-    while (QLayoutItem* item = holder->takeAt(0)) {
-        if (QWidget* old = item->widget()) {
-            old->hide();
-            old->deleteLater();
-        }
-        delete item;
-    }
+    kvRetire(holder);
     if (!part)
         return;
     if (QWidget* built = part(*this, holder->parentWidget())) {

@@ -1,7 +1,6 @@
 #include "ui/lesson/lesson_fields.h"
 
 #include <QComboBox>
-#include <QLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -36,19 +35,6 @@ Items itemsOf(const QList<qint64>& values, const std::function<QString(qint64)>&
 QString minutesText(qint64 n)
 {
     return QString::number(n) + QStringLiteral("分");
-}
-
-void clearLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* gone = item->widget()) {
-            gone->hide();
-            gone->deleteLater();
-        } else if (QLayout* inner = item->layout()) {
-            clearLayout(inner);
-        }
-        delete item;
-    }
 }
 
 QScrollArea* scrolled(QWidget* content, bool barShown)

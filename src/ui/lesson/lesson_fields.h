@@ -8,7 +8,6 @@
 #include <utility>
 
 class QComboBox;
-class QLayout;
 class QScrollArea;
 class QWidget;
 
@@ -27,9 +26,6 @@ Items itemsOf(const QList<qint64>& values, const std::function<QString(qint64)>&
 // "<n>分".
 QString minutesText(qint64 n);
 
-// Takes every item out of the layout; their widgets go once the event loop turns, so a
-// widget may clear the layout it stands in from its own signal.
-void clearLayout(QLayout* layout);
 // `content` in a vertical scroll area without a frame, never scrolling sideways; the bar
 // always shown when `barShown`, else as needed.
 QScrollArea* scrolled(QWidget* content, bool barShown = false);

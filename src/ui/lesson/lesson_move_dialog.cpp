@@ -1,5 +1,6 @@
 #include "ui/lesson/lesson_move_dialog.h"
 
+#include "ui/frame/kv_retire.h"
 #include "ui/frame/kv_theme.h"
 #include "ui/lesson/lesson_fields.h"
 #include "ui/lesson/lesson_kit.h"
@@ -43,7 +44,7 @@ LessonMoveDialog::LessonMoveDialog(Json reservation, QList<Json> targets, bool c
 
 void LessonMoveDialog::_paint()
 {
-    lesson_fields::clearLayout(_rows);
+    kvRetire(_rows);
     const std::optional<qint64> chosen = *_chosen;
     _rows->addWidget(lesson_kit::note(_reserveHead(_reservation), 12.5, true));
     _rows->addWidget(lesson_kit::note(QStringLiteral("お振り替え先をお選びください"), 12, true));

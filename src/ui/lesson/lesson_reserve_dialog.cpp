@@ -1,5 +1,6 @@
 #include "ui/lesson/lesson_reserve_dialog.h"
 
+#include "ui/frame/kv_retire.h"
 #include "ui/frame/kv_theme.h"
 #include "ui/lesson/lesson_fields.h"
 #include "ui/lesson/lesson_kit.h"
@@ -54,7 +55,7 @@ LessonReserveDialog::LessonReserveDialog(LessonScreen227State& st, Json slot,
 
 void LessonReserveDialog::_paint()
 {
-    lesson_fields::clearLayout(_head);
+    kvRetire(_head);
     if (!_st)
         return;
     const LessonScreen227State& st = *_st;
@@ -79,7 +80,7 @@ void LessonReserveDialog::_paint()
 
 void LessonReserveDialog::_paintRows(bool cardButton, const QString& notice)
 {
-    lesson_fields::clearLayout(_rows);
+    kvRetire(_rows);
     _rowsShown = std::pair(cardButton, notice);
     const auto& v = *_values;
     const auto store = [this](auto change) {

@@ -2,6 +2,7 @@
 
 #include "ui/frame/kv_app_bar.h"
 #include "ui/frame/kv_dialog.h"
+#include "ui/frame/kv_retire.h"
 #include "ui/frame/kv_theme.h"
 #include "ui/lesson/lesson_fields.h"
 #include "ui/lesson/lesson_kit.h"
@@ -137,7 +138,7 @@ Pending<bool> LessonScreen227::_ask(const QString& title, const QString& body)
 
 void LessonScreen227::_rebuild()
 {
-    lesson_fields::clearLayout(_body);
+    kvRetire(_body);
     const LessonScreen227State& st = *_state;
     _refresh->setEnabled(!st._busy);
     auto* who = new QLabel(lesson_logic_227::lessonWhoText(st._homeText("name"), st._pro()));

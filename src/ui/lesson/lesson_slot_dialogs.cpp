@@ -1,5 +1,6 @@
 #include "ui/lesson/lesson_slot_dialogs.h"
 
+#include "ui/frame/kv_retire.h"
 #include "ui/frame/kv_theme.h"
 #include "ui/lesson/lesson_fields.h"
 #include "ui/lesson/lesson_kit.h"
@@ -60,7 +61,7 @@ LessonSlotAddDialog::LessonSlotAddDialog(std::shared_ptr<lesson_screen_227::Less
 
 void LessonSlotAddDialog::_paint()
 {
-    lesson_fields::clearLayout(_rows);
+    kvRetire(_rows);
     auto& v = *_values;
     const auto store = [this](auto change) {
         return [this, change](std::optional<qint64> picked) {
@@ -135,7 +136,7 @@ LessonSlotCancelDialog::LessonSlotCancelDialog(Json slot, QStringList reasons, s
 
 void LessonSlotCancelDialog::_paint()
 {
-    lesson_fields::clearLayout(_rows);
+    kvRetire(_rows);
     const qint64 used = lesson_logic_227::_num(_slot, "used");
     _rows->addWidget(lesson_kit::note(lesson_logic_227::lessonSlotLine(_slot), 12));
     if (used > 0)

@@ -1,6 +1,7 @@
 #include "ui/lobby/lobby_walkin_dialog.h"
 
 #include "ui/frame/kv_dialog.h"
+#include "ui/frame/kv_retire.h"
 #include "ui/lesson/lesson_kit.h"
 #include "ui/lesson/lesson_screen_state.h"
 #include "ui/lesson/total_banner.h"
@@ -37,13 +38,7 @@ private:
     void _redraw()
     {
         // The drop-down that changed is still inside its own signal: it goes later.
-        while (QLayoutItem* item = _column->takeAt(0)) {
-            if (QWidget* gone = item->widget()) {
-                gone->hide();
-                gone->deleteLater();
-            }
-            delete item;
-        }
+        kvRetire(_column);
         _fill();
     }
 

@@ -4,6 +4,7 @@
 #include "net/mail/mail_bounds.h"
 #include "net/mail/mail_designate.h"
 #include "net/mail/mail_room_rules.h"
+#include "ui/frame/kv_retire.h"
 #include "ui/frame/kv_theme.h"
 #include "ui/mail/mail_dialog_body.h"
 #include "util/json/json.h"
@@ -192,13 +193,7 @@ void DesignateDialog::fillContacts()
 
 void DesignateDialog::fillPending()
 {
-    while (QLayoutItem* item = _pendingColumn->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    kvRetire(_pendingColumn);
     _pending->setVisible(!_book->ownPending.isEmpty());
     if (_book->ownPending.isEmpty())
         return;

@@ -3,6 +3,7 @@
 #include "net/mail/mail_room_state.h"
 #include "ui/chat/chat_menu_button.h"
 #include "ui/frame/kv_flow_layout.h"
+#include "ui/frame/kv_retire.h"
 #include "ui/frame/kv_touch_layout.h"
 #include "ui/mail/mail_room_panels.h"
 #include "util/rooms/korvane_rooms.h"
@@ -10,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
-#include <QSet>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -120,17 +120,7 @@ void MailRightButtons::refresh()
     // The buttons are made anew; the old ones go later, as a press of one of them may be
     // what led here.
     auto* column = static_cast<QVBoxLayout*>(layout());
-    while (QLayoutItem* item = column->takeAt(0)) {
-        if (QLayout* row = item->layout())
-            while (QLayoutItem* inner = row->takeAt(0)) {
-                if (QWidget* w = inner->widget()) {
-                    w->hide();
-                    w->deleteLater();
-                }
-                delete inner;
-            }
-        delete item;
-    }
+    kvRetire(column);
     _shown.clear();
     const KvRoomColors& rc = _st._rc();
     setStyleSheet(u"MailRightButtons{background:%1;}"_s.arg(mail_room_panels::hexOf(rc.buttonBar)));

@@ -4,6 +4,7 @@
 #include "net/mail/mail_anticipation_client.h"
 #include "net/mail/mail_room_state.h"
 #include "ui/frame/kv_flow_layout.h"
+#include "ui/frame/kv_retire.h"
 #include "util/rooms/korvane_rooms.h"
 
 #include <QFrame>
@@ -288,25 +289,8 @@ void MailLeftButtons::refresh()
     using mail_room_panels::roomButton;
     // The buttons are made anew; the old ones go later, as a press of one of them may be
     // what led here.
-    QSet<QWidget*> retired;
-    const auto retire = [&retired](QLayoutItem* item) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-            retired.insert(widget);
-        }
-    };
     auto* column = static_cast<QVBoxLayout*>(layout());
-    while (QLayoutItem* item = column->takeAt(0)) {
-        if (QLayout* rowLayout = item->layout()) {
-            while (QLayoutItem* inner = rowLayout->takeAt(0)) {
-                retire(inner);
-                delete inner;
-            }
-        }
-        retire(item);
-        delete item;
-    }
+    kvRetire(column);
     setStyleSheet(QStringLiteral("MailLeftButtons{background:%1;}").arg(hex(_st._rc().buttonBar)));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor::fromRgba(_st._rc().buttonBar));
@@ -362,9 +346,9 @@ void MailLeftButtons::refresh()
     second->addWidget(smallText(QStringLiteral("被申込 ") + two(_st._desReceived), 12, true, kRed));
     // Shown now rather than at the layout's next turn, so one update paints them.
     if (isVisible())
-        for (QWidget* widget : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (!retired.contains(widget))
-                widget->show();
+        for (const KvFlowLayout* row : {first, second})
+            for (int i = 0; i < row->count(); ++i)
+                row->itemAt(i)->widget()->show();
 }
 
 MailStatsPanel::MailStatsPanel(MailRoomState& st, QWidget* parent) : QWidget(parent), _st(st)

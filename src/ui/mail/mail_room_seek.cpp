@@ -10,6 +10,7 @@
 #include "net/mail/mail_seek_rules.h"
 #include "ui/frame/kv_dialog.h"
 #include "ui/frame/kv_navigator.h"
+#include "ui/frame/kv_retire.h"
 #include "ui/frame/kv_theme.h"
 #include "ui/mail/mail_dialog_body.h"
 #include "ui/mail/mail_room_screen.h"
@@ -85,13 +86,7 @@ private:
     void rebuild()
     {
         setTitle(u"対局申込の状況（対局待"_s + QString::number(_st._applyRemaining) + u"）"_s);
-        while (QLayoutItem* item = _rows->takeAt(0)) {
-            if (QWidget* widget = item->widget()) {
-                widget->hide();
-                widget->deleteLater();
-            }
-            delete item;
-        }
+        kvRetire(_rows);
         for (const Json& seek : std::as_const(_seeks)) {
             auto* row = new QWidget;
             auto* line = new QHBoxLayout(row);

@@ -7,6 +7,7 @@
 #include "ui/frame/kv_app_bar.h"
 #include "ui/frame/kv_navigator.h"
 #include "ui/frame/kv_snack_bar.h"
+#include "ui/frame/kv_theme.h"
 #include "ui/record_search/kifu_search_list.h"
 #include "ui/replay/replay_screen.h"
 #include "util/json/json.h"
@@ -38,6 +39,20 @@ QLabel* searchCaption(const QString& text)
     auto* label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     return label;
+}
+
+// A kind to search: a rounded chip, outlined while left out and filled with the
+// program's colour while chosen, so that the choice reads at a glance.
+QPushButton* searchChip(const QString& label)
+{
+    auto* chip = new QPushButton(label);
+    chip->setCheckable(true);
+    chip->setStyleSheet(u"QPushButton { background: white; color: %1; border: 1px solid #9E9E9E;"
+                        " border-radius: 12px; padding: 3px 12px; }"
+                        " QPushButton:checked { background: %2; color: white; border-color: %2; font-weight: bold; }"_s
+                            .arg(QColor::fromRgba(kv_theme::seedColour).darker(300).name(),
+                                 QColor::fromRgba(kv_theme::seedColour).name()));
+    return chip;
 }
 
 }  // namespace
@@ -102,8 +117,7 @@ QWidget* KifuSearchScreen::_form()
     auto* kinds = new QHBoxLayout;
     kinds->addWidget(searchCaption(u"検索対象"_s));
     for (const QString& kind : kifu_search_screen::allKinds()) {
-        auto* chip = new QPushButton(kifu_search_screen::kindLabel(kind));
-        chip->setCheckable(true);
+        QPushButton* chip = searchChip(kifu_search_screen::kindLabel(kind));
         chip->setChecked(true);
         connect(chip, &QPushButton::toggled, this, [this, kind](bool on) { setKindChosen(kind, on); });
         _chips.append(chip);

@@ -3,6 +3,7 @@
 #include "net/game/rec_finish_form.h"
 #include "net/game/recorder_room.h"
 #include "ui/frame/kv_app_bar.h"
+#include "ui/frame/kv_retire.h"
 #include "ui/game/game_room_board.h"
 #include "ui/game/game_view_parts.h"
 #include "ui/recorder/recorder_controls.h"
@@ -33,13 +34,7 @@ constexpr quint32 kRecorderLeave = 0xFF424242;
 void recorderPut(QWidget* slot, QWidget* part)
 {
     QLayout* layout = slot->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* old = item->widget()) {
-            old->hide();
-            old->deleteLater();
-        }
-        delete item;
-    }
+    kvRetire(layout);
     if (part)
         layout->addWidget(part);
 }

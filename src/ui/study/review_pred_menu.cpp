@@ -1,6 +1,7 @@
 #include "ui/study/review_pred_menu.h"
 
 #include "net/study/review_text.h"
+#include "ui/frame/kv_retire.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -80,13 +81,7 @@ void ReviewPredMenu::_show()
     _back->setVisible(!_path.isEmpty());
     _where->setText(_path.isEmpty() ? u"述語メニュー"_s : _path.join(u" ▶ "_s));
     // A row may be the one being tapped: it goes once its event is done.
-    while (QLayoutItem* item = _rows->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    kvRetire(_rows);
     QWidget* host = _rows->parentWidget();
     const review_screen::KtPredLevel level = review_screen::ktPredLevel(_entries, _path);
     for (const QString& folder : level.folders) {

@@ -2,6 +2,7 @@
 
 #include "messages/kt_msg.h"
 #include "net/study/review_refs.h"
+#include "ui/frame/kv_retire.h"
 #include "ui/study/review_board_area.h"
 #include "ui/study/review_del_restore_box.h"
 #include "ui/study/review_ops_box.h"
@@ -176,13 +177,7 @@ void ReviewScreen::_refTreePanel()
         return;
     _refShown = shown;
     // A row may be the one being tapped: it goes once its event is done.
-    while (QLayoutItem* item = _refRows->takeAt(0)) {
-        if (QWidget* row = item->widget()) {
-            row->hide();
-            row->deleteLater();
-        }
-        delete item;
-    }
+    kvRetire(_refRows);
     QWidget* host = _refRows->parentWidget();
     if (rows.isEmpty()) {
         _refRows->addWidget(ktFramePanel(u"（参考図はまだありません）"_s, host));

@@ -1,6 +1,7 @@
 #include "ui/study/review_tabs.h"
 
 #include "engine/review_275.h"
+#include "ui/frame/kv_retire.h"
 #include "ui/study/kt_line_list.h"
 #include "ui/study/review_screen_state.h"
 
@@ -77,17 +78,6 @@ void tabsDim(QWidget* widget, bool dim)
         widget->setGraphicsEffect(effect);
     }
     effect->setOpacity(kDimmed);
-}
-
-void tabsClear(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget())
-            w->deleteLater();
-        else if (QLayout* inner = item->layout())
-            tabsClear(inner);
-        delete item;
-    }
 }
 
 }  // namespace
@@ -302,7 +292,7 @@ void ReviewTabs::_renderMembers()
     if (key == _membersShown && _memberRows->count() > 0)
         return;
     _membersShown = key;
-    tabsClear(_memberRows);
+    kvRetire(_memberRows);
     QWidget* host = _memberRows->parentWidget();
     if (!any) {
         QLabel* none = tabsLabel(u"（参加者はまだいらっしゃいません）"_s, 12, false, host, kGrey54);

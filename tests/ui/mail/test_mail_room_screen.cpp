@@ -7,6 +7,7 @@
 #include "support/test_registry.h"
 #include "ui/frame/kv_navigator.h"
 #include "ui/mail/mail_list_view.h"
+#include "ui/mail/mail_right_buttons.h"
 #include "ui/mail/mail_room_panels.h"
 #include "ui/mail/mail_room_screen.h"
 #include "util/json/json.h"
@@ -143,6 +144,31 @@ private slots:
         const auto moved = awaitOutcome(result);
         QVERIFY(moved && moved->ok());
         QVERIFY(moved->value() == u"交遊対局室"_s);
+    }
+
+    // The button bars are made anew as the room changes; no button of an old bar stays
+    // shown behind the new one, where a tap between two buttons would still press it.
+    void barsKeepNoOldButtons()
+    {
+        fill();
+        QVERIFY(open(960));
+        f.st()._switchKind(u"friendly"_s);
+        f.st()._switchBox(MailBoxKind::sent);
+        f.st()._switchBox(MailBoxKind::finished);
+        f.st()._switchBox(MailBoxKind::inbox);
+        for (QWidget* bar : {static_cast<QWidget*>(f.room->findChild<MailRightButtons*>()),
+                             static_cast<QWidget*>(f.room->findChild<MailLeftButtons*>())}) {
+            QVERIFY(bar);
+            QList<QRect> shown;
+            for (const QAbstractButton* button : bar->findChildren<QAbstractButton*>())
+                if (button->isVisible()) {
+                    for (const QRect& other : std::as_const(shown))
+                        QVERIFY2(!other.intersects(button->geometry()), qPrintable(button->text()));
+                    QVERIFY2(bar->rect().contains(button->geometry()), qPrintable(button->text()));
+                    shown << button->geometry();
+                }
+            QVERIFY(shown.size() >= 6);
+        }
     }
 };
 

@@ -10,9 +10,12 @@
 #include "ui/replay/replay_screen.h"
 #include "ui/replay/replay_screen_state.h"
 
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -76,6 +79,30 @@ private slots:
         for (const QString& kind : {u"正規"_s, u"終局案"_s, u"検討"_s})
             page->setKindChosen(kind, false);
         QVERIFY(!page->searchButton()->isEnabled());
+    }
+
+    // A chosen kind reads apart from one left out: their chips' fills differ clearly.
+    void chosenKindsStandOut()
+    {
+        LobbyRig rig;
+        QVERIFY(rig.enter());
+        KifuSearchScreen* page = openSearch(rig);
+        QVERIFY(page);
+        page->setKindChosen(u"終局案"_s, false);
+        const auto fillOf = [page](const QString& label) {
+            for (QPushButton* chip : page->findChildren<QPushButton*>())
+                if (chip->text() == label) {
+                    const QImage image = chip->grab().toImage();
+                    return image.pixelColor(image.width() / 2, 3);
+                }
+            return QColor();
+        };
+        const QColor chosen = fillOf(u"棋譜（正規）"_s);
+        const QColor left = fillOf(u"終局案図"_s);
+        QVERIFY(chosen.isValid() && left.isValid());
+        const auto luminance = [](const QColor& c) { return 0.2126 * c.redF() + 0.7152 * c.greenF() + 0.0722 * c.blueF(); };
+        QVERIFY2(std::abs(luminance(chosen) - luminance(left)) > 0.4,
+                 qPrintable(chosen.name() + u" / "_s + left.name()));
     }
 
     // A row without SGF asks once and reads 取得中… until the answer, which opens the
