@@ -27,6 +27,7 @@ LocalService::LocalService(QObject* parent)
       _study(_members, _game),
       _residentGames(_game, _lobby.residents())
 {
+    _mailGames.onMoved([this](const MailGames::Facts& game) { _mailInbox.recordMoved(game); });
     _game.handOff(QStringLiteral("/kentou"), [this](QWebSocket* socket) { _study.adopt(socket); });
     // A board's heartbeat is one of its game's calls.
     _mailApi.onGameBeat = [this](qint64 gameId, int colour) {

@@ -140,6 +140,8 @@ MailGames::Facts MailGames::_factsOf(const Game& game)
     f.status = game.status;
     f.size = game.size;
     f.moves = int(game.history.size());
+    f.turn = game.turn;
+    f.lastPass = !game.history.empty() && game.history.back().contains("pass");
     f.startTime = game.startTime;
     f.endTime = game.endTime;
     f.result = game.result;
@@ -337,6 +339,8 @@ LocalAnswer MailGames::_move(Game& game, int colour, const Json& body, bool pass
     game.main[colour] = int(std::max<qint64>(0, game.main[colour] - std::max<qint64>(0, gamesInt(body, "seconds", 0))));
     game.lines[colour] = *lines;
     const bool hit = _answer(game, colour, point, events);
+    if (_moved)
+        _moved(_factsOf(game));
     if (!onlyIfHit)
         return gamesOk(_played(game, colour, hit, events));
     return gamesOk(Json{{"committed", true}, {"hit", hit}, {"events", events}, {"result", game.result}, {"turn", game.turn}});

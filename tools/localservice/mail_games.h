@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // The correspondence games: "/api/mail/games/<id>" (the state for a viewer, the players,
@@ -65,6 +66,8 @@ public:
         QString status;  // "playing", "negotiation" or "finished"
         int size = 0;
         int moves = 0;
+        int turn = 1;           // the colour to move
+        bool lastPass = false;  // the last move of the record is a pass
         QString startTime;
         QString endTime;  // empty while the game runs
         Json result;      // null while the game runs
@@ -74,6 +77,9 @@ public:
         int colourOf(const QString& member) const;
     };
     std::optional<Facts> facts(qint64 gameId) const;
+    // Called after each move or pass a member sends, with the answers its anticipation
+    // met already played: the boxes keep the game's record row after it.
+    void onMoved(std::function<void(const Facts&)> moved) { _moved = std::move(moved); }
     // The games in which the member holds a seat, oldest first.
     QList<Facts> gamesOf(const QString& member) const;
 
@@ -136,6 +142,7 @@ private:
     Json _played(const Game& game, int colour, bool hit, const Json& events) const;
 
     MemberBook& _members;
+    std::function<void(const Facts&)> _moved;
     MailGameScript _script;
     MailCheckScript _checks;
     QHash<qint64, Game> _games;

@@ -113,6 +113,33 @@ qint64 MailInbox::file(const Mail& mail)
     return id;
 }
 
+void MailInbox::recordMoved(const MailGames::Facts& game)
+{
+    const QString next = game.names[game.turn == 2 ? 2 : 1];
+    const QString mover = game.names[game.turn == 2 ? 1 : 2];
+    const auto isRecord = [&game](const Json& m) {
+        return m.value("game_id", qint64(0)) == game.id && m.value("has_kifu", false) && !m.value("personal", true);
+    };
+    for (const QString& member : {next, mover}) {
+        Boxes& boxes = _boxes[member];
+        boxes.inbox.removeIf(isRecord);
+        boxes.sent.removeIf(isRecord);
+    }
+    Mail mail;
+    mail.to = next;
+    mail.from = mover;
+    // Titled as the room lists a game's mails: "対局#<id>" before what happened.
+    mail.title = (game.lastPass ? u"対局#%1 パス（%2手目）"_s : u"対局#%1 着手（%2手目）"_s).arg(game.id).arg(game.moves);
+    mail.body = u"黒 %1、白 %2 の対局です。%3手目まで進みました。"_s.arg(game.names[1], game.names[2]).arg(game.moves);
+    mail.gameId = game.id;
+    mail.kind = game.kind;
+    mail.gameStatus = game.status;
+    mail.hasKifu = true;
+    mail.personal = false;
+    deliver(mail);
+    file(mail);
+}
+
 void MailInbox::deliver(const QString& user, const QString& from, const QString& title, bool unread, bool personal)
 {
     Mail mail;

@@ -15,7 +15,8 @@
 // members they name; "/api/mail/finished" the member's finished games. Mails are read
 // ("/api/mail/inbox/<id>/read"), moved to the trash ("/api/mail/inbox|sent/<id>/trash")
 // and back ("/api/mail/trash/<id>/restore"), and sent ("/api/mail/messages": the
-// sender's copy in the sent box, the recipient's on top of the inbox). Every path wants
+// sender's copy in the sent box, the recipient's on top of the inbox). A game's record
+// row follows its moves (recordMoved). Every path wants
 // the correspondence token of the member named. Boxes start empty; tests and the
 // README's run put mails in.
 class MailInbox {
@@ -42,6 +43,10 @@ public:
     // Puts the sender's copy of the mail (read) on top of the sender's sent box, as a move
     // sent with its record leaves it; its id.
     qint64 file(const Mail& mail);
+    // A game's record row after a move: one row a game, from the member who moved to
+    // the member to move, unread on top of the latter's inbox and read on top of the
+    // former's sent box; the game's earlier record rows leave both members' boxes.
+    void recordMoved(const MailGames::Facts& game);
     // A plain mail: {"from", "title", "unread", "personal"}.
     void deliver(const QString& user, const QString& from, const QString& title, bool unread, bool personal);
     // Marks every mail of the box read.

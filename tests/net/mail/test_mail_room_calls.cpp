@@ -523,6 +523,50 @@ private slots:
         QCOMPARE(forged.status, 403);
     }
 
+    // A game keeps one record row, moved by each move: unread in the inbox of the member
+    // to move, read in the sent box of the one who moved; personal mails of the game stay.
+    void recordRowFollowsTheTurn()
+    {
+        AWAIT_VALUE(note, _mail.them->sendMessage(u"よろしく"_s, u"次郎"_s, _game, u"ご挨拶"_s, kUser));
+        Q_UNUSED(note);
+        const auto rowsOf = [this](const MailBoxData& box) {
+            QList<MailMessage> rows;
+            for (const MailMessage& m : box.messages)
+                if (m.gameId == _game && m.hasKifu)
+                    rows << m;
+            return rows;
+        };
+        AWAIT_VALUE(played, _mail.me->play(_game, 1, 2, 2, {}, 5));
+        Q_UNUSED(played);
+        {
+            AWAIT_VALUE(theirs, _mail.them->inboxData(u"次郎"_s));
+            const QList<MailMessage> rows = rowsOf(theirs);
+            QCOMPARE(rows.size(), 1);
+            QVERIFY(rows.at(0).unread && !rows.at(0).personal);
+            QCOMPARE(rows.at(0).from, kUser);
+            QCOMPARE(rows.at(0).title, u"対局#%1 着手（1手目）"_s.arg(_game));
+            AWAIT_VALUE(mine, _mail.me->sentData(kUser));
+            QCOMPARE(rowsOf(mine).size(), 1);
+            QVERIFY(!rowsOf(mine).at(0).unread);
+        }
+        AWAIT_VALUE(passed, _mail.them->pass(_game, 2, 3));
+        Q_UNUSED(passed);
+        {
+            AWAIT_VALUE(mine, _mail.me->inboxData(kUser));
+            const QList<MailMessage> rows = rowsOf(mine);
+            QCOMPARE(rows.size(), 1);
+            QCOMPARE(rows.at(0).from, u"次郎"_s);
+            QCOMPARE(rows.at(0).title, u"対局#%1 パス（2手目）"_s.arg(_game));
+            QCOMPARE(mine.messages.size(), 2);  // the greeting stays beside it
+            AWAIT_VALUE(mySent, _mail.me->sentData(kUser));
+            QVERIFY(rowsOf(mySent).isEmpty());
+            AWAIT_VALUE(theirs, _mail.them->inboxData(u"次郎"_s));
+            QVERIFY(rowsOf(theirs).isEmpty());
+            AWAIT_VALUE(theirSent, _mail.them->sentData(u"次郎"_s));
+            QCOMPARE(rowsOf(theirSent).size(), 1);
+        }
+    }
+
     // The user component arrives whole whether a blank was sent as "%20" or "+".
     void blanksEitherWay()
     {
