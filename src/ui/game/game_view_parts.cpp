@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace game_view_parts {
@@ -398,6 +399,10 @@ QWidget* gvMessageBox(const QList<GvMsgLine>& lines, int height)
     scroll->setFixedHeight(height);
     scroll->setStyleSheet(QStringLiteral("#gvMessageBox { background: #FFFFFF; border: 1px solid #9E9E9E; }"));
     column->setStyleSheet(QStringLiteral("background: #FFFFFF;"));
+    // The last lines carry the newest results and failures: whenever the lines outgrow
+    // the box it shows their end, where a box made for a new line would show the first.
+    QScrollBar* bar = scroll->verticalScrollBar();
+    QObject::connect(bar, &QScrollBar::rangeChanged, bar, [bar](int, int end) { bar->setValue(end); });
     return scroll;
 }
 

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -115,6 +116,23 @@ private slots:
         QVERIFY(labels[0]->font().bold());
         QCOMPARE(labels[0]->palette().color(QPalette::WindowText), QColor::fromRgba(0xFFD32F2F));
         QCOMPARE(labels[1]->textFormat(), Qt::PlainText);  // markup shows as written
+    }
+
+    // Lines that outgrow the box show their end: the newest line is in view.
+    void messageBoxShowsTheNewest()
+    {
+        QList<GvMsgLine> lines;
+        for (int i = 0; i < 8; ++i)
+            lines << GvMsgLine{QStringLiteral("%1行目の知らせです。").arg(i + 1), std::nullopt, false};
+        std::unique_ptr<QWidget> box(game_view_parts::gvMessageBox(lines, 80));
+        box->resize(240, 80);
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        auto* scroll = qobject_cast<QScrollArea*>(box.get());
+        QVERIFY(scroll && scroll->verticalScrollBar()->maximum() > 0);
+        const QLabel* last = box->findChildren<QLabel*>().last();
+        const QRect inView = QRect(last->mapTo(scroll->viewport(), QPoint(0, 0)), last->size());
+        QVERIFY(scroll->viewport()->rect().contains(inView));
     }
 
     void elidedText()
