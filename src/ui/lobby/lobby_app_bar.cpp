@@ -42,7 +42,7 @@ QToolButton* barAction(const QString& tip)
 LobbyAppBar::LobbyAppBar(QWidget* parent) : QWidget(parent)
 {
     setFixedHeight(kHeight);
-    lobby_kit::fill(this, 0xFF111111);
+    _fill(0xFF111111);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 0, 8, 0);
     row->setSpacing(4);
@@ -79,7 +79,7 @@ QString LobbyAppBar::title() const
 
 void LobbyAppBar::setColours(quint32 dark, std::optional<quint32> accent)
 {
-    lobby_kit::fill(this, dark);
+    _fill(dark);
     _accent = accent;
     update();
 }
@@ -90,6 +90,17 @@ void LobbyAppBar::setSoundOn(bool on)
         return;
     _soundOn = on;
     _sound->setIcon(KvAppBar::speakerIcon(on));
+}
+
+void LobbyAppBar::_fill(quint32 dark)
+{
+    lobby_kit::fill(this, dark);
+    // The buttons' panel under the pointer takes the bar's colour too, or their white
+    // icons vanish on the light panel of the program's palette.
+    QPalette p = palette();
+    p.setColor(QPalette::Button, lobby_kit::colour(dark));
+    p.setColor(QPalette::ButtonText, Qt::white);
+    setPalette(p);
 }
 
 void LobbyAppBar::paintEvent(QPaintEvent*)

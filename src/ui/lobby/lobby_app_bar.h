@@ -35,6 +35,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The bar and its buttons in the room's dark colour.
+    void _fill(quint32 dark);
+
     QLabel* _title;
     QToolButton* _sound;
     QToolButton* _refresh;

@@ -89,7 +89,10 @@ MailGameScreen::MailGameScreen(MailGameArgs args)
     reload->setText(u"⟳"_s);
     reload->setToolTip(u"最新の状態に更新"_s);
     reload->setAutoRaise(true);
-    reload->setStyleSheet(u"color: white; font-size: 20px;"_s);
+    // A style sheet takes the button off the bar's palette: without its own ground the
+    // pointer drew a light panel under the white glyph.
+    reload->setStyleSheet(u"QToolButton { color: white; font-size: 20px; border: none; border-radius: 4px; }"
+                          " QToolButton:hover { background: #33ffffff; }"_s);
     connect(reload, &QToolButton::clicked, this, [this] { (void)_state->_refresh(); });
     bar->addTrailing(reload);
     outer->addWidget(bar);

@@ -1,5 +1,6 @@
 #include "localservice/lobby_residents.h"
 #include "net/sound/announce_service.h"
+#include "support/pointer_ground.h"
 #include "support/test_registry.h"
 #include "ui/chat/chat_panel.h"
 #include "ui/lobby/lobby_app_bar.h"
@@ -115,6 +116,11 @@ private slots:
             QCOMPARE(atLine, QColor::fromRgba(*c.accent));
         else
             QCOMPARE(atLine, QColor::fromRgba(c.titleBar));
+        // The bar's white icons keep a dark ground under the pointer.
+        for (QToolButton* button : rig.screen->appBar()->findChildren<QToolButton*>()) {
+            const QColor ground = groundUnderPointer(rig.screen->appBar(), button);
+            QVERIFY2(ground.isValid() && ground.lightnessF() < 0.4, qPrintable(button->toolTip() + u' ' + ground.name()));
+        }
         // Column headers in the column-header colour.
         const QImage roster = rig.screen->rosterPanel()->table()->grab().toImage();
         QCOMPARE(roster.pixelColor(2, 2), QColor::fromRgba(c.listPanel));

@@ -3,6 +3,7 @@
 #include "net/mail/mail_game_screen_state.h"
 #include "support/await_outcome.h"
 #include "support/dialog_probe.h"
+#include "support/pointer_ground.h"
 #include "support/test_registry.h"
 #include "ui/frame/kv_app_bar.h"
 #include "ui/frame/kv_navigator.h"
@@ -141,6 +142,20 @@ private slots:
         QVERIFY(!_screen->state().announcer().enabled);
         voice->click();
         QVERIFY(_screen->state().announcer().enabled);
+    }
+
+    // The bar's white buttons stay on a dark ground under the pointer, where a light
+    // panel would hide them.
+    void barButtonsReadUnderThePointer()
+    {
+        QVERIFY(open());
+        auto* bar = _screen->findChild<KvAppBar*>();
+        const QList<QToolButton*> buttons = bar->findChildren<QToolButton*>();
+        QCOMPARE(buttons.size(), 2);
+        for (QToolButton* button : buttons) {
+            const QColor ground = groundUnderPointer(bar, button);
+            QVERIFY2(ground.isValid() && ground.lightnessF() < 0.3, qPrintable(button->toolTip() + u" "_s + ground.name()));
+        }
     }
 
     // A held press on the board reaches the move through the real board: the stone shows
