@@ -1,5 +1,6 @@
 #include "localservice/mail_inbox.h"
 
+#include "engine/kifu_info.h"
 #include "localservice/mail_api.h"
 #include "util/async/clock.h"
 #include "util/json/json.h"
@@ -43,19 +44,27 @@ std::optional<Json> inboxTake(QList<Json>& box, qint64 id)
     return std::nullopt;
 }
 
+// The finished box's wording of a result. A game ended by agreement ("双方合意") is
+// worded by its count, as a counted one.
 QString inboxResultLabel(const Json& result)
 {
     const QString reason = kvjson::stringOr(result, "reason");
     const QString winner = kvjson::stringOr(result, "winner");
     const QString side = winner == u"black"_s ? u"黒"_s : winner == u"white"_s ? u"白"_s : QString();
+    const bool counted = reason == u"score"_s || reason == u"双方合意"_s;
     if (reason == u"resign"_s && !side.isEmpty())
         return side + u"の中押し勝ち"_s;
     if (reason == u"timeout"_s && !side.isEmpty())
         return side + u"の時間切れ勝ち"_s;
-    if (reason == u"score"_s && !side.isEmpty())
-        return side + u"の"_s + kvjson::textOrNone(result, "margin").value_or(QString()) + u"目勝ち"_s;
-    if (reason == u"score"_s)
+    if (counted && !side.isEmpty()) {
+        const Json* margin = kvjson::member(result, "margin");
+        return side + u"の"_s + (margin && margin->is_number() ? KifuInfo::moku(margin->get<double>()) : QString())
+               + u"勝ち"_s;
+    }
+    if (counted)
         return u"持碁"_s;
+    if (reason == u"no_result"_s)
+        return u"無勝負"_s;
     return u"審判預かり"_s;
 }
 

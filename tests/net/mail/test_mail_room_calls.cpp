@@ -644,6 +644,30 @@ private slots:
         QVERIFY(left && left->isEmpty());
     }
 
+    // The finished box words each way a game ends; one ended by agreement by its count.
+    void finishedLabels_data()
+    {
+        QTest::addColumn<QByteArray>("result");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("resign") << QByteArray(R"({"reason":"resign","winner":"black"})") << u"黒の中押し勝ち"_s;
+        QTest::newRow("agreed") << QByteArray(R"({"reason":"双方合意","winner":"black","margin":353.5})")
+                                << u"黒の353目半勝ち"_s;
+        QTest::newRow("counted by half a point")
+            << QByteArray(R"({"reason":"score","winner":"white","margin":0.5})") << u"白の半目勝ち"_s;
+        QTest::newRow("agreed draw") << QByteArray(R"({"reason":"双方合意","winner":"draw"})") << u"持碁"_s;
+        QTest::newRow("held") << QByteArray(R"({"reason":"held","arbitration_by":"black"})") << u"審判預かり"_s;
+        QTest::newRow("no result") << QByteArray(R"({"reason":"no_result"})") << u"無勝負"_s;
+    }
+    void finishedLabels()
+    {
+        QFETCH(QByteArray, result);
+        QFETCH(QString, label);
+        QVERIFY(_mail.service->mailGames().stage(_game, Json{{"status", "finished"}, {"result", parsed(result)}}));
+        AWAIT_VALUE(finished, _mail.me->finishedData(kUser));
+        QCOMPARE(finished.games.size(), 1);
+        QCOMPARE(finished.games.at(0).resultLabel, label);
+    }
+
     // Seeks meet, designations go back and forth and become games.
     void seeksAndDesignations()
     {
