@@ -124,3 +124,18 @@ QIcon KvAppBar::speakerIcon(bool on)
     }
     return QIcon(pixmap);
 }
+
+QIcon KvAppBar::refreshIcon()
+{
+    QPixmap pixmap(48, 48);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap));
+    painter.drawArc(QRectF(10, 10, 28, 28), 60 * 16, 290 * 16);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    const QPointF head[] = {{31, 4}, {40, 14}, {27, 17}};
+    painter.drawPolygon(head, 3);
+    return QIcon(pixmap);
+}

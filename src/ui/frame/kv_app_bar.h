@@ -31,6 +31,8 @@ public:
     // The bars' sound switch: a white loudspeaker, with sound waves when on and a
     // cross when off.
     static QIcon speakerIcon(bool on);
+    // The bars' refresh action: a white circular arrow.
+    static QIcon refreshIcon();
 
 private:
     QHBoxLayout* _row;

@@ -96,7 +96,13 @@ LessonScreen227::LessonScreen227(KvLessonClient* client, Json home, CardPage car
     bar->setStyleSheet(QStringLiteral("background: %1; color: white;").arg(kv_theme::css(kPurple)));
     bar->addBackArrow();
     _refresh = new QToolButton;
-    _refresh->setText(QStringLiteral("⟳"));
+    _refresh->setIcon(KvAppBar::refreshIcon());
+    _refresh->setIconSize(QSize(24, 24));
+    _refresh->setAutoRaise(true);
+    // Flat on the purple bar, as the other bars' icons: the bar's style sheet would
+    // otherwise draw it as a raised box.
+    _refresh->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 4px; padding: 6px; }"
+                                           " QToolButton:hover { background: #33ffffff; }"));
     _refresh->setObjectName(QStringLiteral("lessonRefresh"));
     _refresh->setToolTip(QStringLiteral("更新"));
     connect(_refresh, &QToolButton::clicked, this, [this] { _state->_reload(); });

@@ -10,22 +10,6 @@
 
 namespace {
 
-// A circular arrow in white.
-QIcon barRefreshIcon()
-{
-    QPixmap pixmap(48, 48);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap));
-    painter.drawArc(QRectF(10, 10, 28, 28), 60 * 16, 290 * 16);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
-    const QPointF head[] = {{31, 4}, {40, 14}, {27, 17}};
-    painter.drawPolygon(head, 3);
-    return QIcon(pixmap);
-}
-
 QToolButton* barAction(const QString& tip)
 {
     auto* button = new QToolButton;
@@ -60,7 +44,7 @@ LobbyAppBar::LobbyAppBar(QWidget* parent) : QWidget(parent)
     _sound = barAction(QStringLiteral("音声"));
     _sound->setIcon(KvAppBar::speakerIcon(true));
     _refresh = barAction(QStringLiteral("更新"));
-    _refresh->setIcon(barRefreshIcon());
+    _refresh->setIcon(KvAppBar::refreshIcon());
     row->addWidget(_sound);
     row->addWidget(_refresh);
     connect(_sound, &QToolButton::clicked, this, &LobbyAppBar::soundPressed);

@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -130,6 +131,17 @@ private slots:
             QCOMPARE(shot.pixelColor(barRect.topLeft() + at).rgba(), QColor::fromRgba(0xFF5E35B1).rgba());
         auto* refresh = _page->findChild<QToolButton*>(QStringLiteral("lessonRefresh"));
         QVERIFY(refresh && refresh->isEnabled());
+        // Its white arrow is drawn as large as the other bars' icons, flat on the purple.
+        const QRect at(refresh->mapTo(_navigator.get(), QPoint(0, 0)), refresh->size());
+        int top = at.bottom(), bottom = at.top();
+        for (int y = at.top(); y <= at.bottom(); ++y)
+            for (int x = at.left(); x <= at.right(); ++x)
+                if (shot.pixelColor(x, y).lightnessF() > 0.85) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        QVERIFY2(bottom - top + 1 >= 16, qPrintable(QString::number(bottom - top + 1)));
+        QCOMPARE(shot.pixelColor(at.topLeft() + QPoint(1, 1)).rgba(), QColor::fromRgba(0xFF5E35B1).rgba());
         LessonScreen227State& st = _page->state();
         st._reload();
         QVERIFY(!_page->findChild<QToolButton*>(QStringLiteral("lessonRefresh"))->isEnabled());
