@@ -201,12 +201,6 @@ LoginScreen::~LoginScreen() = default;
 
 QWidget* LoginScreen::buildTitleBand()
 {
-    _titleBand = new QWidget;
-    _titleBand->setObjectName(QStringLiteral("titleBand"));
-    kv_theme::paintAsAppBar(_titleBand);
-    auto* grid = new QGridLayout(_titleBand);
-    grid->setContentsMargins(12, 8, 12, 8);
-
     QLabel* logo = nullptr;
     // Read as PNG outright: guessing the format would load every image plugin first.
     QImageReader reader(QStringLiteral(":/assets/img/korvane_logo.png"), "png");
@@ -222,10 +216,11 @@ QWidget* LoginScreen::buildTitleBand()
         logo->setObjectName(QStringLiteral("logo"));
         logo->setFont(login_kit::pointFont(font(), 28, true));
     }
-    grid->addWidget(logo, 0, 0, Qt::AlignCenter);
     auto* version = loginLabel(kvVersionLabel());
     version->setObjectName(QStringLiteral("versionLabel"));
-    grid->addWidget(version, 0, 0, Qt::AlignRight | Qt::AlignVCenter);
+    _titleBand = new LoginTitleBand(logo, version);
+    _titleBand->setObjectName(QStringLiteral("titleBand"));
+    kv_theme::paintAsAppBar(_titleBand);
     return _titleBand;
 }
 

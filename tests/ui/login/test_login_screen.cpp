@@ -13,7 +13,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QSignalSpy>
+
+#include <cstdlib>
 
 namespace {
 
@@ -314,6 +317,37 @@ private slots:
                          qPrintable(QStringLiteral("%1 at %2..%3 of %4").arg(line->rest()).arg(at.top()).arg(at.bottom())
                                         .arg(box->viewport()->height())));
             }
+    }
+
+    // In a window narrower than the widest room button, the page still fits its width:
+    // nothing is cut at the right, the logo keeps clear of the version label, and the
+    // room buttons with a second line give up width rather than run out of their cards.
+    void aNarrowWindowCutsNothing()
+    {
+        LoginRig rig;
+        QVERIFY(rig.listen());
+        LoginScreen* screen = rig.open(420, 760);
+        spinEvents();
+        auto* scroll = screen->findChild<QScrollArea*>();
+        QVERIFY(scroll);
+        QVERIFY2(scroll->widget()->width() <= scroll->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(scroll->widget()->width()).arg(scroll->viewport()->width())));
+        const auto place = [scroll](const QWidget* w) { return QRect(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size()); };
+        const QWidget* logo = screen->titleBand()->findChild<QWidget*>(QStringLiteral("logo"));
+        const QWidget* version = screen->titleBand()->findChild<QWidget*>(QStringLiteral("versionLabel"));
+        QVERIFY(logo && version);
+        QVERIFY(!place(logo).intersects(place(version)));
+        QVERIFY(QRect(QPoint(0, 0), screen->titleBand()->size()).contains(version->geometry()));
+        for (const LoginRoomButton* button : screen->roomButtons()) {
+            QVERIFY2(place(button).right() < scroll->viewport()->width(), qPrintable(button->room()));
+            QVERIFY(button->height() >= button->heightForWidth(button->width()));
+        }
+        // Wide again, the logo is back in the middle of the band.
+        rig.navigator->resize(1100, 900);
+        spinEvents();
+        const int fromLeft = logo->geometry().left();
+        const int fromRight = screen->titleBand()->width() - logo->geometry().right() - 1;
+        QVERIFY2(std::abs(fromLeft - fromRight) <= 1, qPrintable(QStringLiteral("%1 / %2").arg(fromLeft).arg(fromRight)));
     }
 
     void guideBoxesFromTheService()
