@@ -139,3 +139,9 @@ QIcon KvAppBar::refreshIcon()
     painter.drawPolygon(head, 3);
     return QIcon(pixmap);
 }
+
+QString KvAppBar::flatButtonSheet(const QString& declarations)
+{
+    return QStringLiteral("QToolButton { border: none; border-radius: 4px; %1 } QToolButton:hover { background: #33ffffff; }")
+        .arg(declarations);
+}

@@ -33,6 +33,10 @@ public:
     static QIcon speakerIcon(bool on);
     // The bars' refresh action: a white circular arrow.
     static QIcon refreshIcon();
+    // The style sheet of a tool button that a style sheet has taken off the bar's palette:
+    // borderless on the bar's own colour, faintly lighter under the pointer, with the
+    // button's own `declarations` added.
+    static QString flatButtonSheet(const QString& declarations);
 
 private:
     QHBoxLayout* _row;

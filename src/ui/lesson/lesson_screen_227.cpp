@@ -101,8 +101,7 @@ LessonScreen227::LessonScreen227(KvLessonClient* client, Json home, CardPage car
     _refresh->setAutoRaise(true);
     // Flat on the purple bar, as the other bars' icons: the bar's style sheet would
     // otherwise draw it as a raised box.
-    _refresh->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 4px; padding: 6px; }"
-                                           " QToolButton:hover { background: #33ffffff; }"));
+    _refresh->setStyleSheet(KvAppBar::flatButtonSheet(QStringLiteral("padding: 6px;")));
     _refresh->setObjectName(QStringLiteral("lessonRefresh"));
     _refresh->setToolTip(QStringLiteral("更新"));
     connect(_refresh, &QToolButton::clicked, this, [this] { _state->_reload(); });

@@ -91,8 +91,7 @@ MailGameScreen::MailGameScreen(MailGameArgs args)
     reload->setAutoRaise(true);
     // A style sheet takes the button off the bar's palette: without its own ground the
     // pointer drew a light panel under the white glyph.
-    reload->setStyleSheet(u"QToolButton { color: white; font-size: 20px; border: none; border-radius: 4px; }"
-                          " QToolButton:hover { background: #33ffffff; }"_s);
+    reload->setStyleSheet(KvAppBar::flatButtonSheet(u"color: white; font-size: 20px;"_s));
     connect(reload, &QToolButton::clicked, this, [this] { (void)_state->_refresh(); });
     bar->addTrailing(reload);
     outer->addWidget(bar);
