@@ -2,6 +2,7 @@
 
 #include "localservice/lobby_residents.h"
 #include "util/json/json.h"
+#include "util/text/num_read.h"
 
 #include <QLocale>
 #include <QUrlQuery>
@@ -150,6 +151,21 @@ LessonApi::LessonApi(HttpSide& side, MemberBook& members) : _members(members)
     on("/api/lesson/slots/add", Method::Post, &LessonApi::_slotAdd);
     on("/api/lesson/slots/cancel", Method::Post, &LessonApi::_slotCancel);
     on("/api/lesson/slots/close", Method::Post, &LessonApi::_slotClose);
+    // By hand: {"member": name, "slots": n, "waiting": n} makes a member a teacher with
+    // open slots today, as a test does with setTodaySlots.
+    side.route(QStringLiteral("/local/teacher"), Method::Post, [this](const LocalRequest& r) {
+        const Json body = r.json();
+        const QString name = kvjson::stringOr(body, "member").trimmed();
+        if (name.isEmpty())
+            return lessonRefused(QStringLiteral("会員名がありません。"));
+        const auto count = [&body](const char* key, int fallback) {
+            const Json* v = kvjson::member(body, key);
+            const std::optional<qint64> n = v ? num_read::asIntOrNull(*v) : std::nullopt;
+            return n ? int(std::clamp<qint64>(*n, 0, 20)) : fallback;
+        };
+        setTodaySlots(_members.enter(name).id, count("slots", 2), count("waiting", 1), false);
+        return LocalAnswer::json(200, Json{{"ok", true}});
+    });
     _book.onChange([this] { _publish(); });
 }
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QToolButton>
@@ -118,4 +119,14 @@ void kv_theme::paintAsAppBar(QWidget* widget)
 QString kv_theme::css(quint32 argb)
 {
     return QColor::fromRgba(argb).name(QColor::HexArgb);
+}
+
+int kv_theme::lineHeight(const QFont& font, qreal factor)
+{
+    return qRound(QFontInfo(font).pixelSize() * factor);
+}
+
+QString kv_theme::lineHeightStyle(const QFont& font, qreal factor)
+{
+    return QStringLiteral("-qt-line-height-type:fixed; line-height:%1px").arg(lineHeight(font, factor));
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QAbstractButton;
+class QFont;
 class QWidget;
 
 // The look of the program: Qt's Fusion style with a palette grown from one seed colour,
@@ -30,5 +31,12 @@ void paintAsAppBar(QWidget* widget);
 
 // An ARGB colour as a style sheet writes it ("#aarrggbb").
 QString css(quint32 argb);
+
+// A line height as the pages give it: `factor` times the font's size, in whole pixels.
+int lineHeight(const QFont& font, qreal factor);
+// The same as the style of a rich-text block. Qt's own "line-height: N%" counts from the
+// face's natural line, already about 1.45 of the size for the Japanese face, and would
+// set the lines about half as far apart again as asked.
+QString lineHeightStyle(const QFont& font, qreal factor);
 
 }  // namespace kv_theme

@@ -120,12 +120,14 @@ QWidget* _proNoticeLine(const QString& line)
                                .arg(kv_theme::css(room_lobby_screen::kRoomMsgRed), text)
                          : text;
     }
-    auto* label = new QLabel(QStringLiteral("<div style=\"line-height:145%; white-space:pre-wrap\">%1</div>").arg(html));
-    label->setTextFormat(Qt::RichText);
-    label->setWordWrap(true);
+    auto* label = new QLabel;
     QFont font = label->font();
     font.setPointSize(12);
     label->setFont(font);
+    label->setText(QStringLiteral("<div style=\"%1; white-space:pre-wrap\">%2</div>")
+                       .arg(kv_theme::lineHeightStyle(font, 1.45), html));
+    label->setTextFormat(Qt::RichText);
+    label->setWordWrap(true);
     label->setStyleSheet(QStringLiteral("color: black;"));
     return label;
 }

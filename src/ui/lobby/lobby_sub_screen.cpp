@@ -1,5 +1,6 @@
 #include "ui/lobby/lobby_sub_screen.h"
 
+#include "ui/frame/kv_theme.h"
 #include "ui/lobby/lobby_kit.h"
 #include "util/lobby/room_message_spans.h"
 
@@ -11,10 +12,11 @@ namespace {
 
 constexpr quint32 kSubScreenCream = 0xFFFFFBEA;
 
-// One line of the message as rich text: its red parts bold, the line 1.45 high.
-QString subScreenLine(const QString& line, qsizetype index, const QList<QStringList>& redLines, const QStringList& red)
+// One line of the message as rich text in `font`: its red parts bold, the line 1.45 high.
+QString subScreenLine(const QString& line, qsizetype index, const QList<QStringList>& redLines, const QStringList& red,
+                      const QFont& font)
 {
-    QString html = QStringLiteral("<p style=\"line-height:145%\">");
+    QString html = QStringLiteral("<p style=\"%1\">").arg(kv_theme::lineHeightStyle(font, 1.45));
     for (const room_lobby_screen::RoomMsgPart& part : room_lobby_screen::roomMsgParts(line, index, redLines, red)) {
         const QString text = part.text.toHtmlEscaped();
         html += part.red ? QStringLiteral("<span style=\"color:%1; font-weight:bold\">%2</span>")
@@ -72,12 +74,13 @@ void LobbySubScreen::setMessage(const QString& title, const QStringList& lines, 
         // A line that opens with "【" starts a section.
         if (i > 0 && lines.at(i).startsWith(u'【'))
             column->addSpacing(8);
-        auto* line = new QLabel(subScreenLine(lines.at(i), i, redLines, red));
-        line->setTextFormat(Qt::RichText);
-        line->setWordWrap(true);
+        auto* line = new QLabel;
         QFont font = line->font();
         font.setPointSizeF(11.5);
         line->setFont(font);
+        line->setText(subScreenLine(lines.at(i), i, redLines, red, font));
+        line->setTextFormat(Qt::RichText);
+        line->setWordWrap(true);
         QPalette ink = line->palette();
         ink.setColor(QPalette::WindowText, Qt::black);
         line->setPalette(ink);

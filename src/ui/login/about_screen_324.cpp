@@ -2,6 +2,7 @@
 
 #include "ui/frame/kv_app_bar.h"
 #include "ui/frame/kv_navigator.h"
+#include "ui/frame/kv_theme.h"
 #include "ui/login/library_licences.h"
 #include "ui/login/login_kit.h"
 #include "util/app/build_identity.h"
@@ -22,16 +23,15 @@ QLabel* aboutText(const QString& text, qreal points, bool bold = false)
 }
 
 // A paragraph with a line height of its own (plain text, escaped), selectable.
-QLabel* aboutSpaced(const QString& text, qreal points, int lineHeightPercent)
+QLabel* aboutSpaced(const QString& text, qreal points, qreal lineHeight)
 {
     auto* label = new QLabel;
+    label->setFont(login_kit::pointFont(label->font(), points));
     label->setTextFormat(Qt::RichText);
-    label->setText(QStringLiteral("<div style=\"line-height:%1%; white-space:pre-wrap\">%2</div>")
-                       .arg(lineHeightPercent)
-                       .arg(text.toHtmlEscaped()));
+    label->setText(QStringLiteral("<div style=\"%1; white-space:pre-wrap\">%2</div>")
+                       .arg(kv_theme::lineHeightStyle(label->font(), lineHeight), text.toHtmlEscaped()));
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    label->setFont(login_kit::pointFont(label->font(), points));
     return label;
 }
 
@@ -47,7 +47,7 @@ QLabel* aboutCaption(const QString& text)
 // A licence box: framed, lightly shaded, its text selectable for copying.
 QLabel* aboutLicBox(const QString& text)
 {
-    QLabel* box = aboutSpaced(text, 11.5, 145);
+    QLabel* box = aboutSpaced(text, 11.5, 1.45);
     box->setObjectName(QStringLiteral("licenceBox"));
     box->setContentsMargins(10, 8, 10, 8);
     box->setStyleSheet(QStringLiteral("#licenceBox { background: #F5F5F5; border: 1px solid #D6D6D6; border-radius: 4px; }"));
@@ -113,7 +113,7 @@ KvAboutScreen::KvAboutScreen(QWidget* parent) : KvPage(parent)
                        "オープンソースの囲碁AIと、その公式のニューラルネットワーク（学習済みの重み）を使っています。"
                        "どちらもその開発者が作ったもので、MITライセンスの条件のもとで使っています。"
                        "公開されているライセンスの本文を、次に載せます。"),
-        13, 150));
+        13, 1.5));
     column->addWidget(aboutCaption(QStringLiteral(
         "囲碁AIのプログラム（版 1.18.1）のライセンス。権利者の表示は、囲碁AIのソースとともに公開されています。")));
     column->addWidget(aboutLicBox(mitLicenceText()));

@@ -1,9 +1,9 @@
 #include "ui/login/login_parts.h"
 
+#include "ui/frame/kv_theme.h"
 #include "ui/login/login_kit.h"
 
 #include <QBoxLayout>
-#include <QFontInfo>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -48,10 +48,9 @@ int partsWrappedLines(QTextLayout& layout, int width, int lineHeight)
     return y;
 }
 
-// Line height 1.4 of the font's size.
 int partsGuideLineHeight(const QFont& font)
 {
-    return qRound(QFontInfo(font).pixelSize() * 1.4);
+    return kv_theme::lineHeight(font, 1.4);
 }
 
 }  // namespace

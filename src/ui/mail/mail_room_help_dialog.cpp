@@ -4,6 +4,7 @@
 #include "net/mail/mail_room_help.h"
 #include "net/mail/mail_room_state.h"
 #include "ui/frame/kv_dialog.h"
+#include "ui/frame/kv_theme.h"
 #include "ui/mail/mail_dialog_body.h"
 #include "ui/mail/mail_room_screen.h"
 #include "ui/settings/open_settings_with_my_page.h"
@@ -16,10 +17,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The guide as rich text: the runs escaped, each in its colour, the lines 1.6 high.
-QString helpHtml()
+// The guide as rich text in `font`: the runs escaped, each in its colour, the lines 1.6 high.
+QString helpHtml(const QFont& font)
 {
-    QString html = u"<div style=\"line-height:160%\">"_s;
+    QString html = u"<div style=\"%1\">"_s.arg(kv_theme::lineHeightStyle(font, 1.6));
     for (const mail_room_screen::CondsSpan& span : mail_room_screen::helpSpans()) {
         const QString text = span.text.toHtmlEscaped().replace(u'\n', u"<br>"_s);
         html += span.colour ? u"<span style=\"color:%1\">%2</span>"_s.arg(QColor::fromRgba(*span.colour).name(), text)
@@ -34,13 +35,14 @@ Pending<std::monostate> MailRoomScreen::_showHelp()
 {
     auto* dialog = new KvDialogOf<bool>(u"メール対局室の操作説明"_s, KvDialog::Outside::closes);
     dialog->setObjectName(u"mailHelp"_s);
-    auto* text = new QLabel(helpHtml());
+    auto* text = new QLabel;
     text->setObjectName(u"mailHelpText"_s);
-    text->setTextFormat(Qt::RichText);
-    text->setWordWrap(true);
     QFont font = text->font();
     font.setPointSizeF(12.5 * 0.75);
     text->setFont(font);
+    text->setText(helpHtml(font));
+    text->setTextFormat(Qt::RichText);
+    text->setWordWrap(true);
     text->setStyleSheet(u"color:#000000;"_s);
     QWidget* body = mail_room_screen::kvDialogBody(this, text, 520, 420);
     body->setObjectName(u"mailHelpBody"_s);

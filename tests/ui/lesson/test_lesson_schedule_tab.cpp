@@ -1,5 +1,6 @@
 #include "net/lobby/lobby_client.h"
 #include "support/lesson_rig.h"
+#include "support/line_pitch.h"
 #include "support/store_sandbox.h"
 #include "support/test_registry.h"
 #include "util/app/url_opener.h"
@@ -397,6 +398,12 @@ private slots:
         QVERIFY(!_rig->enabled(QStringLiteral("取り消す")));
         QVERIFY(LessonRig::shows(_rig->page, QStringLiteral("［取り消す］は、一覧から指導枠をお選びになると押せます（行を押すと反転します）。")));
         QVERIFY(LessonRig::shows(_rig->page, QStringLiteral("★指導棋士の先生へ（お申し込みのお振り替えについて）")));
+        // The notice's lines stand 1.45 of their type's size apart.
+        QLabel* line = nullptr;
+        for (QLabel* label : _rig->page->findChildren<QLabel*>())
+            if (label->text().contains(QStringLiteral("指導棋士へのお支払いはございません")))
+                line = label;
+        QVERIFY(line && linesSpacedBy(line, 1.45));
         QTest::mouseClick(_rig->button(QStringLiteral("指導枠をつくる")), Qt::LeftButton);
         spinEvents();
         QVERIFY(LessonRig::shows(_rig->dialog(), QStringLiteral("先に［指導対局の条件］をお決めください。")));

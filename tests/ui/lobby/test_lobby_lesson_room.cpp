@@ -2,6 +2,7 @@
 #include "localservice/lesson_book.h"
 #include "net/lobby/lobby_client.h"
 #include "support/dialog_probe.h"
+#include "support/local_post.h"
 #include "support/test_registry.h"
 #include "ui/lesson/lesson_screen_227.h"
 #include "ui/lobby/lobby_lesson_room.h"
@@ -158,15 +159,18 @@ private slots:
         QTest::addColumn<bool>("teacher");
         QTest::addColumn<bool>("rosterFull");
         QTest::addColumn<QString>("figure");
-        QTest::newRow("member: the roster's free places") << false << false << "空き2";
-        QTest::newRow("member: a roster sum of 0 wins over the home") << false << true << "空き0";
-        QTest::newRow("teacher: today's pupils") << true << false << "3名";
+        QTest::addColumn<bool>("byHand");
+        QTest::newRow("member: the roster's free places") << false << false << "空き2" << false;
+        QTest::newRow("member: a roster sum of 0 wins over the home") << false << true << "空き0" << false;
+        QTest::newRow("teacher: today's pupils") << true << false << "3名" << false;
+        QTest::newRow("teacher made by hand: today's pupils") << true << false << "3名" << true;
     }
     void buttonAndFigure()
     {
         QFETCH(bool, teacher);
         QFETCH(bool, rosterFull);
         QFETCH(QString, figure);
+        QFETCH(bool, byHand);
         LobbyRig& rig = enterLessonRoom([&](LobbyRig& r) {
             const qint64 id = roomTeacher(r);
             if (rosterFull) {
@@ -175,8 +179,15 @@ private slots:
                            {"pro", true},                {"capacity", 2},   {"free", 0}};
                 r.service.lobby().residents().addMember(6, entry);
             }
-            if (teacher)
+            if (teacher && byHand) {
+                const QString route = r.service.generalBase() + QStringLiteral("/local/teacher");
+                QCOMPARE(postLocal(route, R"({"member":" "})").second.contains(R"("ok":false)"), true);
+                const QByteArray body = R"({"member":")" + r.user.name.toUtf8() + R"(","slots":1,"waiting":3})";
+                QCOMPARE(postLocal(route, body).first, 200);
+                QCOMPARE(r.service.lessons().todaySlots(r.user.id), 1);
+            } else if (teacher) {
                 r.service.lessons().setTodaySlots(r.user.id, 1, 3, true);
+            }
         });
         QVERIFY(rig.screen->state()._lessonHome);
         QCOMPARE(room_lobby_screen::_lessonNum(rig.screen->state()._lessonHome, "free_total"), qint64(2));

@@ -1,3 +1,4 @@
+#include "support/line_pitch.h"
 #include "support/settle.h"
 #include "support/test_registry.h"
 #include "ui/frame/kv_navigator.h"
@@ -69,6 +70,7 @@ private slots:
         for (QLabel* box : about->licenceBoxes()) {
             QVERIFY(box->text().contains(QStringLiteral("Permission is hereby granted, free of charge")));
             QCOMPARE(box->font().pointSizeF(), 11.5);
+            QVERIFY(linesSpacedBy(box, 1.45));
         }
         // Back returns to the page below.
         QVERIFY(_navigator->maybePop());

@@ -4,6 +4,7 @@
 #include "net/mail/mail_room_help.h"
 #include "net/mail/mail_room_state.h"
 #include "support/await_outcome.h"
+#include "support/line_pitch.h"
 #include "support/test_registry.h"
 #include "ui/frame/kv_dialog.h"
 #include "ui/frame/kv_navigator.h"
@@ -86,6 +87,7 @@ private slots:
         shown.setHtml(text->text());
         QCOMPARE(shown.toPlainText(), mail_room_screen::mailRoomHelpText());
         QVERIFY(text->text().contains(u"<span style=\"color:#e53935\">【ルカノ】</span>（ルカノランキング戦）"_s));
+        QVERIFY(linesSpacedBy(text, 1.6));
         f.shot(QByteArray("mail_room_help_" + QByteArray::number(window.height()) + ".png").constData());
         button(d, u"閉じる"_s)->click();
         QTRY_VERIFY(!f.dialog("mailHelp"));
