@@ -464,7 +464,9 @@ LocalAnswer LessonApi::_fees(const LocalRequest& request, const Caller& caller)
         row["pro_userid"] = t->id;
         row["mine"] = t->id == caller.id;
         row["name"] = kvjson::fromQString(t->name);
-        row["rank_text"] = kvjson::fromQString(t->rank);
+        // A member who teaches has the rank of its member record, as everywhere else.
+        const MemberBook::Member* member = t->resident ? nullptr : _members.member(t->id);
+        row["rank_text"] = kvjson::fromQString(member ? MemberBook::rankLabel(member->rank) : t->rank);
         row["fee_base"] = t->terms.feeBase;
         row["fee_per_10min"] = t->terms.feePer10;
         row["fee_comment"] = lessonFeeComment(t->terms.feeComment);

@@ -260,6 +260,10 @@ private slots:
         const Json fee = lessonAnswer(_member->fees()).rows("fees").value(0);
         QCOMPARE(_num(fee, "sample_amount"), lessonPrice(2200, std::nullopt, 440, 30, false));
         QCOMPARE(lessonTextOf(fee, "mine"), QStringLiteral("false"));
+        // A member who teaches is listed with the rank of its member record.
+        QCOMPARE(lessonTextOf(fee, "rank_text"), QStringLiteral("初段"));
+        _service->members().setRank(1, 33);
+        QCOMPARE(lessonTextOf(lessonAnswer(_member->fees()).rows("fees").value(0), "rank_text"), QStringLiteral("四段"));
         QCOMPARE(lessonTextOf(lessonAnswer(_teacher->fees()).rows("fees").value(0), "mine"), QStringLiteral("true"));
     }
 
