@@ -337,9 +337,10 @@ LocalAnswer LessonApi::_slots(const LocalRequest& request, const Caller& caller)
     qint64 month = query.queryItemValue(QStringLiteral("ym")).toLongLong();
     if (month % 100 < 1 || month % 100 > 12 || month / 100 < 2000 || month / 100 > 2999)
         month = LessonBook::thisMonth();
+    // A member sees every teacher's slots, a teacher its own.
     QList<const Slot*> shown;
     for (const auto& [id, s] : _book.allSlots())
-        if (s.date / 100 == month)
+        if (s.date / 100 == month && (!caller.user->teacher || s.pro == caller.id))
             shown.append(&s);
     std::stable_sort(shown.begin(), shown.end(), [](const Slot* a, const Slot* b) {
         return std::pair(a->date, a->time) < std::pair(b->date, b->time);

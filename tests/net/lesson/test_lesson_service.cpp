@@ -321,6 +321,14 @@ private slots:
 
         // A walk-in finds the teacher's slot of today, and every form of the flag reads.
         const QList<Json> monthRows = monthSlots();
+        // A teacher's month holds its own slots only, not the resident's that members see.
+        QVERIFY(!monthRows.isEmpty());
+        QVERIFY(lessonAnswer(_teacher->slotsOf(kMonth)).rows("slots").isEmpty());
+        const qint64 own = addSlot(kToday, QStringLiteral("21:00"), {2, 60, 1650, 330, 550, true});
+        const QList<Json> ownRows = lessonAnswer(_teacher->slotsOf(kMonth)).rows("slots");
+        QCOMPARE(ownRows.size(), 1);
+        QCOMPARE(_num(ownRows[0], "slot_id"), own);
+        QCOMPARE(monthSlots().size(), monthRows.size() + 1);
         const std::optional<Json> walkin = lesson_handi_235::lessonSlotForWalkin(monthRows, teacher, kToday);
         QVERIFY(walkin);
         QCOMPARE(_num(*walkin, "date"), kToday);
