@@ -218,6 +218,17 @@ private slots:
         QCOMPARE(qAlpha(seal.pixel(0, 0)), 255);  // it fills its square; the card rounds the corners
     }
 
+    // The pictures for screens of two device pixels a pixel are the same drawn twice as
+    // large (the logo's words are trimmed to their ink, so its width may differ by one).
+    void sharpPicturesAreTwiceAsLarge()
+    {
+        const QImage logo = picture(QStringLiteral("assets/img/korvane_logo.png"));
+        const QImage logo2 = picture(QStringLiteral("assets/img/korvane_logo@2x.png"));
+        QCOMPARE(logo2.height(), 2 * logo.height());
+        QVERIFY(qAbs(logo2.width() - 2 * logo.width()) <= 1);
+        QCOMPARE(picture(QStringLiteral("assets/img/korvane_seal@2x.png")).size(), QSize(80, 80));
+    }
+
     void phraseListHasEverySectionTheComposerAsksFor()
     {
         const Json list = kvjson::parse(QByteArrayView(resource(QStringLiteral("assets/data/review_phrases.json"))));

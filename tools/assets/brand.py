@@ -1,4 +1,5 @@
-"""The logo of the login screen's black title band and the seal of the lobby's room card."""
+"""The logo of the login screen's black title band and the seal of the lobby's room card,
+each also twice as large ("@2x") for screens of two device pixels a pixel."""
 
 import pathlib
 import tempfile
@@ -14,9 +15,9 @@ CREAM = "#f6ecd8"
 VERMILION = "#b5372a"
 
 
-def emblem(out: pathlib.Path) -> None:
+def emblem(out: pathlib.Path, scale: int) -> None:
     """A round piece of board with a black and a white stone, filling a 64 pixel square."""
-    s = LOGO_H * SCALE
+    s = LOGO_H * scale * SCALE
     c = s / 2 - 0.5
     r = s * 0.45
     p = r * 0.48  # grid pitch
@@ -32,42 +33,49 @@ def emblem(out: pathlib.Path) -> None:
              f"circle {c + p},{c - p} {c + p},{c - p - stone}",
              f"stroke none fill '#141416' circle {c - p},{c + p} {c - p},{c + p - stone}"]
     convert("-size", f"{s}x{s}", "xc:none", "-draw", " ".join(draw),
-            "-filter", "Box", "-resize", f"{LOGO_H}x{LOGO_H}", out)
+            "-filter", "Box", "-resize", f"{LOGO_H * scale}x{LOGO_H * scale}", out)
 
 
-def logo(tmp: pathlib.Path) -> None:
+def suffix(scale: int) -> str:
+    return "" if scale == 1 else f"@{scale}x"
+
+
+def logo(tmp: pathlib.Path, scale: int) -> None:
     mark = tmp / "emblem.png"
-    emblem(mark)
+    emblem(mark, scale)
     title, sub = tmp / "title.png", tmp / "sub.png"
     convert("-background", "none", "-fill", "white", "-font", "Noto-Sans-CJK-JP-Bold",
-            "-pointsize", "30", "label:コルヴァン", "-trim", "+repage", title)
+            "-pointsize", str(30 * scale), "label:コルヴァン", "-trim", "+repage", title)
     convert("-background", "none", "-fill", GOLD, "-font", "Noto-Sans-CJK-JP",
-            "-pointsize", "12", "-kerning", "3", "label:KORVANE 対局", "-trim", "+repage", sub)
+            "-pointsize", str(12 * scale), "-kerning", str(3 * scale), "label:KORVANE 対局", "-trim", "+repage", sub)
     words = tmp / "words.png"
-    convert("-background", "none", title, "(", "-size", "1x7", "xc:none", ")", sub,
-            "-gravity", "west", "-append", "-gravity", "center", "-extent", f"0x{LOGO_H}", words)
-    convert("-background", "none", mark, "(", "-size", f"12x{LOGO_H}", "xc:none", ")", words,
-            "(", "-size", f"6x{LOGO_H}", "xc:none", ")", "+append", *PNG_STABLE,
-            f"PNG32:{asset('img/korvane_logo.png')}")
+    height = LOGO_H * scale
+    convert("-background", "none", title, "(", "-size", f"1x{7 * scale}", "xc:none", ")", sub,
+            "-gravity", "west", "-append", "-gravity", "center", "-extent", f"0x{height}", words)
+    convert("-background", "none", mark, "(", "-size", f"{12 * scale}x{height}", "xc:none", ")", words,
+            "(", "-size", f"{6 * scale}x{height}", "xc:none", ")", "+append", *PNG_STABLE,
+            f"PNG32:{asset(f'img/korvane_logo{suffix(scale)}.png')}")
 
 
-def seal() -> None:
+def seal(scale: int) -> None:
     """A vermilion seal with the character for Go, in the manner of a hanko."""
-    s = SEAL * SCALE
+    side = SEAL * scale
+    s = side * SCALE
     inset = s * 0.09
     convert("-size", f"{s}x{s}", f"xc:{VERMILION}",
             "-fill", "none", "-stroke", CREAM, "-strokewidth", str(s * 0.035),
             "-draw", f"rectangle {inset},{inset} {s - 1 - inset},{s - 1 - inset}",
             "-stroke", "none", "-fill", CREAM, "-font", "Noto-Sans-CJK-JP-Bold",
             "-pointsize", str(s * 0.6), "-gravity", "center", "-annotate", f"+0+{-s * 0.02}", "碁",
-            "-filter", "Box", "-resize", f"{SEAL}x{SEAL}!", *PNG_STABLE,
-            f"PNG32:{asset('img/korvane_seal.png')}")
+            "-filter", "Box", "-resize", f"{side}x{side}!", *PNG_STABLE,
+            f"PNG32:{asset(f'img/korvane_seal{suffix(scale)}.png')}")
 
 
 def main() -> None:
-    with tempfile.TemporaryDirectory() as folder:
-        logo(pathlib.Path(folder))
-    seal()
+    for scale in (1, 2):
+        with tempfile.TemporaryDirectory() as folder:
+            logo(pathlib.Path(folder), scale)
+        seal(scale)
 
 
 if __name__ == "__main__":

@@ -1,12 +1,10 @@
 #include "ui/lobby/lobby_basic_info_card.h"
 
+#include "ui/frame/kv_brand.h"
 #include "ui/lobby/lobby_kit.h"
 
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -15,31 +13,12 @@ namespace {
 constexpr int kInfoSeal = 40;
 constexpr quint32 kInfoGrey = 0xFF616161;
 
-// The seal, cropped to fill 40 by 40 with slightly rounded corners; an empty space when
-// it cannot be read.
+// The seal, cropped to fill 40 by 40 with slightly rounded corners.
 QLabel* infoSeal()
 {
     auto* seal = new QLabel;
     seal->setFixedSize(kInfoSeal, kInfoSeal);
-    QImageReader reader(QStringLiteral(":/assets/img/korvane_seal.png"), "png");
-    const QImage image = reader.read();
-    if (image.isNull())
-        return seal;
-    const qreal dpr = seal->devicePixelRatioF();
-    const int side = qRound(kInfoSeal * dpr);
-    const QImage filled =
-        image.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    QPixmap pixmap(side, side);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath corners;
-    corners.addRoundedRect(QRectF(0, 0, side, side), 4 * dpr, 4 * dpr);
-    painter.setClipPath(corners);
-    painter.drawImage(QPoint((side - filled.width()) / 2, (side - filled.height()) / 2), filled);
-    painter.end();
-    pixmap.setDevicePixelRatio(dpr);
-    seal->setPixmap(pixmap);
+    seal->setPixmap(kv_brand::seal(kInfoSeal, 4, seal->devicePixelRatioF()));
     return seal;
 }
 

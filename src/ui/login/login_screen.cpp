@@ -3,6 +3,7 @@
 #include "net/api/kv_relogin.h"
 #include "net/api/server_addresses.h"
 #include "ui/frame/kv_app_bar.h"
+#include "ui/frame/kv_brand.h"
 #include "ui/frame/kv_dialog.h"
 #include "ui/frame/kv_flow_layout.h"
 #include "ui/frame/kv_navigator.h"
@@ -28,7 +29,6 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -202,14 +202,11 @@ LoginScreen::~LoginScreen() = default;
 QWidget* LoginScreen::buildTitleBand()
 {
     QLabel* logo = nullptr;
-    // Read as PNG outright: guessing the format would load every image plugin first.
-    QImageReader reader(QStringLiteral(":/assets/img/korvane_logo.png"), "png");
-    reader.setAutoDetectImageFormat(false);
-    const QPixmap picture = QPixmap::fromImageReader(&reader);
+    const QPixmap picture = kv_brand::logo(devicePixelRatioF());
     if (!picture.isNull()) {
         logo = new QLabel;
         logo->setObjectName(QStringLiteral("logo"));
-        logo->setPixmap(picture.scaledToHeight(64, Qt::SmoothTransformation));
+        logo->setPixmap(picture);
         logo->setFixedHeight(64);
     } else {
         logo = loginLabel(QStringLiteral("コルヴァン"));

@@ -3,15 +3,13 @@
 #include "net/mail/mail_anticipation_client.h"
 #include "net/mail/mail_room_state.h"
 #include "net/mail/mail_room_texts.h"
+#include "ui/frame/kv_brand.h"
 #include "ui/frame/kv_elided_label.h"
 #include "ui/mail/mail_room_panels.h"
 #include "util/rooms/korvane_rooms.h"
 
 #include <QHBoxLayout>
-#include <QImage>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -21,27 +19,12 @@ namespace {
 
 constexpr int kMemberSeal = 40;
 
-// The seal cropped to fill its square with corners of radius 3; an empty square of the
-// same size when the picture cannot be read.
+// The seal cropped to fill its square with corners of radius 3.
 QLabel* memberSeal()
 {
     auto* seal = new QLabel;
     seal->setFixedSize(kMemberSeal, kMemberSeal);
-    const QImage image(u":/assets/img/korvane_seal.png"_s);
-    if (image.isNull())
-        return seal;
-    QPixmap square(kMemberSeal, kMemberSeal);
-    square.fill(Qt::transparent);
-    QPainter painter(&square);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    QPainterPath rounded;
-    rounded.addRoundedRect(QRectF(0, 0, kMemberSeal, kMemberSeal), 3, 3);
-    painter.setClipPath(rounded);
-    const QImage filled = image.scaled(kMemberSeal, kMemberSeal, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    painter.drawImage(QPointF((kMemberSeal - filled.width()) / 2.0, (kMemberSeal - filled.height()) / 2.0), filled);
-    painter.end();
-    seal->setPixmap(square);
+    seal->setPixmap(kv_brand::seal(kMemberSeal, 3, seal->devicePixelRatioF()));
     return seal;
 }
 
