@@ -40,11 +40,13 @@ private:
 };
 
 // One translucent disc drawn once a paint and stamped at each point: an antialiased
-// translucent ellipse costs the rasterizer far more than copying its pixels.
-QImage aiDiscStamp(qreal radius, QRgb colour)
+// translucent ellipse costs the rasterizer far more than copying its pixels. It is drawn
+// at the canvas's density, so that a dense screen gets a sharp disc, not an enlarged one.
+QImage aiDiscStamp(qreal radius, QRgb colour, qreal ratio)
 {
-    const int side = int(std::ceil(2 * radius)) + 2;
+    const int side = int(std::ceil(2 * radius * ratio)) + 2;
     QImage stamp(side, side, QImage::Format_ARGB32_Premultiplied);
+    stamp.setDevicePixelRatio(ratio);
     stamp.fill(Qt::transparent);
     QPainter painter(&stamp);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -52,7 +54,7 @@ QImage aiDiscStamp(qreal radius, QRgb colour)
     fill.setAlpha(217);  // 0.85 of 255
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
-    painter.drawEllipse(QPointF(side / 2.0, side / 2.0), radius, radius);
+    painter.drawEllipse(QPointF(side / 2.0 / ratio, side / 2.0 / ratio), radius, radius);
     return stamp;
 }
 
@@ -83,9 +85,10 @@ void AiOverlayPainter::paint(QPainter& canvas, QSizeF canvasSize) const
 
     const AiCentred large(canvas.font(), 0.5 * d);
     if (!marks.isEmpty()) {
-        const QImage first = aiDiscStamp(0.42 * d, kFirst);
-        const QImage other = aiDiscStamp(0.42 * d, kOther);
-        const QPointF half(first.width() / 2.0, first.height() / 2.0);
+        const qreal ratio = canvas.device()->devicePixelRatioF();
+        const QImage first = aiDiscStamp(0.42 * d, kFirst, ratio);
+        const QImage other = aiDiscStamp(0.42 * d, kOther, ratio);
+        const QPointF half = QPointF(first.width(), first.height()) / (2 * ratio);
         for (const AiMark& mark : marks) {
             if (!geo.holds(mark.point))
                 continue;

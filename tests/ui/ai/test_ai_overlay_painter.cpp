@@ -71,6 +71,35 @@ private slots:
         QVERIFY2(other.green() > 100 && other.blue() < 100, qPrintable(other.name()));
     }
 
+    // On a screen of two device pixels a pixel the discs are drawn at that density: an
+    // edge twice as long fades over about one device pixel, where a disc drawn at one
+    // pixel a pixel and enlarged fades over two, in about twice as many pixels again.
+    void discsAreSharpOnDenseScreens()
+    {
+        AiOverlayPainter overlay = overlay9({});
+        overlay.marks = {{pt9(2, 2), 1}, {pt9(6, 6), 2}};
+        const auto painted = [&overlay](qreal ratio) {
+            QImage image(QSize(kSide, kSide) * ratio, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+            QPainter canvas(&image);
+            overlay.paint(canvas, QSizeF(kSide, kSide));
+            return image;
+        };
+        // Pixels of a disc's fading edge: the fill is 85 % opaque and the digits on it
+        // more, so only the edge lies below 200.
+        const auto edge = [](const QImage& image) {
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    count += qAlpha(image.pixel(x, y)) > 0 && qAlpha(image.pixel(x, y)) < 200;
+            return count;
+        };
+        const int dense = edge(painted(2));
+        const int single = edge(painted(1));
+        QVERIFY2(dense < 3 * single, qPrintable(u"%1 against %2 at one pixel a pixel"_s.arg(dense).arg(single)));
+    }
+
     // Numbers below 10 and from 10 on, on black and on white stones.
     void numbers()
     {
