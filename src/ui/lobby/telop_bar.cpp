@@ -159,10 +159,11 @@ void TelopBar::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     const QRect inner = _inner();
-    if (!inner.contains(event->rect())) {
-        painter.setPen(kTelopBorder);
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
+    // The frame is the whole bar filled grey with its inside painted over: an outline
+    // drawn with a pen leaves device pixels unpainted between it and the inside when a
+    // pixel is more than one device pixel, and nothing under the bar is painted first.
+    if (!inner.contains(event->rect()))
+        painter.fillRect(rect(), kTelopBorder);
     const QRect area = inner & event->rect();
     painter.setClipRect(area);
     painter.fillRect(area, Qt::white);

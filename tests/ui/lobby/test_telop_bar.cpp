@@ -3,7 +3,10 @@
 #include "ui/lobby/telop_bar.h"
 #include "util/async/manual_clock.h"
 
+#include <QImage>
 #include <QTest>
+
+#include <cmath>
 
 // Named, as the test class holds it.
 namespace telop_bar_test {
@@ -68,6 +71,37 @@ private slots:
         QVERIFY(bar.textX() < -w + 1);
         clock.advance(1);
         QCOMPARE(bar.textX(), 800.0);
+    }
+
+    // The bar says it paints all of itself, so nothing under it is painted first: at any
+    // density every device pixel of it, frame and inside, must be painted.
+    void paintsAllOfItself_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("1") << 1.0;
+        QTest::newRow("1.25") << 1.25;
+        QTest::newRow("1.5") << 1.5;
+        QTest::newRow("2") << 2.0;
+    }
+    void paintsAllOfItself()
+    {
+        QFETCH(qreal, ratio);
+        ManualClock clock;
+        TelopBar bar;
+        bar.resize(202, 26);
+        bar.setText(QStringLiteral("お知らせ"));
+        QImage image(QSize(202, 26) * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::magenta);
+        bar.render(&image);
+        int unpainted = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                unpainted += image.pixel(x, y) == QColor(Qt::magenta).rgba();
+        QCOMPARE(unpainted, 0);
+        // The frame is grey and the inside white.
+        QCOMPARE(image.pixelColor(0, image.height() / 2), QColor(0xBD, 0xBD, 0xBD));
+        QCOMPARE(image.pixelColor(image.width() - 1 - int(std::ceil(2 * ratio)), image.height() / 2), QColor(Qt::white));
     }
 
     void followsTheWidthAtTheSamePlace()
