@@ -18,14 +18,9 @@ constexpr quint32 kBannerPurple = 0xFF6A1B9A;
 
 enum class BannerIcon { game, eye, seat };
 
-// A white icon of the banner's kind on a transparent ground.
-QPixmap bannerIcon(BannerIcon kind)
+// The white icon of the banner's kind.
+void drawBannerIcon(QPainter& painter, BannerIcon kind)
 {
-    QPixmap mark(20, 20);
-    mark.fill(Qt::transparent);
-    QPainter painter(&mark);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Qt::white, 2));
     switch (kind) {
     case BannerIcon::game:
         // A board's corner with a stone.
@@ -50,8 +45,11 @@ QPixmap bannerIcon(BannerIcon kind)
         painter.drawLine(QPointF(15, 11), QPointF(15, 18));
         break;
     }
-    painter.end();
-    return mark;
+}
+
+lobby_kit::BannerDrawing bannerIcon(BannerIcon kind)
+{
+    return [kind](QPainter& painter) { drawBannerIcon(painter, kind); };
 }
 
 QPushButton* bannerBack(std::function<void()> action)

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
+#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -105,7 +106,19 @@ QWidget* card()
     return frame;
 }
 
-BannerStrip bannerStrip(const QPixmap& icon, quint32 fillColour, QWidget* trailing)
+QPixmap bannerIcon(const BannerDrawing& draw, qreal ratio)
+{
+    QPixmap mark(QSize(20, 20) * ratio);
+    mark.setDevicePixelRatio(ratio);
+    mark.fill(Qt::transparent);
+    QPainter painter(&mark);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 2));
+    draw(painter);
+    return mark;
+}
+
+BannerStrip bannerStrip(const BannerDrawing& icon, quint32 fillColour, QWidget* trailing)
 {
     auto* strip = new QWidget;
     fill(strip, fillColour);
@@ -113,7 +126,7 @@ BannerStrip bannerStrip(const QPixmap& icon, quint32 fillColour, QWidget* traili
     row->setContentsMargins(10, 6, 10, 6);
     row->setSpacing(8);
     auto* mark = new QLabel;
-    mark->setPixmap(icon);
+    mark->setPixmap(bannerIcon(icon, mark->devicePixelRatioF()));
     auto* label = new QLabel;
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
@@ -129,17 +142,13 @@ BannerStrip bannerStrip(const QPixmap& icon, quint32 fillColour, QWidget* traili
 
 QWidget* banner(const QString& text, quint32 fillColour)
 {
-    QPixmap mark(20, 20);
-    mark.fill(Qt::transparent);
-    {
-        QPainter painter(&mark);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(Qt::white, 2));
-        painter.drawEllipse(QRectF(2, 2, 16, 16));
-        painter.drawLine(QPointF(6, 6), QPointF(14, 14));
-        painter.drawLine(QPointF(14, 6), QPointF(6, 14));
-    }
-    const BannerStrip made = bannerStrip(mark, fillColour);
+    const BannerStrip made = bannerStrip(
+        [](QPainter& painter) {
+            painter.drawEllipse(QRectF(2, 2, 16, 16));
+            painter.drawLine(QPointF(6, 6), QPointF(14, 14));
+            painter.drawLine(QPointF(14, 6), QPointF(6, 14));
+        },
+        fillColour);
     made.text->setText(text);
     return made.strip;
 }

@@ -8,6 +8,7 @@
 
 class QFrame;
 class QLabel;
+class QPainter;
 class QPixmap;
 class QPushButton;
 class QVBoxLayout;
@@ -47,13 +48,17 @@ HeadedCard headedCard(QWidget* host, const QString& title);
 QLabel* elided(const QString& text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, qreal points = 0,
                bool bold = false);
 
+// A banner's 20-pixel icon: `draw` draws it in a 20 × 20 box with a white pen 2 wide,
+// made at the density `ratio` so that it stays sharp on a dense screen.
+using BannerDrawing = std::function<void(QPainter&)>;
+QPixmap bannerIcon(const BannerDrawing& draw, qreal ratio);
 // A full-width strip of a banner on the colour: the icon, the text in white (wrapping) and,
 // when given, a trailing widget at the right.
 struct BannerStrip {
     QWidget* strip;
     QLabel* text;
 };
-BannerStrip bannerStrip(const QPixmap& icon, quint32 fill, QWidget* trailing = nullptr);
+BannerStrip bannerStrip(const BannerDrawing& icon, quint32 fill, QWidget* trailing = nullptr);
 // A banner of a warning mark and the text.
 QWidget* banner(const QString& text, quint32 fill);
 

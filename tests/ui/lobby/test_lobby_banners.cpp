@@ -2,9 +2,12 @@
 #include "support/test_registry.h"
 #include "ui/game/multi_board_screen.h"
 #include "ui/lobby/lobby_banners.h"
+#include "ui/lobby/lobby_kit.h"
 #include "ui/lobby/lobby_rig.h"
 #include "util/json/json.h"
 
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 
 #include <memory>
@@ -49,6 +52,30 @@ private slots:
     {
         _seats.clear();
         _rig.reset();
+    }
+
+    // A banner's icon is made at the screen's density: at two device pixels a pixel it
+    // has twice as many device pixels each way, not a 20-pixel picture enlarged.
+    void iconsFollowTheDensity_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("1") << 1.0 << 20;
+        QTest::newRow("1.5") << 1.5 << 30;
+        QTest::newRow("2") << 2.0 << 40;
+    }
+    void iconsFollowTheDensity()
+    {
+        QFETCH(qreal, ratio);
+        QFETCH(int, pixels);
+        const QPixmap icon =
+            lobby_kit::bannerIcon([](QPainter& painter) { painter.drawRect(QRectF(3, 3, 14, 14)); }, ratio);
+        QCOMPARE(icon.size(), QSize(pixels, pixels));
+        QCOMPARE(icon.deviceIndependentSize(), QSizeF(20, 20));
+        // Drawn in the 20-pixel box, whatever the density: the square's side stands at 3.
+        const QImage image = icon.toImage();
+        QVERIFY(qAlpha(image.pixel(int(3 * ratio), pixels / 2)) > 0);
+        QCOMPARE(qAlpha(image.pixel(pixels / 2, pixels / 2)), 0);
     }
 
     void theirConditions_data()
