@@ -1,8 +1,8 @@
 #include "localservice/endgame_table.h"
 
 #include "engine/go_rules.h"
+#include "localservice/local_ints.h"
 #include "util/game/game_view_endgame.h"
-#include "util/text/num_read.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,9 +34,7 @@ EndgameTable::Outcome egRefuse(const QString& text)
 
 int egInt(const Json& message, const char* key, int fallback)
 {
-    const Json* v = kvjson::member(message, key);
-    const std::optional<qint64> n = v ? num_read::asIntOrNull(*v) : std::nullopt;
-    return n ? int(std::clamp<qint64>(*n, -1'000'000, 1'000'000)) : fallback;
+    return int(localInt(message, key, fallback, -1'000'000, 1'000'000));
 }
 
 Json egInts(const QList<int>& list)

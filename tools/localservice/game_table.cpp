@@ -1,9 +1,9 @@
 #include "localservice/game_table.h"
 
 #include "engine/go_rules.h"
+#include "localservice/local_ints.h"
 #include "net/game/rec_logic_324.h"
 #include "util/async/clock.h"
-#include "util/text/num_read.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,9 +63,7 @@ QList<int> handicapPoints(int size, int stones)
 
 int tableInt(const Json& message, const char* key, int fallback)
 {
-    const Json* v = kvjson::member(message, key);
-    const std::optional<qint64> n = v ? num_read::asIntOrNull(*v) : std::nullopt;
-    return n ? int(std::clamp<qint64>(*n, -1'000'000, 1'000'000)) : fallback;
+    return int(localInt(message, key, fallback, -1'000'000, 1'000'000));
 }
 
 Json tableInts(const QList<int>& list)

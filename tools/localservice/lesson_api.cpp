@@ -1,8 +1,8 @@
 #include "localservice/lesson_api.h"
 
 #include "localservice/lobby_residents.h"
+#include "localservice/local_ints.h"
 #include "util/json/json.h"
-#include "util/text/num_read.h"
 
 #include <QLocale>
 #include <QUrlQuery>
@@ -158,12 +158,8 @@ LessonApi::LessonApi(HttpSide& side, MemberBook& members) : _members(members)
         const QString name = kvjson::stringOr(body, "member").trimmed();
         if (name.isEmpty())
             return lessonRefused(QStringLiteral("会員名がありません。"));
-        const auto count = [&body](const char* key, int fallback) {
-            const Json* v = kvjson::member(body, key);
-            const std::optional<qint64> n = v ? num_read::asIntOrNull(*v) : std::nullopt;
-            return n ? int(std::clamp<qint64>(*n, 0, 20)) : fallback;
-        };
-        setTodaySlots(_members.enter(name).id, count("slots", 2), count("waiting", 1), false);
+        setTodaySlots(_members.enter(name).id, int(localInt(body, "slots", 2, 0, 20)),
+                      int(localInt(body, "waiting", 1, 0, 20)), false);
         return LocalAnswer::json(200, Json{{"ok", true}});
     });
     _book.onChange([this] { _publish(); });

@@ -1,7 +1,7 @@
 #include "localservice/match_terms.h"
 
+#include "localservice/local_ints.h"
 #include "util/json/json.h"
-#include "util/text/num_read.h"
 
 #include <algorithm>
 
@@ -24,9 +24,7 @@ constexpr qint64 kTermsPeriods = 3;
 
 qint64 termsInt(const Json& conds, const char* key, qint64 fallback, qint64 lo, qint64 hi)
 {
-    const Json* v = kvjson::member(conds, key);
-    const std::optional<qint64> n = v ? num_read::asIntOrNull(*v) : std::nullopt;
-    return std::clamp(n.value_or(fallback), lo, hi);
+    return std::clamp(localInt(conds, key, fallback, lo, hi), lo, hi);
 }
 
 // Every term written in, each held within the service's bounds.

@@ -2,10 +2,8 @@
 
 #include "localservice/game_side.h"
 #include "localservice/lobby_side.h"
+#include "localservice/local_ints.h"
 #include "util/json/json.h"
-#include "util/text/num_read.h"
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -18,9 +16,7 @@ LocalAnswer relayRefusal(const QString& text)
 
 qint64 relayInt(const Json& body, const char* key, qint64 fallback)
 {
-    const Json* v = kvjson::member(body, key);
-    const std::optional<qint64> n = v ? num_read::asIntOrNull(*v) : std::nullopt;
-    return n ? std::clamp<qint64>(*n, 0, 1000) : fallback;
+    return localInt(body, key, fallback, 0, 1000);
 }
 
 }  // namespace

@@ -2,12 +2,10 @@
 
 #include "localservice/game_side.h"
 #include "localservice/lobby_side.h"
+#include "localservice/local_ints.h"
 #include "localservice/match_terms.h"
 #include "localservice/member_book.h"
 #include "util/json/json.h"
-#include "util/text/num_read.h"
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -15,9 +13,7 @@ namespace {
 
 int deskInt(const Json& body, const char* key, int fallback)
 {
-    const Json* v = kvjson::member(body, key);
-    const std::optional<qint64> n = v ? num_read::asIntOrNull(*v) : std::nullopt;
-    return n ? int(std::clamp<qint64>(*n, -1000, 1000)) : fallback;
+    return int(localInt(body, key, fallback, -1000, 1000));
 }
 
 bool deskFlag(const Json& body, const char* key, bool fallback)

@@ -19,37 +19,34 @@ constexpr quint32 kBannerPurple = 0xFF6A1B9A;
 enum class BannerIcon { game, eye, seat };
 
 // The white icon of the banner's kind.
-void drawBannerIcon(QPainter& painter, BannerIcon kind)
-{
-    switch (kind) {
-    case BannerIcon::game:
-        // A board's corner with a stone.
-        painter.drawRect(QRectF(2, 2, 16, 16));
-        painter.setBrush(Qt::white);
-        painter.drawEllipse(QRectF(6, 6, 8, 8));
-        break;
-    case BannerIcon::eye: {
-        QPainterPath lid;
-        lid.moveTo(1, 10);
-        lid.quadTo(10, 1, 19, 10);
-        lid.quadTo(10, 19, 1, 10);
-        painter.drawPath(lid);
-        painter.setBrush(Qt::white);
-        painter.drawEllipse(QRectF(7, 7, 6, 6));
-        break;
-    }
-    case BannerIcon::seat:
-        // A chair from the side.
-        painter.drawLine(QPointF(5, 2), QPointF(5, 18));
-        painter.drawLine(QPointF(5, 11), QPointF(15, 11));
-        painter.drawLine(QPointF(15, 11), QPointF(15, 18));
-        break;
-    }
-}
-
 lobby_kit::BannerDrawing bannerIcon(BannerIcon kind)
 {
-    return [kind](QPainter& painter) { drawBannerIcon(painter, kind); };
+    return [kind](QPainter& painter) {
+        switch (kind) {
+        case BannerIcon::game:
+            // A board's corner with a stone.
+            painter.drawRect(QRectF(2, 2, 16, 16));
+            painter.setBrush(Qt::white);
+            painter.drawEllipse(QRectF(6, 6, 8, 8));
+            break;
+        case BannerIcon::eye: {
+            QPainterPath lid;
+            lid.moveTo(1, 10);
+            lid.quadTo(10, 1, 19, 10);
+            lid.quadTo(10, 19, 1, 10);
+            painter.drawPath(lid);
+            painter.setBrush(Qt::white);
+            painter.drawEllipse(QRectF(7, 7, 6, 6));
+            break;
+        }
+        case BannerIcon::seat:
+            // A chair from the side.
+            painter.drawLine(QPointF(5, 2), QPointF(5, 18));
+            painter.drawLine(QPointF(5, 11), QPointF(15, 11));
+            painter.drawLine(QPointF(15, 11), QPointF(15, 18));
+            break;
+        }
+    };
 }
 
 QPushButton* bannerBack(std::function<void()> action)
