@@ -158,6 +158,31 @@ private slots:
         QCOMPARE(f.asked.size(), 2);
     }
 
+    // The member's mode decides whether the dialog speaks of taking the fee from the card.
+    void confirmationFollowsTheFee_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("charged");
+        QTest::newRow("free") << 1 << u"さっと（AI 3分・お代なし）"_s << false;
+        QTest::newRow("paid") << 2 << u"じっくり（AI 20分・税込550円）"_s << true;
+    }
+    void confirmationFollowsTheFee()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, line);
+        QFETCH(bool, charged);
+        AiFlowRig f;
+        f.book().setMode(mode);
+        AiBoardScreenState& s = f.open(f.args());
+        QVERIFY(flowLoaded(f));
+        s._start();
+        QCOMPARE(f.asked.size(), 1);
+        QVERIFY(f.asked[0].startsWith(u"振り返り（おまかせ）を始めます。\n"_s + line + u'\n'));
+        QCOMPARE(f.asked[0].contains(u"ご登録のカードからお代を頂戴します"_s), charged);
+        QVERIFY(f.asked[0].endsWith(u"何度見てもお代はいただきません。"_s));
+    }
+
     // Without a home, or without a mode, nothing is asked.
     void noModeNoDialog()
     {
