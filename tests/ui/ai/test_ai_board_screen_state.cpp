@@ -123,6 +123,10 @@ private slots:
         const KvAiResult* r = s._result();
         QVERIFY(r && !r->bad.isEmpty());
         QCOMPARE(s.currentPosition(), r->bad.first() - 1);
+        // Even a four-move game lists no move as both worst and good.
+        QVERIFY(!r->good.isEmpty());
+        for (const int m : r->good)
+            QVERIFY2(!r->bad.contains(m), qPrintable(QString::number(m)));
         // No poll runs once the job ended.
         const int polls = f.count(AiFlowRig::kJob);
         f.rig.clock->advance(10 * AiBoardScreenState::kPollMs);
