@@ -9,6 +9,16 @@ QString aiColorWord(const QString& color)
     return color == u"W" ? u"白"_s : u"黒"_s;
 }
 
+QString confirmHead(const QString& modeLine, const QString& jobName, const QString& waitText)
+{
+    return jobName + u"を始めます。\n"_s + modeLine + u'\n' + waitText + u"\n\n"_s;
+}
+
+QString answerKeptNote()
+{
+    return u"読み終えた答えは、この棋譜と一緒に残り、何度見てもお代はいただきません。"_s;
+}
+
 }  // namespace
 
 QString AiMsg::title(const QString& title)
@@ -53,8 +63,14 @@ QString AiMsg::qLine(int move, int line, int step)
 
 QString AiMsg::confirmBody(const QString& modeLine, const QString& jobName, const QString& waitText)
 {
-    return jobName + u"を始めます。\n"_s + modeLine + u'\n' + waitText
-           + u"\n\nAIの読みが終わったときに、ご登録のカードからお代を頂戴します（読めなかったときは頂戴しません）。\n読み終えた答えは、この棋譜と一緒に残り、何度見てもお代はいただきません。"_s;
+    return confirmHead(modeLine, jobName, waitText)
+           + u"AIの読みが終わったときに、ご登録のカードからお代を頂戴します（読めなかったときは頂戴しません）。\n"_s
+           + answerKeptNote();
+}
+
+QString AiMsg::confirmBodyFree(const QString& modeLine, const QString& jobName, const QString& waitText)
+{
+    return confirmHead(modeLine, jobName, waitText) + answerKeptNote();
 }
 
 QString AiMsg::confirmBodyPro(const QString& modeLine, const QString& jobName, const QString& waitText)

@@ -17,7 +17,9 @@ public:
     static QString graphSide(const QString& color);
     // Where a question is asked: the game's position (line < 0) or a step of a line.
     static QString qLine(int move, int line, int step);
-    // The confirmation before an order, paid and joint.
+    // The confirmation before an order: paid, free of charge and joint. A free mode's
+    // confirmation leaves out the sentence on taking the fee from the card.
     static QString confirmBody(const QString& modeLine, const QString& jobName, const QString& waitText);
+    static QString confirmBodyFree(const QString& modeLine, const QString& jobName, const QString& waitText);
     static QString confirmBodyPro(const QString& modeLine, const QString& jobName, const QString& waitText);
 };

@@ -162,7 +162,8 @@ Json answer(const Json& game, const Json& order, const Json& parent)
     Json goodPos = Json::array();
     for (int i = 0; i < losses.size() && i < 3; ++i)
         bad.push_back(losses[i].second);
-    for (int i = int(losses.size()) - 1; i >= 0 && good.size() < 2; --i) {
+    // A move listed among the worst is never also a good one, however short the game.
+    for (int i = int(losses.size()) - 1; i >= int(bad.size()) && good.size() < 2; --i) {
         good.push_back(losses[i].second);
         goodPos.push_back(Json{{"m", losses[i].second}, {"gap", 1.5}});
     }

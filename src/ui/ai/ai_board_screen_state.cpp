@@ -162,8 +162,10 @@ Pending<bool> AiBoardScreenState::_confirm(const QString& jobName)
     if (!mode || !_hooks.confirm)
         return Pending<bool>::resolved(false);
     const QString line = ai_logic_320::kvAiModeLine(*mode);
-    return _hooks.confirm(joint() ? AiMsg::confirmBodyPro(line, jobName, mode->waitText)
-                                  : AiMsg::confirmBody(line, jobName, mode->waitText));
+    if (joint())
+        return _hooks.confirm(AiMsg::confirmBodyPro(line, jobName, mode->waitText));
+    return _hooks.confirm(mode->fee > 0 ? AiMsg::confirmBody(line, jobName, mode->waitText)
+                                        : AiMsg::confirmBodyFree(line, jobName, mode->waitText));
 }
 
 void AiBoardScreenState::_start()

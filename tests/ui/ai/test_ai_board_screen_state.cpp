@@ -123,6 +123,10 @@ private slots:
         const KvAiResult* r = s._result();
         QVERIFY(r && !r->bad.isEmpty());
         QCOMPARE(s.currentPosition(), r->bad.first() - 1);
+        // Even a four-move game lists no move as both worst and good.
+        QVERIFY(!r->good.isEmpty());
+        for (const int m : r->good)
+            QVERIFY2(!r->bad.contains(m), qPrintable(QString::number(m)));
         // No poll runs once the job ended.
         const int polls = f.count(AiFlowRig::kJob);
         f.rig.clock->advance(10 * AiBoardScreenState::kPollMs);
@@ -156,6 +160,31 @@ private slots:
         // The next press asks again.
         s._start();
         QCOMPARE(f.asked.size(), 2);
+    }
+
+    // The member's mode decides whether the dialog speaks of taking the fee from the card.
+    void confirmationFollowsTheFee_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("charged");
+        QTest::newRow("free") << 1 << u"さっと（AI 3分・お代なし）"_s << false;
+        QTest::newRow("paid") << 2 << u"じっくり（AI 20分・税込550円）"_s << true;
+    }
+    void confirmationFollowsTheFee()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, line);
+        QFETCH(bool, charged);
+        AiFlowRig f;
+        f.book().setMode(mode);
+        AiBoardScreenState& s = f.open(f.args());
+        QVERIFY(flowLoaded(f));
+        s._start();
+        QCOMPARE(f.asked.size(), 1);
+        QVERIFY(f.asked[0].startsWith(u"振り返り（おまかせ）を始めます。\n"_s + line + u'\n'));
+        QCOMPARE(f.asked[0].contains(u"ご登録のカードからお代を頂戴します"_s), charged);
+        QVERIFY(f.asked[0].endsWith(u"何度見てもお代はいただきません。"_s));
     }
 
     // Without a home, or without a mode, nothing is asked.
