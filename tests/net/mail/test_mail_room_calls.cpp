@@ -479,6 +479,10 @@ private slots:
     // Mails between two members: sent, read, thrown away and brought back.
     void mailsThroughTheService()
     {
+        // The boxes show a member with the rank its record holds, as the lobby does.
+        const MemberBook::Member* jiro = _mail.service->members().named(u"次郎"_s);
+        QVERIFY(jiro);
+        _mail.service->members().setRank(jiro->id, 33);
         AWAIT_VALUE(sent, _mail.them->sendMessage(u"よろしくお願いします"_s, u"次郎"_s, _game, u"ご挨拶"_s, kUser));
         QCOMPARE(sent.from, u"次郎"_s);
         QCOMPARE(sent.gameId, _game);
@@ -493,6 +497,8 @@ private slots:
             QCOMPARE(m.kind, u"free"_s);
             QCOMPARE(m.gameStatus, u"playing"_s);
             QCOMPARE(inbox.profiles.keys(), QStringList{u"次郎"_s});
+            QCOMPARE(inbox.profiles.value(u"次郎"_s).rankLabel, u"四段"_s);
+            QCOMPARE(inbox.profiles.value(u"次郎"_s).kaikyuText(), u"33"_s);
             AWAIT_VALUE(read, _mail.me->inboxRead(m.id, kUser));
             Q_UNUSED(read);
             AWAIT_VALUE(trashed, _mail.me->moveToTrash(u"inbox"_s, m.id, kUser));
