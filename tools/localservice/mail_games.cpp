@@ -2,6 +2,7 @@
 
 #include "engine/go_rules.h"
 #include "localservice/mail_api.h"
+#include "localservice/local_ints.h"
 #include "localservice/mail_eg_figure.h"
 #include "util/async/clock.h"
 #include "util/text/num_read.h"
@@ -105,7 +106,8 @@ MailGames::MailGames(HttpSide& side, MemberBook& members) : _members(members)
                [this](const LocalRequest& r) { return _check(r); });
 }
 
-qint64 MailGames::create(const QString& black, const QString& white, int size, double komi, const QString& kind)
+qint64 MailGames::create(const QString& black, const QString& white, int size, double komi, const QString& kind,
+                         const Json& terms)
 {
     Game game;
     game.id = _nextId++;
@@ -116,8 +118,36 @@ qint64 MailGames::create(const QString& black, const QString& white, int size, d
     game.kind = kind;
     game.startTime = Clock::current().now().toString(u"yyyy-MM-dd HH:mm:ss"_s);
     game.board = QList<int>(game.size * game.size, 0);
+    if (terms.is_object())
+        _agree(game, terms);
     _games.insert(game.id, game);
     return game.id;
+}
+
+void MailGames::_agree(Game& game, const Json& terms)
+{
+    constexpr qint64 kMaxSeconds = 365 * 86'400;
+    const QString method = kvjson::stringOr(terms, "time_method", u"mochi"_s);
+    game.timeMethod = method == u"nhk"_s || method == u"unlimited"_s ? method : u"mochi"_s;
+    const int byoyomi = int(localInt(terms, "byoyomi", 0, 0, kMaxSeconds));
+    if (game.timeMethod == u"unlimited"_s) {
+        // A game without a time limit keeps no main time: the client reads a negative one so.
+        game.main[1] = game.main[2] = -1;
+        game.mainAgreed = 0;
+        return;
+    }
+    game.considerSec = byoyomi;
+    if (game.timeMethod == u"nhk"_s) {
+        game.thinkNumber = int(localInt(terms, "think_number", 0, 0, 100));
+        game.extraSec = int(localInt(terms, "think_time", 0, 0, kMaxSeconds));
+        game.main[1] = game.main[2] = 0;
+        game.mainAgreed = 0;
+        game.periods[1] = game.periods[2] = game.periodsAgreed = game.thinkNumber;
+        return;
+    }
+    game.mainAgreed = int(localInt(terms, "main_time", kMainSeconds, 0, kMaxSeconds));
+    game.main[1] = game.main[2] = game.mainAgreed;
+    game.periods[1] = game.periods[2] = game.periodsAgreed = int(localInt(terms, "byoyomi_periods", 0, 0, 100));
 }
 
 QList<Json> MailGames::attached(qint64 gameId) const
@@ -336,7 +366,9 @@ LocalAnswer MailGames::_move(Game& game, int colour, const Json& body, bool pass
     QString refusal;
     if (!_play(game, colour, point, false, events, &refusal))
         return gamesRefused(409, refusal);
-    game.main[colour] = int(std::max<qint64>(0, game.main[colour] - std::max<qint64>(0, gamesInt(body, "seconds", 0))));
+    if (game.timeMethod != u"unlimited"_s)
+        game.main[colour] =
+            int(std::max<qint64>(0, game.main[colour] - std::max<qint64>(0, gamesInt(body, "seconds", 0))));
     game.lines[colour] = *lines;
     const bool hit = _answer(game, colour, point, events);
     if (_moved)
@@ -523,9 +555,9 @@ Json MailGames::_snapshot(const Game& game, std::optional<int> viewer, bool hist
     if (game.extraSec)
         clock["extra_sec"] = *game.extraSec;
     clock["time_method"] = kvjson::fromQString(game.timeMethod);
-    clock["think_number"] = 0;
-    clock["main_time_agreed"] = kMainSeconds;
-    clock["periods_agreed"] = std::max(game.periods[1], game.periods[2]);
+    clock["think_number"] = game.thinkNumber;
+    clock["main_time_agreed"] = game.mainAgreed;
+    clock["periods_agreed"] = std::max({game.periodsAgreed, game.periods[1], game.periods[2]});
 
     Json s = Json::object();
     s["size"] = game.size;
@@ -541,7 +573,7 @@ Json MailGames::_snapshot(const Game& game, std::optional<int> viewer, bool hist
     s["clock_running"] = game.status == u"playing"_s;
     s["awaiting_start"] = viewer && game.status == u"playing"_s && game.turn == *viewer && !game.started[*viewer];
     s["pass_streak"] = game.passStreak;
-    s["unlimited"] = false;
+    s["unlimited"] = game.timeMethod == u"unlimited"_s;
     s["eg_mail_pending"] = game.egMailPending ? Json(*game.egMailPending) : Json();
     s["eg_remaining"] = nullptr;
     s["ko"] = game.ko;

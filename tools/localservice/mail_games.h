@@ -40,9 +40,12 @@ public:
     MailGames(HttpSide& side, MemberBook& members);
 
     // A new game between two members (their names in the correspondence service), black
-    // to move, waiting for black's start; its id (ids count from 1).
+    // to move, waiting for black's start; its id (ids count from 1). `terms` are the agreed
+    // time terms of a designated game ({"time_method", "main_time", "byoyomi",
+    // "byoyomi_periods", "think_time", "think_number"}); without them the game has
+    // kMainSeconds of main time and no byo-yomi.
     qint64 create(const QString& black, const QString& white, int size = 9, double komi = 6.5,
-                  const QString& kind = QStringLiteral("free"));
+                  const QString& kind = QStringLiteral("free"), const Json& terms = Json());
     // Sets what a game's snapshot shows, for tests (mail_game_stage.cpp): any of "size"
     // (2 … 25, emptying the board), "board" (size × size), "komi", "moves" (points [x, y]
     // played in turn under the rules, [-1, -1] a pass), "captures" {"1", "2"}, "clock"
@@ -102,6 +105,9 @@ private:
         int considerSec = 0;
         std::optional<int> extraSec;
         QString timeMethod = QStringLiteral("mochi");
+        int mainAgreed = kMainSeconds;
+        int periodsAgreed = 0;
+        int thinkNumber = 0;
         bool started[3] = {false, false, true};
         QString status = QStringLiteral("playing");
         Json result;  // null while the game runs
@@ -120,6 +126,7 @@ private:
     };
 
     static Facts _factsOf(const Game& game);
+    static void _agree(Game& game, const Json& terms);
     LocalAnswer _view(const LocalRequest& request);
     LocalAnswer _act(const LocalRequest& request);
     LocalAnswer _check(const LocalRequest& request);

@@ -166,8 +166,8 @@ void MailInbox::readAll(const QString& user)
         mail["unread"] = false;
 }
 
-// Every member a list names but the member and the office, with a profile of the kind
-// the service keeps.
+// Every member a list names but the member and the office, with the rank its record holds
+// (初段 for a name the service has not met yet).
 Json MailInbox::_profiles(const QString& user, const QList<Json>& mails) const
 {
     QSet<QString> seen{user, kOffice};
@@ -176,8 +176,13 @@ Json MailInbox::_profiles(const QString& user, const QList<Json>& mails) const
         if (name.isEmpty() || seen.contains(name))
             return;
         seen.insert(name);
-        profiles[kvjson::fromQString(name)] =
-            Json{{"rank_label", "初段"}, {"member", "正会員"}, {"region", "東京都"}, {"kaikyu", "5"}, {"kaikyu_p", false}};
+        const MemberBook::Member* record = _members.named(name);
+        const qint64 rank = record ? record->rank : MemberBook::kFirstRank;
+        profiles[kvjson::fromQString(name)] = Json{{"rank_label", kvjson::fromQString(MemberBook::rankLabel(rank))},
+                                                   {"member", "正会員"},
+                                                   {"region", "東京都"},
+                                                   {"kaikyu", std::to_string(rank)},
+                                                   {"kaikyu_p", false}};
     };
     for (const Json& m : mails) {
         add(kvjson::stringOr(m, "from"));

@@ -80,9 +80,10 @@ qint64 MailMatching::_ongoing(const QString& user, const QString& kind) const
     return n;
 }
 
-qint64 MailMatching::_match(const QString& black, const QString& white, int size, const QString& kind)
+qint64 MailMatching::_match(const QString& black, const QString& white, int size, const QString& kind,
+                            const Json& terms)
 {
-    const qint64 id = _games.create(black, white, size, 6.5, kind);
+    const qint64 id = _games.create(black, white, size, 6.5, kind, terms);
     for (const QString& member : {black, white}) {
         MailInbox::Mail mail;
         mail.to = member;
@@ -240,7 +241,8 @@ LocalAnswer MailMatching::_designateConfirm(const LocalRequest& request)
             continue;
         if (kvjson::dump(*conds) == kvjson::dump(d.conds)) {
             const Designation agreed = _designations.takeAt(i);
-            const qint64 game = _match(agreed.from, agreed.to, matchingSize(agreed.conds), agreed.kind);
+            const qint64 game =
+                _match(agreed.from, agreed.to, matchingSize(agreed.conds), agreed.kind, agreed.conds);
             return MailApi::ok(Json{{"matched", true}, {"changed", false}, {"game_id", game}});
         }
         // Changed conditions go back to the other side as a new offer.

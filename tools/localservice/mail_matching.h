@@ -60,8 +60,10 @@ private:
 
     // Games under way of the member, of one kind or (empty) of every kind.
     qint64 _ongoing(const QString& user, const QString& kind) const;
-    // A new game between the two, with a mail to each.
-    qint64 _match(const QString& black, const QString& white, int size, const QString& kind);
+    // A new game between the two, with a mail to each; a designated game passes its
+    // agreed conditions.
+    qint64 _match(const QString& black, const QString& white, int size, const QString& kind,
+                  const Json& terms = Json());
 
     MemberBook& _members;
     MailGames& _games;

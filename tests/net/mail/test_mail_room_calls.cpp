@@ -479,6 +479,10 @@ private slots:
     // Mails between two members: sent, read, thrown away and brought back.
     void mailsThroughTheService()
     {
+        // The boxes show a member with the rank its record holds, as the lobby does.
+        const MemberBook::Member* jiro = _mail.service->members().named(u"次郎"_s);
+        QVERIFY(jiro);
+        _mail.service->members().setRank(jiro->id, 33);
         AWAIT_VALUE(sent, _mail.them->sendMessage(u"よろしくお願いします"_s, u"次郎"_s, _game, u"ご挨拶"_s, kUser));
         QCOMPARE(sent.from, u"次郎"_s);
         QCOMPARE(sent.gameId, _game);
@@ -493,6 +497,8 @@ private slots:
             QCOMPARE(m.kind, u"free"_s);
             QCOMPARE(m.gameStatus, u"playing"_s);
             QCOMPARE(inbox.profiles.keys(), QStringList{u"次郎"_s});
+            QCOMPARE(inbox.profiles.value(u"次郎"_s).rankLabel, u"四段"_s);
+            QCOMPARE(inbox.profiles.value(u"次郎"_s).kaikyuText(), u"33"_s);
             AWAIT_VALUE(read, _mail.me->inboxRead(m.id, kUser));
             Q_UNUSED(read);
             AWAIT_VALUE(trashed, _mail.me->moveToTrash(u"inbox"_s, m.id, kUser));
@@ -666,6 +672,63 @@ private slots:
         AWAIT_VALUE(finished, _mail.me->finishedData(kUser));
         QCOMPARE(finished.games.size(), 1);
         QCOMPARE(finished.games.at(0).resultLabel, label);
+    }
+
+    // A designated game runs under the time terms both sides agreed, whatever its method.
+    void designatedGamesKeepTheirTerms_data()
+    {
+        QTest::addColumn<QByteArray>("terms");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<int>("main");
+        QTest::addColumn<int>("periods");
+        QTest::addColumn<int>("consider");
+        QTest::addColumn<int>("extra");
+        QTest::addColumn<int>("agreed");
+        QTest::addColumn<bool>("unlimited");
+        QTest::newRow("mochi")
+            << QByteArray(R"({"size":9,"time_method":"mochi","main_time":2400,"byoyomi":60,"byoyomi_periods":3})")
+            << u"mochi"_s << 2400 << 3 << 60 << 60 << 2400 << false;
+        QTest::newRow("nhk") << QByteArray(R"({"size":13,"time_method":"nhk","main_time":0,"byoyomi":30,)"
+                                           R"("byoyomi_periods":5,"think_time":60,"think_number":5})")
+                             << u"nhk"_s << 0 << 5 << 30 << 60 << 0 << false;
+        QTest::newRow("unlimited") << QByteArray(R"({"size":19,"time_method":"unlimited","main_time":0,"byoyomi":0,)"
+                                                 R"("byoyomi_periods":0})")
+                                   << u"unlimited"_s << -1 << 0 << 0 << 0 << 0 << true;
+    }
+    void designatedGamesKeepTheirTerms()
+    {
+        QFETCH(QByteArray, terms);
+        QFETCH(QString, method);
+        QFETCH(int, main);
+        QFETCH(int, periods);
+        QFETCH(int, consider);
+        QFETCH(int, extra);
+        QFETCH(int, agreed);
+        QFETCH(bool, unlimited);
+        const Json conds = parsed(terms);
+        AWAIT_VALUE(applied, _mail.me->designateApply(conds, kUser, u"free"_s, u"次郎"_s));
+        AWAIT_VALUE(matched, _mail.them->designateConfirm(conds, applied["designate_id"].get<qint64>(), u"次郎"_s));
+        KV_COMPARE_JSON(matched["matched"], Json(true));
+        const qint64 game = matched["game_id"].get<qint64>();
+        AWAIT_VALUE(seen, _mail.me->snapshot(game, 1));
+        QCOMPARE(seen.size, conds["size"].get<int>());
+        QCOMPARE(seen.timeMethod, method);
+        QCOMPARE(seen.clockBlack.main, main);
+        QCOMPARE(seen.clockWhite.main, main);
+        QCOMPARE(seen.clockBlack.periods, periods);
+        QCOMPARE(seen.considerSec, consider);
+        QCOMPARE(seen.extraSec, extra);
+        QCOMPARE(seen.mainTimeAgreed, std::optional<int>(agreed));
+        QCOMPARE(seen.unlimited, unlimited);
+        if (method == u"nhk")
+            QCOMPARE(seen.thinkNumber, 5);
+        // A move's seconds come off the main time, never off a game without a limit.
+        AWAIT_VALUE(started, _mail.me->start(game, 1));
+        Q_UNUSED(started);
+        AWAIT_VALUE(played, _mail.me->play(game, 1, 2, 2, {}, 100));
+        Q_UNUSED(played);
+        AWAIT_VALUE(after, _mail.me->snapshot(game, 1));
+        QCOMPARE(after.clockBlack.main, unlimited ? -1 : std::max(main - 100, 0));
     }
 
     // Seeks meet, designations go back and forth and become games.
