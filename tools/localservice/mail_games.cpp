@@ -366,9 +366,7 @@ LocalAnswer MailGames::_move(Game& game, int colour, const Json& body, bool pass
     QString refusal;
     if (!_play(game, colour, point, false, events, &refusal))
         return gamesRefused(409, refusal);
-    if (game.timeMethod != u"unlimited"_s)
-        game.main[colour] =
-            int(std::max<qint64>(0, game.main[colour] - std::max<qint64>(0, gamesInt(body, "seconds", 0))));
+    _charge(game, colour, gamesInt(body, "seconds", 0));
     game.lines[colour] = *lines;
     const bool hit = _answer(game, colour, point, events);
     if (_moved)
@@ -376,6 +374,35 @@ LocalAnswer MailGames::_move(Game& game, int colour, const Json& body, bool pass
     if (!onlyIfHit)
         return gamesOk(_played(game, colour, hit, events));
     return gamesOk(Json{{"committed", true}, {"hit", hit}, {"events", events}, {"result", game.result}, {"turn", game.turn}});
+}
+
+void MailGames::_charge(Game& game, int colour, qint64 seconds)
+{
+    if (game.timeMethod == u"unlimited"_s)
+        return;
+    int& main = game.main[colour];
+    int& periods = game.periods[colour];
+    seconds = std::max<qint64>(seconds, 0);
+    if (seconds <= main) {
+        main -= int(seconds);
+        return;
+    }
+    const qint64 over = seconds - std::max(main, 0);
+    main = 0;
+    const qint64 consider = game.considerSec;
+    if (game.timeMethod == u"nhk"_s) {
+        // The byo-yomi of the move is free; each thinking period begun beyond it is used up.
+        const qint64 extra = game.extraSec && *game.extraSec >= 1 ? *game.extraSec : consider;
+        if (over < consider)
+            return;
+        const qint64 used = extra >= 1 ? (over - consider) / extra + 1 : qint64(periods) + 1;
+        periods = int(std::max<qint64>(0, periods - used));
+        return;
+    }
+    // Main time with byo-yomi: the period the move was made in is kept.
+    if (consider < 1)
+        return;
+    periods = int(std::max<qint64>(0, periods - over / consider));
 }
 
 bool MailGames::_play(Game& game, int colour, Pt point, bool automatic, Json& events, QString* refusal)

@@ -127,6 +127,10 @@ private:
 
     static Facts _factsOf(const Game& game);
     static void _agree(Game& game, const Json& terms);
+    // Takes the seconds a move or a pass reports off the mover's clock: main time first,
+    // then byo-yomi periods as the time method counts them. Time-outs are the client's to
+    // report.
+    static void _charge(Game& game, int colour, qint64 seconds);
     LocalAnswer _view(const LocalRequest& request);
     LocalAnswer _act(const LocalRequest& request);
     LocalAnswer _check(const LocalRequest& request);

@@ -674,7 +674,8 @@ private slots:
         QCOMPARE(finished.games.at(0).resultLabel, label);
     }
 
-    // A designated game runs under the time terms both sides agreed, whatever its method.
+    // A designated game runs under the time terms both sides agreed, whatever its method,
+    // and a move's seconds come off its clock as the method counts them.
     void designatedGamesKeepTheirTerms_data()
     {
         QTest::addColumn<QByteArray>("terms");
@@ -683,17 +684,22 @@ private slots:
         QTest::addColumn<int>("periods");
         QTest::addColumn<int>("consider");
         QTest::addColumn<int>("extra");
-        QTest::addColumn<int>("agreed");
         QTest::addColumn<bool>("unlimited");
-        QTest::newRow("mochi")
-            << QByteArray(R"({"size":9,"time_method":"mochi","main_time":2400,"byoyomi":60,"byoyomi_periods":3})")
-            << u"mochi"_s << 2400 << 3 << 60 << 60 << 2400 << false;
-        QTest::newRow("nhk") << QByteArray(R"({"size":13,"time_method":"nhk","main_time":0,"byoyomi":30,)"
-                                           R"("byoyomi_periods":5,"think_time":60,"think_number":5})")
-                             << u"nhk"_s << 0 << 5 << 30 << 60 << 0 << false;
-        QTest::newRow("unlimited") << QByteArray(R"({"size":19,"time_method":"unlimited","main_time":0,"byoyomi":0,)"
-                                                 R"("byoyomi_periods":0})")
-                                   << u"unlimited"_s << -1 << 0 << 0 << 0 << 0 << true;
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<int>("mainAfter");
+        QTest::addColumn<int>("periodsAfter");
+        const QByteArray mochi = R"({"size":9,"time_method":"mochi","main_time":2400,"byoyomi":60,"byoyomi_periods":3})";
+        const QByteArray shortMochi = R"({"size":9,"time_method":"mochi","main_time":60,"byoyomi":30,"byoyomi_periods":3})";
+        const QByteArray nhk = R"({"size":13,"time_method":"nhk","main_time":0,"byoyomi":30,)"
+                               R"("byoyomi_periods":5,"think_time":60,"think_number":5})";
+        const QByteArray unlimited = R"({"size":19,"time_method":"unlimited","main_time":0,"byoyomi":0,)"
+                                     R"("byoyomi_periods":0})";
+        QTest::newRow("mochi, in main time") << mochi << u"mochi"_s << 2400 << 3 << 60 << 60 << false << 100 << 2300 << 3;
+        QTest::newRow("mochi, into the first period") << shortMochi << u"mochi"_s << 60 << 3 << 30 << 30 << false << 85 << 0 << 3;
+        QTest::newRow("mochi, one period used") << shortMochi << u"mochi"_s << 60 << 3 << 30 << 30 << false << 95 << 0 << 2;
+        QTest::newRow("nhk, within the byo-yomi") << nhk << u"nhk"_s << 0 << 5 << 30 << 60 << false << 29 << 0 << 5;
+        QTest::newRow("nhk, two thinking periods") << nhk << u"nhk"_s << 0 << 5 << 30 << 60 << false << 100 << 0 << 3;
+        QTest::newRow("unlimited") << unlimited << u"unlimited"_s << -1 << 0 << 0 << 0 << true << 100 << -1 << 0;
     }
     void designatedGamesKeepTheirTerms()
     {
@@ -703,8 +709,10 @@ private slots:
         QFETCH(int, periods);
         QFETCH(int, consider);
         QFETCH(int, extra);
-        QFETCH(int, agreed);
         QFETCH(bool, unlimited);
+        QFETCH(int, seconds);
+        QFETCH(int, mainAfter);
+        QFETCH(int, periodsAfter);
         const Json conds = parsed(terms);
         AWAIT_VALUE(applied, _mail.me->designateApply(conds, kUser, u"free"_s, u"次郎"_s));
         AWAIT_VALUE(matched, _mail.them->designateConfirm(conds, applied["designate_id"].get<qint64>(), u"次郎"_s));
@@ -718,17 +726,18 @@ private slots:
         QCOMPARE(seen.clockBlack.periods, periods);
         QCOMPARE(seen.considerSec, consider);
         QCOMPARE(seen.extraSec, extra);
-        QCOMPARE(seen.mainTimeAgreed, std::optional<int>(agreed));
+        QCOMPARE(seen.mainTimeAgreed, std::optional<int>(std::max(main, 0)));
         QCOMPARE(seen.unlimited, unlimited);
         if (method == u"nhk")
             QCOMPARE(seen.thinkNumber, 5);
-        // A move's seconds come off the main time, never off a game without a limit.
         AWAIT_VALUE(started, _mail.me->start(game, 1));
         Q_UNUSED(started);
-        AWAIT_VALUE(played, _mail.me->play(game, 1, 2, 2, {}, 100));
+        AWAIT_VALUE(played, _mail.me->play(game, 1, 2, 2, {}, seconds));
         Q_UNUSED(played);
         AWAIT_VALUE(after, _mail.me->snapshot(game, 1));
-        QCOMPARE(after.clockBlack.main, unlimited ? -1 : std::max(main - 100, 0));
+        QCOMPARE(after.clockBlack.main, mainAfter);
+        QCOMPARE(after.clockBlack.periods, periodsAfter);
+        QCOMPARE(after.clockWhite.main, main);
     }
 
     // Seeks meet, designations go back and forth and become games.
