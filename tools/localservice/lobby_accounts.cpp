@@ -61,14 +61,6 @@ LobbyAccounts::Account& LobbyAccounts::_account(const Member& member)
     return *it;
 }
 
-bool LobbyAccounts::passwordFits(const Member& member, const QString& password) const
-{
-    const auto it = _accounts.constFind(member.id);
-    if (it == _accounts.constEnd() || !it->password)
-        return !password.isEmpty();
-    return password == *it->password;
-}
-
 Json LobbyAccounts::memberInfo(const Member& member)
 {
     const Account& a = _account(member);
@@ -127,11 +119,11 @@ Json LobbyAccounts::changePassword(const Member& member, const Json& request)
 {
     const QString current = accountTextOf(request, "current");
     const QString next = accountTextOf(request, "new");
-    if (!passwordFits(member, current))
+    if (!MemberBook::passwordFits(member, current))
         return error("bad_password", QStringLiteral("いまのパスワードが違います。"));
     if (next.size() < 4)
         return error("weak_password", QStringLiteral("新しいパスワードは4文字以上にしてください。"));
-    _account(member).password = next;
+    _members.setPassword(member.id, next);
     Json m = accountReply("change_password_ok");
     m["mailed"] = true;
     return m;
@@ -194,7 +186,7 @@ Json LobbyAccounts::withdrawState(const Member& member)
 
 Json LobbyAccounts::withdrawApply(const Member& member, const Json& request)
 {
-    if (!passwordFits(member, accountTextOf(request, "password")))
+    if (!MemberBook::passwordFits(member, accountTextOf(request, "password")))
         return error("bad_password", QStringLiteral("パスワードが違います。"));
     Account& a = _account(member);
     a.withdrawApplied = accountToday();

@@ -20,9 +20,6 @@ public:
 
     explicit LobbyAccounts(MemberBook& members);
 
-    // A lobby login's password: any non-empty one (as the general API takes) until the
-    // member changes it, then only the new one.
-    bool passwordFits(const Member& member, const QString& password) const;
 
     // The answers to the member requests, for a member the token named.
     Json memberInfo(const Member& member);
@@ -54,7 +51,6 @@ private:
     };
     struct Account {
         std::array<NameSlot, 3> names;
-        std::optional<QString> password;  // none until changed
         bool cardRegistered = false;
         QDate withdrawApplied;  // null while no withdrawal is asked for
         QDate withdrawPlanned;

@@ -194,7 +194,7 @@ void LobbySide::_login(quint64 peer, const Json& message)
         return;
     }
     const MemberBook::Member member = _members.enter(name);
-    if (!_accounts.passwordFits(member, password)) {
+    if (!MemberBook::passwordFits(member, password)) {
         _send(peer, LobbyAccounts::error("login_failed", QStringLiteral("ログイン名またはパスワードが違います。")));
         return;
     }

@@ -72,6 +72,8 @@ LocalAnswer MailApi::_login(const LocalRequest& request)
     if (loginId.trimmed().isEmpty() || password.isEmpty())
         return refused(401, QStringLiteral("ログインIDとパスワードをお確かめください。"));
     const MemberBook::Member m = _members.enter(loginId);
+    if (!MemberBook::passwordFits(m, password))
+        return refused(401, QStringLiteral("ログインIDとパスワードをお確かめください。"));
     Json member = Json::object();
     member["userid"] = m.id;
     member["login_id"] = kvjson::fromQString(loginId);

@@ -80,6 +80,17 @@ void MemberBook::setRank(qint64 id, qint64 rank)
         m->rank = rank;
 }
 
+bool MemberBook::passwordFits(const Member& member, const QString& password)
+{
+    return member.password ? password == *member.password : !password.isEmpty();
+}
+
+void MemberBook::setPassword(qint64 id, const QString& password)
+{
+    if (Member* m = _member(id))
+        m->password = password;
+}
+
 void MemberBook::addResult(qint64 id, int outcome)
 {
     Member* m = _member(id);

@@ -27,6 +27,7 @@ public:
         qint64 wins = 0;
         qint64 losses = 0;
         qint64 draws = 0;
+        std::optional<QString> password;  // none until the member changes it
     };
 
     // The member of that name, made at its first login (ids count from 1), its fee paid
@@ -42,6 +43,10 @@ public:
     const Member* holder(const std::optional<QString>& token, TokenKind kind) const;
 
     void setRank(qint64 id, qint64 rank);
+    // Every login of the service takes any non-empty password until the member changes
+    // it, then only the new one.
+    static bool passwordFits(const Member& member, const QString& password);
+    void setPassword(qint64 id, const QString& password);
     // A finished game: `outcome` is 1 for a win, -1 for a loss, 0 for a draw.
     void addResult(qint64 id, int outcome);
 

@@ -37,6 +37,8 @@ LocalAnswer MobileApi::_login(const LocalRequest& request)
         return LocalAnswer::json(401, Json{{"error", "会員名とパスワードをお確かめください。"}});
 
     const MemberBook::Member member = _members.enter(name);
+    if (!MemberBook::passwordFits(member, password))
+        return LocalAnswer::json(401, Json{{"error", "会員名とパスワードをお確かめください。"}});
     Json desktop = Json::object();
     desktop["latest"] = 20261028;
     desktop["min"] = 20261028;

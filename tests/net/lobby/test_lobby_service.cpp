@@ -1,8 +1,11 @@
 #include "localservice/local_service.h"
+#include "net/api/api_client.h"
 #include "net/api/kv_relogin.h"
 #include "net/api/relogin_322.h"
 #include "net/lobby/lobby_client.h"
 #include "net/lobby/lobby_test_peer.h"
+#include "net/mail/mail_anticipation_client.h"
+#include "support/await_outcome.h"
 #include "support/settle.h"
 #include "support/test_registry.h"
 #include "util/async/manual_clock.h"
@@ -345,6 +348,19 @@ private slots:
                  QStringLiteral(R"({"ok":true,"mailed":true})"));
         QVERIFY(!answered(LobbyClient(url()).login("太郎", "pw")));
         QVERIFY(!tokenFor(QStringLiteral("太郎"), QStringLiteral("secret")).isEmpty());
+        // The general and the correspondence logins take only the new password too.
+        const auto logsIn = [](auto&& pending) {
+            const auto outcome = awaitOutcome(std::move(pending));
+            return outcome && outcome->ok();
+        };
+        ApiClient api(_service->generalBase());
+        QVERIFY(!logsIn(api.login(QStringLiteral("太郎"), QStringLiteral("pw"))));
+        QVERIFY(logsIn(api.login(QStringLiteral("太郎"), QStringLiteral("secret"))));
+        MailAnticipationClient mail(_service->mailBase());
+        QVERIFY(!logsIn(mail.login(QStringLiteral("太郎"), QStringLiteral("pw"))));
+        QVERIFY(logsIn(mail.login(QStringLiteral("太郎"), QStringLiteral("secret"))));
+        // Another member still logs in with any password.
+        QVERIFY(logsIn(api.login(QStringLiteral("花子"), QStringLiteral("pw"))));
 
         QCOMPARE(dumped(answered(line.declareRank(token, 30))),
                  QStringLiteral(R"({"ok":true,"normal_label":"初段","net_label":"初段"})"));
