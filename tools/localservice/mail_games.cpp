@@ -1,8 +1,8 @@
 #include "localservice/mail_games.h"
 
 #include "engine/go_rules.h"
-#include "localservice/mail_api.h"
 #include "localservice/local_ints.h"
+#include "localservice/mail_api.h"
 #include "localservice/mail_eg_figure.h"
 #include "util/async/clock.h"
 #include "util/text/num_read.h"
