@@ -104,6 +104,8 @@ Json LobbyAccounts::changeNames(const Member& member, const Json& request)
     // Both names empty clear the slot; one alone is not a pair.
     if (id.isEmpty() != nickname.isEmpty())
         return error("bad_name", QStringLiteral("ログイン名と表示名を入れてください。"));
+    if (!id.isEmpty() && _idTaken(member, slot, id))
+        return error("name_taken", QStringLiteral("その入室名は、すでに使われています。"));
     Account& a = _account(member);
     a.names[size_t(slot - 1)] = {id, nickname};
     Json m = accountReply("change_names_ok");
@@ -113,6 +115,22 @@ Json LobbyAccounts::changeNames(const Member& member, const Json& request)
         m["nickname"] = kvjson::fromQString(nickname);
     }
     return m;
+}
+
+bool LobbyAccounts::_idTaken(const Member& member, qint64 slot, const QString& id) const
+{
+    // Every login name of the service is one member's: a first name, or a name in any
+    // other slot of anyone's.
+    if (_members.named(id))
+        return true;
+    for (auto it = _accounts.cbegin(); it != _accounts.cend(); ++it) {
+        for (size_t i = 1; i < it->names.size(); ++i) {
+            const bool same = it.key() == member.id && qint64(i) + 1 == slot;
+            if (!same && it->names[i].id == id)
+                return true;
+        }
+    }
+    return false;
 }
 
 Json LobbyAccounts::changePassword(const Member& member, const Json& request)

@@ -56,6 +56,8 @@ private:
         QDate withdrawPlanned;
     };
     Account& _account(const Member& member);
+    // Whether `id` is a login name already, other than the one in this member's `slot`.
+    bool _idTaken(const Member& member, qint64 slot, const QString& id) const;
 
     MemberBook& _members;
     QHash<qint64, Account> _accounts;

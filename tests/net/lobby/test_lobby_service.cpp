@@ -343,6 +343,15 @@ private slots:
         QCOMPARE(answered(line.memberInfo(token))->nameSlots[1].nickname, QStringLiteral("次郎"));
         QCOMPARE(dumped(answered(line.changeNames(token, 4, "x", "y"))),
                  QStringLiteral(R"({"ok":false,"error":"名前の枠は1から3までです。"})"));
+        // A login name belongs to one member: no slot takes a first name or another slot's
+        // name, while a slot may keep its own.
+        const QString taken = QStringLiteral(R"({"ok":false,"error":"その入室名は、すでに使われています。"})");
+        QVERIFY(!tokenFor(QStringLiteral("花子")).isEmpty());
+        QCOMPARE(dumped(answered(line.changeNames(token, 3, "花子", "はな"))), taken);
+        QCOMPARE(dumped(answered(line.changeNames(token, 3, "太郎", "たろ"))), taken);
+        QCOMPARE(dumped(answered(line.changeNames(token, 3, "jiro", "次郎"))), taken);
+        QCOMPARE(dumped(answered(line.changeNames(token, 2, "jiro", "じろう"))),
+                 QStringLiteral(R"({"ok":true,"slot":2,"id":"jiro","nickname":"じろう"})"));
 
         QCOMPARE(dumped(answered(line.changePassword(token, "pw", "secret"))),
                  QStringLiteral(R"({"ok":true,"mailed":true})"));
