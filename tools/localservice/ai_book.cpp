@@ -34,6 +34,11 @@ AiBook::Book& AiBook::_book(const QString& gid, const QString& kind)
         it->second.gid = gid;
         it->second.kind = kind;
         it->second.infoId = _nextInfo++;
+        if (const std::optional<GameFacts> game = _lookup ? _lookup(gid, kind) : std::nullopt) {
+            it->second.size = game->size;
+            it->second.ab = game->ab;
+            it->second.aw = game->aw;
+        }
     }
     return it->second;
 }

@@ -8,11 +8,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <optional>
 
 // The AI analyses of the local service: a book per game (gid and kind) with its info id,
-// the game as posted (setup stones and size as a test scripts them), the saved jobs and
+// the game as posted (its size and setup stones as the service holds the game, or as a
+// test scripts them), the saved jobs and
 // the members who played it. A start adds a job after checking the keys of its type; each
 // poll moves a job one status on (queued, preparing, running, then done or failed as
 // scripted). A done job's result is the test's fixture for its game, else a canned answer
@@ -30,6 +32,17 @@ public:
     };
 
     explicit AiBook(QObject* parent = nullptr);
+
+    // The size and setup stones ([x, y] pairs) of a game the service holds.
+    struct GameFacts {
+        int size = 19;
+        Json ab = Json::array();
+        Json aw = Json::array();
+    };
+    using GameLookup = std::function<std::optional<GameFacts>(const QString& gid, const QString& kind)>;
+    // Where a new book finds its game; without it, or for a game it does not know, a book
+    // is a 19-line game without setup stones.
+    void setGameLookup(GameLookup lookup) { _lookup = std::move(lookup); }
 
     // The home for a member: posted moves replace the book's game.
     Json home(const QString& gid, const QString& kind, const Json& moves, const QString& member);
@@ -97,6 +110,7 @@ private:
     QString _notice;
     bool _enabled = true;
     int _mode = 1;
+    GameLookup _lookup;
     std::optional<Failing> _failing;
     QString _charge;
 };

@@ -1,5 +1,6 @@
 #include "localservice/lobby_records.h"
 
+#include "engine/sgf_reader.h"
 #include "util/json/json.h"
 
 namespace lobby_records {
@@ -113,6 +114,24 @@ Json kifuView(const Json& request)
     m["ok"] = false;
     m["error"] = "棋譜が見つかりません。";
     return m;
+}
+
+std::optional<Json> boardOf(const QString& gid)
+{
+    for (const StoredRecord& record : kStoredRecords) {
+        if (gid != QLatin1String(record.gid) || !record.hasSgf)
+            continue;
+        const SgfGame game = SgfReader::parse(QString::fromUtf8(record.sgf));
+        Json ab = Json::array();
+        Json aw = Json::array();
+        const QList<int> stones = game.setupStones.value_or(QList<int>());
+        for (int i = 0; i < stones.size(); ++i) {
+            if (stones[i] == 1 || stones[i] == 2)
+                (stones[i] == 1 ? ab : aw).push_back(Json::array({i % game.size, i / game.size}));
+        }
+        return Json{{"size", game.size}, {"ab", ab}, {"aw", aw}};
+    }
+    return std::nullopt;
 }
 
 }  // namespace lobby_records

@@ -1,5 +1,6 @@
 #include "localservice/local_service.h"
 
+#include "localservice/lobby_records.h"
 #include "localservice/match_terms.h"
 #include "util/json/json.h"
 
@@ -34,6 +35,25 @@ LocalService::LocalService(QObject* parent)
         _mailGames.script().record(gameId, QStringLiteral("beat"), colour);
     };
     _study.setAiBook(&_aiBook);
+    // The AI knows a game as the service holds it: the game server's real-time games, the
+    // correspondence games, and the stored records that the record search finds.
+    _aiBook.setGameLookup([this](const QString& gid, const QString& kind) -> std::optional<AiBook::GameFacts> {
+        if (kind == u"net") {
+            if (const GameTable* table = _game.table(gid)) {
+                const Json line = table->honpu();
+                return AiBook::GameFacts{line["size"].get<int>(), line["setup_black"], line["setup_white"]};
+            }
+        }
+        if (kind == u"mail") {
+            bool number = false;
+            const qint64 id = gid.toLongLong(&number);
+            if (const std::optional<MailGames::Facts> game = number ? _mailGames.facts(id) : std::nullopt)
+                return AiBook::GameFacts{game->size, Json::array(), Json::array()};
+        }
+        if (const std::optional<Json> board = lobby_records::boardOf(gid))
+            return AiBook::GameFacts{(*board)["size"].get<int>(), (*board)["ab"], (*board)["aw"]};
+        return std::nullopt;
+    });
     // A match agreed in the lobby becomes a game that the game side serves, under the
     // terms the offer showed.
     _lobby.setGameMaker([this](const LobbySeat& black, const LobbySeat& white, const Json& conds, const QString& id) {

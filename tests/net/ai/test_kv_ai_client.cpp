@@ -224,6 +224,46 @@ private slots:
         KV_COMPARE_JSON(done->body["job"]["result"], fixture);
     }
 
+    // The home shows a game as the service holds it: the board and the setup stones of a
+    // real-time game, a correspondence game or a stored record; 19 lines for a game it
+    // does not know.
+    void homeKnowsTheGame_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QByteArray>("ab");
+        QTest::newRow("real-time, 9 lines, two stones") << "net" << 9 << QByteArray("[[6,2],[2,6]]");
+        QTest::newRow("correspondence, 13 lines") << "mail" << 13 << QByteArray("[]");
+        QTest::newRow("stored record with stones") << "record" << 19 << QByteArray("[[3,3],[15,15]]");
+        QTest::newRow("unknown game") << "unknown" << 19 << QByteArray("[]");
+    }
+    void homeKnowsTheGame()
+    {
+        QFETCH(QString, which);
+        QFETCH(int, size);
+        QFETCH(QByteArray, ab);
+        LocalService service;
+        const std::optional<QString> token = startSignedIn(service);
+        QVERIFY(token);
+        const KvAiClient client(service.generalBase(), token);
+        KvAiGameRef game = aiTestGame();
+        game.moves.clear();
+        if (which == u"net") {
+            GameSetup setup;
+            setup.size = 9;
+            setup.handicap = 2;
+            game.gameId = service.games().createGame(setup);
+        } else if (which == u"mail") {
+            game.kind = QStringLiteral("mail");
+            game.gameId = QString::number(service.mailGames().create(QStringLiteral("太郎"), QStringLiteral("花子"), 13));
+        } else if (which == u"record") {
+            game.gameId = QStringLiteral("9002");
+        }
+        AWAIT_VALUE(home, client.home(game));
+        KV_COMPARE_JSON(home.body["game"]["size"], Json(size));
+        KV_COMPARE_JSON(home.body["game"]["ab"], kvjson::parse(QByteArrayView(ab)));
+    }
+
     // The service refuses an order whose keys do not fit its type.
     void serviceChecksKeys_data()
     {
