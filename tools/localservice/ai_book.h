@@ -14,12 +14,11 @@
 
 // The AI analyses of the local service: a book per game (gid and kind) with its info id,
 // the game as posted (its size and setup stones as the service holds the game, or as a
-// test scripts them), the saved jobs and
-// the members who played it. A start adds a job after checking the keys of its type; each
-// poll moves a job one status on (queued, preparing, running, then done or failed as
-// scripted). A done job's result is the test's fixture for its game, else a canned answer
-// built from the game. Jobs ordered through a study room are that room's joint jobs. The
-// home lists the saved jobs newest first.
+// test scripts them), the saved jobs and the members who played it. A start adds a job
+// after checking the keys of its type; each poll moves a job one status on (queued,
+// preparing, running, then done or failed as scripted). A done job's result is the test's
+// fixture for its game, else a canned answer built from the game. Jobs ordered through a
+// study room are that room's joint jobs. The home lists the saved jobs newest first.
 class AiBook : public QObject {
     Q_OBJECT
 public:
