@@ -384,6 +384,7 @@ LobbyRooms::Offer& LobbyRooms::_offer(quint64 black, const LobbySeat& blackSeat,
     offer->whiteSeat = whiteSeat;
     // The terms the game will be played by, shown in full.
     offer->conds = match_terms::offered(conds);
+    match_terms::holdRoomTerms(offer->conds, room);
     for (const bool toBlack : {true, false}) {
         const LobbySeat& opponent = toBlack ? whiteSeat : blackSeat;
         Json m = Json::object();
@@ -501,6 +502,7 @@ void LobbyRooms::adjust(quint64 peer, qint64 oid, const Json& changes)
         return;
     for (auto it = changes.begin(); it != changes.end(); ++it)
         offer->conds[it.key()] = it.value();
+    match_terms::holdRoomTerms(offer->conds, offer->room);
     Json update = Json::object();
     update["type"] = "offer_update";
     update["oid"] = oid;

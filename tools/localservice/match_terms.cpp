@@ -2,6 +2,7 @@
 
 #include "localservice/local_ints.h"
 #include "util/json/json.h"
+#include "util/rooms/korvane_rooms.h"
 
 #include <algorithm>
 
@@ -61,6 +62,20 @@ Json offered(const Json& conds)
         nhkByoyomi && kvjson::stringOr(wishes, "time_method") == QLatin1String("nhk"))
         wishes["byoyomi"] = *nhkByoyomi;
     return termsSettled(wishes);
+}
+
+void holdRoomTerms(Json& conds, qint64 room)
+{
+    const KvRoomSpec* spec = korvane_rooms::kvRoomById(int(room));
+    if (!spec || spec->key != QLatin1String("porume") || !conds.is_object())
+        return;
+    conds["time_method"] = "mochi";
+    conds["main_time"] = 0;
+    conds["byoyomi"] = 5;
+    conds["byoyomi_periods"] = 1;
+    conds.erase("think_time");
+    conds.erase("think_number");
+    conds.erase("nhk_byoyomi");
 }
 
 GameSetup setupOf(const Json& conds)

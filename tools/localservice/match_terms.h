@@ -16,6 +16,10 @@ namespace match_terms {
 // the byo-yomi offered.
 Json offered(const Json& conds);
 
+// Writes over `conds` the terms that `room` fixes whatever the players ask: the kids room
+// (ぽるめ対局室) plays five seconds a move without main time. Other rooms fix nothing.
+void holdRoomTerms(Json& conds, qint64 room);
+
 // The game of those conditions (as an offer carried them, adjustments included): the
 // board, the clock and the terms themselves as the game's conditions map.
 GameSetup setupOf(const Json& conds);

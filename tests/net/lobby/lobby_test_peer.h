@@ -153,7 +153,11 @@ public:
             q);
         QObject::connect(
             &c, &LobbyClient::offerUpdates, &_context,
-            [line](const OfferUpdate& u) { line(QStringLiteral("offerUpdates %1").arg(u.oid)); }, q);
+            [this, line](const OfferUpdate& u) {
+                offerUpdates.append(u);
+                line(QStringLiteral("offerUpdates %1").arg(u.oid));
+            },
+            q);
         QObject::connect(
             &c, &LobbyClient::offerExtended, &_context,
             [line](const OfferExtended& e) {
@@ -240,6 +244,7 @@ public:
     std::optional<RoomMessage> roomMessage;
     QList<OngoingGame> gameList;
     QList<MatchOffer> offers;
+    QList<OfferUpdate> offerUpdates;
     QList<MatchInfo> matches;
     QList<ChatEvent> chats;
     std::optional<KifuSearchResult> search;

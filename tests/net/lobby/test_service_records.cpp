@@ -198,26 +198,39 @@ private slots:
     }
 
     // The game runs under the terms its offer showed, adjustments included, and its 条件
-    // tab shows them beside the clock.
+    // tab shows them beside the clock. The kids room plays five seconds a move whatever
+    // the players ask.
     void offeredTermsArePlayed_data()
     {
+        QTest::addColumn<qint64>("room");
         QTest::addColumn<QByteArray>("conds");   // empty: the lobby's defaults
         QTest::addColumn<QByteArray>("adjust");  // empty: none
         QTest::addColumn<QString>("clock");
         QTest::addColumn<QString>("terms");
-        QTest::newRow("the lobby's defaults") << QByteArray() << QByteArray() << "2400/3/30/0"
+        QTest::newRow("the lobby's defaults") << qint64(0) << QByteArray() << QByteArray() << "2400/3/30/0"
                                               << "対局時間=持ち時間方式 | 持ち時間=40分 | 秒読み=30秒 | 考慮回数=03回";
         QTest::newRow("nine lines, nothing else said")
-            << QByteArray(R"({"size":9})") << QByteArray() << "600/3/30/0"
+            << qint64(0) << QByteArray(R"({"size":9})") << QByteArray() << "600/3/30/0"
             << "対局時間=持ち時間方式 | 持ち時間=10分 | 秒読み=30秒 | 考慮回数=03回";
-        QTest::newRow("adjusted to 30 minutes") << QByteArray() << QByteArray(R"({"main_time":1800})") << "1800/3/30/0"
-                                                << "対局時間=持ち時間方式 | 持ち時間=30分 | 秒読み=30秒 | 考慮回数=03回";
-        QTest::newRow("NHK") << QByteArray(R"({"time_method":"nhk","nhk_byoyomi":20,"think_time":60,"think_number":5})")
+        QTest::newRow("adjusted to 30 minutes")
+            << qint64(0) << QByteArray() << QByteArray(R"({"main_time":1800})") << "1800/3/30/0"
+            << "対局時間=持ち時間方式 | 持ち時間=30分 | 秒読み=30秒 | 考慮回数=03回";
+        QTest::newRow("NHK") << qint64(0)
+                             << QByteArray(R"({"time_method":"nhk","nhk_byoyomi":20,"think_time":60,"think_number":5})")
                              << QByteArray() << "0/5/20/60"
                              << "対局時間=ＮＨＫ方式 | 秒読み=20秒 | 考慮時間=60秒 | 考慮回数=05回";
+        QTest::newRow("kids room") << qint64(3) << QByteArray() << QByteArray() << "0/1/5/0"
+                                   << "対局時間=持ち時間方式 | 持ち時間=なし | 秒読み=5秒 | 考慮回数=01回";
+        QTest::newRow("kids room, NHK asked")
+            << qint64(3) << QByteArray(R"({"time_method":"nhk","nhk_byoyomi":20,"think_time":60,"think_number":5})")
+            << QByteArray() << "0/1/5/0" << "対局時間=持ち時間方式 | 持ち時間=なし | 秒読み=5秒 | 考慮回数=01回";
+        QTest::newRow("kids room, adjusted to 30 minutes")
+            << qint64(3) << QByteArray() << QByteArray(R"({"main_time":1800,"byoyomi":60})") << "0/1/5/0"
+            << "対局時間=持ち時間方式 | 持ち時間=なし | 秒読み=5秒 | 考慮回数=01回";
     }
     void offeredTermsArePlayed()
     {
+        QFETCH(qint64, room);
         QFETCH(QByteArray, conds);
         QFETCH(QByteArray, adjust);
         QFETCH(QString, clock);
@@ -227,7 +240,7 @@ private slots:
         QVERIFY(user && user->wsToken);
         LobbyClient lobby(_service->lobbyUrl());
         LobbyEvents events(lobby);
-        lobby.connectWithToken(*user->wsToken, 0, 0);
+        lobby.connectWithToken(*user->wsToken, room, 0);
         QVERIFY(events.waitFor(u"status online"_s));
 
         lobby.seek(conds.isEmpty() ? setup_screen::defaultSetupConds() : kvjson::parse(QByteArrayView(conds)));
@@ -238,8 +251,7 @@ private slots:
             const Json change = kvjson::parse(QByteArrayView(adjust));
             lobby.adjustOffer(offer.oid, change);
             QVERIFY(events.waitFor(u"offerUpdates"_s));
-            for (auto it = change.begin(); it != change.end(); ++it)
-                shown[it.key()] = it.value();
+            shown = *events.offerUpdates.last().conds;
         }
         // What the offer dialog shows.
         const bool nhk = offer.timeMethod == u"nhk"_s;
