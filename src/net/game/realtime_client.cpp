@@ -135,14 +135,20 @@ void RealtimeClient::_openAndJoin()
         QObject::connect(socket, &QWebSocket::connected, this, &RealtimeClient::_flushWaiting),
         QObject::connect(socket, &QWebSocket::textMessageReceived, this, &RealtimeClient::_onMessage),
         QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
-                         [this] { emit errors(net_error_text_322::netErrorText(Failure::transport())); }),
-        QObject::connect(socket, &QWebSocket::disconnected, this, &RealtimeClient::_onChannelDone),
+                         &RealtimeClient::_onLineError),
+        QObject::connect(socket, &QWebSocket::disconnected, this,
+                         [this, socket] {
+                             if (socket->error() != QAbstractSocket::UnknownSocketError)
+                                 _onLineError();
+                             _onChannelDone();
+                         }),
     };
     // Messages held for the previous socket go with it.
     _waiting.clear();
     _lineSlot.put(std::move(subscription), [socket = QPointer<QWebSocket>(socket)] { line_socket::dispose(socket); });
     _channel = socket;
     ++_line;
+    _lineErrorTold = false;
     _joining = true;
     _holdRelay = false;
     _movesSync = false;
@@ -193,6 +199,12 @@ void RealtimeClient::_flushWaiting()
 {
     if (!_closed && _channel)
         _waiting.flush(_channel);
+}
+
+void RealtimeClient::_onLineError()
+{
+    if (!std::exchange(_lineErrorTold, true))
+        emit errors(net_error_text_322::netErrorText(Failure::transport()));
 }
 
 void RealtimeClient::_onChannelDone()

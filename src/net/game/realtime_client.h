@@ -162,6 +162,10 @@ private:
     std::optional<QString> _joinTokenNow322() const;
     void _scheduleReconnect();
     void _onChannelDone();
+    // Posts the unreachable text once for the current socket. Qt reports a refused open
+    // after the socket's end, a broken line before it; either way the text goes first, so
+    // the "reconnecting" that the end brings is the last word.
+    void _onLineError();
     bool _rejoinFresh322();
     void _endGame(const QString& text, const std::optional<QString>& noGameError, bool seatDrop);
 
@@ -178,6 +182,7 @@ private:
     QPointer<QWebSocket> _channel;
     KvLineSlot322 _lineSlot;
     quint64 _line = 0;  // counts the sockets opened, so a late answer knows its own
+    bool _lineErrorTold = false;  // the current socket's failure is posted
     HeldFrames _waiting{kMaxWaiting};  // written while the current socket connects
     SeenUpdate _seen;  // what the last update's reading saw, for the next
     QString _gameId;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -203,7 +204,7 @@ void LobbyClient::_onOnlineUnanswered()
         return;
     QObject::disconnect(socket, nullptr, this, nullptr);
     socket->abort();
-    emit errors(net_error_text_322::netErrorText(Failure::transport(QStringLiteral("no answer to online"))));
+    _tellLineError(QStringLiteral("no answer to online"));
     _onSocketEnded(socket);
 }
 
@@ -227,6 +228,7 @@ bool LobbyClient::_open()
     QObject::connect(socket, &QWebSocket::disconnected, this, [this, socket] { _onSocketEnded(socket); });
     _socket = socket;
     _outbox.clear();
+    _lineErrorTold = false;
     socket->open(url);
     return true;
 }
@@ -255,8 +257,7 @@ void LobbyClient::_onSocketError(QWebSocket* socket)
 {
     if (socket != _socket)
         return;
-    if (!_closed)
-        emit errors(net_error_text_322::netErrorText(Failure::transport(socket->errorString())));
+    _tellLineError(socket->errorString());
     _failPending();
 }
 
@@ -264,8 +265,16 @@ void LobbyClient::_onSocketEnded(QWebSocket* socket)
 {
     if (socket != _socket)
         return;
+    if (socket->error() != QAbstractSocket::UnknownSocketError)
+        _tellLineError(socket->errorString());
     _failPending();
     _onSocketDone(socket);
+}
+
+void LobbyClient::_tellLineError(const QString& detail)
+{
+    if (!_closed && !std::exchange(_lineErrorTold, true))
+        emit errors(net_error_text_322::netErrorText(Failure::transport(detail)));
 }
 
 void LobbyClient::_onSocketDone(QWebSocket* socket)

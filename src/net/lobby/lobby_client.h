@@ -228,6 +228,10 @@ private:
     void _onSocketConnected(QWebSocket* socket);
     void _onSocketError(QWebSocket* socket);
     void _onSocketEnded(QWebSocket* socket);
+    // Puts the unreachable text on `errors` once for the current socket. Qt reports a
+    // refused open after the socket's end, a broken line before it; the end tells it too
+    // when the error has not come yet.
+    void _tellLineError(const QString& detail);
     void _onSocketDone(QWebSocket* socket);
     void _scheduleReconnect();
     void _reconnectNow();
@@ -251,6 +255,7 @@ private:
     const QString _address;
     QPointer<QWebSocket> _socket;
     QStringList _outbox;  // written before the socket's connection stood
+    bool _lineErrorTold = false;  // the current socket's failure is on `errors`
     std::unique_ptr<LobbySeenLists> _seen;  // the last roster and games list read, for the next
     std::optional<QString> _ownUid;
     bool _closed = false;

@@ -5,6 +5,7 @@
 #include "util/json/json.h"
 
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 
 #include <memory>
@@ -268,6 +269,27 @@ private slots:
         QVERIFY(waitUntil([&] { return !_room->_offline; }));
         QVERIFY(waitUntil([&] { return _room->_status.isEmpty(); }));
         QVERIFY(_room->_state);
+    }
+
+    // While the game server is away every open is refused at once; the room goes on
+    // saying that it reconnects and the game continues, not the failure of each open.
+    void aRefusedOpenLeavesTheReconnectingLine()
+    {
+        ManualClock clock;
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        const QString url = u"ws://127.0.0.1:%1/game"_s.arg(probe.serverPort());
+        probe.close();
+        GameSession session(u"1001"_s, false, 1, u"黒石太郎"_s, u"t"_s, url);
+        GameRoom room(session, roomArgs());
+        room.start();
+        QVERIFY(waitUntil([&] { return room._offline && session.client().reconnectAttempts() == 1; }));
+        QTest::qWait(40);
+        QCOMPARE(room._status, GameRoomState::kReconnecting);
+        clock.advance(2000);
+        QVERIFY(waitUntil([&] { return session.client().reconnectAttempts() == 2; }));
+        QTest::qWait(40);
+        QCOMPARE(room._status, GameRoomState::kReconnecting);
     }
 
     void giveUpAndRetry()

@@ -158,9 +158,13 @@ private slots:
         }
         QCOMPARE(probe.statuses.count(QStringLiteral("reconnecting")), 60);
         QCOMPARE(probe.statuses.last(), QStringLiteral("gave_up"));
-        // Each failed open also posts the unreachable text, in whichever order the socket
-        // reports error and end.
         QTRY_COMPARE(probe.errors.count(kGaveUpText), 1);
+        // Each of the 61 failed opens posts the unreachable text once, before the status
+        // its end brings, so a room shows "reconnecting" and not the failure.
+        QCOMPARE(probe.errors.count(kUnreachable), 61);
+        for (qsizetype i = 1; i < probe.log.size(); ++i)
+            if (probe.log[i] == u"status:reconnecting"_s || probe.log[i] == u"status:gave_up"_s)
+                QCOMPARE(probe.log[i - 1], u"error:"_s + kUnreachable);
         QCOMPARE(_rig->clock->monotonicMs(), 2000 + 3000 + 58 * 5000);
 
         // Nothing more happens by itself.

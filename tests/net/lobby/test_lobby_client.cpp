@@ -301,8 +301,10 @@ private slots:
         for (const int wait : {2000, 3000, 5000, 5000, 5000, 5000}) {
             _rig->events.take();
             advance(wait);
-            // The refused attempt ends, and the next one is scheduled.
+            // The refused attempt is told once and ends, and the next one is scheduled.
             QVERIFY(_rig->events.waitFor(QStringLiteral("connection reconnecting")));
+            QTest::qWait(40);
+            QCOMPARE(_rig->events.take(), QStringList({"errors " + kUnreachable, "connection reconnecting"}));
         }
         QCOMPARE(_rig->peer.accepted(), 1);
     }
