@@ -156,15 +156,21 @@ void LobbySide::_handle(quint64 peer, const Json& message)
 
 void LobbySide::_online(quint64 peer, const Json& message)
 {
-    // By token, or by member id for a member the general API has seen.
+    // By token, shown under its session's public name, or by member id for a member the
+    // general API has seen, under its first name.
     std::optional<MemberBook::Member> member;
+    QString shown;
     if (const std::optional<QString> token = lobbyTextMember(message, "token")) {
-        if (const MemberBook::Member* holder = _members.holder(token, MemberBook::TokenKind::ws))
+        if (const MemberBook::Member* holder = _members.holder(token, MemberBook::TokenKind::ws)) {
             member = *holder;
+            shown = _members.publicName(token, MemberBook::TokenKind::ws);
+        }
     } else if (const std::optional<QString> uid = lobbyTextMember(message, "uid")) {
         for (const MemberBook::Member& m : _members.members())
-            if (lobbyMemberUid(m) == *uid)
+            if (lobbyMemberUid(m) == *uid) {
                 member = m;
+                shown = m.name;
+            }
     }
     if (!member) {
         _send(peer, lobbyNeedLoginError());
@@ -173,12 +179,12 @@ void LobbySide::_online(quint64 peer, const Json& message)
     Peer& p = _peers.at(peer);
     p.member = *member;
     p.uid = lobbyMemberUid(*member);
-    const LobbySeat seat{member->id, p.uid, member->name};
+    const LobbySeat seat{member->id, p.uid, shown};
 
     Json ok = Json::object();
     ok["type"] = "online_ok";
     ok["uid"] = kvjson::fromQString(p.uid);
-    ok["name"] = kvjson::fromQString(member->name);
+    ok["name"] = kvjson::fromQString(shown);
     ok["can_chat"] = true;
     ok["games"] = _rooms.seatedGames(member->id);
     _send(peer, ok);

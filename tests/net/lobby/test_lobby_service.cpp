@@ -491,6 +491,43 @@ private slots:
         QCOMPARE(first->nickname, QStringLiteral("太郎"));
     }
 
+    // Others see a slot's session under the slot's public name: in the room's roster, on
+    // its chat lines, in its offers and as the player of the game it makes.
+    void slotSessionIsShownUnderItsPublicName()
+    {
+        const auto [token, taro] = taroWithSlot2();
+        QVERIFY(!token.isEmpty());
+        auto jiro = member(QStringLiteral("jiro"));
+        auto hanako = member(QStringLiteral("花子"));
+        QVERIFY(jiro->online() && hanako->online());
+        QVERIFY(hanako->rosterHas(2));
+        QCOMPARE(jiro->uid(), QStringLiteral("u%1").arg(taro));
+        QCOMPARE(hanako->events.roster[0].uid, jiro->uid());
+        QCOMPARE(hanako->events.roster[0].name, QStringLiteral("次郎"));
+
+        jiro->client.sendChat(QStringLiteral("こんにちは"), {});
+        QVERIFY(hanako->events.waitFor(QStringLiteral("chat chat こんにちは")));
+        QCOMPARE(hanako->events.chats[0].name, QStringLiteral("次郎"));
+
+        jiro->client.challenge(hanako->uid(), kvjson::parse(QByteArrayView("{\"size\":9}")));
+        QVERIFY(hanako->events.waitFor(QStringLiteral("offer")));
+        QCOMPARE(hanako->events.offers.first().opponentName, QStringLiteral("次郎"));
+        const qint64 oid = hanako->events.offers.first().oid;
+        jiro->client.confirm(oid);
+        QVERIFY(hanako->events.waitFor(QStringLiteral("offerConfirmed")));
+        hanako->client.confirm(oid);
+        QVERIFY(hanako->events.waitFor(QStringLiteral("matched")));
+        hanako->client.requestGames();
+        QVERIFY(hanako->events.waitFor(QStringLiteral("games 1")));
+        QCOMPARE(hanako->events.gameList.first().black, QStringLiteral("次郎"));
+        QCOMPARE(hanako->events.gameList.first().white, QStringLiteral("花子"));
+        // The game server names its players so too.
+        const GameTable* game = _service->games().table(hanako->events.matches.first().game);
+        QVERIFY(game);
+        QCOMPARE(game->setup().blackName, QStringLiteral("次郎"));
+        QCOMPARE(game->setup().blackId, taro);
+    }
+
     // A cleared slot's name is free again: its next login makes a member of its own, while
     // a session opened before keeps the names it had.
     void clearedSlotNoLongerLogsIn()
