@@ -59,8 +59,10 @@ MailApi::Caller MailApi::caller(const MemberBook& members, const LocalRequest& r
     c.member = members.holder(request.bearer(), MemberBook::TokenKind::mail);
     if (!c.member)
         c.refusal = needLogin();
-    else if (c.member->name != user)
+    else if (user != c.member->name && user != members.publicName(request.bearer(), MemberBook::TokenKind::mail))
         c.refusal = refused(403, QStringLiteral("ほかの会員のメールは扱えません。"));
+    else
+        c.user = c.member->name;
     return c;
 }
 

@@ -552,6 +552,26 @@ private slots:
         QVERIFY(!kept->nameSlots[1].id);
     }
 
+    // The correspondence session of a slot names itself by the slot's public name, and
+    // that opens the member's own mail.
+    void slotSessionOpensItsMembersMail()
+    {
+        const auto [token, taro] = taroWithSlot2();
+        QVERIFY(!token.isEmpty());
+        _service->mailInbox().deliver(QStringLiteral("太郎"), QStringLiteral("花子"), QStringLiteral("対局のお誘い"),
+                                      true, true);
+
+        MailAnticipationClient mail(_service->mailBase());
+        AWAIT_VALUE(jiro, mail.login(QStringLiteral("jiro"), QStringLiteral("pw")));
+        QCOMPARE(jiro.userid, taro);
+        AWAIT_VALUE(box, mail.inboxData(jiro.nickname));
+        QCOMPARE(box.messages.size(), 1);
+        QCOMPARE(box.messages[0].title, QStringLiteral("対局のお誘い"));
+        // Another member's name still opens nothing.
+        const auto other = awaitOutcome(mail.inboxData(QStringLiteral("花子")));
+        QVERIFY(other && !other->ok());
+    }
+
     void recordSearch()
     {
         auto taro = member(QStringLiteral("太郎"));
