@@ -227,7 +227,7 @@ void GameSide::_onJoin(QWebSocket* socket, const Json& message)
     const int asked = int(colourValue ? num_read::asIntOr(*colourValue, 0) : 0);
     Line line;
     line.game = gameId;
-    line.name = member->name;
+    line.name = _members.publicName(token, MemberBook::TokenKind::ws);
     line.memberId = member->id;
     line.recorder = sideFlag(message, "recorder");
     if (line.recorder && game->recorder() != member->id) {

@@ -52,23 +52,16 @@ Json LobbyAccounts::error(const char* code, const QString& text)
 
 LobbyAccounts::Account& LobbyAccounts::_account(const Member& member)
 {
-    auto it = _accounts.find(member.id);
-    if (it == _accounts.end()) {
-        Account account;
-        account.names[0] = {member.name, member.name};
-        it = _accounts.insert(member.id, account);
-    }
-    return *it;
+    return _accounts[member.id];
 }
 
-Json LobbyAccounts::memberInfo(const Member& member)
+Json LobbyAccounts::memberInfo(const Member& member, const MemberBook::Session& session)
 {
-    const Account& a = _account(member);
     Json m = accountReply("member_info_ok");
     m["userid"] = member.id;
-    m["login_id"] = kvjson::fromQString(member.name);
-    m["slot"] = 1;
-    m["nickname"] = kvjson::fromQString(a.names[0].nickname);
+    m["login_id"] = kvjson::fromQString(session.names.id);
+    m["slot"] = session.slot;
+    m["nickname"] = kvjson::fromQString(session.names.nickname);
     m["category"] = 1;
     m["member_type"] = "regular";
     m["rank"] = member.rank;
@@ -77,11 +70,12 @@ Json LobbyAccounts::memberInfo(const Member& member)
     m["fee_days"] = MemberBook::feeDaysLeft(member);
     m["region"] = "東京都";
     Json nameList = Json::array();
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < MemberBook::kNameSlots; ++i) {
+        const MemberBook::NameSlot& names = member.nameSlots[size_t(i)];
         Json s = Json::object();
         s["slot"] = i + 1;
-        s["id"] = a.names[i].id.isEmpty() ? Json() : Json(kvjson::fromQString(a.names[i].id));
-        s["nickname"] = a.names[i].nickname.isEmpty() ? Json() : Json(kvjson::fromQString(a.names[i].nickname));
+        s["id"] = names.id.isEmpty() ? Json() : Json(kvjson::fromQString(names.id));
+        s["nickname"] = names.nickname.isEmpty() ? Json() : Json(kvjson::fromQString(names.nickname));
         nameList.push_back(s);
     }
     m["slots"] = nameList;
@@ -104,10 +98,9 @@ Json LobbyAccounts::changeNames(const Member& member, const Json& request)
     // Both names empty clear the slot; one alone is not a pair.
     if (id.isEmpty() != nickname.isEmpty())
         return error("bad_name", QStringLiteral("ログイン名と表示名を入れてください。"));
-    if (!id.isEmpty() && _idTaken(member, slot, id))
+    if (!id.isEmpty() && _members.idTaken(member.id, int(slot), id))
         return error("name_taken", QStringLiteral("その入室名は、すでに使われています。"));
-    Account& a = _account(member);
-    a.names[size_t(slot - 1)] = {id, nickname};
+    _members.setSlot(member.id, int(slot), {id, nickname});
     Json m = accountReply("change_names_ok");
     m["slot"] = slot;
     if (!id.isEmpty()) {
@@ -115,22 +108,6 @@ Json LobbyAccounts::changeNames(const Member& member, const Json& request)
         m["nickname"] = kvjson::fromQString(nickname);
     }
     return m;
-}
-
-bool LobbyAccounts::_idTaken(const Member& member, qint64 slot, const QString& id) const
-{
-    // Every login name of the service is one member's: a first name, or a name in any
-    // other slot of anyone's.
-    if (_members.named(id))
-        return true;
-    for (auto it = _accounts.cbegin(); it != _accounts.cend(); ++it) {
-        for (size_t i = 1; i < it->names.size(); ++i) {
-            const bool same = it.key() == member.id && qint64(i) + 1 == slot;
-            if (!same && it->names[i].id == id)
-                return true;
-        }
-    }
-    return false;
 }
 
 Json LobbyAccounts::changePassword(const Member& member, const Json& request)

@@ -7,12 +7,11 @@
 #include <QHash>
 #include <QString>
 
-#include <array>
 #include <optional>
 
-// The account side of the lobby, in memory: each member's names and slots, password,
-// card state and withdrawal; the
-// rank and the paid period are the member book's. Dates are the program clock's days.
+// The account side of the lobby, in memory: each member's card state and withdrawal; the
+// names and slots, password, rank and paid period are the member book's. Dates are the
+// program clock's days.
 // Every answer is one message; a refusal is an "error" message.
 class LobbyAccounts {
 public:
@@ -21,8 +20,9 @@ public:
     explicit LobbyAccounts(MemberBook& members);
 
 
-    // The answers to the member requests, for a member the token named.
-    Json memberInfo(const Member& member);
+    // The answers to the member requests, for a member the token named (and the session
+    // it was issued for, whose slot and names the member record shows).
+    Json memberInfo(const Member& member, const MemberBook::Session& session);
     Json changeNames(const Member& member, const Json& request);
     Json changePassword(const Member& member, const Json& request);
     Json declareRank(const Member& member, const Json& request);
@@ -45,19 +45,12 @@ public:
     static Json error(const char* code, const QString& text);
 
 private:
-    struct NameSlot {
-        QString id;
-        QString nickname;
-    };
     struct Account {
-        std::array<NameSlot, 3> names;
         bool cardRegistered = false;
         QDate withdrawApplied;  // null while no withdrawal is asked for
         QDate withdrawPlanned;
     };
     Account& _account(const Member& member);
-    // Whether `id` is a login name already, other than the one in this member's `slot`.
-    bool _idTaken(const Member& member, qint64 slot, const QString& id) const;
 
     MemberBook& _members;
     QHash<qint64, Account> _accounts;

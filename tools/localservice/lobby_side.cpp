@@ -156,15 +156,21 @@ void LobbySide::_handle(quint64 peer, const Json& message)
 
 void LobbySide::_online(quint64 peer, const Json& message)
 {
-    // By token, or by member id for a member the general API has seen.
+    // By token, shown under its session's public name, or by member id for a member the
+    // general API has seen, under its first name.
     std::optional<MemberBook::Member> member;
+    QString shown;
     if (const std::optional<QString> token = lobbyTextMember(message, "token")) {
-        if (const MemberBook::Member* holder = _members.holder(token, MemberBook::TokenKind::ws))
+        if (const MemberBook::Member* holder = _members.holder(token, MemberBook::TokenKind::ws)) {
             member = *holder;
+            shown = _members.publicName(token, MemberBook::TokenKind::ws);
+        }
     } else if (const std::optional<QString> uid = lobbyTextMember(message, "uid")) {
         for (const MemberBook::Member& m : _members.members())
-            if (lobbyMemberUid(m) == *uid)
+            if (lobbyMemberUid(m) == *uid) {
                 member = m;
+                shown = m.name;
+            }
     }
     if (!member) {
         _send(peer, lobbyNeedLoginError());
@@ -173,12 +179,12 @@ void LobbySide::_online(quint64 peer, const Json& message)
     Peer& p = _peers.at(peer);
     p.member = *member;
     p.uid = lobbyMemberUid(*member);
-    const LobbySeat seat{member->id, p.uid, member->name};
+    const LobbySeat seat{member->id, p.uid, shown};
 
     Json ok = Json::object();
     ok["type"] = "online_ok";
     ok["uid"] = kvjson::fromQString(p.uid);
-    ok["name"] = kvjson::fromQString(member->name);
+    ok["name"] = kvjson::fromQString(shown);
     ok["can_chat"] = true;
     ok["games"] = _rooms.seatedGames(member->id);
     _send(peer, ok);
@@ -193,15 +199,15 @@ void LobbySide::_login(quint64 peer, const Json& message)
         _send(peer, LobbyAccounts::error("login_failed", QStringLiteral("ログイン名とパスワードを入れてください。")));
         return;
     }
-    const MemberBook::Member member = _members.enter(name);
-    if (!MemberBook::passwordFits(member, password)) {
+    const MemberBook::Entry entry = _members.logIn(name);
+    if (!MemberBook::passwordFits(entry.member, password)) {
         _send(peer, LobbyAccounts::error("login_failed", QStringLiteral("ログイン名またはパスワードが違います。")));
         return;
     }
     Json ok = Json::object();
     ok["type"] = "login_ok";
-    ok["token"] = kvjson::fromQString(_members.issue(member, MemberBook::TokenKind::ws));
-    ok["nickname"] = kvjson::fromQString(member.name);
+    ok["token"] = kvjson::fromQString(_members.issue(entry, MemberBook::TokenKind::ws));
+    ok["nickname"] = kvjson::fromQString(entry.names().nickname);
     ok["member_type"] = "regular";
     ok["must_change_password"] = false;
     _send(peer, ok);
@@ -212,7 +218,6 @@ bool LobbySide::_handleAccount(quint64 peer, const QString& type, const Json& me
     using Answer = Json (LobbyAccounts::*)(const MemberBook::Member&);
     using AnswerTo = Json (LobbyAccounts::*)(const MemberBook::Member&, const Json&);
     static const QHash<QString, Answer> plain = {
-        {QStringLiteral("member_info"), &LobbyAccounts::memberInfo},
         {QStringLiteral("fee_credit_state"), &LobbyAccounts::feeCreditState},
         {QStringLiteral("fee_card_page"), &LobbyAccounts::feeCardPage},
         {QStringLiteral("fee_card_remove"), &LobbyAccounts::feeCardRemove},
@@ -225,11 +230,14 @@ bool LobbySide::_handleAccount(quint64 peer, const QString& type, const Json& me
         {QStringLiteral("declare_rank"), &LobbyAccounts::declareRank},
         {QStringLiteral("withdraw_apply"), &LobbyAccounts::withdrawApply},
     };
-    if (plain.contains(type) || withRequest.contains(type)) {
-        const MemberBook::Member* member =
-            _members.holder(lobbyTextMember(message, "token"), MemberBook::TokenKind::ws);
+    const bool memberInfo = type == QLatin1String("member_info");
+    if (memberInfo || plain.contains(type) || withRequest.contains(type)) {
+        const std::optional<QString> token = lobbyTextMember(message, "token");
+        const MemberBook::Member* member = _members.holder(token, MemberBook::TokenKind::ws);
         if (!member)
             _send(peer, lobbyNeedLoginError());
+        else if (memberInfo)
+            _send(peer, _accounts.memberInfo(*member, *_members.session(token, MemberBook::TokenKind::ws)));
         else if (plain.contains(type))
             _send(peer, (_accounts.*plain.value(type))(*member));
         else

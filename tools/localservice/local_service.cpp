@@ -55,10 +55,12 @@ LocalService::LocalService(QObject* parent)
         return std::nullopt;
     });
     // A match agreed in the lobby becomes a game that the game side serves, under the
-    // terms the offer showed.
+    // terms the offer showed, its players named as their lobby sessions show them.
     _lobby.setGameMaker([this](const LobbySeat& black, const LobbySeat& white, const Json& conds, const QString& id) {
         GameSetup setup = match_terms::setupOf(conds);
         match_terms::seat(setup, _members, black.memberId, white.memberId);
+        setup.blackName = black.name;
+        setup.whiteName = white.name;
         return _game.createGame(setup, id);
     });
     // The lesson service knows a member's card from the lobby's account, and its

@@ -59,8 +59,10 @@ MailApi::Caller MailApi::caller(const MemberBook& members, const LocalRequest& r
     c.member = members.holder(request.bearer(), MemberBook::TokenKind::mail);
     if (!c.member)
         c.refusal = needLogin();
-    else if (c.member->name != user)
+    else if (user != c.member->name && user != members.publicName(request.bearer(), MemberBook::TokenKind::mail))
         c.refusal = refused(403, QStringLiteral("ほかの会員のメールは扱えません。"));
+    else
+        c.user = c.member->name;
     return c;
 }
 
@@ -71,20 +73,21 @@ LocalAnswer MailApi::_login(const LocalRequest& request)
     const QString password = kvjson::stringOr(body, "password");
     if (loginId.trimmed().isEmpty() || password.isEmpty())
         return refused(401, QStringLiteral("ログインIDとパスワードをお確かめください。"));
-    const MemberBook::Member m = _members.enter(loginId);
+    const MemberBook::Entry entry = _members.logIn(loginId);
+    const MemberBook::Member& m = entry.member;
     if (!MemberBook::passwordFits(m, password))
         return refused(401, QStringLiteral("ログインIDとパスワードをお確かめください。"));
     Json member = Json::object();
     member["userid"] = m.id;
     member["login_id"] = kvjson::fromQString(loginId);
-    member["nickname"] = kvjson::fromQString(loginId);
+    member["nickname"] = kvjson::fromQString(entry.names().nickname);
     member["rank"] = m.rank;
     member["category"] = 1;
     member["rank_label"] = kvjson::fromQString(MemberBook::rankLabel(m.rank));
     member["fee_days"] = MemberBook::feeDaysLeft(m);
     Json reply = Json::object();
     reply["ok"] = true;
-    reply["token"] = kvjson::fromQString(_members.issue(m, MemberBook::TokenKind::mail));
+    reply["token"] = kvjson::fromQString(_members.issue(entry, MemberBook::TokenKind::mail));
     reply["member"] = member;
     return LocalAnswer::json(200, reply);
 }

@@ -28,11 +28,13 @@ public:
     // A query item of the request as a form decodes it: "+" and "%20" are both a blank.
     static QString queryItem(const LocalRequest& request, const QString& key);
 
-    // The member a request acts for: the holder of its correspondence token, who must be
-    // `user` (the member's name) itself; no one may read or change another's mail.
+    // The member a request acts for: the holder of its correspondence token, whom `user`
+    // must name (by the first name, or by the public name its session shows); no one may
+    // read or change another's mail.
     struct Caller {
         const MemberBook::Member* member = nullptr;
         std::optional<LocalAnswer> refusal;  // 401 without a token, 403 for another's name
+        QString user;  // the member's first name, which its mail and games are kept under
     };
     static Caller caller(const MemberBook& members, const LocalRequest& request, const QString& user);
 

@@ -194,9 +194,10 @@ Json MailInbox::_profiles(const QString& user, const QList<Json>& mails) const
 
 LocalAnswer MailInbox::_box(const LocalRequest& request, const char* box) const
 {
-    const QString user = MailApi::queryItem(request, u"user"_s);
-    if (const MailApi::Caller caller = MailApi::caller(_members, request, user); caller.refusal)
+    const MailApi::Caller caller = MailApi::caller(_members, request, MailApi::queryItem(request, u"user"_s));
+    if (caller.refusal)
         return *caller.refusal;
+    const QString& user = caller.user;
     const Boxes boxes = _boxes.value(user);
     const QList<Json>& mails = qstrcmp(box, "inbox") == 0 ? boxes.inbox
                                : qstrcmp(box, "sent") == 0 ? boxes.sent
@@ -212,9 +213,10 @@ LocalAnswer MailInbox::_box(const LocalRequest& request, const char* box) const
 
 LocalAnswer MailInbox::_finished(const LocalRequest& request) const
 {
-    const QString user = MailApi::queryItem(request, u"user"_s);
-    if (const MailApi::Caller caller = MailApi::caller(_members, request, user); caller.refusal)
+    const MailApi::Caller caller = MailApi::caller(_members, request, MailApi::queryItem(request, u"user"_s));
+    if (caller.refusal)
         return *caller.refusal;
+    const QString& user = caller.user;
     Json games = Json::array();
     QList<Json> rows;
     for (const MailGames::Facts& f : _games.gamesOf(user)) {
@@ -245,9 +247,10 @@ LocalAnswer MailInbox::_finished(const LocalRequest& request) const
 
 LocalAnswer MailInbox::_read(const LocalRequest& request)
 {
-    const QString user = kvjson::stringOr(request.json(), "user");
-    if (const MailApi::Caller caller = MailApi::caller(_members, request, user); caller.refusal)
+    const MailApi::Caller caller = MailApi::caller(_members, request, kvjson::stringOr(request.json(), "user"));
+    if (caller.refusal)
         return *caller.refusal;
+    const QString& user = caller.user;
     for (Json& mail : _boxes[user].inbox) {
         if (mail["id"] == inboxIdOf(request.path)) {
             mail["unread"] = false;
@@ -259,9 +262,10 @@ LocalAnswer MailInbox::_read(const LocalRequest& request)
 
 LocalAnswer MailInbox::_trash(const LocalRequest& request)
 {
-    const QString user = kvjson::stringOr(request.json(), "user");
-    if (const MailApi::Caller caller = MailApi::caller(_members, request, user); caller.refusal)
+    const MailApi::Caller caller = MailApi::caller(_members, request, kvjson::stringOr(request.json(), "user"));
+    if (caller.refusal)
         return *caller.refusal;
+    const QString& user = caller.user;
     const bool fromInbox = request.path.startsWith(u"/api/mail/inbox/"_s);
     Boxes& boxes = _boxes[user];
     std::optional<Json> mail = inboxTake(fromInbox ? boxes.inbox : boxes.sent, inboxIdOf(request.path));
@@ -274,9 +278,10 @@ LocalAnswer MailInbox::_trash(const LocalRequest& request)
 
 LocalAnswer MailInbox::_restore(const LocalRequest& request)
 {
-    const QString user = kvjson::stringOr(request.json(), "user");
-    if (const MailApi::Caller caller = MailApi::caller(_members, request, user); caller.refusal)
+    const MailApi::Caller caller = MailApi::caller(_members, request, kvjson::stringOr(request.json(), "user"));
+    if (caller.refusal)
         return *caller.refusal;
+    const QString& user = caller.user;
     Boxes& boxes = _boxes[user];
     std::optional<Json> mail = inboxTake(boxes.trash, inboxIdOf(request.path));
     if (!mail)
@@ -291,9 +296,10 @@ LocalAnswer MailInbox::_send(const LocalRequest& request)
 {
     const Json body = request.json();
     Mail mail;
-    mail.from = kvjson::stringOr(body, "from");
-    if (const MailApi::Caller caller = MailApi::caller(_members, request, mail.from); caller.refusal)
+    const MailApi::Caller caller = MailApi::caller(_members, request, kvjson::stringOr(body, "from"));
+    if (caller.refusal)
         return *caller.refusal;
+    mail.from = caller.user;
     mail.to = kvjson::stringOr(body, "to").trimmed();
     mail.title = kvjson::stringOr(body, "title");
     mail.body = kvjson::stringOr(body, "body");

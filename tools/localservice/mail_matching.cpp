@@ -102,9 +102,10 @@ qint64 MailMatching::_match(const QString& black, const QString& white, int size
 
 LocalAnswer MailMatching::_applyStatus(const LocalRequest& request) const
 {
-    const QString user = MailApi::queryItem(request, u"user"_s);
-    if (const MailApi::Caller caller = MailApi::caller(_members, request, user); caller.refusal)
+    const MailApi::Caller caller = MailApi::caller(_members, request, MailApi::queryItem(request, u"user"_s));
+    if (caller.refusal)
         return *caller.refusal;
+    const QString& user = caller.user;
     const QString kind = MailApi::queryItem(request, u"kind"_s);
     qint64 applied = 0;
     qint64 remaining = 0;
@@ -120,9 +121,10 @@ LocalAnswer MailMatching::_applyStatus(const LocalRequest& request) const
 LocalAnswer MailMatching::_seek(const LocalRequest& request)
 {
     const Json body = request.json();
-    const QString user = kvjson::stringOr(body, "from");
-    if (const MailApi::Caller caller = MailApi::caller(_members, request, user); caller.refusal)
+    const MailApi::Caller caller = MailApi::caller(_members, request, kvjson::stringOr(body, "from"));
+    if (caller.refusal)
         return *caller.refusal;
+    const QString& user = caller.user;
     const QString kind = kvjson::stringOr(body, "kind");
     const Json* conds = kvjson::member(body, "conds");
     if (!matchingKind(kind))
@@ -155,9 +157,10 @@ LocalAnswer MailMatching::_seek(const LocalRequest& request)
 
 LocalAnswer MailMatching::_seeks(const LocalRequest& request) const
 {
-    const QString user = MailApi::queryItem(request, u"user"_s);
-    if (const MailApi::Caller caller = MailApi::caller(_members, request, user); caller.refusal)
+    const MailApi::Caller caller = MailApi::caller(_members, request, MailApi::queryItem(request, u"user"_s));
+    if (caller.refusal)
         return *caller.refusal;
+    const QString& user = caller.user;
     Json seeks = Json::array();
     for (const Seek& seek : _seekList)
         if (seek.user == user)
@@ -173,9 +176,10 @@ LocalAnswer MailMatching::_seeks(const LocalRequest& request) const
 LocalAnswer MailMatching::_seekCancel(const LocalRequest& request)
 {
     const Json body = request.json();
-    const QString user = kvjson::stringOr(body, "user");
-    if (const MailApi::Caller caller = MailApi::caller(_members, request, user); caller.refusal)
+    const MailApi::Caller caller = MailApi::caller(_members, request, kvjson::stringOr(body, "user"));
+    if (caller.refusal)
         return *caller.refusal;
+    const QString& user = caller.user;
     const qint64 id = matchingNumber(body, "seek_id");
     const qsizetype cancelled = _seekList.removeIf([&](const Seek& s) { return s.id == id && s.user == user; });
     return MailApi::ok(Json{{"cancelled", cancelled}});
@@ -184,9 +188,10 @@ LocalAnswer MailMatching::_seekCancel(const LocalRequest& request)
 LocalAnswer MailMatching::_designateApply(const LocalRequest& request)
 {
     const Json body = request.json();
-    const QString user = kvjson::stringOr(body, "from");
-    if (const MailApi::Caller caller = MailApi::caller(_members, request, user); caller.refusal)
+    const MailApi::Caller caller = MailApi::caller(_members, request, kvjson::stringOr(body, "from"));
+    if (caller.refusal)
         return *caller.refusal;
+    const QString& user = caller.user;
     const QString to = kvjson::stringOr(body, "to").trimmed();
     const QString kind = kvjson::stringOr(body, "kind");
     const Json* conds = kvjson::member(body, "conds");
@@ -203,9 +208,10 @@ LocalAnswer MailMatching::_designateApply(const LocalRequest& request)
 
 LocalAnswer MailMatching::_designateStatus(const LocalRequest& request) const
 {
-    const QString user = MailApi::queryItem(request, u"user"_s);
-    if (const MailApi::Caller caller = MailApi::caller(_members, request, user); caller.refusal)
+    const MailApi::Caller caller = MailApi::caller(_members, request, MailApi::queryItem(request, u"user"_s));
+    if (caller.refusal)
         return *caller.refusal;
+    const QString& user = caller.user;
     Json items = Json::array();
     qint64 applied = 0;
     qint64 received = 0;
@@ -228,9 +234,10 @@ LocalAnswer MailMatching::_designateStatus(const LocalRequest& request) const
 LocalAnswer MailMatching::_designateConfirm(const LocalRequest& request)
 {
     const Json body = request.json();
-    const QString user = kvjson::stringOr(body, "user");
-    if (const MailApi::Caller caller = MailApi::caller(_members, request, user); caller.refusal)
+    const MailApi::Caller caller = MailApi::caller(_members, request, kvjson::stringOr(body, "user"));
+    if (caller.refusal)
         return *caller.refusal;
+    const QString& user = caller.user;
     const qint64 id = matchingNumber(body, "designate_id");
     const Json* conds = kvjson::member(body, "conds");
     if (!conds || !conds->is_object())
@@ -256,9 +263,10 @@ LocalAnswer MailMatching::_designateConfirm(const LocalRequest& request)
 LocalAnswer MailMatching::_designateCancel(const LocalRequest& request)
 {
     const Json body = request.json();
-    const QString user = kvjson::stringOr(body, "user");
-    if (const MailApi::Caller caller = MailApi::caller(_members, request, user); caller.refusal)
+    const MailApi::Caller caller = MailApi::caller(_members, request, kvjson::stringOr(body, "user"));
+    if (caller.refusal)
         return *caller.refusal;
+    const QString& user = caller.user;
     const qint64 id = matchingNumber(body, "designate_id");
     const qsizetype cancelled =
         _designations.removeIf([&](const Designation& d) { return d.id == id && (d.from == user || d.to == user); });
@@ -269,9 +277,10 @@ LocalAnswer MailMatching::_designateCancel(const LocalRequest& request)
 
 LocalAnswer MailMatching::_contacts(const LocalRequest& request) const
 {
-    const QString user = MailApi::queryItem(request, u"user"_s);
-    if (const MailApi::Caller caller = MailApi::caller(_members, request, user); caller.refusal)
+    const MailApi::Caller caller = MailApi::caller(_members, request, MailApi::queryItem(request, u"user"_s));
+    if (caller.refusal)
         return *caller.refusal;
+    const QString& user = caller.user;
     Json contacts = Json::array();
     for (const QString& name : _contactLists.value(user)) {
         contacts.push_back(
@@ -283,9 +292,10 @@ LocalAnswer MailMatching::_contacts(const LocalRequest& request) const
 LocalAnswer MailMatching::_contactChange(const LocalRequest& request, bool add)
 {
     const Json body = request.json();
-    const QString user = kvjson::stringOr(body, "user");
-    if (const MailApi::Caller caller = MailApi::caller(_members, request, user); caller.refusal)
+    const MailApi::Caller caller = MailApi::caller(_members, request, kvjson::stringOr(body, "user"));
+    if (caller.refusal)
         return *caller.refusal;
+    const QString& user = caller.user;
     const QString name = kvjson::stringOr(body, "name").trimmed();
     if (name.isEmpty() || name == user)
         return MailApi::refused(400, u"登録する名前をお確かめください。"_s);

@@ -14,9 +14,10 @@ MailQueue::MailQueue(HttpSide& side, MemberBook& members, const MailGames& games
 
 LocalAnswer MailQueue::_load(const LocalRequest& request) const
 {
-    const QString user = MailApi::queryItem(request, u"user"_s);
-    if (const MailApi::Caller caller = MailApi::caller(_members, request, user); caller.refusal)
+    const MailApi::Caller caller = MailApi::caller(_members, request, MailApi::queryItem(request, u"user"_s));
+    if (caller.refusal)
         return *caller.refusal;
+    const QString& user = caller.user;
     const Json queue = stored(user);
     if (queue.empty())
         return MailApi::ok(Json{{"items", Json::array()}, {"compose", Json::object()}, {"rev", 0}});
@@ -26,9 +27,10 @@ LocalAnswer MailQueue::_load(const LocalRequest& request) const
 LocalAnswer MailQueue::_save(const LocalRequest& request)
 {
     const Json body = request.json();
-    const QString user = kvjson::stringOr(body, "user");
-    if (const MailApi::Caller caller = MailApi::caller(_members, request, user); caller.refusal)
+    const MailApi::Caller caller = MailApi::caller(_members, request, kvjson::stringOr(body, "user"));
+    if (caller.refusal)
         return *caller.refusal;
+    const QString& user = caller.user;
     const Json* items = kvjson::member(body, "items");
     const Json* compose = kvjson::member(body, "compose");
     bool fits = items && items->is_array() && compose && compose->is_object();
@@ -42,9 +44,10 @@ LocalAnswer MailQueue::_save(const LocalRequest& request)
 
 LocalAnswer MailQueue::_pending(const LocalRequest& request) const
 {
-    const QString user = MailApi::queryItem(request, u"user"_s);
-    if (const MailApi::Caller caller = MailApi::caller(_members, request, user); caller.refusal)
+    const MailApi::Caller caller = MailApi::caller(_members, request, MailApi::queryItem(request, u"user"_s));
+    if (caller.refusal)
         return *caller.refusal;
+    const QString& user = caller.user;
     Json pending = Json::array();
     for (const MailGames::Facts& f : _games.gamesOf(user)) {
         const int colour = f.colourOf(user);

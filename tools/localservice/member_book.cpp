@@ -14,20 +14,26 @@ const QString kDanNames = QStringLiteral("初二三四五六七八九");
 
 }  // namespace
 
-MemberBook::Member MemberBook::enter(const QString& name)
+MemberBook::Entry MemberBook::logIn(const QString& name)
 {
+    // No slot takes a login name in use (idTaken), so the first holder found is the one.
     if (const Member* known = named(name))
-        return *known;
+        return Entry{*known, 1};
+    for (const Member& m : _members)
+        for (int i = 1; i < kNameSlots; ++i)
+            if (!m.nameSlots[size_t(i)].id.isEmpty() && m.nameSlots[size_t(i)].id == name)
+                return Entry{m, i + 1};
     Member made;
     made.id = _members.size() + 1;
     made.name = name;
+    made.nameSlots[0] = {name, name};
     made.feeUntil = Clock::current().now().date().addDays(kFeeDaysAhead);
     // A record from before this run, as a member who has played here a while has.
     made.wins = 10 + made.id;
     made.losses = 5 + made.id % 3;
     made.draws = made.id % 2;
     _members.append(made);
-    return made;
+    return Entry{made, 1};
 }
 
 const MemberBook::Member* MemberBook::member(qint64 id) const
@@ -54,24 +60,67 @@ MemberBook::Member* MemberBook::_member(qint64 id)
     return nullptr;
 }
 
+void MemberBook::setSlot(qint64 id, int slot, const NameSlot& names)
+{
+    Member* m = _member(id);
+    if (m && slot > 1 && slot <= kNameSlots)
+        m->nameSlots[size_t(slot - 1)] = names;
+}
+
+bool MemberBook::idTaken(qint64 memberId, int slot, const QString& loginName) const
+{
+    for (const Member& m : _members)
+        for (int i = 0; i < kNameSlots; ++i)
+            if (m.nameSlots[size_t(i)].id == loginName && !(m.id == memberId && i + 1 == slot))
+                return true;
+    return false;
+}
+
 QString MemberBook::issue(const Member& member, TokenKind kind)
+{
+    return _issue(member.id, Session{1, {member.name, member.name}}, kind);
+}
+
+QString MemberBook::issue(const Entry& entry, TokenKind kind)
+{
+    // The names are copied: a session keeps them when the slot changes later.
+    return _issue(entry.member.id, Session{entry.slot, entry.names()}, kind);
+}
+
+QString MemberBook::_issue(qint64 memberId, const Session& session, TokenKind kind)
 {
     QByteArray bytes(24, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
     const QString token =
         QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-    _tokens.insert(token, {kind, member.id});
+    _tokens.insert(token, Issued{kind, memberId, session});
     return token;
 }
 
-const MemberBook::Member* MemberBook::holder(const std::optional<QString>& token, TokenKind kind) const
+const MemberBook::Issued* MemberBook::_issued(const std::optional<QString>& token, TokenKind kind) const
 {
     if (!token)
         return nullptr;
     const auto it = _tokens.constFind(*token);
-    if (it == _tokens.constEnd() || it->first != kind)
-        return nullptr;
-    return member(it->second);
+    return it == _tokens.constEnd() || it->kind != kind ? nullptr : &*it;
+}
+
+const MemberBook::Member* MemberBook::holder(const std::optional<QString>& token, TokenKind kind) const
+{
+    const Issued* issued = _issued(token, kind);
+    return issued ? member(issued->memberId) : nullptr;
+}
+
+std::optional<MemberBook::Session> MemberBook::session(const std::optional<QString>& token, TokenKind kind) const
+{
+    const Issued* issued = _issued(token, kind);
+    return issued ? std::optional(issued->session) : std::nullopt;
+}
+
+QString MemberBook::publicName(const std::optional<QString>& token, TokenKind kind) const
+{
+    const Issued* issued = _issued(token, kind);
+    return issued ? issued->session.names.nickname : QString();
 }
 
 void MemberBook::setRank(qint64 id, qint64 rank)

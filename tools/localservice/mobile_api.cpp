@@ -36,19 +36,19 @@ LocalAnswer MobileApi::_login(const LocalRequest& request)
     if (name.trimmed().isEmpty() || password.isEmpty())
         return LocalAnswer::json(401, Json{{"error", "会員名とパスワードをお確かめください。"}});
 
-    const MemberBook::Member member = _members.enter(name);
-    if (!MemberBook::passwordFits(member, password))
+    const MemberBook::Entry entry = _members.logIn(name);
+    if (!MemberBook::passwordFits(entry.member, password))
         return LocalAnswer::json(401, Json{{"error", "会員名とパスワードをお確かめください。"}});
     Json desktop = Json::object();
     desktop["latest"] = 20261028;
     desktop["min"] = 20261028;
     Json reply = Json::object();
-    reply["id"] = member.id;
+    reply["id"] = entry.member.id;
     reply["name"] = kvjson::fromQString(name);
     reply["member_type"] = "regular";
-    reply["nickname"] = kvjson::fromQString(name);
-    reply["token"] = kvjson::fromQString(_members.issue(member, MemberBook::TokenKind::api));
-    reply["ws_token"] = kvjson::fromQString(_members.issue(member, MemberBook::TokenKind::ws));
+    reply["nickname"] = kvjson::fromQString(entry.names().nickname);
+    reply["token"] = kvjson::fromQString(_members.issue(entry, MemberBook::TokenKind::api));
+    reply["ws_token"] = kvjson::fromQString(_members.issue(entry, MemberBook::TokenKind::ws));
     reply["must_change_password"] = false;
     reply["desktop"] = desktop;
     reply["must_declare_rank"] = false;

@@ -1,4 +1,6 @@
 #include "net/game/realtime_client.h"
+#include "net/lobby/lobby_client.h"
+#include "support/await_outcome.h"
 #include "support/game_link_rig.h"
 #include "support/test_registry.h"
 
@@ -235,6 +237,35 @@ private slots:
         white.client.connect(game, color, QString(), _rig->whiteToken);
         QVERIFY(waitUntil([&] { return !white.probe.errors.isEmpty(); }));
         QCOMPARE(white.probe.errors, QStringList({error}));
+    }
+
+    // A watcher who logged in by a name slot is listed and speaks under the slot's
+    // public name.
+    void slotWatcherIsShownUnderItsPublicName()
+    {
+        LobbyClient lobby(_rig->service->lobbyUrl());
+        AWAIT_VALUE(first, lobby.login(u"見物好き"_s, u"pw"_s));
+        QVERIFY(first);
+        lobby.openForMember();
+        AWAIT_VALUE(set, lobby.changeNames(first->token, 2, u"kenbutsu"_s, u"見物人"_s));
+        QVERIFY(set);
+        ApiClient api(_rig->service->generalBase());
+        AWAIT_VALUE(slot, api.login(u"kenbutsu"_s, u"pw"_s));
+        QVERIFY(slot.wsToken);
+
+        QVERIFY(seatBoth());
+        ProbedLink watcher(_rig->url());
+        watcher.client.connect(_game, 0, QString(), *slot.wsToken);
+        QVERIFY(watcher.online());
+        _black->client.sendMove(2, 6, 3);
+        QVERIFY(waitUntil([&] { return !watcher.probe.states.isEmpty() && watcher.last().moveNo == 1; }));
+        QCOMPARE(watcher.last().observers.size(), 1);
+        QCOMPARE(watcher.last().observers[0].name, u"見物人"_s);
+
+        watcher.client.sendChat(u"拝見します"_s);
+        QVERIFY(waitUntil([&] { return _black->probe.of("chat").size() == 1; }));
+        QCOMPARE(_black->probe.of("chat"),
+                 QStringList({uR"({"name":"見物人","text":"拝見します","scope":"all","by":0})"_s}));
     }
 
     void presenceFollowsTheLines()

@@ -89,6 +89,58 @@ private:
         return std::make_unique<LobbyMember>(url(), tokenFor(name));
     }
 
+    // What a login answered, by the lobby link, the general API or the correspondence
+    // API: the member's id, the names the reply carries and the WebSocket token, where
+    // the reply has them; none for a refused login.
+    struct Entered {
+        qint64 userid = 0;
+        std::optional<QString> loginName;
+        QString nickname;
+        std::optional<QString> wsToken;
+    };
+    std::optional<Entered> logIn(const QString& way, const QString& name, const QString& password)
+    {
+        if (way == u"lobby") {
+            const std::optional<TUserIdentity> identity = answered(LobbyClient(url()).login(name, password));
+            if (!identity)
+                return std::nullopt;
+            const std::optional<KvMemberInfo> info = answered(openLine().memberInfo(identity->token));
+            return Entered{info ? info->userid : 0, std::nullopt, identity->nickname, identity->token};
+        }
+        if (way == u"general") {
+            ApiClient api(_service->generalBase());
+            const auto outcome = awaitOutcome(api.login(name, password));
+            if (!outcome || !outcome->ok())
+                return std::nullopt;
+            const ApiUser& user = outcome->value();
+            return Entered{user.id, user.name, user.nickname.value_or(QString()), user.wsToken};
+        }
+        MailAnticipationClient mail(_service->mailBase());
+        const auto outcome = awaitOutcome(mail.login(name, password));
+        if (!outcome || !outcome->ok())
+            return std::nullopt;
+        const MailMember& member = outcome->value();
+        return Entered{member.userid, member.loginId, member.nickname, std::nullopt};
+    }
+    // A line for member requests, kept for the test.
+    LobbyClient& openLine()
+    {
+        _line = std::make_unique<LobbyClient>(url());
+        _line->openForMember();
+        return *_line;
+    }
+    // 太郎 with slot 2 set to "jiro" / 次郎 on My Page; its WebSocket token and user id.
+    std::pair<QString, qint64> taroWithSlot2()
+    {
+        const QString token = tokenFor(QStringLiteral("太郎"));
+        LobbyClient& line = openLine();
+        const std::optional<KvMemberInfo> info = answered(line.memberInfo(token));
+        const std::optional<Json> set = answered(line.changeNames(token, 2, "jiro", "次郎"));
+        return {set && info ? token : QString(), info ? info->userid : 0};
+    }
+
+    std::unique_ptr<LobbyClient> _line;
+
 private slots:
     void init()
     {
@@ -101,6 +153,7 @@ private slots:
     }
     void cleanup()
     {
+        _line.reset();
         _service.reset();
         _clock.reset();
         KvRelogin::end();
@@ -394,6 +447,129 @@ private slots:
         QVERIFY(
             dumped(answered(line.forgotPassword("太郎", "taro@example.jp"))).startsWith(QLatin1String("{\"ok\":true")));
         QVERIFY(dumped(answered(line.lessonExtend("12"))).startsWith(QLatin1String("{\"ok\":true,\"minutes\":10")));
+    }
+
+    // A slot's login name enters the member that owns the slot, with the owner's password,
+    // under the slot's names.
+    void slotLoginEntersItsMember_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("namesLogin");
+        QTest::addColumn<bool>("givesWsToken");
+        QTest::newRow("lobby") << "lobby" << false << true;
+        QTest::newRow("general") << "general" << true << true;
+        QTest::newRow("correspondence") << "correspondence" << true << false;
+    }
+    void slotLoginEntersItsMember()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, namesLogin);
+        QFETCH(bool, givesWsToken);
+        const auto [token, taro] = taroWithSlot2();
+        QVERIFY(!token.isEmpty());
+        QVERIFY(answered(openLine().changePassword(token, "pw", "secret")));
+
+        QVERIFY(!logIn(way, QStringLiteral("jiro"), QStringLiteral("pw")));
+        const std::optional<Entered> jiro = logIn(way, QStringLiteral("jiro"), QStringLiteral("secret"));
+        QVERIFY(jiro);
+        QCOMPARE(jiro->userid, taro);
+        QCOMPARE(jiro->nickname, QStringLiteral("次郎"));
+        QCOMPARE(jiro->loginName.has_value(), namesLogin);
+        QCOMPARE(jiro->loginName.value_or(QStringLiteral("jiro")), QStringLiteral("jiro"));
+        QCOMPARE(jiro->wsToken.has_value(), givesWsToken);
+        if (givesWsToken) {
+            const std::optional<KvMemberInfo> info = answered(openLine().memberInfo(jiro->wsToken));
+            QVERIFY(info);
+            QCOMPARE(info->userid, taro);
+            QCOMPARE(info->slot, 2);
+            QCOMPARE(info->loginId, QStringLiteral("jiro"));
+            QCOMPARE(info->nickname, QStringLiteral("次郎"));
+        }
+        // The first name still enters the member with slot 1.
+        const std::optional<KvMemberInfo> first = answered(openLine().memberInfo(token));
+        QCOMPARE(first->slot, 1);
+        QCOMPARE(first->nickname, QStringLiteral("太郎"));
+    }
+
+    // Others see a slot's session under the slot's public name: in the room's roster, on
+    // its chat lines, in its offers and as the player of the game it makes.
+    void slotSessionIsShownUnderItsPublicName()
+    {
+        const auto [token, taro] = taroWithSlot2();
+        QVERIFY(!token.isEmpty());
+        auto jiro = member(QStringLiteral("jiro"));
+        auto hanako = member(QStringLiteral("花子"));
+        QVERIFY(jiro->online() && hanako->online());
+        QVERIFY(hanako->rosterHas(2));
+        QCOMPARE(jiro->uid(), QStringLiteral("u%1").arg(taro));
+        QCOMPARE(hanako->events.roster[0].uid, jiro->uid());
+        QCOMPARE(hanako->events.roster[0].name, QStringLiteral("次郎"));
+
+        jiro->client.sendChat(QStringLiteral("こんにちは"), {});
+        QVERIFY(hanako->events.waitFor(QStringLiteral("chat chat こんにちは")));
+        QCOMPARE(hanako->events.chats[0].name, QStringLiteral("次郎"));
+
+        jiro->client.challenge(hanako->uid(), kvjson::parse(QByteArrayView("{\"size\":9}")));
+        QVERIFY(hanako->events.waitFor(QStringLiteral("offer")));
+        QCOMPARE(hanako->events.offers.first().opponentName, QStringLiteral("次郎"));
+        const qint64 oid = hanako->events.offers.first().oid;
+        jiro->client.confirm(oid);
+        QVERIFY(hanako->events.waitFor(QStringLiteral("offerConfirmed")));
+        hanako->client.confirm(oid);
+        QVERIFY(hanako->events.waitFor(QStringLiteral("matched")));
+        hanako->client.requestGames();
+        QVERIFY(hanako->events.waitFor(QStringLiteral("games 1")));
+        QCOMPARE(hanako->events.gameList.first().black, QStringLiteral("次郎"));
+        QCOMPARE(hanako->events.gameList.first().white, QStringLiteral("花子"));
+        // The game server names its players so too.
+        const GameTable* game = _service->games().table(hanako->events.matches.first().game);
+        QVERIFY(game);
+        QCOMPARE(game->setup().blackName, QStringLiteral("次郎"));
+        QCOMPARE(game->setup().blackId, taro);
+    }
+
+    // A cleared slot's name is free again: its next login makes a member of its own, while
+    // a session opened before keeps the names it had.
+    void clearedSlotNoLongerLogsIn()
+    {
+        const auto [token, taro] = taroWithSlot2();
+        QVERIFY(!token.isEmpty());
+        const std::optional<Entered> before = logIn(QStringLiteral("lobby"), QStringLiteral("jiro"), QStringLiteral("pw"));
+        QVERIFY(before);
+        QCOMPARE(before->userid, taro);
+
+        QVERIFY(answered(openLine().changeNames(token, 2, "", "")));
+        const std::optional<Entered> after = logIn(QStringLiteral("lobby"), QStringLiteral("jiro"), QStringLiteral("pw"));
+        QVERIFY(after);
+        QVERIFY(after->userid != taro);
+        QCOMPARE(after->nickname, QStringLiteral("jiro"));
+
+        const std::optional<KvMemberInfo> kept = answered(openLine().memberInfo(before->wsToken));
+        QVERIFY(kept);
+        QCOMPARE(kept->userid, taro);
+        QCOMPARE(kept->slot, 2);
+        QCOMPARE(kept->nickname, QStringLiteral("次郎"));
+        QVERIFY(!kept->nameSlots[1].id);
+    }
+
+    // The correspondence session of a slot names itself by the slot's public name, and
+    // that opens the member's own mail.
+    void slotSessionOpensItsMembersMail()
+    {
+        const auto [token, taro] = taroWithSlot2();
+        QVERIFY(!token.isEmpty());
+        _service->mailInbox().deliver(QStringLiteral("太郎"), QStringLiteral("花子"), QStringLiteral("対局のお誘い"),
+                                      true, true);
+
+        MailAnticipationClient mail(_service->mailBase());
+        AWAIT_VALUE(jiro, mail.login(QStringLiteral("jiro"), QStringLiteral("pw")));
+        QCOMPARE(jiro.userid, taro);
+        AWAIT_VALUE(box, mail.inboxData(jiro.nickname));
+        QCOMPARE(box.messages.size(), 1);
+        QCOMPARE(box.messages[0].title, QStringLiteral("対局のお誘い"));
+        // Another member's name still opens nothing.
+        const auto other = awaitOutcome(mail.inboxData(QStringLiteral("花子")));
+        QVERIFY(other && !other->ok());
     }
 
     void recordSearch()
