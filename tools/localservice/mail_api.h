@@ -8,13 +8,12 @@
 #include <QString>
 
 #include <functional>
-
 #include <optional>
 
-// The correspondence API: "/api/mail/auth/login" lets in any login id with a non-empty
-// password; "/api/mail/room" (the kinds of game, and the text of the ranking contest's
-// conditions) and "/api/mail/beat" want its token. Also the answers and checks that
-// every correspondence path shares.
+// The correspondence API: "/api/mail/auth/login" lets in a member by any of its login
+// names with its password (any non-empty one until it is changed); "/api/mail/room" (the
+// kinds of game, and the text of the ranking contest's conditions) and "/api/mail/beat"
+// want its token. Also the answers and checks that every correspondence path shares.
 class MailApi {
 public:
     MailApi(HttpSide& side, MemberBook& members);
