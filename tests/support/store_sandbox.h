@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/store/kifu_save_once.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -13,7 +15,7 @@
 // For as long as it lives, the store and download folders of this process, and of the
 // processes it starts, lie in a fresh temporary folder, and the test runner's switch is
 // off so that the store and the download folder are on. The environment is restored
-// when it goes.
+// when it goes. The record of automatically saved games is read again from each store.
 class StoreSandbox {
 public:
     StoreSandbox()
@@ -27,6 +29,8 @@ public:
         set("XDG_CONFIG_HOME", path("config").toLocal8Bit());
         QDir(_dir.path()).mkpath(QStringLiteral("profile"));
         QDir(_dir.path()).mkpath(QStringLiteral("home"));
+        // What the process remembers of saved games came from the store it had before.
+        KifuSaveOnce::resetForTests();
     }
     ~StoreSandbox()
     {
@@ -36,6 +40,7 @@ public:
             else
                 qunsetenv(it->first.constData());
         }
+        KifuSaveOnce::resetForTests();
     }
     StoreSandbox(const StoreSandbox&) = delete;
     StoreSandbox& operator=(const StoreSandbox&) = delete;
