@@ -487,6 +487,7 @@ private slots:
         }
         // The first name still enters the member with slot 1.
         const std::optional<KvMemberInfo> first = answered(openLine().memberInfo(token));
+        QVERIFY(first);
         QCOMPARE(first->slot, 1);
         QCOMPARE(first->nickname, QStringLiteral("太郎"));
     }
