@@ -47,6 +47,12 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    // Started by hand rather than by CTest, the program still runs as under the test
+    // runner (no store, no downloads unless a test sandboxes them) and finds the golden
+    // images.
+    qputenv("KORVANE_TEST_RUNNER", "1");
+    if (qEnvironmentVariableIsEmpty("KORVANE_SOURCE_DIR"))
+        qputenv("KORVANE_SOURCE_DIR", KORVANE_SOURCE_ROOT);
     QTemporaryDir runtimeDir;
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtimeDir.isValid()) {
         QFile::setPermissions(runtimeDir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

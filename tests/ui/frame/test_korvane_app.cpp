@@ -1,3 +1,4 @@
+#include "support/app_look_guard.h"
 #include "support/test_registry.h"
 #include "ui/frame/korvane_app.h"
 #include "ui/frame/kv_close_guard_host.h"
@@ -19,6 +20,9 @@
 
 class TestKorvaneApp : public QObject {
     Q_OBJECT
+private:
+    AppLookGuard _look;
+
 private slots:
     void frameHoldsTheNavigatorUnderTheHost()
     {
