@@ -54,7 +54,7 @@ QString GameSide::createGame(const GameSetup& setup, const QString& id)
         return {};
     QString made = id;
     while (made.isEmpty() || _tables.count(made))
-        made = QString::number(1000 + ++_gamesMade);
+        made = QString::number(_idBase + 1000 + ++_gamesMade);
     _tables[made] = std::make_unique<GameTable>(made, setup);
     return made;
 }

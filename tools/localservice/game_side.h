@@ -60,6 +60,8 @@ public:
     // A game between two seated members, under way at once, under `id` when given (and
     // free), else a fresh one; answers its id, empty when `id` is taken.
     QString createGame(const GameSetup& setup, const QString& id = {});
+    // Added to the fresh ids that createGame makes (0 unless set).
+    void setIdBase(qint64 base) { _idBase = base; }
     GameTable* table(const QString& gameId);
     // The server forgets a game: every line that joined it hears "no_game".
     void removeGame(const QString& gameId);
@@ -137,4 +139,5 @@ private:
     std::map<QString, std::pair<int, Timer>> _windows;  // the endgame window armed per game
     qint64 _epoch = 1;
     int _gamesMade = 0;
+    qint64 _idBase = 0;
 };

@@ -38,7 +38,8 @@ struct LobbyRooms::Offer {
     bool whiteConfirmed = false;
     qint64 extendLeft = 1;
     bool scripted = false;  // white is the scripted opponent
-    QString game() const { return QString::number(kFirstOfferGame + oid); }
+    qint64 gameNumber = 0;  // the id of the game it announces
+    QString game() const { return QString::number(gameNumber); }
 };
 
 struct LobbyRooms::Game {
@@ -377,6 +378,7 @@ LobbyRooms::Offer& LobbyRooms::_offer(quint64 black, const LobbySeat& blackSeat,
 {
     auto offer = std::make_unique<Offer>();
     offer->oid = _nextOid++;
+    offer->gameNumber = _gameIdBase + kFirstOfferGame + offer->oid;
     offer->room = room;
     offer->black = black;
     offer->white = white;
@@ -390,7 +392,7 @@ LobbyRooms::Offer& LobbyRooms::_offer(quint64 black, const LobbySeat& blackSeat,
         Json m = Json::object();
         m["type"] = "match_offer";
         m["oid"] = offer->oid;
-        m["game"] = kFirstOfferGame + offer->oid;
+        m["game"] = offer->gameNumber;
         m["your_color"] = toBlack ? 1 : 2;
         m["opponent"] = kvjson::fromQString(opponent.uid);
         m["opponent_name"] = kvjson::fromQString(opponent.name);

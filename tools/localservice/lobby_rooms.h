@@ -57,6 +57,8 @@ public:
     LobbyRooms& operator=(const LobbyRooms&) = delete;
 
     void setGameMaker(GameMaker maker) { _makeGame = std::move(maker); }
+    // Added to the ids of the games that offers announce (0 unless set).
+    void setGameIdBase(qint64 base) { _gameIdBase = base; }
     void setGameLookup(GameLookup lookup) { _gameLookup = std::move(lookup); }
     // A member who seeks while nobody else in the room does is offered a game against
     // `seat`, which no connection stands for: the member plays black, and the opponent
@@ -145,4 +147,5 @@ private:
     std::map<qint64, std::unique_ptr<Offer>> _offers;       // by oid
     QList<std::shared_ptr<Game>> _games;
     qint64 _nextOid = 1;
+    qint64 _gameIdBase = 0;
 };

@@ -50,6 +50,7 @@ public:
 
     // How a confirmed pairing becomes a game the game side serves.
     void setGameMaker(LobbyRooms::GameMaker maker) { _rooms.setGameMaker(std::move(maker)); }
+    void setGameIdBase(qint64 base) { _rooms.setGameIdBase(base); }
     // How the lobby learns what the game server holds of a game: the figures it lists
     // and whether it has ended ("online_ok" then lists it without a colour).
     void setGameLookup(LobbyRooms::GameLookup lookup) { _rooms.setGameLookup(std::move(lookup)); }

@@ -81,6 +81,13 @@ void LocalService::offerScriptedOpponent(bool on)
     _lobby.setScriptedOpponent(on, [this](const QString& gameId, int colour) { _seats.seatIn(gameId, colour); });
 }
 
+void LocalService::setGameIdBase(qint64 base)
+{
+    _game.setIdBase(base);
+    _lobby.setGameIdBase(base);
+    _mailGames.setIdBase(base);
+}
+
 bool LocalService::listen(const QHostAddress& address, quint16 generalPort, quint16 mailPort, quint16 gamePort,
                           quint16 lobbyPort, std::optional<quint16> studyPort)
 {

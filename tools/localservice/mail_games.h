@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -40,12 +41,14 @@ public:
     MailGames(HttpSide& side, MemberBook& members);
 
     // A new game between two members (their names in the correspondence service), black
-    // to move, waiting for black's start; its id (ids count from 1). `terms` are the agreed
+    // to move, waiting for black's start; its id (ids count from 1, or from the base). `terms` are the agreed
     // time terms of a designated game ({"time_method", "main_time", "byoyomi",
     // "byoyomi_periods", "think_time", "think_number"}); without them the game has
     // kMainSeconds of main time and no byo-yomi.
     qint64 create(const QString& black, const QString& white, int size = 9, double komi = 6.5,
                   const QString& kind = QStringLiteral("free"), const Json& terms = Json());
+    // Ids count from base + 1 for the games made from then on.
+    void setIdBase(qint64 base) { _nextId = std::max(_nextId, base + 1); }
     // Sets what a game's snapshot shows, for tests (mail_game_stage.cpp): any of "size"
     // (2 … 25, emptying the board), "board" (size × size), "komi", "moves" (points [x, y]
     // played in turn under the rules, [-1, -1] a pass), "captures" {"1", "2"}, "clock"

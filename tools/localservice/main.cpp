@@ -3,6 +3,7 @@
 #include "localservice/local_service.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QTextStream>
 
 int main(int argc, char** argv)
@@ -17,6 +18,9 @@ int main(int argc, char** argv)
             << " and " << LocalService::kStudyPort << " (in use?)\n";
         return 1;
     }
+    // Each second of a cycle of 100,000 (about 28 hours) has its own block of 100,000 game
+    // ids, so a run never meets the ids of a run started at another second of the cycle.
+    service.setGameIdBase((QDateTime::currentSecsSinceEpoch() % 100'000 + 1) * 100'000);
     // A newcomer finds the official room lived in.
     service.lobby().residents().populateDemo();
     // A teacher stands in the lesson room with slots this month.

@@ -277,6 +277,31 @@ private slots:
         QCOMPARE(game.blackPlayer->rankLabel, u"初段"_s);
     }
 
+    // A run's game ids begin above its base, whichever way a game is made, so that a
+    // client that remembers the games it saved never meets one of an earlier run's ids.
+    void gameIdsBeginAboveTheBase()
+    {
+        _service->setGameIdBase(500'000);
+        QCOMPARE(_service->games().createGame(GameSetup()), u"501001"_s);
+        QCOMPARE(_service->mailGames().create(u"太郎"_s, u"花子"_s), 500'001);
+
+        _service->offerScriptedOpponent(true);
+        const std::optional<ApiUser> user = signIn();
+        QVERIFY(user && user->wsToken);
+        LobbyClient lobby(_service->lobbyUrl());
+        LobbyEvents events(lobby);
+        lobby.connectWithToken(*user->wsToken, 0, 0);
+        QVERIFY(events.waitFor(u"status online"_s));
+        lobby.seek(setup_screen::defaultSetupConds());
+        QVERIFY(events.waitFor(u"offer"_s));
+        QCOMPARE(events.offers.first().game, 520'001);
+        lobby.confirm(events.offers.first().oid);
+        _clock->advance(LobbyRooms::kScriptedConfirmMs);
+        QVERIFY(events.waitFor(u"matched"_s));
+        QCOMPARE(events.matches.first().game, u"520001"_s);
+        QVERIFY(_service->games().table(u"520001"_s));
+    }
+
     // A game's row in the games list is what the game server holds of it: a 9-line game
     // made outside the lobby, its moves and watchers; once it has ended (and counted in
     // the players' results) it is listed finished for a while and then no more.
