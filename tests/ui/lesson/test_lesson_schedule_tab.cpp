@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace {
@@ -81,6 +82,15 @@ QWidget* cardWarning(const QWidget* root)
     for (QWidget* w : root->findChildren<QWidget*>(QStringLiteral("cardWarning")))
         if (w->isVisibleTo(root))
             return w;
+    return nullptr;
+}
+
+// The dialog's own line of why the card page did not open, as shown; nullptr for none.
+const QLabel* cardError(const QWidget* root)
+{
+    for (const QLabel* label : root->findChildren<QLabel*>(QStringLiteral("cardError")))
+        if (label->isVisibleTo(root))
+            return label;
     return nullptr;
 }
 
@@ -363,7 +373,16 @@ private slots:
         QCOMPARE(_rig->st()._msg, error);
         QCOMPARE(calls, launched);
         QVERIFY(!_rig->st()._cardTimer.isActive());
-        QVERIFY(_rig->dialog());
+        // The dialog stays, and says so itself: the screen's message lies under it.
+        KvDialog* dialog = _rig->dialog();
+        QVERIFY(dialog);
+        QVERIFY(LessonRig::waitFor([&] { return cardError(dialog) != nullptr; }));
+        QCOMPARE(cardError(dialog)->text(), error);
+        // A new try takes it away until its own answer.
+        setBrowserLauncher([](const QUrl&) { return Pending<bool>::resolved(true); });
+        _rig->st()._openCardPage(cardPageAnswering("{\"ok\":true,\"url\":\"https://pay.example/card\"}"));
+        QVERIFY(LessonRig::waitFor([&] { return _rig->st()._cardTimer.isActive(); }));
+        QVERIFY(!cardError(dialog));
     }
 
     void closingStopsThePoll()
