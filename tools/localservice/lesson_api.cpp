@@ -607,6 +607,14 @@ LocalAnswer LessonApi::_slotClose(const LocalRequest& request, const Caller& cal
     return lessonDone(QStringLiteral("この指導枠の受付を終えました。"));
 }
 
+std::optional<std::pair<qint64, qint64>> LessonApi::placesOf(qint64 memberId, qint64 room) const
+{
+    const User* user = room == kLessonRoom ? _book.find(memberId) : nullptr;
+    if (!user || !user->teacher)
+        return std::nullopt;
+    return lessonPlaces(*user, _book);
+}
+
 void LessonApi::_publish()
 {
     if (!_residents)

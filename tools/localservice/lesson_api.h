@@ -6,6 +6,8 @@
 #include "localservice/member_book.h"
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 class LobbyResidents;
 
@@ -29,6 +31,9 @@ public:
     void setCardCheck(std::function<bool(qint64 memberId)> check) { _cardOf = std::move(check); }
     // Where the resident teachers stand in the lobby's roster.
     void standIn(LobbyResidents& residents);
+    // A teacher's places in the lesson room (定員, 空数; -1 once today's slots are all
+    // closed), as its roster row shows them; none for anyone else or another room.
+    std::optional<std::pair<qint64, qint64>> placesOf(qint64 memberId, qint64 room) const;
     // Whether the teachers' payouts are settled ("payout_ready").
     void setPayoutReady(bool ready) { _payoutReady = ready; }
 

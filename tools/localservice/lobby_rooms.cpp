@@ -182,6 +182,11 @@ Json LobbyRooms::list(quint64 peer) const
             p["state"] = kvjson::fromQString(*presence->activity);
         p["seeking"] = presence->seeking;
         p["can_chat"] = true;
+        if (const auto places = _placesLookup ? _placesLookup(presence->seat.memberId, presence->room) : std::nullopt) {
+            p["pro"] = true;
+            p["capacity"] = places->first;
+            p["free"] = places->second;
+        }
         players.push_back(_residents.withMemberFields(presence->seat.uid, p));
         if (id == peer && presence->seeking)
             seekRooms.push_back(presence->room);

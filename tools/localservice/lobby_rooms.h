@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 // A member seated in a game the lobby made.
 struct LobbySeat {
@@ -46,6 +47,9 @@ public:
         std::optional<qint64> endedAtMs;
     };
     using GameLookup = std::function<std::optional<GameFacts>(const QString& gameId)>;
+    // A teacher's places in `room` as its roster row shows them (定員, 空数; -1 for "―"),
+    // none for a member who gives no lessons there.
+    using PlacesLookup = std::function<std::optional<std::pair<qint64, qint64>>(qint64 memberId, qint64 room)>;
     // How long an ended game stays in the games list (marked finished), on the program's clock.
     static constexpr qint64 kEndedListedMs = 60'000;
     // How long the scripted opponent takes to confirm an offer, on the program's clock.
@@ -60,6 +64,7 @@ public:
     // Added to the ids of the games that offers announce (0 unless set).
     void setGameIdBase(qint64 base) { _gameIdBase = base; }
     void setGameLookup(GameLookup lookup) { _gameLookup = std::move(lookup); }
+    void setPlacesLookup(PlacesLookup lookup) { _placesLookup = std::move(lookup); }
     // A member who seeks while nobody else in the room does is offered a game against
     // `seat`, which no connection stands for: the member plays black, and the opponent
     // confirms a second after the offer and again a second after every change. None ends
@@ -139,6 +144,7 @@ private:
     MemberBook& _members;
     GameMaker _makeGame;
     GameLookup _gameLookup;
+    PlacesLookup _placesLookup;
     std::optional<LobbySeat> _scripted;
     ScriptedMatch _scriptedMatch;
     QObject _timers;  // the context of the scripted opponent's delays

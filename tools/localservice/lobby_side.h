@@ -54,6 +54,8 @@ public:
     // How the lobby learns what the game server holds of a game: the figures it lists
     // and whether it has ended ("online_ok" then lists it without a colour).
     void setGameLookup(LobbyRooms::GameLookup lookup) { _rooms.setGameLookup(std::move(lookup)); }
+    // Which members give lessons in a room, and their places there.
+    void setPlacesLookup(LobbyRooms::PlacesLookup lookup) { _rooms.setPlacesLookup(std::move(lookup)); }
     // Pairs a member who seeks while nobody else in the room does with the service's own
     // player "練習相手"; `matched` learns of every game made so (its id and that player's
     // colour). Off until turned on.

@@ -67,6 +67,7 @@ LocalService::LocalService(QObject* parent)
     // teachers stand in the lobby's lesson room.
     _lessons.setCardCheck([this](qint64 memberId) { return _lobby.cardRegistered(memberId); });
     _lessons.standIn(_lobby.residents());
+    _lobby.setPlacesLookup([this](qint64 memberId, qint64 room) { return _lessons.placesOf(memberId, room); });
     // What the lobby lists of a game is what the game side holds of it.
     _lobby.setGameLookup([this](const QString& gameId) -> std::optional<LobbyRooms::GameFacts> {
         const GameTable* table = _game.table(gameId);

@@ -1,5 +1,6 @@
 #include "engine/conds/setup_conds.h"
 #include "localservice/local_service.h"
+#include "localservice/lesson_api.h"
 #include "localservice/lobby_rooms.h"
 #include "localservice/match_terms.h"
 #include "localservice/scripted_seat.h"
@@ -18,6 +19,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -275,6 +277,47 @@ private slots:
         // The players as their records hold them.
         QCOMPARE(game.blackPlayer->rank, 30);
         QCOMPARE(game.blackPlayer->rankLabel, u"初段"_s);
+    }
+
+    // A member who gives lessons shows its places in the lesson room's roster as the
+    // resident teachers do: 定員 and 空数 from its terms, "―" once today's slots are closed;
+    // elsewhere it is a member like any other.
+    void aTeachersPlacesInTheRoster_data()
+    {
+        QTest::addColumn<qint64>("room");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<bool>("pro");
+        QTest::addColumn<qint64>("capacity");
+        QTest::addColumn<qint64>("free");
+        QTest::newRow("lesson room, slots open") << LessonApi::kLessonRoom << false << true << qint64(2) << qint64(2);
+        QTest::newRow("lesson room, slots closed") << LessonApi::kLessonRoom << true << true << qint64(2) << qint64(-1);
+        QTest::newRow("another room") << qint64(2) << false << false << qint64(-1) << qint64(-1);
+    }
+    void aTeachersPlacesInTheRoster()
+    {
+        QFETCH(qint64, room);
+        QFETCH(bool, closed);
+        QFETCH(bool, pro);
+        QFETCH(qint64, capacity);
+        QFETCH(qint64, free);
+        const std::optional<ApiUser> teacher = signIn(u"先生"_s);
+        QVERIFY(teacher && teacher->wsToken);
+        _service->lessons().setTodaySlots(teacher->id, 2, 0, false);
+        if (closed)
+            _service->lessons().book().closeToday(teacher->id);
+        LobbyClient lobby(_service->lobbyUrl());
+        LobbyEvents events(lobby);
+        lobby.connectWithToken(*teacher->wsToken, room, 0);
+        QVERIFY(events.waitFor(u"status online"_s));
+        events.take();
+        lobby.requestList();
+        QVERIFY(events.waitFor(u"players"_s));
+        const auto row = std::find_if(events.roster.cbegin(), events.roster.cend(),
+                                      [](const LobbyPlayer& p) { return p.name == u"先生"_s; });
+        QVERIFY(row != events.roster.cend());
+        QCOMPARE(row->pro, pro);
+        QCOMPARE(row->capacity, capacity);
+        QCOMPARE(row->free, free);
     }
 
     // A run's game ids begin above its base, whichever way a game is made, so that a
