@@ -60,9 +60,12 @@ LocalService::LocalService(QObject* parent)
         return std::nullopt;
     });
     // A match agreed in the lobby becomes a game that the game side serves, under the
-    // terms the offer showed, its players named as their lobby sessions show them.
-    _lobby.setGameMaker([this](const LobbySeat& black, const LobbySeat& white, const Json& conds, const QString& id) {
+    // terms the offer showed, in the room it was made in, its players named as their
+    // lobby sessions show them.
+    _lobby.setGameMaker([this](const LobbySeat& black, const LobbySeat& white, const Json& conds, const QString& id,
+                               qint64 room) {
         GameSetup setup = match_terms::setupOf(conds);
+        setup.room = int(room);
         match_terms::seat(setup, _members, black.memberId, white.memberId);
         setup.blackName = black.name;
         setup.whiteName = white.name;

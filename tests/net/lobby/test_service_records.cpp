@@ -200,8 +200,8 @@ private slots:
         QCOMPARE(requested->planned, withdrawal);
     }
 
-    // The game runs under the terms its offer showed, adjustments included, and its 条件
-    // tab shows them beside the clock. The kids room plays five seconds a move whatever
+    // The game runs in its room under the terms its offer showed, adjustments included, and
+    // its 条件 tab shows them beside the clock. The kids room plays five seconds a move whatever
     // the players ask.
     void offeredTermsArePlayed_data()
     {
@@ -275,6 +275,7 @@ private slots:
         QCOMPARE(recordsClock(game.whiteMain, game.whitePeriods, game.periodSec, game.extraSec), clock);
         QCOMPARE(recordsTerms(game), terms);
         QCOMPARE(game.size, int(offer.size));
+        QCOMPARE(game.room, std::optional<int>(int(room)));
         // The players as their records hold them.
         QCOMPARE(game.blackPlayer->rank, 30);
         QCOMPARE(game.blackPlayer->rankLabel, u"初段"_s);
