@@ -419,6 +419,7 @@ void GameSide::_update(const QString& gameId, int by, const GameTable::Act& act)
     if (game->status() == u"finished"_s && !_counted.contains(gameId)) {
         _counted.insert(gameId);
         _countResult(*game);
+        emit ended(gameId);
     }
     emit updated(gameId);
 }

@@ -1,9 +1,8 @@
 #include "localservice/lobby_records.h"
 
 #include "engine/sgf_reader.h"
-#include "util/json/json.h"
-
-namespace lobby_records {
+#include "engine/sgf_writer.h"
+#include "localservice/game_table.h"
 
 namespace {
 
@@ -18,8 +17,8 @@ struct StoredRecord {
     qint64 bRank;
     qint64 wRank;
     const char* sgf;
-    bool sgfInRow;  // the search's row carries the SGF itself
-    bool hasSgf;    // the service holds SGF text for it
+    bool sgfInRow;
+    bool hasSgf;
     const char* kentou;  // a study snapshot, or null
 };
 
@@ -39,38 +38,114 @@ const StoredRecord kStoredRecords[] = {
     {"9006", "正規", "AI", "2026-11-03 10:00", "鈴木", "佐藤", 0, 28, 29, "", false, false, nullptr},
 };
 
-Json recordEntry(const StoredRecord& record, bool withSgf)
+// A record's time terms as the search's rows give them: "time_type" 2 with the thinking
+// units under "nhk", else 1 with its byo-yomi.
+void putTerms(Json& row, const GameSetup& setup)
 {
-    Json e = Json::object();
-    e["gid"] = record.gid;
-    e["kind"] = record.kind;
-    e["side"] = record.side;
-    e["room"] = record.room;
-    e["when"] = record.when;
-    e["black"] = record.black;
-    e["white"] = record.white;
-    e["b_rank"] = record.bRank;
-    e["w_rank"] = record.wRank;
-    e["gobansize"] = QString::fromUtf8(record.sgf).contains(QStringLiteral("SZ[9]")) ? 9 : 19;
-    e["has_sgf"] = record.hasSgf;
-    if (withSgf && record.hasSgf)
-        e["sgf"] = record.sgf;
-    if (withSgf && record.kentou)
-        e["kentou"] = kvjson::parse(QString::fromUtf8(record.kentou));
-    e["time_type"] = 1;
-    e["read_seconds"] = 30;
-    return e;
+    const bool nhk = setup.timeMethod == u"nhk";
+    row["time_type"] = nhk ? 2 : 1;
+    row["read_seconds"] = setup.periodSec;
+    if (nhk) {
+        row["think_time"] = setup.extraSec;
+        row["think_number"] = setup.periods;
+    }
+}
+
+// The record of an ended game as the service would store it.
+QString sgfOf(const GameTable& game, const QDateTime& when)
+{
+    const GameSetup& setup = game.setup();
+    const Json line = game.honpu();
+    QList<SgfMove> moves;
+    for (const Json& m : line["moves"]) {
+        SgfMove move;
+        move.color = m[0] == "B" ? 1 : 2;
+        if (m.size() == 3) {
+            move.x = m[1].get<int>();
+            move.y = m[2].get<int>();
+        }
+        moves.append(move);
+    }
+    std::optional<QList<int>> setupBoard;
+    if (!line["setup_black"].empty()) {
+        setupBoard = QList<int>(setup.size * setup.size, 0);
+        for (const Json& p : line["setup_black"])
+            (*setupBoard)[p[1].get<int>() * setup.size + p[0].get<int>()] = 1;
+    }
+    const QString result = game.result() ? SgfWriter::resultSgf(*game.result()) : QString();
+    return SgfWriter::gameSgf(setup.blackName, when.toString(u"yyyy-MM-dd"), setup.eventTitle, QString(),
+                              Json(setup.komi), moves, result, setup.size, setup.whiteName, setupBoard);
 }
 
 // The day of a record's "when", compared as text with the request's dates.
-QString recordDay(const StoredRecord& record)
+QString dayOf(const Json& row)
 {
-    return QString::fromUtf8(record.when).left(10);
+    return kvjson::stringOr(row, "when").left(10);
 }
 
 }  // namespace
 
-Json kifuSearch(const Json& request)
+LobbyRecords::LobbyRecords()
+{
+    for (const StoredRecord& stored : kStoredRecords) {
+        Record record;
+        record.sgf = stored.hasSgf ? QString::fromUtf8(stored.sgf) : QString();
+        record.sgfInRow = stored.sgfInRow;
+        if (stored.kentou)
+            record.kentou = kvjson::parse(QString::fromUtf8(stored.kentou));
+        Json& row = record.row;
+        row = Json::object();
+        row["gid"] = stored.gid;
+        row["kind"] = stored.kind;
+        row["side"] = stored.side;
+        row["room"] = stored.room;
+        row["when"] = stored.when;
+        row["black"] = stored.black;
+        row["white"] = stored.white;
+        row["b_rank"] = stored.bRank;
+        row["w_rank"] = stored.wRank;
+        row["gobansize"] = QString::fromUtf8(stored.sgf).contains(QStringLiteral("SZ[9]")) ? 9 : 19;
+        row["has_sgf"] = stored.hasSgf;
+        row["time_type"] = 1;
+        row["read_seconds"] = 30;
+        _records.append(record);
+    }
+}
+
+void LobbyRecords::keep(const GameTable& game, const QDateTime& when)
+{
+    if (_find(game.id()))
+        return;
+    const GameSetup& setup = game.setup();
+    Record record;
+    record.sgf = sgfOf(game, when);
+    Json& row = record.row;
+    row = Json::object();
+    row["gid"] = kvjson::fromQString(game.id());
+    row["kind"] = "正規";
+    row["side"] = "";
+    row["room"] = setup.room.value_or(0);
+    row["when"] = kvjson::fromQString(when.toString(u"yyyy-MM-dd HH:mm"));
+    row["black"] = kvjson::fromQString(setup.blackName);
+    row["white"] = kvjson::fromQString(setup.whiteName);
+    row["b_rank"] = setup.blackRank;
+    row["w_rank"] = setup.whiteRank;
+    row["b_rank_label"] = kvjson::fromQString(setup.blackRankLabel);
+    row["w_rank_label"] = kvjson::fromQString(setup.whiteRankLabel);
+    row["gobansize"] = setup.size;
+    row["has_sgf"] = true;
+    if (!setup.eventTitle.isEmpty())
+        row["event_title"] = kvjson::fromQString(setup.eventTitle);
+    if (game.result()) {
+        row["result_reason"] = kvjson::fromQString(kvjson::stringOr(*game.result(), "reason"));
+        if (kvjson::member(*game.result(), "by_no_plan"))
+            row["by_no_plan"] = (*game.result())["by_no_plan"];
+    }
+    putTerms(row, setup);
+    _records.prepend(record);
+}
+
+Json LobbyRecords::search(const Json& request) const
 {
     const QString name1 = kvjson::stringOr(request, "name1");
     const QString name2 = kvjson::stringOr(request, "name2");
@@ -78,18 +153,18 @@ Json kifuSearch(const Json& request)
     const QString end = kvjson::stringOr(request, "end");
     const Json* kinds = kvjson::member(request, "kinds");
     Json results = Json::array();
-    for (const StoredRecord& record : kStoredRecords) {
-        const QString black = QString::fromUtf8(record.black);
-        const QString white = QString::fromUtf8(record.white);
+    for (const Record& record : _records) {
+        const QString black = kvjson::stringOr(record.row, "black");
+        const QString white = kvjson::stringOr(record.row, "white");
         const auto plays = [&](const QString& name) { return name.isEmpty() || black == name || white == name; };
         bool kindFits = !kinds || !kinds->is_array() || kinds->empty();
         if (!kindFits)
             for (const Json& kind : *kinds)
-                kindFits = kindFits || (kind.is_string() && kind.get<std::string>() == record.kind);
-        const QString day = recordDay(record);
+                kindFits = kindFits || kind == record.row["kind"];
+        const QString day = dayOf(record.row);
         const bool inDates = (start.isEmpty() || day >= start) && (end.isEmpty() || day <= end);
         if (plays(name1) && plays(name2) && kindFits && inDates)
-            results.push_back(recordEntry(record, record.sgfInRow));
+            results.push_back(_entry(record, record.sgfInRow));
     }
     Json m = Json::object();
     m["type"] = "kifu_search_result";
@@ -99,39 +174,51 @@ Json kifuSearch(const Json& request)
     return m;
 }
 
-Json kifuView(const Json& request)
+Json LobbyRecords::view(const Json& request) const
 {
-    const QString gid = kvjson::stringOr(request, "gid");
     Json m = Json::object();
     m["type"] = "kifu_view_result";
-    for (const StoredRecord& record : kStoredRecords) {
-        if (gid == QLatin1String(record.gid) && record.hasSgf) {
-            m["ok"] = true;
-            m["entry"] = recordEntry(record, true);
-            return m;
-        }
+    const Record* record = _find(kvjson::stringOr(request, "gid"));
+    if (record && !record->sgf.isEmpty()) {
+        m["ok"] = true;
+        m["entry"] = _entry(*record, true);
+        return m;
     }
     m["ok"] = false;
     m["error"] = "棋譜が見つかりません。";
     return m;
 }
 
-std::optional<Json> boardOf(const QString& gid)
+std::optional<Json> LobbyRecords::boardOf(const QString& gid) const
 {
-    for (const StoredRecord& record : kStoredRecords) {
-        if (gid != QLatin1String(record.gid) || !record.hasSgf)
-            continue;
-        const SgfGame game = SgfReader::parse(QString::fromUtf8(record.sgf));
-        Json ab = Json::array();
-        Json aw = Json::array();
-        const QList<int> stones = game.setupStones.value_or(QList<int>());
-        for (int i = 0; i < stones.size(); ++i) {
-            if (stones[i] == 1 || stones[i] == 2)
-                (stones[i] == 1 ? ab : aw).push_back(Json::array({i % game.size, i / game.size}));
-        }
-        return Json{{"size", game.size}, {"ab", ab}, {"aw", aw}};
+    const Record* record = _find(gid);
+    if (!record || record->sgf.isEmpty())
+        return std::nullopt;
+    const SgfGame game = SgfReader::parse(record->sgf);
+    Json ab = Json::array();
+    Json aw = Json::array();
+    const QList<int> stones = game.setupStones.value_or(QList<int>());
+    for (int i = 0; i < stones.size(); ++i) {
+        if (stones[i] == 1 || stones[i] == 2)
+            (stones[i] == 1 ? ab : aw).push_back(Json::array({i % game.size, i / game.size}));
     }
-    return std::nullopt;
+    return Json{{"size", game.size}, {"ab", ab}, {"aw", aw}};
 }
 
-}  // namespace lobby_records
+const LobbyRecords::Record* LobbyRecords::_find(const QString& gid) const
+{
+    for (const Record& record : _records)
+        if (!gid.isEmpty() && record.row["gid"] == kvjson::fromQString(gid))
+            return &record;
+    return nullptr;
+}
+
+Json LobbyRecords::_entry(const Record& record, bool withSgf)
+{
+    Json e = record.row;
+    if (withSgf && !record.sgf.isEmpty())
+        e["sgf"] = kvjson::fromQString(record.sgf);
+    if (withSgf && !record.kentou.is_null())
+        e["kentou"] = record.kentou;
+    return e;
+}

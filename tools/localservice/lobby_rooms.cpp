@@ -450,7 +450,7 @@ void LobbyRooms::_confirm(Offer& confirmed, bool black)
         _send(black ? offer->white : offer->black, Json{{"type", "offer_confirmed"}, {"oid", oid}});
         return;
     }
-    const QString id = _makeGame ? _makeGame(offer->blackSeat, offer->whiteSeat, offer->conds, offer->game()) : QString();
+    const QString id = _makeGame ? _makeGame(offer->blackSeat, offer->whiteSeat, offer->conds, offer->game(), offer->room) : QString();
     if (id.isEmpty()) {
         _toBoth(*offer, Json{{"type", "match_cancelled"}, {"reason", "対局を始められませんでした"}});
         _offers.erase(oid);

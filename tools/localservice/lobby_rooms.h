@@ -31,10 +31,10 @@ struct LobbySeat {
 class LobbyRooms {
 public:
     using Send = std::function<void(quint64 peer, const Json& message)>;
-    // Makes a game for the two seated members and the agreed conditions under the id its
-    // offer announced; answers the game's id (empty when no game could be made).
-    using GameMaker =
-        std::function<QString(const LobbySeat& black, const LobbySeat& white, const Json& conds, const QString& gameId)>;
+    // Makes a game of a room for the two seated members and the agreed conditions under the
+    // id its offer announced; answers the game's id (empty when no game could be made).
+    using GameMaker = std::function<QString(const LobbySeat& black, const LobbySeat& white, const Json& conds,
+                                            const QString& gameId, qint64 room)>;
     // The ids that offers announce for their games, far from the game side's own.
     static constexpr qint64 kFirstOfferGame = 20000;
     // Told of a game made against the scripted opponent: its id and the opponent's colour.

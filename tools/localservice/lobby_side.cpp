@@ -1,6 +1,5 @@
 #include "localservice/lobby_side.h"
 
-#include "localservice/lobby_records.h"
 #include "util/async/clock.h"
 #include "util/json/json.h"
 #include "util/json/json_shallow.h"
@@ -255,9 +254,9 @@ bool LobbySide::_handleAccount(quint64 peer, const QString& type, const Json& me
     else if (type == QLatin1String("rooms"))
         _send(peer, LobbyAccounts::rooms());
     else if (type == QLatin1String("kifu_search"))
-        _send(peer, lobby_records::kifuSearch(message));
+        _send(peer, _records.search(message));
     else if (type == QLatin1String("kifu_view"))
-        _send(peer, lobby_records::kifuView(message));
+        _send(peer, _records.view(message));
     else
         return false;
     return true;

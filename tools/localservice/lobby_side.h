@@ -2,6 +2,7 @@
 
 #include "localservice/fault_script.h"
 #include "localservice/lobby_accounts.h"
+#include "localservice/lobby_records.h"
 #include "localservice/lobby_rooms.h"
 #include "localservice/member_book.h"
 #include "util/json/json_fwd.h"
@@ -42,6 +43,8 @@ public:
 
     // The members and games of the rooms that no connection stands for.
     LobbyResidents& residents() { return _rooms.residents(); }
+    // The game records that the record search finds.
+    LobbyRecords& records() { return _records; }
     // Whether the member has a card registered on its account.
     bool cardRegistered(qint64 memberId) const { return _accounts.cardRegistered(memberId); }
     // The types of the last messages received, oldest first (at most kReceivedKept).
@@ -107,6 +110,7 @@ private:
     MemberBook& _members;
     LobbyAccounts _accounts;
     LobbyRooms _rooms;
+    LobbyRecords _records;
     QWebSocketServer _server;
     QString _url;
     std::map<quint64, Peer> _peers;

@@ -1,7 +1,7 @@
 #include "localservice/local_service.h"
 
-#include "localservice/lobby_records.h"
 #include "localservice/match_terms.h"
+#include "util/async/clock.h"
 #include "util/json/json.h"
 
 #include <memory>
@@ -30,6 +30,11 @@ LocalService::LocalService(QObject* parent)
 {
     _mailGames.onMoved([this](const MailGames::Facts& game) { _mailInbox.recordMoved(game); });
     _game.handOff(QStringLiteral("/kentou"), [this](QWebSocket* socket) { _study.adopt(socket); });
+    // Every game that ends is stored, so the record search finds it at once.
+    connect(&_game, &GameSide::ended, this, [this](const QString& gameId) {
+        if (const GameTable* table = _game.table(gameId))
+            _lobby.records().keep(*table, Clock::current().now());
+    });
     // A board's heartbeat is one of its game's calls.
     _mailApi.onGameBeat = [this](qint64 gameId, int colour) {
         _mailGames.script().record(gameId, QStringLiteral("beat"), colour);
@@ -50,14 +55,17 @@ LocalService::LocalService(QObject* parent)
             if (const std::optional<MailGames::Facts> game = number ? _mailGames.facts(id) : std::nullopt)
                 return AiBook::GameFacts{game->size, Json::array(), Json::array()};
         }
-        if (const std::optional<Json> board = lobby_records::boardOf(gid))
+        if (const std::optional<Json> board = _lobby.records().boardOf(gid))
             return AiBook::GameFacts{(*board)["size"].get<int>(), (*board)["ab"], (*board)["aw"]};
         return std::nullopt;
     });
     // A match agreed in the lobby becomes a game that the game side serves, under the
-    // terms the offer showed, its players named as their lobby sessions show them.
-    _lobby.setGameMaker([this](const LobbySeat& black, const LobbySeat& white, const Json& conds, const QString& id) {
+    // terms the offer showed, in the room it was made in, its players named as their
+    // lobby sessions show them.
+    _lobby.setGameMaker([this](const LobbySeat& black, const LobbySeat& white, const Json& conds, const QString& id,
+                               qint64 room) {
         GameSetup setup = match_terms::setupOf(conds);
+        setup.room = int(room);
         match_terms::seat(setup, _members, black.memberId, white.memberId);
         setup.blackName = black.name;
         setup.whiteName = white.name;

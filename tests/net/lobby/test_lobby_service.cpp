@@ -220,8 +220,8 @@ private slots:
     {
         QList<QStringList> made;
         _service->lobby().setGameMaker([&made](const LobbySeat& black, const LobbySeat& white, const Json& conds,
-                                               const QString&) {
-            made.append({black.name, white.name, kvjson::toQString(kvjson::dump(conds))});
+                                               const QString&, qint64 room) {
+            made.append({black.name, white.name, kvjson::toQString(kvjson::dump(conds)), QString::number(room)});
             return QStringLiteral("g-77");
         });
         auto taro = member(QStringLiteral("太郎"));
@@ -235,10 +235,11 @@ private slots:
         hanako->client.confirm(oid);
         QVERIFY(taro->events.waitFor(QStringLiteral("matched g-77")));
         QVERIFY(hanako->events.waitFor(QStringLiteral("matched g-77")));
-        // The maker gets the terms the offer showed, the ones left out filled in.
+        // The maker gets the terms the offer showed, the ones left out filled in, and the room.
         QCOMPARE(made, (QList<QStringList>{{"太郎", "花子",
                                             "{\"size\":13,\"komi\":6.5,\"handicap\":0,\"time_method\":\"mochi\","
-                                            "\"main_time\":2400,\"byoyomi\":30,\"byoyomi_periods\":3}"}}));
+                                            "\"main_time\":2400,\"byoyomi\":30,\"byoyomi_periods\":3}",
+                                            "0"}}));
     }
 
     void declinedOfferIsCancelledForBoth()

@@ -1,4 +1,5 @@
 #include "engine/conds/setup_conds.h"
+#include "engine/sgf_reader.h"
 #include "localservice/local_service.h"
 #include "localservice/lesson_api.h"
 #include "localservice/lobby_rooms.h"
@@ -199,8 +200,8 @@ private slots:
         QCOMPARE(requested->planned, withdrawal);
     }
 
-    // The game runs under the terms its offer showed, adjustments included, and its 条件
-    // tab shows them beside the clock. The kids room plays five seconds a move whatever
+    // The game runs in its room under the terms its offer showed, adjustments included, and
+    // its 条件 tab shows them beside the clock. The kids room plays five seconds a move whatever
     // the players ask.
     void offeredTermsArePlayed_data()
     {
@@ -274,6 +275,7 @@ private slots:
         QCOMPARE(recordsClock(game.whiteMain, game.whitePeriods, game.periodSec, game.extraSec), clock);
         QCOMPARE(recordsTerms(game), terms);
         QCOMPARE(game.size, int(offer.size));
+        QCOMPARE(game.room, std::optional<int>(int(room)));
         // The players as their records hold them.
         QCOMPARE(game.blackPlayer->rank, 30);
         QCOMPARE(game.blackPlayer->rankLabel, u"初段"_s);
@@ -401,6 +403,108 @@ private slots:
         QVERIFY(row());
         _clock->advance(1);
         QVERIFY(!row());
+    }
+
+    // A game that ends is a record at once: the record search finds it under either
+    // player's name and the day it ended, and its record replays the moves, the
+    // handicap stones, the result and the terms it was played under.
+    void endedGamesAreRecords_data()
+    {
+        QTest::addColumn<int>("handicap");
+        QTest::addColumn<QString>("timeMethod");
+        QTest::addColumn<bool>("resign");  // else black's line stays lost
+        QTest::addColumn<QString>("re");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("even, resigned") << 0 << "mochi" << true << "B+R" << "resign";
+        QTest::newRow("three stones, thinking units, lost by line") << 3 << "nhk" << false << "W+F" << "disconnect";
+    }
+    void endedGamesAreRecords()
+    {
+        QFETCH(int, handicap);
+        QFETCH(QString, timeMethod);
+        QFETCH(bool, resign);
+        QFETCH(QString, re);
+        QFETCH(QString, reason);
+        ManualClock dated(QDateTime(QDate(2026, 12, 16), QTime(21, 5)));
+        const std::optional<ApiUser> user = signIn();
+        QVERIFY(user && user->wsToken);
+        const MemberBook::Member taro = *_service->members().member(user->id);
+        const MemberBook::Member hanako = _service->members().enter(u"花子"_s);
+        GameSetup setup;
+        setup.size = 9;
+        setup.handicap = handicap;
+        setup.timeMethod = timeMethod;
+        setup.periods = 5;
+        setup.periodSec = 20;
+        setup.extraSec = 60;
+        setup.room = 2;
+        match_terms::seat(setup, _service->members(), taro.id, hanako.id);
+        const QString id = _service->games().createGame(setup);
+        ScriptedSeat black(_service->games(), id, 1);
+        ScriptedSeat white(_service->games(), id, 2);
+        if (handicap == 0)
+            QVERIFY(!black.play(2, 2));
+        QVERIFY(!white.play(1, 7) && !black.play(7, 1) && !white.pass());
+        if (resign)
+            QVERIFY(!white.resign());
+        else
+            QVERIFY(_service->games().loseByLine(id, 1));
+        // The game is over: nothing more may be kept of it.
+        QVERIFY(!_service->games().loseByLine(id, 2));
+
+        LobbyClient lobby(_service->lobbyUrl());
+        LobbyEvents events(lobby);
+        lobby.connectWithToken(*user->wsToken, 0, 0);
+        QVERIFY(events.waitFor(u"status online"_s));
+        lobby_client::KifuSearchParams query;
+        query.name1 = u"花子"_s;
+        query.start = u"2026-12-16"_s;
+        lobby.kifuSearch(query);
+        QVERIFY(events.waitFor(u"kifuResults"_s));
+        QCOMPARE(events.search->count, 1);
+        const KifuEntry found = events.search->results.first();
+        QCOMPARE(found.gid, std::optional<QString>(id));
+        QCOMPARE(found.kind, u"正規"_s);
+        QCOMPARE(found.when, u"2026-12-16 21:05"_s);
+        QCOMPARE(found.black + u" 対 "_s + found.white, taro.name + u" 対 花子"_s);
+        QCOMPARE(found.bRankLabel, u"初段"_s);
+        QCOMPARE(found.room, qint64(2));
+        QCOMPARE(found.gobansize, qint64(9));
+        QCOMPARE(found.resultReason, reason);
+        QCOMPARE(found.conds(), std::optional<Json>(timeMethod == u"nhk"_s
+                                                        ? Json{{"time_method", "nhk"},
+                                                               {"byoyomi", 20},
+                                                               {"think_time", 60},
+                                                               {"think_number", 5}}
+                                                        : Json{{"time_method", "mochi"}, {"byoyomi", 20}}));
+        QVERIFY(found.hasSgf && found.sgf.isEmpty());
+
+        lobby.kifuView(found, std::nullopt, std::nullopt, *user->wsToken);
+        QVERIFY(events.waitFor(u"kifuViewResults entry"_s));
+        const SgfGame record = SgfReader::parse(events.view->entry->sgf);
+        QCOMPARE(record.size, 9);
+        QCOMPARE(record.black, std::optional<QString>(taro.name));
+        QCOMPARE(record.white, std::optional<QString>(u"花子"_s));
+        QCOMPARE(record.reText, std::optional<QString>(re));
+        QCOMPARE(record.moves.size(), handicap == 0 ? 4 : 3);
+        QCOMPARE(record.moves.last(), (SgfMove{2, -1, -1}));
+        const QList<int> stones = record.setupStones.value_or(QList<int>());
+        QCOMPARE(stones.count(1), handicap);
+        // The AI knows the record's board as the record search does.
+        QCOMPARE(_service->lobby().records().boardOf(id)->value("ab", Json::array()).size(), size_t(handicap));
+        // Stored records are still found after it, and another day finds it no more.
+        query.name1 = taro.name;
+        query.start = u"2026-12-17"_s;
+        events.take();
+        lobby.kifuSearch(query);
+        QVERIFY(events.waitFor(u"kifuResults"_s));
+        QCOMPARE(events.search->count, 0);
+        query = {};
+        events.take();
+        lobby.kifuSearch(query);
+        QVERIFY(events.waitFor(u"kifuResults"_s));
+        QCOMPARE(events.search->count, 7);
+        QCOMPARE(events.search->results.first().gid, std::optional<QString>(id));
     }
 };
 
