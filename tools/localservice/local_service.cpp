@@ -29,6 +29,7 @@ LocalService::LocalService(QObject* parent)
       _residentGames(_game, _lobby.residents())
 {
     _mailGames.onMoved([this](const MailGames::Facts& game) { _mailInbox.recordMoved(game); });
+    _mailGames.onEnded([this](const MailGames::Facts& game, int by) { _mailInbox.recordEnded(game, by); });
     _game.handOff(QStringLiteral("/kentou"), [this](QWebSocket* socket) { _study.adopt(socket); });
     // Every game that ends is stored, so the record search finds it at once.
     connect(&_game, &GameSide::ended, this, [this](const QString& gameId) {

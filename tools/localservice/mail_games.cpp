@@ -475,6 +475,8 @@ LocalAnswer MailGames::_finish(Game& game, int colour, Json result)
     game.result = std::move(result);
     game.endgame.settle();
     game.egMailPending.reset();
+    if (_ended)
+        _ended(_factsOf(game), colour);
     return gamesOk(_played(game, colour, false, Json::array()));
 }
 

@@ -86,6 +86,8 @@ public:
     // Called after each move or pass a member sends, with the answers its anticipation
     // met already played: the boxes keep the game's record row after it.
     void onMoved(std::function<void(const Facts&)> moved) { _moved = std::move(moved); }
+    // Called when a game ends, with the colour of the member whose action ended it.
+    void onEnded(std::function<void(const Facts&, int by)> ended) { _ended = std::move(ended); }
     // The games in which the member holds a seat, oldest first.
     QList<Facts> gamesOf(const QString& member) const;
 
@@ -157,6 +159,7 @@ private:
 
     MemberBook& _members;
     std::function<void(const Facts&)> _moved;
+    std::function<void(const Facts&, int)> _ended;
     MailGameScript _script;
     MailCheckScript _checks;
     QHash<qint64, Game> _games;

@@ -124,22 +124,38 @@ qint64 MailInbox::file(const Mail& mail)
 
 void MailInbox::recordMoved(const MailGames::Facts& game)
 {
-    const QString next = game.names[game.turn == 2 ? 2 : 1];
-    const QString mover = game.names[game.turn == 2 ? 1 : 2];
+    // Titled as the room lists a game's mails: "対局#<id>" before what happened.
+    _record(game, game.names[game.turn == 2 ? 1 : 2], game.names[game.turn == 2 ? 2 : 1],
+            (game.lastPass ? u"対局#%1 パス（%2手目）"_s : u"対局#%1 着手（%2手目）"_s).arg(game.id).arg(game.moves),
+            u"黒 %1、白 %2 の対局です。%3手目まで進みました。"_s.arg(game.names[1], game.names[2]).arg(game.moves));
+}
+
+void MailInbox::recordEnded(const MailGames::Facts& game, int by)
+{
+    const QString result = inboxResultLabel(game.result);
+    _record(game, game.names[by == 2 ? 2 : 1], game.names[by == 2 ? 1 : 2],
+            u"対局#%1 終局（%2）"_s.arg(game.id).arg(result),
+            u"黒 %1、白 %2 の対局は%3手で終わりました。結果：%4"_s.arg(game.names[1], game.names[2])
+                .arg(game.moves)
+                .arg(result));
+}
+
+void MailInbox::_record(const MailGames::Facts& game, const QString& from, const QString& to, const QString& title,
+                        const QString& body)
+{
     const auto isRecord = [&game](const Json& m) {
         return m.value("game_id", qint64(0)) == game.id && m.value("has_kifu", false) && !m.value("personal", true);
     };
-    for (const QString& member : {next, mover}) {
+    for (const QString& member : {from, to}) {
         Boxes& boxes = _boxes[member];
         boxes.inbox.removeIf(isRecord);
         boxes.sent.removeIf(isRecord);
     }
     Mail mail;
-    mail.to = next;
-    mail.from = mover;
-    // Titled as the room lists a game's mails: "対局#<id>" before what happened.
-    mail.title = (game.lastPass ? u"対局#%1 パス（%2手目）"_s : u"対局#%1 着手（%2手目）"_s).arg(game.id).arg(game.moves);
-    mail.body = u"黒 %1、白 %2 の対局です。%3手目まで進みました。"_s.arg(game.names[1], game.names[2]).arg(game.moves);
+    mail.to = to;
+    mail.from = from;
+    mail.title = title;
+    mail.body = body;
     mail.gameId = game.id;
     mail.kind = game.kind;
     mail.gameStatus = game.status;

@@ -16,7 +16,7 @@
 // ("/api/mail/inbox/<id>/read"), moved to the trash ("/api/mail/inbox|sent/<id>/trash")
 // and back ("/api/mail/trash/<id>/restore"), and sent ("/api/mail/messages": the
 // sender's copy in the sent box, the recipient's on top of the inbox). A game's record
-// row follows its moves (recordMoved). Every path wants
+// row follows its moves (recordMoved) to its end (recordEnded). Every path wants
 // the correspondence token of the member named. Boxes start empty; tests and the
 // README's run put mails in.
 class MailInbox {
@@ -47,6 +47,9 @@ public:
     // the member to move, unread on top of the latter's inbox and read on top of the
     // former's sent box; the game's earlier record rows leave both members' boxes.
     void recordMoved(const MailGames::Facts& game);
+    // The same at the game's end: its last record row tells the result, from the member
+    // whose action ended it (colour `by`) to the opponent.
+    void recordEnded(const MailGames::Facts& game, int by);
     // A plain mail: {"from", "title", "unread", "personal"}.
     void deliver(const QString& user, const QString& from, const QString& title, bool unread, bool personal);
     // Marks every mail of the box read.
@@ -60,6 +63,9 @@ private:
     };
 
     Json _mail(const Mail& mail);
+    // The game's record row from `from` to `to` in place of its earlier ones.
+    void _record(const MailGames::Facts& game, const QString& from, const QString& to, const QString& title,
+                 const QString& body);
     Json _profiles(const QString& user, const QList<Json>& mails) const;
     LocalAnswer _box(const LocalRequest& request, const char* box) const;
     LocalAnswer _finished(const LocalRequest& request) const;

@@ -573,6 +573,47 @@ private slots:
         }
     }
 
+    // The game's end is its last record row: from the member whose action ended it, unread
+    // for the opponent, with the result in its title; no row of the game stays unread
+    // for the member who ended it.
+    void recordRowTellsTheEnd_data()
+    {
+        QTest::addColumn<bool>("resign");  // else 次郎 asks for a ruling
+        QTest::addColumn<QString>("title");
+        QTest::newRow("resigned") << true << "対局#%1 終局（黒の中押し勝ち）";
+        QTest::newRow("a ruling asked") << false << "対局#%1 終局（審判預かり）";
+    }
+    void recordRowTellsTheEnd()
+    {
+        QFETCH(bool, resign);
+        QFETCH(QString, title);
+        const auto rowsOf = [this](const MailBoxData& box) {
+            QList<MailMessage> rows;
+            for (const MailMessage& m : box.messages)
+                if (m.gameId == _game && m.hasKifu)
+                    rows << m;
+            return rows;
+        };
+        AWAIT_VALUE(played, _mail.me->play(_game, 1, 2, 2, {}, 5));
+        Q_UNUSED(played);
+        AWAIT_VALUE(ended, resign ? _mail.them->resign(_game, 2) : _mail.them->arbitrate(_game, 2, std::nullopt));
+        QVERIFY(ended.result);
+
+        AWAIT_VALUE(mine, _mail.me->inboxData(kUser));
+        const QList<MailMessage> rows = rowsOf(mine);
+        QCOMPARE(rows.size(), 1);
+        QVERIFY(rows.at(0).unread);
+        QCOMPARE(rows.at(0).from, u"次郎"_s);
+        QCOMPARE(rows.at(0).title, title.arg(_game));
+        AWAIT_VALUE(mySent, _mail.me->sentData(kUser));
+        QVERIFY(rowsOf(mySent).isEmpty());
+        AWAIT_VALUE(theirs, _mail.them->inboxData(u"次郎"_s));
+        QVERIFY(rowsOf(theirs).isEmpty());
+        AWAIT_VALUE(theirSent, _mail.them->sentData(u"次郎"_s));
+        QCOMPARE(rowsOf(theirSent).size(), 1);
+        QVERIFY(!rowsOf(theirSent).at(0).unread);
+    }
+
     // The user component arrives whole whether a blank was sent as "%20" or "+".
     void blanksEitherWay()
     {
