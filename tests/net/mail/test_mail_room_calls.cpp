@@ -52,6 +52,16 @@ Pending<QString> said(QObject* context, const Pending<std::optional<T>>& pending
     return pending.map(context, [](const std::optional<T>& v) { return v ? u"ok"_s : u"null"_s; });
 }
 
+// The record rows of a game in a box: its mails that carry the record.
+QList<MailMessage> recordRows(const MailBoxData& box, qint64 game)
+{
+    QList<MailMessage> rows;
+    for (const MailMessage& m : box.messages)
+        if (m.gameId == game && m.hasKifu)
+            rows << m;
+    return rows;
+}
+
 struct RoomCase {
     const char* name;
     std::function<Pending<QString>(MailAnticipationClient&, qint64 game)> call;
@@ -535,41 +545,34 @@ private slots:
     {
         AWAIT_VALUE(note, _mail.them->sendMessage(u"よろしく"_s, u"次郎"_s, _game, u"ご挨拶"_s, kUser));
         Q_UNUSED(note);
-        const auto rowsOf = [this](const MailBoxData& box) {
-            QList<MailMessage> rows;
-            for (const MailMessage& m : box.messages)
-                if (m.gameId == _game && m.hasKifu)
-                    rows << m;
-            return rows;
-        };
         AWAIT_VALUE(played, _mail.me->play(_game, 1, 2, 2, {}, 5));
         Q_UNUSED(played);
         {
             AWAIT_VALUE(theirs, _mail.them->inboxData(u"次郎"_s));
-            const QList<MailMessage> rows = rowsOf(theirs);
+            const QList<MailMessage> rows = recordRows(theirs, _game);
             QCOMPARE(rows.size(), 1);
             QVERIFY(rows.at(0).unread && !rows.at(0).personal);
             QCOMPARE(rows.at(0).from, kUser);
             QCOMPARE(rows.at(0).title, u"対局#%1 着手（1手目）"_s.arg(_game));
             AWAIT_VALUE(mine, _mail.me->sentData(kUser));
-            QCOMPARE(rowsOf(mine).size(), 1);
-            QVERIFY(!rowsOf(mine).at(0).unread);
+            QCOMPARE(recordRows(mine, _game).size(), 1);
+            QVERIFY(!recordRows(mine, _game).at(0).unread);
         }
         AWAIT_VALUE(passed, _mail.them->pass(_game, 2, 3));
         Q_UNUSED(passed);
         {
             AWAIT_VALUE(mine, _mail.me->inboxData(kUser));
-            const QList<MailMessage> rows = rowsOf(mine);
+            const QList<MailMessage> rows = recordRows(mine, _game);
             QCOMPARE(rows.size(), 1);
             QCOMPARE(rows.at(0).from, u"次郎"_s);
             QCOMPARE(rows.at(0).title, u"対局#%1 パス（2手目）"_s.arg(_game));
             QCOMPARE(mine.messages.size(), 2);  // the greeting stays beside it
             AWAIT_VALUE(mySent, _mail.me->sentData(kUser));
-            QVERIFY(rowsOf(mySent).isEmpty());
+            QVERIFY(recordRows(mySent, _game).isEmpty());
             AWAIT_VALUE(theirs, _mail.them->inboxData(u"次郎"_s));
-            QVERIFY(rowsOf(theirs).isEmpty());
+            QVERIFY(recordRows(theirs, _game).isEmpty());
             AWAIT_VALUE(theirSent, _mail.them->sentData(u"次郎"_s));
-            QCOMPARE(rowsOf(theirSent).size(), 1);
+            QCOMPARE(recordRows(theirSent, _game).size(), 1);
         }
     }
 
@@ -587,31 +590,24 @@ private slots:
     {
         QFETCH(bool, resign);
         QFETCH(QString, title);
-        const auto rowsOf = [this](const MailBoxData& box) {
-            QList<MailMessage> rows;
-            for (const MailMessage& m : box.messages)
-                if (m.gameId == _game && m.hasKifu)
-                    rows << m;
-            return rows;
-        };
         AWAIT_VALUE(played, _mail.me->play(_game, 1, 2, 2, {}, 5));
         Q_UNUSED(played);
         AWAIT_VALUE(ended, resign ? _mail.them->resign(_game, 2) : _mail.them->arbitrate(_game, 2, std::nullopt));
         QVERIFY(ended.result);
 
         AWAIT_VALUE(mine, _mail.me->inboxData(kUser));
-        const QList<MailMessage> rows = rowsOf(mine);
+        const QList<MailMessage> rows = recordRows(mine, _game);
         QCOMPARE(rows.size(), 1);
         QVERIFY(rows.at(0).unread);
         QCOMPARE(rows.at(0).from, u"次郎"_s);
         QCOMPARE(rows.at(0).title, title.arg(_game));
         AWAIT_VALUE(mySent, _mail.me->sentData(kUser));
-        QVERIFY(rowsOf(mySent).isEmpty());
+        QVERIFY(recordRows(mySent, _game).isEmpty());
         AWAIT_VALUE(theirs, _mail.them->inboxData(u"次郎"_s));
-        QVERIFY(rowsOf(theirs).isEmpty());
+        QVERIFY(recordRows(theirs, _game).isEmpty());
         AWAIT_VALUE(theirSent, _mail.them->sentData(u"次郎"_s));
-        QCOMPARE(rowsOf(theirSent).size(), 1);
-        QVERIFY(!rowsOf(theirSent).at(0).unread);
+        QCOMPARE(recordRows(theirSent, _game).size(), 1);
+        QVERIFY(!recordRows(theirSent, _game).at(0).unread);
     }
 
     // The user component arrives whole whether a blank was sent as "%20" or "+".
