@@ -237,6 +237,8 @@ void MailGameScreenState::_doResign()
         [this] { return _args.client->resign(_args.gameId, _args.colour, _confirmSec322()); },
         [this](const MailPlayResult& answer) {
             _d.message = answer.result ? QString() : mail_game_core::mailResignedText();
+            // The guidance of a game in play ("…そのまま次の着手ができます。") no longer holds.
+            _d.notice.clear();
         });
 }
 

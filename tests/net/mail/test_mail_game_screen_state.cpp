@@ -333,7 +333,8 @@ private slots:
     }
 
     // Resignation and arbitration: their countdowns, the seconds frozen at the opening
-    // and the lines after the answer.
+    // and the lines after the answer; the guidance the room opened the board with goes
+    // once either is done, and stays when it is refused.
     void resignAndArbitration_data()
     {
         QTest::addColumn<bool>("resign");
@@ -353,7 +354,9 @@ private slots:
         QFETCH(QByteArray, answer);
         QFETCH(QString, message);
         QVERIFY(started());
-        QVERIFY(openRead());
+        MailGameArgs args;
+        args.notice = MailGameScreenState::kHitNotice;
+        QVERIFY(openRead(args));
         const char* suffix = resign ? "/resign" : "/arbitration";
         if (!answer.isEmpty())
             _mail.service->faults().script(path(suffix),
@@ -368,6 +371,7 @@ private slots:
         QVERIFY(lastBody(suffix) == (Json{{"color", 1}, {"seconds", 3}}));
         QCOMPARE(d().message, message);
         QCOMPARE(_state->_finished(), answer.isEmpty());
+        QCOMPARE(d().notice, answer.contains("false") ? MailGameScreenState::kHitNotice : QString());
     }
 
     // The start's message counts every revealed move and the automatic ones; the stones
