@@ -1,6 +1,7 @@
 #include "localservice/endgame_table.h"
 
 #include "engine/go_rules.h"
+#include "localservice/endgame_seki.h"
 #include "localservice/local_ints.h"
 #include "util/game/game_view_endgame.h"
 
@@ -516,7 +517,7 @@ Json EndgameTable::_view(const Count& count) const
 {
     return Json{{"board", egInts(count.board)},
                 {"dead", egInts(_dead)},
-                {"seki", Json::array()},
+                {"seki", egInts(endgame_seki::seki(count.board, _size))},
                 {"dame_left", _dameLeftSet.value_or(count.dameLeft)}};
 }
 

@@ -3,7 +3,6 @@
 #include "engine/go_rules.h"
 #include "localservice/local_ints.h"
 #include "localservice/mail_api.h"
-#include "localservice/mail_eg_figure.h"
 #include "util/async/clock.h"
 #include "util/text/num_read.h"
 
@@ -607,10 +606,8 @@ Json MailGames::_snapshot(const Game& game, std::optional<int> viewer, bool hist
     s["eg_remaining"] = nullptr;
     s["ko"] = game.ko;
     const bool agreed = game.result.is_object() && kvjson::textOrNone(game.result, "reason") == u"双方合意"_s;
-    if (game.status == u"negotiation"_s || agreed) {
+    if (game.status == u"negotiation"_s || agreed)
         s["endgame"] = game.endgame.json();
-        mail_eg_figure::dress(s["endgame"], game.size);
-    }
     if (history)
         s["history"] = game.history;
     return s;

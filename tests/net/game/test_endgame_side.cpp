@@ -163,6 +163,27 @@ private slots:
         QVERIFY(bothEg([](const EndgameSnapshot& e) { return e.dead.isEmpty(); }));
     }
 
+    // The figures mark seki as the correspondence service does: with both stones alive,
+    // every empty point is dame, and each stone, touching only dame, stands in seki (△) in
+    // the count and in the proposal; with white's stone dead nothing does.
+    void figuresMarkTheirSeki()
+    {
+        QVERIFY(toEndgame());
+        QVERIFY(bothDone());
+        QCOMPARE(_black->eg().calcSeki, QList<int>({20, 60}));
+        QCOMPARE(_black->eg().calcDameLeft, 79);
+        _black->client.egConfirm();
+        QVERIFY(bothAtStep(u"proposed"_s));
+        QCOMPARE(_white->eg().proposalSeki, QList<int>({20, 60}));
+
+        cleanup();
+        QVERIFY(toEndgame());
+        _black->client.egDead(6, 6, true);
+        QVERIFY(bothEg([](const EndgameSnapshot& e) { return e.dead == QList<int>({60}); }));
+        QVERIFY(bothDone());
+        QVERIFY(_white->eg().calcSeki.isEmpty());
+    }
+
     // Both 完了 → count → presented → approved: the game ends with the count.
     void jointProposalApproved()
     {

@@ -288,9 +288,11 @@ private slots:
         seat.answerEndgame(u"calculated"_s, Json{{"type", "confirm"}}, 1000);
         QVERIFY(egButton(u"完了"_s));
         QVERIFY(egStepIs(u"calculated"_s));
-        // Nothing marked: all 79 empty points are dame, and the member is told so.
+        // Nothing marked: all 79 empty points are dame, both stones touch only dame and
+        // stand in seki, and the member is told so.
         QCOMPARE(lines(), (QStringList{u"この終局案は白6目半勝です。よろしければ「提示」ボタンを押して下さい。間違っていれば「訂正」ボタンを押して訂正して下さい。"_s,
                                        u"終局案：白6目半勝"_s,
+                                       u"セキ石（▲△）が発生しております。間違いの場合は訂正ボタンを押され、関連石から「駄目詰め」、または「死に石指定」を行って下さい。"_s,
                                        u"駄目がありセキ（△）になりますが、よろしいですか？　セキで無い場合は、訂正ボタンを押して駄目詰めを行ってください。"_s}));
         QVERIFY(egButton(u"提示"_s));
         QVERIFY(egStepIs(u"proposed"_s));

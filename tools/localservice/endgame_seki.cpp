@@ -1,8 +1,10 @@
-#include "localservice/mail_eg_figure.h"
+#include "localservice/endgame_seki.h"
 
 #include "engine/go_rules.h"
 
 #include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -39,18 +41,9 @@ QSet<int> figureDame(const QList<int>& board, int n)
     return dame;
 }
 
-QList<int> figureInts(const Json* list)
-{
-    QList<int> ints;
-    if (list && list->is_array())
-        for (const Json& v : *list)
-            ints.append(v.is_number_integer() ? v.get<int>() : -1);
-    return ints;
-}
-
 }  // namespace
 
-namespace mail_eg_figure {
+namespace endgame_seki {
 
 QList<int> seki(const QList<int>& board, int size)
 {
@@ -83,17 +76,4 @@ QList<int> seki(const QList<int>& board, int size)
     return stones;
 }
 
-void dress(Json& endgame, int size)
-{
-    for (const char* key : {"calc", "proposal_view"}) {
-        if (!endgame.is_object() || !endgame.contains(key) || !endgame[key].is_object())
-            continue;
-        Json& figure = endgame[key];
-        Json stones = Json::array();
-        for (int p : seki(figureInts(kvjson::member(figure, "board")), size))
-            stones.push_back(p);
-        figure["seki"] = stones;
-    }
-}
-
-}  // namespace mail_eg_figure
+}  // namespace endgame_seki
