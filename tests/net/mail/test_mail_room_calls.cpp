@@ -539,6 +539,22 @@ private slots:
         QCOMPARE(forged.status, 403);
     }
 
+    // Where the game's record rows lie, one "<box>: <from> <title>" line each, with
+    // " (unread)" when unread: my inbox and sent box, then 次郎's.
+    void recordPlaces(QStringList& places)
+    {
+        AWAIT_VALUE(myInbox, _mail.me->inboxData(kUser));
+        AWAIT_VALUE(mySent, _mail.me->sentData(kUser));
+        AWAIT_VALUE(theirInbox, _mail.them->inboxData(u"次郎"_s));
+        AWAIT_VALUE(theirSent, _mail.them->sentData(u"次郎"_s));
+        const std::pair<const char*, const MailBoxData*> boxes[] = {
+            {"my inbox", &myInbox}, {"my sent", &mySent}, {"their inbox", &theirInbox}, {"their sent", &theirSent}};
+        for (const auto& [box, data] : boxes)
+            for (const MailMessage& m : recordRows(*data, _game))
+                places << u"%1: %2 %3%4"_s.arg(QLatin1String(box), m.from, m.title,
+                                               m.unread ? u" (unread)"_s : QString());
+    }
+
     // A game keeps one record row, moved by each move: unread in the inbox of the member
     // to move, read in the sent box of the one who moved; personal mails of the game stay.
     void recordRowFollowsTheTurn()
@@ -547,33 +563,19 @@ private slots:
         Q_UNUSED(note);
         AWAIT_VALUE(played, _mail.me->play(_game, 1, 2, 2, {}, 5));
         Q_UNUSED(played);
-        {
-            AWAIT_VALUE(theirs, _mail.them->inboxData(u"次郎"_s));
-            const QList<MailMessage> rows = recordRows(theirs, _game);
-            QCOMPARE(rows.size(), 1);
-            QVERIFY(rows.at(0).unread && !rows.at(0).personal);
-            QCOMPARE(rows.at(0).from, kUser);
-            QCOMPARE(rows.at(0).title, u"対局#%1 着手（1手目）"_s.arg(_game));
-            AWAIT_VALUE(mine, _mail.me->sentData(kUser));
-            QCOMPARE(recordRows(mine, _game).size(), 1);
-            QVERIFY(!recordRows(mine, _game).at(0).unread);
-        }
+        QStringList places;
+        recordPlaces(places);
+        QCOMPARE(places, (QStringList{u"my sent: 太郎 花 対局#%1 着手（1手目）"_s.arg(_game),
+                                      u"their inbox: 太郎 花 対局#%1 着手（1手目） (unread)"_s.arg(_game)}));
+
         AWAIT_VALUE(passed, _mail.them->pass(_game, 2, 3));
         Q_UNUSED(passed);
-        {
-            AWAIT_VALUE(mine, _mail.me->inboxData(kUser));
-            const QList<MailMessage> rows = recordRows(mine, _game);
-            QCOMPARE(rows.size(), 1);
-            QCOMPARE(rows.at(0).from, u"次郎"_s);
-            QCOMPARE(rows.at(0).title, u"対局#%1 パス（2手目）"_s.arg(_game));
-            QCOMPARE(mine.messages.size(), 2);  // the greeting stays beside it
-            AWAIT_VALUE(mySent, _mail.me->sentData(kUser));
-            QVERIFY(recordRows(mySent, _game).isEmpty());
-            AWAIT_VALUE(theirs, _mail.them->inboxData(u"次郎"_s));
-            QVERIFY(recordRows(theirs, _game).isEmpty());
-            AWAIT_VALUE(theirSent, _mail.them->sentData(u"次郎"_s));
-            QCOMPARE(recordRows(theirSent, _game).size(), 1);
-        }
+        places.clear();
+        recordPlaces(places);
+        QCOMPARE(places, (QStringList{u"my inbox: 次郎 対局#%1 パス（2手目） (unread)"_s.arg(_game),
+                                      u"their sent: 次郎 対局#%1 パス（2手目）"_s.arg(_game)}));
+        AWAIT_VALUE(mine, _mail.me->inboxData(kUser));
+        QCOMPARE(mine.messages.size(), 2);  // the greeting stays beside it
     }
 
     // The game's end is its last record row: from the member whose action ended it, unread
@@ -594,20 +596,10 @@ private slots:
         Q_UNUSED(played);
         AWAIT_VALUE(ended, resign ? _mail.them->resign(_game, 2) : _mail.them->arbitrate(_game, 2, std::nullopt));
         QVERIFY(ended.result);
-
-        AWAIT_VALUE(mine, _mail.me->inboxData(kUser));
-        const QList<MailMessage> rows = recordRows(mine, _game);
-        QCOMPARE(rows.size(), 1);
-        QVERIFY(rows.at(0).unread);
-        QCOMPARE(rows.at(0).from, u"次郎"_s);
-        QCOMPARE(rows.at(0).title, title.arg(_game));
-        AWAIT_VALUE(mySent, _mail.me->sentData(kUser));
-        QVERIFY(recordRows(mySent, _game).isEmpty());
-        AWAIT_VALUE(theirs, _mail.them->inboxData(u"次郎"_s));
-        QVERIFY(recordRows(theirs, _game).isEmpty());
-        AWAIT_VALUE(theirSent, _mail.them->sentData(u"次郎"_s));
-        QCOMPARE(recordRows(theirSent, _game).size(), 1);
-        QVERIFY(!recordRows(theirSent, _game).at(0).unread);
+        QStringList places;
+        recordPlaces(places);
+        QCOMPARE(places, (QStringList{u"my inbox: 次郎 "_s + title.arg(_game) + u" (unread)"_s,
+                                      u"their sent: 次郎 "_s + title.arg(_game)}));
     }
 
     // The user component arrives whole whether a blank was sent as "%20" or "+".
