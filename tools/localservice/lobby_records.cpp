@@ -4,6 +4,9 @@
 #include "engine/sgf_writer.h"
 #include "localservice/game_table.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 struct StoredRecord {
@@ -152,6 +155,23 @@ Json LobbyRecords::search(const Json& request) const
     const QString start = kvjson::stringOr(request, "start");
     const QString end = kvjson::stringOr(request, "end");
     const Json* kinds = kvjson::member(request, "kinds");
+    // A band of ranks takes the games whose both players stand in it, whichever end the
+    // member chose first.
+    std::optional<std::pair<qint64, qint64>> band;
+    if (const Json* b = kvjson::member(request, "rank_band");
+        b && b->is_array() && b->size() == 2 && (*b)[0].is_number_integer() && (*b)[1].is_number_integer()) {
+        const qint64 one = (*b)[0].get<qint64>();
+        const qint64 other = (*b)[1].get<qint64>();
+        band = std::pair(std::min(one, other), std::max(one, other));
+    }
+    const auto inBand = [&band](const Json& row) {
+        const auto within = [&](const char* key) {
+            const Json* rank = kvjson::member(row, key);
+            return rank && rank->is_number_integer() && rank->get<qint64>() >= band->first
+                && rank->get<qint64>() <= band->second;
+        };
+        return !band || (within("b_rank") && within("w_rank"));
+    };
     Json results = Json::array();
     for (const Record& record : _records) {
         const QString black = kvjson::stringOr(record.row, "black");
@@ -163,7 +183,7 @@ Json LobbyRecords::search(const Json& request) const
                 kindFits = kindFits || kind == record.row["kind"];
         const QString day = dayOf(record.row);
         const bool inDates = (start.isEmpty() || day >= start) && (end.isEmpty() || day <= end);
-        if (plays(name1) && plays(name2) && kindFits && inDates)
+        if (plays(name1) && plays(name2) && kindFits && inDates && inBand(record.row))
             results.push_back(_entry(record, record.sgfInRow));
     }
     Json m = Json::object();

@@ -15,8 +15,8 @@ class GameTable;
 // records, end-of-game figures with their dead and inserted stones, a study with its
 // snapshot, a record whose root comment carries the note on an automatic decision after
 // the period ran out, one whose SGF comes with the row, and one with no SGF at the
-// service). Searches filter by kinds, names and the dates of "when"; a view answers a
-// record by its game id.
+// service). Searches filter by kinds, names, the dates of "when" and a band of ranks; a
+// view answers a record by its game id.
 class LobbyRecords {
 public:
     LobbyRecords();

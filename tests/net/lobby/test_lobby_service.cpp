@@ -600,6 +600,34 @@ private slots:
         QVERIFY(taro->events.waitFor(QStringLiteral("rankLadder 6")));
         QCOMPARE(taro->events.ladder[3].label, QStringLiteral("初段"));
     }
+
+    // A band of ranks finds the games whose both players stand in it, whichever end comes
+    // first; the stored players are 山田 30, 佐藤 29 and 鈴木 28.
+    void recordSearchByRankBand_data()
+    {
+        QTest::addColumn<QList<qint64>>("band");
+        QTest::addColumn<QStringList>("gids");
+        QTest::newRow("初段 to 1級") << QList<qint64>{30, 29} << QStringList{"9001", "9005"};
+        QTest::newRow("1級 to 2級") << QList<qint64>{29, 28} << QStringList{"9002", "9006"};
+        QTest::newRow("the lower end first") << QList<qint64>{28, 30}
+                                             << QStringList{"9001", "9002", "9003", "9004", "9005", "9006"};
+        QTest::newRow("nobody there") << QList<qint64>{25, 20} << QStringList{};
+    }
+    void recordSearchByRankBand()
+    {
+        QFETCH(QList<qint64>, band);
+        QFETCH(QStringList, gids);
+        auto taro = member(QStringLiteral("太郎"));
+        QVERIFY(taro->online());
+        lobby_client::KifuSearchParams query;
+        query.rankBand = band;
+        taro->client.kifuSearch(query);
+        QVERIFY(taro->events.waitFor(QStringLiteral("kifuResults")));
+        QStringList found;
+        for (const KifuEntry& entry : taro->events.search->results)
+            found << entry.gid.value_or(QString());
+        QCOMPARE(found, gids);
+    }
 };
 
 KORVANE_TEST(TestLobbyService)
