@@ -3,6 +3,8 @@
 #include "engine/sgf_reader.h"
 #include "engine/sgf_writer.h"
 #include "localservice/game_table.h"
+#include "localservice/local_ints.h"
+#include "localservice/member_book.h"
 
 #include <algorithm>
 #include <utility>
@@ -42,42 +44,26 @@ const StoredRecord kStoredRecords[] = {
 };
 
 // A record's time terms as the search's rows give them: "time_type" 2 with the thinking
-// units under "nhk", else 1 with its byo-yomi.
-void putTerms(Json& row, const GameSetup& setup)
+// units under "nhk", 1 with its byo-yomi under "mochi", none otherwise.
+void putTerms(Json& row, const LobbyRecords::Ended& game)
 {
-    const bool nhk = setup.timeMethod == u"nhk";
+    const bool nhk = game.timeMethod == u"nhk";
+    if (!nhk && game.timeMethod != u"mochi")
+        return;
     row["time_type"] = nhk ? 2 : 1;
-    row["read_seconds"] = setup.periodSec;
+    row["read_seconds"] = game.periodSec;
     if (nhk) {
-        row["think_time"] = setup.extraSec;
-        row["think_number"] = setup.periods;
+        row["think_time"] = game.extraSec;
+        row["think_number"] = game.periods;
     }
 }
 
-// The record of an ended game as the service would store it.
-QString sgfOf(const GameTable& game, const QDateTime& when)
+// The record of an ended game as the service stores it.
+QString sgfOf(const LobbyRecords::Ended& game)
 {
-    const GameSetup& setup = game.setup();
-    const Json line = game.honpu();
-    QList<SgfMove> moves;
-    for (const Json& m : line["moves"]) {
-        SgfMove move;
-        move.color = m[0] == "B" ? 1 : 2;
-        if (m.size() == 3) {
-            move.x = m[1].get<int>();
-            move.y = m[2].get<int>();
-        }
-        moves.append(move);
-    }
-    std::optional<QList<int>> setupBoard;
-    if (!line["setup_black"].empty()) {
-        setupBoard = QList<int>(setup.size * setup.size, 0);
-        for (const Json& p : line["setup_black"])
-            (*setupBoard)[p[1].get<int>() * setup.size + p[0].get<int>()] = 1;
-    }
-    const QString result = game.result() ? SgfWriter::resultSgf(*game.result()) : QString();
-    return SgfWriter::gameSgf(setup.blackName, when.toString(u"yyyy-MM-dd"), setup.eventTitle, QString(),
-                              Json(setup.komi), moves, result, setup.size, setup.whiteName, setupBoard);
+    const QString result = game.result.is_object() ? SgfWriter::resultSgf(game.result) : QString();
+    return SgfWriter::gameSgf(game.black, game.when.toString(u"yyyy-MM-dd"), game.eventTitle, QString(),
+                              Json(game.komi), game.moves, result, game.size, game.white, game.setupBoard);
 }
 
 // The day of a record's "when", compared as text with the request's dates.
@@ -115,36 +101,109 @@ LobbyRecords::LobbyRecords()
     }
 }
 
-void LobbyRecords::keep(const GameTable& game, const QDateTime& when)
+LobbyRecords::Ended LobbyRecords::endedOf(const GameTable& game, const QDateTime& when)
 {
-    if (_find(game.id()))
-        return;
     const GameSetup& setup = game.setup();
+    Ended ended;
+    ended.gid = game.id();
+    ended.room = setup.room.value_or(0);
+    ended.when = when;
+    ended.black = setup.blackName;
+    ended.white = setup.whiteName;
+    ended.blackRank = setup.blackRank;
+    ended.whiteRank = setup.whiteRank;
+    ended.blackRankLabel = setup.blackRankLabel;
+    ended.whiteRankLabel = setup.whiteRankLabel;
+    ended.size = setup.size;
+    ended.komi = setup.komi;
+    const Json line = game.honpu();
+    for (const Json& m : line["moves"]) {
+        SgfMove move;
+        move.color = m[0] == "B" ? 1 : 2;
+        if (m.size() == 3) {
+            move.x = m[1].get<int>();
+            move.y = m[2].get<int>();
+        }
+        ended.moves.append(move);
+    }
+    if (!line["setup_black"].empty()) {
+        ended.setupBoard = QList<int>(setup.size * setup.size, 0);
+        for (const Json& p : line["setup_black"])
+            (*ended.setupBoard)[p[1].get<int>() * setup.size + p[0].get<int>()] = 1;
+    }
+    ended.result = game.result().value_or(Json());
+    ended.eventTitle = setup.eventTitle;
+    ended.timeMethod = setup.timeMethod;
+    ended.periodSec = setup.periodSec;
+    ended.extraSec = setup.extraSec;
+    ended.periods = setup.periods;
+    return ended;
+}
+
+LobbyRecords::Ended LobbyRecords::endedOf(const MailGames::Facts& game, const MemberBook& members)
+{
+    const auto rankOf = [&members](const QString& name) {
+        const MemberBook::Member* player = members.named(name);
+        return player ? player->rank : MemberBook::kFirstRank;
+    };
+    Ended ended;
+    ended.gid = QString::number(game.id);
+    ended.room = game.kind == u"ranking" ? 7 : game.kind == u"free" ? 8 : 5;
+    ended.when = QDateTime::fromString(game.endTime, u"yyyy-MM-dd HH:mm:ss");
+    ended.black = game.names[1];
+    ended.white = game.names[2];
+    ended.blackRank = rankOf(game.names[1]);
+    ended.whiteRank = rankOf(game.names[2]);
+    ended.blackRankLabel = MemberBook::rankLabel(ended.blackRank);
+    ended.whiteRankLabel = MemberBook::rankLabel(ended.whiteRank);
+    ended.size = game.size;
+    ended.komi = game.komi;
+    for (const Json& m : game.history) {
+        SgfMove move;
+        move.color = localInt(m, "color", 1, 1, 2) == 2 ? 2 : 1;
+        if (!kvjson::member(m, "pass")) {
+            move.x = int(localInt(m, "x", -1, -1, game.size - 1));
+            move.y = int(localInt(m, "y", -1, -1, game.size - 1));
+        }
+        ended.moves.append(move);
+    }
+    ended.result = game.result;
+    ended.timeMethod = game.timeMethod;
+    ended.periodSec = game.byoyomi;
+    ended.extraSec = game.thinkTime;
+    ended.periods = game.thinkNumber;
+    return ended;
+}
+
+void LobbyRecords::keep(const Ended& game)
+{
+    if (_find(game.gid))
+        return;
     Record record;
-    record.sgf = sgfOf(game, when);
+    record.sgf = sgfOf(game);
     Json& row = record.row;
     row = Json::object();
-    row["gid"] = kvjson::fromQString(game.id());
+    row["gid"] = kvjson::fromQString(game.gid);
     row["kind"] = "正規";
     row["side"] = "";
-    row["room"] = setup.room.value_or(0);
-    row["when"] = kvjson::fromQString(when.toString(u"yyyy-MM-dd HH:mm"));
-    row["black"] = kvjson::fromQString(setup.blackName);
-    row["white"] = kvjson::fromQString(setup.whiteName);
-    row["b_rank"] = setup.blackRank;
-    row["w_rank"] = setup.whiteRank;
-    row["b_rank_label"] = kvjson::fromQString(setup.blackRankLabel);
-    row["w_rank_label"] = kvjson::fromQString(setup.whiteRankLabel);
-    row["gobansize"] = setup.size;
+    row["room"] = game.room;
+    row["when"] = kvjson::fromQString(game.when.toString(u"yyyy-MM-dd HH:mm"));
+    row["black"] = kvjson::fromQString(game.black);
+    row["white"] = kvjson::fromQString(game.white);
+    row["b_rank"] = game.blackRank;
+    row["w_rank"] = game.whiteRank;
+    row["b_rank_label"] = kvjson::fromQString(game.blackRankLabel);
+    row["w_rank_label"] = kvjson::fromQString(game.whiteRankLabel);
+    row["gobansize"] = game.size;
     row["has_sgf"] = true;
-    if (!setup.eventTitle.isEmpty())
-        row["event_title"] = kvjson::fromQString(setup.eventTitle);
-    if (game.result()) {
-        row["result_reason"] = kvjson::fromQString(kvjson::stringOr(*game.result(), "reason"));
-        if (kvjson::member(*game.result(), "by_no_plan"))
-            row["by_no_plan"] = (*game.result())["by_no_plan"];
+    if (!game.eventTitle.isEmpty())
+        row["event_title"] = kvjson::fromQString(game.eventTitle);
+    if (game.result.is_object()) {
+        row["result_reason"] = kvjson::fromQString(kvjson::stringOr(game.result, "reason"));
+        if (const Json* byNoPlan = kvjson::member(game.result, "by_no_plan"))
+            row["by_no_plan"] = *byNoPlan;
     }
-    putTerms(row, setup);
+    putTerms(row, game);
     _records.prepend(record);
 }
 
@@ -172,6 +231,14 @@ Json LobbyRecords::search(const Json& request) const
         };
         return !band || (within("b_rank") && within("w_rank"));
     };
+    // A correspondence member's search keeps to the correspondence rooms.
+    const Json* scope = kvjson::member(request, "mail_scope");
+    const bool mailOnly = scope && scope->is_boolean() && scope->get<bool>();
+    const auto inScope = [mailOnly](const Json& row) {
+        const Json* room = kvjson::member(row, "room");
+        const qint64 id = room && room->is_number_integer() ? room->get<qint64>() : 0;
+        return !mailOnly || id == 5 || id == 7 || id == 8;
+    };
     Json results = Json::array();
     for (const Record& record : _records) {
         const QString black = kvjson::stringOr(record.row, "black");
@@ -183,7 +250,7 @@ Json LobbyRecords::search(const Json& request) const
                 kindFits = kindFits || kind == record.row["kind"];
         const QString day = dayOf(record.row);
         const bool inDates = (start.isEmpty() || day >= start) && (end.isEmpty() || day <= end);
-        if (plays(name1) && plays(name2) && kindFits && inDates && inBand(record.row))
+        if (plays(name1) && plays(name2) && kindFits && inDates && inBand(record.row) && inScope(record.row))
             results.push_back(_entry(record, record.sgfInRow));
     }
     Json m = Json::object();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/sgf_reader.h"
+#include "localservice/mail_games.h"
 #include "util/json/json.h"
 
 #include <QDateTime>
@@ -9,21 +11,51 @@
 #include <optional>
 
 class GameTable;
+class MemberBook;
 
 // The lobby's record search over the game records the service keeps: every game that
-// ended on the game server in this run, newest first, then a few stored ones (regular
+// ended in this run on the game server or the correspondence service, newest first, then
+// a few stored ones (regular
 // records, end-of-game figures with their dead and inserted stones, a study with its
 // snapshot, a record whose root comment carries the note on an automatic decision after
 // the period ran out, one whose SGF comes with the row, and one with no SGF at the
-// service). Searches filter by kinds, names, the dates of "when" and a band of ranks; a
-// view answers a record by its game id.
+// service). Searches filter by kinds, names, the dates of "when", a band of ranks and, for
+// a correspondence member, the correspondence rooms; a view answers a record by its game id.
 class LobbyRecords {
 public:
     LobbyRecords();
 
-    // A game that has just ended, kept as a regular record of `when` with its moves and
-    // result; a game kept before is kept once.
-    void keep(const GameTable& game, const QDateTime& when);
+    // What a regular record is made of: a game as it ended.
+    struct Ended {
+        QString gid;
+        qint64 room = 0;
+        QDateTime when;
+        QString black;
+        QString white;
+        qint64 blackRank = 0;
+        qint64 whiteRank = 0;
+        QString blackRankLabel;
+        QString whiteRankLabel;
+        int size = 19;
+        double komi = 6.5;
+        std::optional<QList<int>> setupBoard;  // the handicap stones as a board
+        QList<SgfMove> moves;
+        Json result;  // null for none
+        QString eventTitle;
+        QString timeMethod;  // "mochi" and "nhk" carry their terms, any other none
+        int periodSec = 0;   // byo-yomi seconds
+        int extraSec = 0;    // seconds of a thinking unit under "nhk"
+        int periods = 0;     // thinking units under "nhk"
+    };
+    // A game of the game server as it ended at `when`.
+    static Ended endedOf(const GameTable& game, const QDateTime& when);
+    // A correspondence game as it ended, in the room of its kind, its players ranked as
+    // the member book holds them.
+    static Ended endedOf(const MailGames::Facts& game, const MemberBook& members);
+
+    // A game that has just ended, kept as a regular record with its moves and result; a
+    // game kept before is kept once.
+    void keep(const Ended& game);
 
     Json search(const Json& request) const;
     Json view(const Json& request) const;

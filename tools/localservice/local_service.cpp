@@ -29,12 +29,15 @@ LocalService::LocalService(QObject* parent)
       _residentGames(_game, _lobby.residents())
 {
     _mailGames.onMoved([this](const MailGames::Facts& game) { _mailInbox.recordMoved(game); });
-    _mailGames.onEnded([this](const MailGames::Facts& game, int by) { _mailInbox.recordEnded(game, by); });
+    _mailGames.onEnded([this](const MailGames::Facts& game, int by) {
+        _mailInbox.recordEnded(game, by);
+        _lobby.records().keep(LobbyRecords::endedOf(game, _members));
+    });
     _game.handOff(QStringLiteral("/kentou"), [this](QWebSocket* socket) { _study.adopt(socket); });
     // Every game that ends is stored, so the record search finds it at once.
     connect(&_game, &GameSide::ended, this, [this](const QString& gameId) {
         if (const GameTable* table = _game.table(gameId))
-            _lobby.records().keep(*table, Clock::current().now());
+            _lobby.records().keep(LobbyRecords::endedOf(*table, Clock::current().now()));
     });
     // A board's heartbeat is one of its game's calls.
     _mailApi.onGameBeat = [this](qint64 gameId, int colour) {

@@ -175,6 +175,12 @@ MailGames::Facts MailGames::_factsOf(const Game& game)
     f.endTime = game.endTime;
     f.result = game.result;
     f.egMailPending = game.egMailPending;
+    f.komi = game.komi;
+    f.history = game.history;
+    f.timeMethod = game.timeMethod;
+    f.byoyomi = game.considerSec;
+    f.thinkTime = game.extraSec.value_or(0);
+    f.thinkNumber = game.thinkNumber;
     return f;
 }
 

@@ -78,6 +78,12 @@ public:
         QString endTime;  // empty while the game runs
         Json result;      // null while the game runs
         std::optional<int> egMailPending;
+        double komi = 6.5;
+        Json history = Json::array();  // the moves: {"color", "x", "y"} or {"color", "pass": true}
+        QString timeMethod;            // "mochi", "nhk" or "unlimited"
+        int byoyomi = 0;               // seconds
+        int thinkTime = 0;             // seconds of a thinking unit under "nhk"
+        int thinkNumber = 0;           // thinking units under "nhk"
 
         // The member's colour, 0 when the member has no seat.
         int colourOf(const QString& member) const;

@@ -506,6 +506,77 @@ private slots:
         QCOMPARE(events.search->count, 7);
         QCOMPARE(events.search->results.first().gid, std::optional<QString>(id));
     }
+
+    // A correspondence game that ends is a record too, in the room of its kind, with its
+    // moves, its result and the terms agreed.
+    void endedCorrespondenceGamesAreRecords_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("terms");
+        QTest::addColumn<qint64>("room");
+        QTest::addColumn<QByteArray>("conds");
+        QTest::newRow("ranking, main time") << "ranking" << QByteArray(R"({"main_time":86400,"byoyomi":3600})")
+                                            << qint64(7) << QByteArray(R"({"time_method":"mochi","byoyomi":3600})");
+        QTest::newRow("free, thinking units")
+            << "free" << QByteArray(R"({"time_method":"nhk","byoyomi":60,"think_time":600,"think_number":3})")
+            << qint64(8)
+            << QByteArray(R"({"time_method":"nhk","byoyomi":60,"think_time":600,"think_number":3})");
+    }
+    void endedCorrespondenceGamesAreRecords()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, terms);
+        QFETCH(qint64, room);
+        QFETCH(QByteArray, conds);
+        ManualClock dated(QDateTime(QDate(2026, 12, 16), QTime(21, 5)));
+        const std::optional<ApiUser> user = signIn();
+        QVERIFY(user && user->wsToken);
+        MailAnticipationClient black(_service->mailBase());
+        MailAnticipationClient white(_service->mailBase());
+        AWAIT_VALUE(taro, black.login(u"taro"_s, u"x"_s));
+        AWAIT_VALUE(hanako, white.login(u"花子"_s, u"x"_s));
+        const qint64 game =
+            _service->mailGames().create(taro.nickname, hanako.nickname, 9, 6.5, kind, kvjson::parse(QByteArrayView(terms)));
+        AWAIT_VALUE(played, black.play(game, 1, 2, 2, {}, 5));
+        Q_UNUSED(played);
+        AWAIT_VALUE(resigned, white.resign(game, 2));
+        QVERIFY(resigned.result);
+
+        LobbyClient lobby(_service->lobbyUrl());
+        LobbyEvents events(lobby);
+        lobby.connectWithToken(*user->wsToken, 0, 0);
+        QVERIFY(events.waitFor(u"status online"_s));
+        lobby_client::KifuSearchParams query;
+        query.name2 = hanako.nickname;
+        lobby.kifuSearch(query);
+        QVERIFY(events.waitFor(u"kifuResults"_s));
+        QCOMPARE(events.search->count, 1);
+        const KifuEntry found = events.search->results.first();
+        QCOMPARE(found.gid, std::optional<QString>(QString::number(game)));
+        QCOMPARE(found.room, room);
+        QCOMPARE(found.when, u"2026-12-16 21:05"_s);
+        QCOMPARE(found.black + u" 対 "_s + found.white, taro.nickname + u" 対 "_s + hanako.nickname);
+        QCOMPARE(found.wRankLabel, u"初段"_s);
+        QCOMPARE(found.conds(), std::optional<Json>(kvjson::parse(QByteArrayView(conds))));
+        // A correspondence member's search finds the correspondence records only: this one
+        // and the stored one of ルカノランキング戦.
+        lobby_client::KifuSearchParams mailScope;
+        mailScope.mailScope = true;
+        events.take();
+        lobby.kifuSearch(mailScope);
+        QVERIFY(events.waitFor(u"kifuResults"_s));
+        QStringList gids;
+        for (const KifuEntry& entry : events.search->results)
+            gids << entry.gid.value_or(QString());
+        QCOMPARE(gids, (QStringList{QString::number(game), u"9005"_s}));
+
+        lobby.kifuView(found, std::nullopt, std::nullopt, *user->wsToken);
+        QVERIFY(events.waitFor(u"kifuViewResults entry"_s));
+        const SgfGame record = SgfReader::parse(events.view->entry->sgf);
+        QCOMPARE(record.size, 9);
+        QCOMPARE(record.reText, std::optional<QString>(u"B+R"_s));
+        QCOMPARE(record.moves, (QList<SgfMove>{{1, 2, 2}}));
+    }
 };
 
 KORVANE_TEST(TestServiceRecords)
