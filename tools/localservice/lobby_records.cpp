@@ -240,6 +240,7 @@ Json LobbyRecords::search(const Json& request) const
         return !mailOnly || id == 5 || id == 7 || id == 8;
     };
     Json results = Json::array();
+    qint64 found = 0;
     for (const Record& record : _records) {
         const QString black = kvjson::stringOr(record.row, "black");
         const QString white = kvjson::stringOr(record.row, "white");
@@ -250,13 +251,15 @@ Json LobbyRecords::search(const Json& request) const
                 kindFits = kindFits || kind == record.row["kind"];
         const QString day = dayOf(record.row);
         const bool inDates = (start.isEmpty() || day >= start) && (end.isEmpty() || day <= end);
-        if (plays(name1) && plays(name2) && kindFits && inDates && inBand(record.row) && inScope(record.row))
+        if (!(plays(name1) && plays(name2) && kindFits && inDates && inBand(record.row) && inScope(record.row)))
+            continue;
+        if (++found <= kSearchRows)
             results.push_back(_entry(record, record.sgfInRow));
     }
     Json m = Json::object();
     m["type"] = "kifu_search_result";
     m["ok"] = true;
-    m["count"] = results.size();
+    m["count"] = found;
     m["results"] = results;
     return m;
 }

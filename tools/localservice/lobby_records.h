@@ -23,6 +23,11 @@ class MemberBook;
 // a correspondence member, the correspondence rooms; a view answers a record by its game id.
 class LobbyRecords {
 public:
+    // A search answers the newest rows this many at most, and counts all it found: the
+    // residents' games alone make a few records a minute, more than a client takes in
+    // one answer after a few hours.
+    static constexpr qint64 kSearchRows = 500;
+
     LobbyRecords();
 
     // What a regular record is made of: a game as it ended.

@@ -2,6 +2,7 @@
 #include "engine/sgf_reader.h"
 #include "localservice/local_service.h"
 #include "localservice/lesson_api.h"
+#include "localservice/lobby_records.h"
 #include "localservice/lobby_rooms.h"
 #include "localservice/match_terms.h"
 #include "localservice/scripted_seat.h"
@@ -576,6 +577,32 @@ private slots:
         QCOMPARE(record.size, 9);
         QCOMPARE(record.reText, std::optional<QString>(u"B+R"_s));
         QCOMPARE(record.moves, (QList<SgfMove>{{1, 2, 2}}));
+    }
+
+    // However many records the service keeps, an answer holds the newest kSearchRows of
+    // those found, fewer than a client takes, and counts them all.
+    void searchAnswersStayWithinBounds()
+    {
+        const std::optional<ApiUser> user = signIn();
+        QVERIFY(user && user->wsToken);
+        const int kept = int(LobbyRecords::kSearchRows) + 3;
+        for (int i = 0; i < kept; ++i) {
+            LobbyRecords::Ended game;
+            game.gid = u"g%1"_s.arg(i);
+            game.when = _clock->now();
+            game.black = u"黒"_s;
+            game.white = u"白"_s;
+            _service->lobby().records().keep(game);
+        }
+        LobbyClient lobby(_service->lobbyUrl());
+        LobbyEvents events(lobby);
+        lobby.connectWithToken(*user->wsToken, 0, 0);
+        QVERIFY(events.waitFor(u"status online"_s));
+        lobby.kifuSearch({});
+        QVERIFY(events.waitFor(u"kifuResults"_s));
+        QCOMPARE(events.search->count, kept + 6);
+        QCOMPARE(events.search->results.size(), qsizetype(LobbyRecords::kSearchRows));
+        QCOMPARE(events.search->results.first().gid, std::optional<QString>(u"g%1"_s.arg(kept - 1)));
     }
 };
 
