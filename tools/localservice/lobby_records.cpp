@@ -7,6 +7,7 @@
 #include "localservice/member_book.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -205,6 +206,9 @@ void LobbyRecords::keep(const Ended& game)
     }
     putTerms(row, game);
     _records.prepend(record);
+    // The ended games stand before the stored records, the oldest of them last.
+    if (_records.size() - qsizetype(std::size(kStoredRecords)) > kKeptGames)
+        _records.removeAt(kKeptGames);
 }
 
 Json LobbyRecords::search(const Json& request) const

@@ -27,6 +27,8 @@ public:
     // residents' games alone make a few records a minute, more than a client takes in
     // one answer after a few hours.
     static constexpr qint64 kSearchRows = 500;
+    // The ended games kept at most; the oldest goes first (the stored records stay).
+    static constexpr qsizetype kKeptGames = 5000;
 
     LobbyRecords();
 

@@ -579,14 +579,24 @@ private slots:
         QCOMPARE(record.moves, (QList<SgfMove>{{1, 2, 2}}));
     }
 
-    // However many records the service keeps, an answer holds the newest kSearchRows of
-    // those found, fewer than a client takes, and counts them all.
+    // However many games end, the service keeps the newest kKeptGames of them beside its
+    // stored records, and an answer holds the newest kSearchRows of those found (fewer
+    // than a client takes) and counts them all.
+    void searchAnswersStayWithinBounds_data()
+    {
+        QTest::addColumn<int>("ended");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("a few more than an answer holds")
+            << int(LobbyRecords::kSearchRows) + 3 << int(LobbyRecords::kSearchRows) + 3;
+        QTest::newRow("one more than are kept") << int(LobbyRecords::kKeptGames) + 1 << int(LobbyRecords::kKeptGames);
+    }
     void searchAnswersStayWithinBounds()
     {
+        QFETCH(int, ended);
+        QFETCH(int, kept);
         const std::optional<ApiUser> user = signIn();
         QVERIFY(user && user->wsToken);
-        const int kept = int(LobbyRecords::kSearchRows) + 3;
-        for (int i = 0; i < kept; ++i) {
+        for (int i = 0; i < ended; ++i) {
             LobbyRecords::Ended game;
             game.gid = u"g%1"_s.arg(i);
             game.when = _clock->now();
@@ -602,7 +612,10 @@ private slots:
         QVERIFY(events.waitFor(u"kifuResults"_s));
         QCOMPARE(events.search->count, kept + 6);
         QCOMPARE(events.search->results.size(), qsizetype(LobbyRecords::kSearchRows));
-        QCOMPARE(events.search->results.first().gid, std::optional<QString>(u"g%1"_s.arg(kept - 1)));
+        QCOMPARE(events.search->results.first().gid, std::optional<QString>(u"g%1"_s.arg(ended - 1)));
+        // The oldest game kept is still there to view; one older is not.
+        QVERIFY(_service->lobby().records().boardOf(u"g%1"_s.arg(ended - kept)));
+        QVERIFY(!_service->lobby().records().boardOf(u"g%1"_s.arg(ended - kept - 1)));
     }
 };
 
