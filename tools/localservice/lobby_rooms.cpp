@@ -280,7 +280,7 @@ std::optional<Json> LobbyRooms::_listed(Json row, const QString& gameId) const
 QString LobbyRooms::_rankLabel(const LobbySeat& seat) const
 {
     const MemberBook::Member* record = _record(seat);
-    return record ? MemberBook::rankLabel(record->rank) : QString();
+    return record ? MemberBook::rankLabel(record->rank) : seat.rankLabel;
 }
 
 void LobbyRooms::setConds(quint64 peer, const Json& conds)
@@ -317,7 +317,7 @@ void LobbyRooms::seek(quint64 peer, const Json& conds)
     if (_scripted) {
         seeker.seeking = false;
         seeker.status = QStringLiteral("online");
-        _offerScripted(peer, seeker.conds);
+        _offerScripted(peer, seeker.conds, *_scripted);
     }
     _sendList(seeker.room);
 }
@@ -333,14 +333,14 @@ bool LobbyRooms::offerScripted(quint64 peer)
     const auto it = _present.find(peer);
     if (!_scripted || it == _present.end())
         return false;
-    _offerScripted(peer, it->second->conds);
+    _offerScripted(peer, it->second->conds, *_scripted);
     return true;
 }
 
-void LobbyRooms::_offerScripted(quint64 member, const Json& conds)
+void LobbyRooms::_offerScripted(quint64 member, const Json& conds, const LobbySeat& opponent)
 {
     const Presence& m = *_present.at(member);
-    Offer& offer = _offer(member, m.seat, kLobbyNoPeer, *_scripted, m.room, conds);
+    Offer& offer = _offer(member, m.seat, kLobbyNoPeer, opponent, m.room, conds);
     offer.scripted = true;
     _confirmScripted(offer);
 }
@@ -371,11 +371,42 @@ void LobbyRooms::cancel(quint64 peer)
 
 void LobbyRooms::challenge(quint64 peer, const QString& uid, const Json& conds)
 {
-    const std::optional<quint64> other = peerOf(uid);
-    if (!other || *other == peer || !_present.count(peer))
+    const auto it = _present.find(peer);
+    if (it == _present.end())
         return;
-    const Presence& from = *_present.at(peer);
-    _offer(peer, from.seat, *other, _present.at(*other)->seat, from.room, conds.is_object() ? conds : Json::object());
+    const Presence& from = *it->second;
+    const Json terms = conds.is_object() ? conds : Json::object();
+    if (const std::optional<quint64> other = peerOf(uid)) {
+        if (*other != peer)
+            _offer(peer, from.seat, *other, _present.at(*other)->seat, from.room, terms);
+        return;
+    }
+    if (const std::optional<LobbySeat> resident = _residentSeat(from.room, uid); resident && _scripted) {
+        _offerScripted(peer, terms, *resident);
+        return;
+    }
+    _send(peer, Json{{"type", "error"},
+                     {"code", "not_available"},
+                     {"error", "お相手は、いま対局のお申し込みをお受けになれません。"}});
+}
+
+std::optional<LobbySeat> LobbyRooms::_residentSeat(qint64 room, const QString& uid) const
+{
+    for (const Json& entry : _residents.members(room)) {
+        if (kvjson::stringOr(entry, "uid") != uid)
+            continue;
+        const QString status = kvjson::stringOr(entry, "status");
+        if (status != u"online" && status != u"seeking")
+            return std::nullopt;
+        // The rank number as the roster shows it: "kaikyu", else one above "klass".
+        qint64 rank = 0;
+        if (const Json* kaikyu = kvjson::member(entry, "kaikyu"); kaikyu && kaikyu->is_number_integer())
+            rank = kaikyu->get<qint64>();
+        else if (const Json* klass = kvjson::member(entry, "klass"); klass && klass->is_number_integer())
+            rank = klass->get<qint64>() + 1;
+        return LobbySeat{0, uid, kvjson::stringOr(entry, "name"), rank, kvjson::stringOr(entry, "rank_label")};
+    }
+    return std::nullopt;
 }
 
 LobbyRooms::Offer& LobbyRooms::_offer(quint64 black, const LobbySeat& blackSeat, quint64 white,
@@ -402,9 +433,10 @@ LobbyRooms::Offer& LobbyRooms::_offer(quint64 black, const LobbySeat& blackSeat,
         m["opponent"] = kvjson::fromQString(opponent.uid);
         m["opponent_name"] = kvjson::fromQString(opponent.name);
         m["opponent_rank_label"] = kvjson::fromQString(_rankLabel(opponent));
-        if (const MemberBook::Member* record = _record(opponent)) {
-            m["opponent_klass"] = record->rank - 1;
-            m["opponent_kaikyu"] = record->rank;
+        const MemberBook::Member* record = _record(opponent);
+        if (const qint64 rank = record ? record->rank : opponent.rank; rank > 0) {
+            m["opponent_klass"] = rank - 1;
+            m["opponent_kaikyu"] = rank;
         }
         m["size"] = offer->conds["size"];
         m["komi"] = offer->conds["komi"];

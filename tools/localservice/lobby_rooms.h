@@ -21,6 +21,9 @@ struct LobbySeat {
     qint64 memberId = 0;
     QString uid;
     QString name;
+    // A resident's rank as its roster entry shows it; a member's is the member book's.
+    qint64 rank = 0;
+    QString rankLabel;
 };
 
 // The rooms of the lobby side: who is online in which room, seeks paired into match
@@ -106,6 +109,9 @@ public:
     Json condsOf(quint64 peer) const;
     void seek(quint64 peer, const Json& conds);
     void cancel(quint64 peer);
+    // An offer to the challenged member; a resident of the room that is free to play is
+    // offered through the scripted opponent, in its own name. Anyone else is refused with
+    // an error.
     void challenge(quint64 peer, const QString& uid, const Json& conds);
     void confirm(quint64 peer, qint64 oid);
     void decline(quint64 peer, qint64 oid);
@@ -134,7 +140,9 @@ private:
     // opponent, hears nothing) and keeps the offer.
     Offer& _offer(quint64 black, const LobbySeat& blackSeat, quint64 white, const LobbySeat& whiteSeat, qint64 room,
                   const Json& conds);
-    void _offerScripted(quint64 member, const Json& conds);
+    void _offerScripted(quint64 member, const Json& conds, const LobbySeat& opponent);
+    // The seat of a resident of `room` who takes a challenge now (online or seeking).
+    std::optional<LobbySeat> _residentSeat(qint64 room, const QString& uid) const;
     void _confirmScripted(Offer& offer);
     void _confirm(Offer& offer, bool black);
     Offer* _offerOf(quint64 peer, qint64 oid);

@@ -43,6 +43,17 @@ QString lobbyMemberUid(const MemberBook::Member& member)
     return QStringLiteral("u%1").arg(member.id);
 }
 
+// A member's seat under `shown`, its first name unless a session shows another.
+LobbySeat lobbySeatOf(const MemberBook::Member& member, const QString& shown)
+{
+    return LobbySeat{member.id, lobbyMemberUid(member), shown, 0, {}};
+}
+
+LobbySeat lobbySeatOf(const MemberBook::Member& member)
+{
+    return lobbySeatOf(member, member.name);
+}
+
 }  // namespace
 
 LobbySide::LobbySide(FaultScript& faults, MemberBook& members, QObject* parent)
@@ -178,7 +189,7 @@ void LobbySide::_online(quint64 peer, const Json& message)
     Peer& p = _peers.at(peer);
     p.member = *member;
     p.uid = lobbyMemberUid(*member);
-    const LobbySeat seat{member->id, p.uid, shown};
+    const LobbySeat seat = lobbySeatOf(*member, shown);
 
     Json ok = Json::object();
     ok["type"] = "online_ok";
@@ -333,7 +344,7 @@ void LobbySide::setScriptedOpponent(bool on, LobbyRooms::ScriptedMatch matched)
         return;
     }
     const MemberBook::Member opponent = _members.enter(QStringLiteral("練習相手"));
-    _rooms.setScriptedOpponent(LobbySeat{opponent.id, lobbyMemberUid(opponent), opponent.name}, std::move(matched));
+    _rooms.setScriptedOpponent(lobbySeatOf(opponent), std::move(matched));
 }
 
 bool LobbySide::offerScriptedTo(const QString& uid)
@@ -344,16 +355,14 @@ bool LobbySide::offerScriptedTo(const QString& uid)
 
 void LobbySide::adoptGame(const QString& gameId, const MemberBook::Member& black, const MemberBook::Member& white)
 {
-    _rooms.adopt(gameId, LobbySeat{black.id, lobbyMemberUid(black), black.name},
-                 LobbySeat{white.id, lobbyMemberUid(white), white.name});
+    _rooms.adopt(gameId, lobbySeatOf(black), lobbySeatOf(white));
 }
 
 void LobbySide::adoptRecordedGame(const QString& gameId, qint64 room, const MemberBook::Member& black,
                                   const MemberBook::Member& white, const MemberBook::Member& recorder,
                                   const QString& eventTitle)
 {
-    _rooms.adoptRecorded(gameId, room, LobbySeat{black.id, lobbyMemberUid(black), black.name},
-                         LobbySeat{white.id, lobbyMemberUid(white), white.name}, recorder.id, eventTitle);
+    _rooms.adoptRecorded(gameId, room, lobbySeatOf(black), lobbySeatOf(white), recorder.id, eventTitle);
 }
 
 bool LobbySide::sendTo(const QString& uid, const Json& message)

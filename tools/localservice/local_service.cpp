@@ -73,6 +73,15 @@ LocalService::LocalService(QObject* parent)
         match_terms::seat(setup, _members, black.memberId, white.memberId);
         setup.blackName = black.name;
         setup.whiteName = white.name;
+        // A resident, which the member book does not hold, plays under the rank its roster shows.
+        if (!_members.member(black.memberId)) {
+            setup.blackRank = black.rank;
+            setup.blackRankLabel = black.rankLabel;
+        }
+        if (!_members.member(white.memberId)) {
+            setup.whiteRank = white.rank;
+            setup.whiteRankLabel = white.rankLabel;
+        }
         return _game.createGame(setup, id);
     });
     // The lesson service knows a member's card from the lobby's account, and its

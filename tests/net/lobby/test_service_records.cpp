@@ -282,6 +282,81 @@ private slots:
         QCOMPARE(game.blackPlayer->rankLabel, u"初段"_s);
     }
 
+    // A challenge to a resident who is free to play is taken by the scripted opponent in
+    // the resident's name and rank, in the lesson room with the application too; anyone
+    // else the member hears refused at once.
+    void challengesToResidents_data()
+    {
+        QTest::addColumn<qint64>("room");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("scripted");
+        QTest::addColumn<QString>("uid");
+        QTest::addColumn<bool>("played");
+        QTest::newRow("online resident") << qint64(0) << u"online"_s << true << u"r0-77"_s << true;
+        QTest::newRow("seeking resident") << qint64(2) << u"seeking"_s << true << u"r0-77"_s << true;
+        QTest::newRow("teacher, walk-in") << LessonApi::kLessonRoom << u"online"_s << true << u"r0-77"_s << true;
+        QTest::newRow("resident at a game") << qint64(0) << u"in_game"_s << true << u"r0-77"_s << false;
+        QTest::newRow("resident away") << qint64(0) << u"away"_s << true << u"r0-77"_s << false;
+        QTest::newRow("nobody of that id") << qint64(0) << u"online"_s << true << u"r0-78"_s << false;
+        QTest::newRow("no scripted opponent") << qint64(0) << u"online"_s << false << u"r0-77"_s << false;
+    }
+    void challengesToResidents()
+    {
+        QFETCH(qint64, room);
+        QFETCH(QString, status);
+        QFETCH(bool, scripted);
+        QFETCH(QString, uid);
+        QFETCH(bool, played);
+        _service->offerScriptedOpponent(scripted);
+        Json resident = Json::object();
+        resident["uid"] = "r0-77";
+        resident["name"] = "常連";
+        resident["rank_label"] = "三段";
+        // A teacher's row gives its class alone.
+        resident[room == LessonApi::kLessonRoom ? "klass" : "kaikyu"] = room == LessonApi::kLessonRoom ? 31 : 32;
+        resident["status"] = kvjson::fromQString(status);
+        _service->lobby().residents().addMember(room, resident);
+        const std::optional<ApiUser> user = signIn();
+        QVERIFY(user && user->wsToken);
+        LobbyClient lobby(_service->lobbyUrl());
+        LobbyEvents events(lobby);
+        lobby.connectWithToken(*user->wsToken, room, 0);
+        QVERIFY(events.waitFor(u"status online"_s));
+
+        const Json terms = kvjson::parse(QByteArrayView(R"({"size":9})"));
+        if (room == LessonApi::kLessonRoom)
+            lobby.challenge(uid, terms, kvjson::parse(QByteArrayView(R"({"kind":"walkin","minutes":30})")));
+        else
+            lobby.challenge(uid, terms);
+        if (!played) {
+            QVERIFY(events.waitFor(u"errors お相手は、いま対局のお申し込みをお受けになれません。"_s));
+            QVERIFY(events.offers.isEmpty());
+            return;
+        }
+        QVERIFY(events.waitFor(u"offer"_s));
+        const MatchOffer offer = events.offers.first();
+        QCOMPARE(offer.opponent, u"r0-77"_s);
+        QCOMPARE(offer.opponentName, u"常連"_s);
+        QCOMPARE(offer.opponentRankLabel, u"三段"_s);
+        QCOMPARE(offer.yourColor, 1);
+        QCOMPARE(offer.size, 9);
+        lobby.confirm(offer.oid);
+        _clock->advance(LobbyRooms::kScriptedConfirmMs);
+        QVERIFY(events.waitFor(u"matched"_s));
+        const MatchInfo match = events.matches.first();
+        QCOMPARE(match.opponentName, u"常連"_s);
+        QCOMPARE(match.room, std::optional<qint64>(room));
+        RealtimeClient board(_service->gameUrl());
+        LinkProbe probe(board);
+        board.connect(match.game, 1, user->name, *user->wsToken);
+        QVERIFY(waitUntil([&] { return !probe.states.isEmpty(); }));
+        const GameState& game = probe.states.last();
+        QCOMPARE(game.whitePlayer->name, u"常連"_s);
+        QCOMPARE(game.whitePlayer->rank, 32);
+        QCOMPARE(game.whitePlayer->rankLabel, u"三段"_s);
+        QCOMPARE(game.size, 9);
+    }
+
     // A member who gives lessons shows its places in the lesson room's roster as the
     // resident teachers do: 定員 and 空数 from its terms, "―" once today's slots are closed;
     // elsewhere it is a member like any other.

@@ -255,7 +255,9 @@ private slots:
         QVERIFY(rig.screen->state()._selUids.isEmpty());
     }
 
-    // In a room of one game at a time the selected members are challenged one after another.
+    // In a room of one game at a time the selected members are challenged one after another:
+    // the service refuses each (it has no scripted opponent here), and each refusal moves the
+    // chain on until the queue runs out.
     void twoMembersInTurn()
     {
         LobbyRig rig;
@@ -267,14 +269,15 @@ private slots:
         for (const QString& uid : {QStringLiteral("r2"), QStringLiteral("r1")})
             QVERIFY(commandsPick(rig, uid));
         commandsPress(rig, QStringLiteral("対局"));
-        QVERIFY(rig.receives(QStringLiteral("challenge"), 1));
-        QCOMPARE(kvjson::stringOr(rig.service.faults().last(QStringLiteral("/lobby/challenge"))->json(), "to"),
-                 QStringLiteral("r2"));
         QVERIFY(rig.screen->state()._chainMode);
-        QCOMPARE(rig.screen->state()._challengeQueue, QList<QString>{QStringLiteral("r1")});
         QVERIFY(rig.screen->state()._selUids.isEmpty());
+        // Two challenges, r1's last: r2's came first, in the order of selection.
+        QVERIFY(rig.receives(QStringLiteral("challenge"), 2));
+        QCOMPARE(kvjson::stringOr(rig.service.faults().last(QStringLiteral("/lobby/challenge"))->json(), "to"),
+                 QStringLiteral("r1"));
+        QTRY_VERIFY(rig.screen->state()._challengeQueue.isEmpty());
         QTest::qWait(100);
-        QCOMPARE(rig.received(QStringLiteral("challenge")), 1);
+        QCOMPARE(rig.received(QStringLiteral("challenge")), 2);
     }
 };
 
