@@ -107,6 +107,15 @@ QStringList roomItems(const QComboBox* box)
     return items;
 }
 
+// The dialog's label of that text, or nullptr.
+QLabel* roomLabel(QWidget* dialog, const QString& text)
+{
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+        if (label->text() == text)
+            return label;
+    return nullptr;
+}
+
 void roomChoose(QComboBox* box, int index)
 {
     box->setCurrentIndex(index);
@@ -397,6 +406,13 @@ private slots:
         QCOMPARE(roomDrop(rig, "walkinComment")->currentIndex(), startsWithComment ? 1 : 0);
         QCOMPARE(roomDialogText(rig, "totalAmount"), startTotal + QString());
         KvDialog* dialog = openDialog(rig.navigator.get());
+        // The longest label, which fills its column, still ends clear of its field.
+        QLabel* label = roomLabel(dialog, QStringLiteral("お支払いの方法"));
+        QLabel* field = roomLabel(dialog, QStringLiteral("クレジット（その場対局はクレジットのみ）"));
+        QVERIFY(label && field);
+        QTRY_VERIFY(field->isVisible());
+        QVERIFY(label->mapTo(dialog, QPoint(label->fontMetrics().horizontalAdvance(label->text()), 0)).x() + 4
+                <= field->mapTo(dialog, QPoint(0, 0)).x());
         QVERIFY(!dialogButton(dialog, QStringLiteral("カードを登録する")));
         QVERIFY(dialogButton(dialog, QStringLiteral("この内容で申し込む"))->isEnabled());
         QVERIFY(!shownTexts(dialog).contains(QStringLiteral(
