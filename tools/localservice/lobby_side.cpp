@@ -38,9 +38,11 @@ Json lobbyObjectMember(const Json& message, const char* key)
     return v && v->is_object() ? *v : Json::object();
 }
 
+// The service's user ids are the members' numbers; a lesson application names its
+// teacher by reading the teacher's uid as one.
 QString lobbyMemberUid(const MemberBook::Member& member)
 {
-    return QStringLiteral("u%1").arg(member.id);
+    return QString::number(member.id);
 }
 
 // A member's seat under `shown`, its first name unless a session shows another.
@@ -347,9 +349,9 @@ void LobbySide::setScriptedOpponent(bool on, LobbyRooms::ScriptedMatch matched)
     _rooms.setScriptedOpponent(lobbySeatOf(opponent), std::move(matched));
 }
 
-bool LobbySide::offerScriptedTo(const QString& uid)
+bool LobbySide::offerScriptedTo(const MemberBook::Member& member)
 {
-    const std::optional<quint64> peer = _onlinePeer(uid);
+    const std::optional<quint64> peer = _onlinePeer(lobbyMemberUid(member));
     return peer && _rooms.offerScripted(*peer);
 }
 

@@ -65,7 +65,7 @@ public:
     void setScriptedOpponent(bool on, LobbyRooms::ScriptedMatch matched = {});
     // The scripted opponent's offer to an online member, now; false when there is no
     // scripted opponent or the member is not online.
-    bool offerScriptedTo(const QString& uid);
+    bool offerScriptedTo(const MemberBook::Member& member);
 
     // A game between two members that the lobby did not make; "online_ok" lists it for
     // both, so their clients rejoin it.

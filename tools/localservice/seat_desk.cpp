@@ -113,7 +113,7 @@ LocalAnswer SeatDesk::_offer(const LocalRequest& request)
     if (name.isEmpty())
         return deskRefusal(u"会員名がありません。"_s);
     const MemberBook::Member member = _members.enter(name);
-    if (!_lobby.offerScriptedTo(u"u%1"_s.arg(member.id)))
+    if (!_lobby.offerScriptedTo(member))
         return deskRefusal(u"その会員はロビーにいないか、練習相手が休んでいます。"_s);
     return LocalAnswer::json(200, Json{{"ok", true}});
 }

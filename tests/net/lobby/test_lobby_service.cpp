@@ -503,7 +503,7 @@ private slots:
         auto hanako = member(QStringLiteral("花子"));
         QVERIFY(jiro->online() && hanako->online());
         QVERIFY(hanako->rosterHas(2));
-        QCOMPARE(jiro->uid(), QStringLiteral("u%1").arg(taro));
+        QCOMPARE(jiro->uid(), QString::number(taro));
         QCOMPARE(hanako->events.roster[0].uid, jiro->uid());
         QCOMPARE(hanako->events.roster[0].name, QStringLiteral("次郎"));
 

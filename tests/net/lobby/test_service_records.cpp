@@ -130,7 +130,7 @@ private slots:
         QVERIFY(events.waitFor(u"selfInfo"_s));
         std::optional<LobbyPlayer> own;
         for (const LobbyPlayer& p : events.roster)
-            if (p.uid == u"u%1"_s.arg(user->id))
+            if (p.uid == QString::number(user->id))
                 own = p;
         QVERIFY(own);
         MailAnticipationClient mail(_service->mailBase());
@@ -396,6 +396,8 @@ private slots:
         QCOMPARE(row->pro, pro);
         QCOMPARE(row->capacity, capacity);
         QCOMPARE(row->free, free);
+        // A lesson application names the teacher by its uid read as a number.
+        QCOMPARE(row->uid.toLongLong(), teacher->id);
     }
 
     // A run's game ids begin above its base, whichever way a game is made, so that a

@@ -63,7 +63,7 @@ public:
         user = login->value();
         return true;
     }
-    QString uid() const { return QStringLiteral("u") + QString::number(user.id); }
+    QString uid() const { return QString::number(user.id); }
 
     // Opens the signed-in member's lobby as the first page; nothing is awaited.
     RoomLobbyScreen* open(const QString& room = QStringLiteral("公式対局室"), int width = 1100, int height = 800,

@@ -42,7 +42,7 @@ private:
         rig.service.lobby().sendTo(rig.uid(), Json{{"type", "matched"},
                                                    {"game", kvjson::fromQString(id)},
                                                    {"your_color", 1},
-                                                   {"opponent", kvjson::fromQString(QStringLiteral("u") + QString::number(other.id))},
+                                                   {"opponent", kvjson::fromQString(QString::number(other.id))},
                                                    {"opponent_name", "花子"},
                                                    {"room", 2}});
     }

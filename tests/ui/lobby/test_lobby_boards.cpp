@@ -126,7 +126,7 @@ private:
         Json m{{"type", "matched"},
                {"game", kvjson::fromQString(id)},
                {"your_color", colour},
-               {"opponent", kvjson::fromQString(QStringLiteral("u") + QString::number(_other.id))},
+               {"opponent", kvjson::fromQString(QString::number(_other.id))},
                {"opponent_name", "花子"},
                {"room", room}};
         if (eventSeat)

@@ -25,7 +25,7 @@ struct OtherMember {
     OtherMember(LocalService& service, const QString& name) : client(service.lobbyUrl())
     {
         const MemberBook::Member m = service.members().enter(name);
-        uid = QStringLiteral("u") + QString::number(m.id);
+        uid = QString::number(m.id);
         token = service.members().issue(m, MemberBook::TokenKind::ws);
         QObject::connect(&client, &LobbyClient::chat, &client, [this](const ChatEvent& e) { heard.append(e); });
         client.connectWithToken(token, 0, 18);
