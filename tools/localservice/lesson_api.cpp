@@ -188,6 +188,13 @@ void LessonApi::setTodaySlots(qint64 memberId, int count, int waiting, bool advi
         s.capacity = std::max(4, waiting);
         // The entries go to the first slot.
         s.used = n == 0 ? waiting : 0;
+        // Priced and timed by the teacher's saved conditions.
+        const LessonBook::Terms& terms = _book.user(memberId, name).terms;
+        s.minutes = terms.minutes;
+        s.feeBase = terms.feeBase;
+        s.feePer10 = terms.feePer10;
+        s.feeComment = terms.feeComment;
+        s.handiDownOk = terms.handiDownOk;
         _book.addSlot(s);
     }
 }

@@ -239,6 +239,22 @@ private slots:
         QCOMPARE(after.intOf("advice"), 0);
     }
 
+    // Today's slots made by hand for a teacher carry its conditions: a member applying on
+    // the spot is charged as for any slot of that teacher.
+    void slotsMadeByHandCarryTheTeachersTerms()
+    {
+        _service->lessons().setTodaySlots(1, 2, 1, false);
+        const QList<Json> rows = monthSlots();
+        QCOMPARE(rows.size(), 2);
+        for (const Json& row : rows) {
+            QCOMPARE(_num(row, "date"), kToday);
+            QCOMPARE(_num(row, "minutes"), 60);
+            QCOMPARE(_num(row, "fee_base"), 1650);
+            QCOMPARE(_num(row, "fee_per_10min"), 330);
+            QCOMPARE(_num(row, "fee_comment"), 550);
+        }
+    }
+
     void conditionsAndFees()
     {
         const KvLessonAnswer home = lessonAnswer(_teacher->home());
