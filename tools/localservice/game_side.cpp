@@ -100,6 +100,18 @@ bool GameSide::loseByLine(const QString& gameId, int colour)
     return true;
 }
 
+std::optional<QString> GameSide::extendLesson(const QString& gameId, qint64 memberId, int seconds)
+{
+    GameTable* game = table(gameId);
+    if (!game)
+        return u"この対局は見つかりません。"_s;
+    const GameTable::Act act = game->extendLesson(game->seatOf(memberId), seconds);
+    if (act.refusal)
+        return act.refusal;
+    _update(gameId, 0, act);
+    return std::nullopt;
+}
+
 void GameSide::appointRecorder(const QString& gameId, qint64 memberId)
 {
     GameTable* game = table(gameId);

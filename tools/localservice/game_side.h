@@ -76,6 +76,8 @@ public:
     // Ends the game with the loss of `colour` by a lost line, as the server does when
     // the player stays away too long; false when the game is gone or over.
     bool loseByLine(const QString& gameId, int colour);
+    // A lesson's pupil gets `seconds` more main time; answers the refusal, if any.
+    std::optional<QString> extendLesson(const QString& gameId, qint64 memberId, int seconds);
     // Another member records the game from now on: the lines of the recorder before are
     // told, and their entries are refused from then on.
     void appointRecorder(const QString& gameId, qint64 memberId);

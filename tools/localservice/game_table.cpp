@@ -404,6 +404,17 @@ GameTable::Act GameTable::loseByLine(int colour)
     return _finish(u"disconnect"_s, colour, Json{{"reason", "disconnect"}, {"winner", _side(3 - colour)}});
 }
 
+GameTable::Act GameTable::extendLesson(int colour, int seconds)
+{
+    const QString teacher = kvjson::stringOr(_setup.conds, "lesson_pro");
+    if ((colour != 1 && colour != 2) || teacher.isEmpty() || teacher == QLatin1String(_side(colour)))
+        return _refuse(u"持時間の追加は、指導対局の受講者の方だけができます。"_s);
+    if (_status != u"playing"_s)
+        return _refuse(kTableWrongPhase);
+    _main[colour] += seconds;
+    return {std::nullopt, u"extend"_s, Json(), false, colour};
+}
+
 GameTable::Act GameTable::_finish(const QString& event, int by, const Json& result)
 {
     _status = u"finished"_s;

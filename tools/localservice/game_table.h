@@ -85,6 +85,9 @@ public:
     // The game ends as the service ends it when a player's line stays lost too long:
     // that player loses by "disconnect".
     Act loseByLine(int colour);
+    // A lesson's pupil (colour 1 or 2, not the teacher's side that the conditions'
+    // "lesson_pro" names) buys more main time while the game is played.
+    Act extendLesson(int colour, int seconds);
     // The endgame window numbered `window` ran out (nothing when another runs by now).
     Act timeOut(int window);
     // The endgame negotiation (running while the status is "negotiation").

@@ -222,10 +222,8 @@ Json LobbyAccounts::forgotPassword(const Json& request)
     return m;
 }
 
-Json LobbyAccounts::lessonExtend(const Json& request)
+Json LobbyAccounts::lessonExtend()
 {
-    if (!kvjson::member(request, "game"))
-        return error("bad_request", QStringLiteral("延長する対局がありません。"));
     Json m = accountReply("lesson_extend_ok");
     m["minutes"] = 10;
     m["amount"] = 1100;

@@ -38,7 +38,7 @@ public:
     // Without a member.
     static Json forgotState();
     static Json forgotPassword(const Json& request);
-    static Json lessonExtend(const Json& request);
+    static Json lessonExtend();
     static Json rankLadder();
     static Json rooms();
 

@@ -337,12 +337,13 @@ bool LobbyRooms::offerScripted(quint64 peer)
     return true;
 }
 
-void LobbyRooms::_offerScripted(quint64 member, const Json& conds, const LobbySeat& opponent)
+LobbyRooms::Offer& LobbyRooms::_offerScripted(quint64 member, const Json& conds, const LobbySeat& opponent)
 {
     const Presence& m = *_present.at(member);
     Offer& offer = _offer(member, m.seat, kLobbyNoPeer, opponent, m.room, conds);
     offer.scripted = true;
     _confirmScripted(offer);
+    return offer;
 }
 
 void LobbyRooms::_confirmScripted(Offer& offer)
@@ -369,25 +370,28 @@ void LobbyRooms::cancel(quint64 peer)
     _send(peer, Json{{"type", "cancel_ok"}});
 }
 
-void LobbyRooms::challenge(quint64 peer, const QString& uid, const Json& conds)
+void LobbyRooms::challenge(quint64 peer, const QString& uid, const Json& conds, const Json* lesson)
 {
     const auto it = _present.find(peer);
     if (it == _present.end())
         return;
     const Presence& from = *it->second;
     const Json terms = conds.is_object() ? conds : Json::object();
+    Offer* offer = nullptr;
     if (const std::optional<quint64> other = peerOf(uid)) {
         if (*other != peer)
-            _offer(peer, from.seat, *other, _present.at(*other)->seat, from.room, terms);
+            offer = &_offer(peer, from.seat, *other, _present.at(*other)->seat, from.room, terms);
+    } else if (const std::optional<LobbySeat> resident = _residentSeat(from.room, uid); resident && _scripted) {
+        offer = &_offerScripted(peer, terms, *resident);
+    } else {
+        _send(peer, Json{{"type", "error"},
+                         {"code", "not_available"},
+                         {"error", "お相手は、いま対局のお申し込みをお受けになれません。"}});
         return;
     }
-    if (const std::optional<LobbySeat> resident = _residentSeat(from.room, uid); resident && _scripted) {
-        _offerScripted(peer, terms, *resident);
-        return;
-    }
-    _send(peer, Json{{"type", "error"},
-                     {"code", "not_available"},
-                     {"error", "お相手は、いま対局のお申し込みをお受けになれません。"}});
+    // The challenger plays black, so the teacher is white.
+    if (offer && lesson && lesson->is_object())
+        offer->conds["lesson_pro"] = "white";
 }
 
 std::optional<LobbySeat> LobbyRooms::_residentSeat(qint64 room, const QString& uid) const

@@ -112,7 +112,9 @@ public:
     // An offer to the challenged member; a resident of the room that is free to play is
     // offered through the scripted opponent, in its own name. Anyone else is refused with
     // an error.
-    void challenge(quint64 peer, const QString& uid, const Json& conds);
+    // An application for a lesson (`lesson`, an object) makes the game a lesson with the
+    // challenged member, who plays white, as its teacher ("lesson_pro").
+    void challenge(quint64 peer, const QString& uid, const Json& conds, const Json* lesson = nullptr);
     void confirm(quint64 peer, qint64 oid);
     void decline(quint64 peer, qint64 oid);
     void extend(quint64 peer, qint64 oid);
@@ -140,7 +142,7 @@ private:
     // opponent, hears nothing) and keeps the offer.
     Offer& _offer(quint64 black, const LobbySeat& blackSeat, quint64 white, const LobbySeat& whiteSeat, qint64 room,
                   const Json& conds);
-    void _offerScripted(quint64 member, const Json& conds, const LobbySeat& opponent);
+    Offer& _offerScripted(quint64 member, const Json& conds, const LobbySeat& opponent);
     // The seat of a resident of `room` who takes a challenge now (online or seeking).
     std::optional<LobbySeat> _residentSeat(qint64 room, const QString& uid) const;
     void _confirmScripted(Offer& offer);

@@ -261,7 +261,7 @@ bool LobbySide::_handleAccount(quint64 peer, const QString& type, const Json& me
     else if (type == QLatin1String("forgot_password"))
         _send(peer, LobbyAccounts::forgotPassword(message));
     else if (type == QLatin1String("lesson_extend"))
-        _send(peer, LobbyAccounts::lessonExtend(message));
+        _send(peer, _lessonExtend(peer, message));
     else if (type == QLatin1String("rank_ladder"))
         _send(peer, LobbyAccounts::rankLadder());
     else if (type == QLatin1String("rooms"))
@@ -302,7 +302,8 @@ bool LobbySide::_handleSession(quint64 peer, const QString& type, const Json& me
     else if (type == QLatin1String("cancel"))
         _rooms.cancel(peer);
     else if (type == QLatin1String("challenge"))
-        _rooms.challenge(peer, lobbyTextMember(message, "to").value_or(QString()), lobbyObjectMember(message, "conds"));
+        _rooms.challenge(peer, lobbyTextMember(message, "to").value_or(QString()), lobbyObjectMember(message, "conds"),
+                         kvjson::member(message, "lesson"));
     else if (type == QLatin1String("decline"))
         _rooms.decline(peer, oid);
     else if (type == QLatin1String("confirm"))
@@ -365,6 +366,18 @@ void LobbySide::adoptRecordedGame(const QString& gameId, qint64 room, const Memb
                                   const QString& eventTitle)
 {
     _rooms.adoptRecorded(gameId, room, lobbySeatOf(black), lobbySeatOf(white), recorder.id, eventTitle);
+}
+
+Json LobbySide::_lessonExtend(quint64 peer, const Json& request) const
+{
+    // The game is the member's own, known by its online session.
+    const std::optional<MemberBook::Member>& member = _peers.at(peer).member;
+    const std::optional<QString> game = lobbyTextMember(request, "game");
+    if (!member || !game || !_extendLesson)
+        return LobbyAccounts::error("bad_request", QStringLiteral("延長する対局がありません。"));
+    if (const std::optional<QString> refusal = _extendLesson(*game, member->id))
+        return LobbyAccounts::error("bad_request", *refusal);
+    return LobbyAccounts::lessonExtend();
 }
 
 bool LobbySide::sendTo(const QString& uid, const Json& message)

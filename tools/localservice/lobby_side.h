@@ -59,6 +59,10 @@ public:
     void setGameLookup(LobbyRooms::GameLookup lookup) { _rooms.setGameLookup(std::move(lookup)); }
     // Which members give lessons in a room, and their places there.
     void setPlacesLookup(LobbyRooms::PlacesLookup lookup) { _rooms.setPlacesLookup(std::move(lookup)); }
+    // Adds ten minutes to an online member's main time in a lesson it takes; answers the
+    // refusal, if any. Without it "lesson_extend" is refused.
+    using LessonExtender = std::function<std::optional<QString>(const QString& gameId, qint64 memberId)>;
+    void setLessonExtender(LessonExtender extend) { _extendLesson = std::move(extend); }
     // Pairs a member who seeks while nobody else in the room does with the service's own
     // player "練習相手"; `matched` learns of every game made so (its id and that player's
     // colour). Off until turned on.
@@ -105,12 +109,14 @@ private:
     void _send(quint64 peer, const Json& message);
     void _gone(quint64 peer);
     std::optional<quint64> _onlinePeer(const QString& uid) const;
+    Json _lessonExtend(quint64 peer, const Json& request) const;
 
     FaultScript& _faults;
     MemberBook& _members;
     LobbyAccounts _accounts;
     LobbyRooms _rooms;
     LobbyRecords _records;
+    LessonExtender _extendLesson;
     QWebSocketServer _server;
     QString _url;
     std::map<quint64, Peer> _peers;

@@ -89,6 +89,9 @@ LocalService::LocalService(QObject* parent)
     _lessons.setCardCheck([this](qint64 memberId) { return _lobby.cardRegistered(memberId); });
     _lessons.standIn(_lobby.residents());
     _lobby.setPlacesLookup([this](qint64 memberId, qint64 room) { return _lessons.placesOf(memberId, room); });
+    // ＋10分 of a lesson: ten minutes more on the pupil's clock.
+    _lobby.setLessonExtender(
+        [this](const QString& gameId, qint64 memberId) { return _game.extendLesson(gameId, memberId, 600); });
     // What the lobby lists of a game is what the game side holds of it.
     _lobby.setGameLookup([this](const QString& gameId) -> std::optional<LobbyRooms::GameFacts> {
         const GameTable* table = _game.table(gameId);

@@ -447,7 +447,10 @@ private slots:
         QCOMPARE(answered(line.forgotState()), true);
         QVERIFY(
             dumped(answered(line.forgotPassword("太郎", "taro@example.jp"))).startsWith(QLatin1String("{\"ok\":true")));
-        QVERIFY(dumped(answered(line.lessonExtend("12"))).startsWith(QLatin1String("{\"ok\":true,\"minutes\":10")));
+        // A lesson's time is bought by its pupil from the room's own session, never from a
+        // line that is not online.
+        QCOMPARE(dumped(answered(line.lessonExtend("12"))),
+                 QStringLiteral(R"({"ok":false,"error":"延長する対局がありません。"})"));
     }
 
     // A slot's login name enters the member that owns the slot, with the owner's password,

@@ -355,6 +355,18 @@ private slots:
         QCOMPARE(game.whitePlayer->rank, 32);
         QCOMPARE(game.whitePlayer->rankLabel, u"三段"_s);
         QCOMPARE(game.size, 9);
+
+        // A lesson names its teacher's side, and only its pupil may buy ten minutes more.
+        const bool lesson = room == LessonApi::kLessonRoom;
+        QCOMPARE(game.lessonPro(), lesson ? std::optional<QString>(u"white"_s) : std::nullopt);
+        const int mainBefore = game.blackMain;
+        const std::optional<Json> extended = recordsAnswer(lobby.lessonExtend(match.game));
+        QVERIFY(extended);
+        QCOMPARE(kvjson::dump(*extended),
+                 lesson ? std::string(R"({"ok":true,"minutes":10,"amount":1100,"message":"指導対局を10分延長しました。"})")
+                        : std::string(R"({"ok":false,"error":"持時間の追加は、指導対局の受講者の方だけができます。"})"));
+        if (lesson)
+            QVERIFY(waitUntil([&] { return probe.states.last().blackMain == mainBefore + 600; }));
     }
 
     // A member who gives lessons shows its places in the lesson room's roster as the
