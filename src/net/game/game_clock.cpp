@@ -110,6 +110,8 @@ void GameClock::drive(const GameState& state, std::optional<int> lastTurn)
     const qint64 now = clockNow();
     if (state.turn != lastTurn || !_turnStartAt)
         startTurn(state, now);
+    else if (!state.isRelay)
+        takeAddedMain(state, now);
     if (state.isRelay) {
         const int mover = moverOf(state);
         _turnMainLeft = mainOf(state, mover);
@@ -135,6 +137,7 @@ void GameClock::startTurn(const GameState& state, qint64 now)
     clearRemoteHold();
     const int mover = moverOf(state);
     _turnMainLeft = mainOf(state, mover);
+    _moverMainSeen = _turnMainLeft;
     _turnPeriodSec = state.periodSec;
     _turnUnitSec = state.extraSec < 1 ? state.periodSec : state.extraSec;
     _turnNhk = state.isNhk();
@@ -148,6 +151,18 @@ void GameClock::startTurn(const GameState& state, qint64 now)
     announce.lastTimeLeft.reset();
     announce.lastByoyomi.reset();
     announce.resetThinkCount();
+}
+
+void GameClock::takeAddedMain(const GameState& state, qint64 now)
+{
+    const int main = mainOf(state, moverOf(state));
+    if (_moverMainSeen && _turnMainLeft && main > *_moverMainSeen) {
+        *_turnMainLeft += main - *_moverMainSeen;
+        // Back out of byo-yomi while the added time lasts.
+        if (_inByoyomi && *_turnMainLeft - elapsedSec(&state, now) > 0)
+            _inByoyomi = false;
+    }
+    _moverMainSeen = main;
 }
 
 void GameClock::announceByoyomiOnce(const GameState& state, int mover)

@@ -91,6 +91,10 @@ public:
 private:
     void tick();
     void startTurn(const GameState& state, qint64 now);
+    // Main time the server gives the mover during a turn (a lesson's ＋10分) counts at
+    // once; the turn would otherwise run out on the old time and report a time-out that
+    // the server does not have.
+    void takeAddedMain(const GameState& state, qint64 now);
     void announceByoyomiOnce(const GameState& state, int mover);
     void clearRemoteHold();
     bool remoteHoldHolds(const GameState& state, qint64 now) const;
@@ -101,6 +105,7 @@ private:
     std::optional<qint64> _turnStartAt;
     std::optional<qint64> _moveSentAt;
     std::optional<int> _turnMainLeft;
+    std::optional<int> _moverMainSeen;  // the mover's main seconds in the turn's last state
     int _turnPeriodSec = 0;
     int _turnUnitSec = 0;
     bool _turnNhk = false;

@@ -224,6 +224,37 @@ private slots:
         QCOMPARE(framesOfType(*_rig, _game, u"timeout"_s), 2);
     }
 
+    // Main time added during the turn (a lesson's ＋10分) counts at once: the member, in
+    // byo-yomi or about to run out, plays on with it and no time-out is reported.
+    void timeAddedDuringTheTurn_data()
+    {
+        QTest::addColumn<int>("main");
+        QTest::addColumn<int>("elapsedMs");
+        QTest::addColumn<int>("shownAfter");
+        QTest::newRow("two minutes left") << 120 << 100'000 << 620;
+        QTest::newRow("in byo-yomi") << 0 << 10'000 << 590;
+    }
+    void timeAddedDuringTheTurn()
+    {
+        QFETCH(int, main);
+        QFETCH(int, elapsedMs);
+        QFETCH(int, shownAfter);
+        QSignalSpy notices(_session.get(), &GameSession::info);
+        beginTurn(clockState(1, main, 300, 3, 30));
+        advance(elapsedMs);
+        // A state of the same turn, as the server sends after the extension.
+        _session->handleState(clockState(1, main + 600, 300, 3, 30));
+        QCOMPARE(_session->displayClock(1), clockView(shownAfter, 3));
+        QVERIFY(!_session->clock().inByoyomi());
+        // A state that changes nothing of the clock changes nothing shown.
+        _session->handleState(clockState(1, main + 600, 300, 3, 30));
+        QCOMPARE(_session->displayClock(1), clockView(shownAfter, 3));
+        advance(qint64(shownAfter) * 1000 - 1000);
+        QCOMPARE(_session->displayClock(1), clockView(1, 3));
+        QCOMPARE(notices.count(), 0);
+        QVERIFY(!_session->clock().timeoutSent());
+    }
+
     void noReportWhileTheScreenHoldsOrTheLineIsDown()
     {
         QSignalSpy notices(_session.get(), &GameSession::info);
