@@ -81,6 +81,23 @@ private:
         return outcome && outcome->ok() ? std::optional<ApiUser>(outcome->value()) : std::nullopt;
     }
 
+    // A member signed in and online in `room` of the lobby, with what its line heard.
+    struct Online {
+        explicit Online(const QString& url) : lobby(url), events(lobby) {}
+        std::optional<ApiUser> user;
+        LobbyClient lobby;
+        LobbyEvents events;
+    };
+    std::unique_ptr<Online> signInOnline(qint64 room)
+    {
+        auto online = std::make_unique<Online>(_service->lobbyUrl());
+        online->user = signIn();
+        if (!online->user || !online->user->wsToken)
+            return nullptr;
+        online->lobby.connectWithToken(*online->user->wsToken, room, 0);
+        return online->events.waitFor(u"status online"_s) ? std::move(online) : nullptr;
+    }
+
 private slots:
     void init()
     {
@@ -240,12 +257,9 @@ private slots:
         QFETCH(QString, clock);
         QFETCH(QString, terms);
         _service->offerScriptedOpponent(true);
-        const std::optional<ApiUser> user = signIn();
-        QVERIFY(user && user->wsToken);
-        LobbyClient lobby(_service->lobbyUrl());
-        LobbyEvents events(lobby);
-        lobby.connectWithToken(*user->wsToken, room, 0);
-        QVERIFY(events.waitFor(u"status online"_s));
+        const std::unique_ptr<Online> online = signInOnline(room);
+        QVERIFY(online);
+        auto& [user, lobby, events] = *online;
 
         lobby.seek(conds.isEmpty() ? setup_screen::defaultSetupConds() : kvjson::parse(QByteArrayView(conds)));
         QVERIFY(events.waitFor(u"offer"_s));
@@ -316,12 +330,9 @@ private slots:
         resident[room == LessonApi::kLessonRoom ? "klass" : "kaikyu"] = room == LessonApi::kLessonRoom ? 31 : 32;
         resident["status"] = kvjson::fromQString(status);
         _service->lobby().residents().addMember(room, resident);
-        const std::optional<ApiUser> user = signIn();
-        QVERIFY(user && user->wsToken);
-        LobbyClient lobby(_service->lobbyUrl());
-        LobbyEvents events(lobby);
-        lobby.connectWithToken(*user->wsToken, room, 0);
-        QVERIFY(events.waitFor(u"status online"_s));
+        const std::unique_ptr<Online> online = signInOnline(room);
+        QVERIFY(online);
+        auto& [user, lobby, events] = *online;
 
         const Json terms = kvjson::parse(QByteArrayView(R"({"size":9})"));
         if (room == LessonApi::kLessonRoom)
@@ -421,12 +432,9 @@ private slots:
         QCOMPARE(_service->mailGames().create(u"太郎"_s, u"花子"_s), 500'001);
 
         _service->offerScriptedOpponent(true);
-        const std::optional<ApiUser> user = signIn();
-        QVERIFY(user && user->wsToken);
-        LobbyClient lobby(_service->lobbyUrl());
-        LobbyEvents events(lobby);
-        lobby.connectWithToken(*user->wsToken, 0, 0);
-        QVERIFY(events.waitFor(u"status online"_s));
+        const std::unique_ptr<Online> online = signInOnline(0);
+        QVERIFY(online);
+        auto& [user, lobby, events] = *online;
         lobby.seek(setup_screen::defaultSetupConds());
         QVERIFY(events.waitFor(u"offer"_s));
         QCOMPARE(events.offers.first().game, 520'001);
