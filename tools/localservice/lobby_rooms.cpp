@@ -13,6 +13,8 @@ namespace {
 constexpr qint64 kLobbyDefaultRoom = 0;
 // The peer of a seat that no connection stands for: nothing sent to it goes anywhere.
 constexpr quint64 kLobbyNoPeer = 0;
+// The lesson room, whose games are lessons.
+constexpr qint64 kLobbyLessonRoom = 6;
 
 }  // namespace
 
@@ -486,38 +488,89 @@ void LobbyRooms::_confirm(Offer& confirmed, bool black)
         _send(black ? offer->white : offer->black, Json{{"type", "offer_confirmed"}, {"oid", oid}});
         return;
     }
-    const QString id = _makeGame ? _makeGame(offer->blackSeat, offer->whiteSeat, offer->conds, offer->game(), offer->room) : QString();
-    if (id.isEmpty()) {
+    const std::shared_ptr<Game> game =
+        _begin(offer->game(), offer->room, offer->blackSeat, offer->whiteSeat, offer->conds, offer->scripted);
+    if (!game) {
         _toBoth(*offer, Json{{"type", "match_cancelled"}, {"reason", "対局を始められませんでした"}});
         _offers.erase(oid);
         return;
     }
-    auto game = std::make_shared<Game>();
-    game->id = id;
-    game->room = offer->room;
-    game->black = offer->blackSeat;
-    game->white = offer->whiteSeat;
-    game->conds = offer->conds;
-    _games.append(game);
-    if (offer->scripted && _scriptedMatch)
-        _scriptedMatch(id, 2);
-    for (const bool toBlack : {true, false}) {
-        const LobbySeat& opponent = toBlack ? offer->whiteSeat : offer->blackSeat;
-        Json m = Json::object();
-        m["type"] = "matched";
-        m["game"] = kvjson::fromQString(game->id);
-        m["your_color"] = toBlack ? 1 : 2;
-        m["opponent"] = kvjson::fromQString(opponent.uid);
-        m["opponent_name"] = kvjson::fromQString(opponent.name);
-        m["room"] = game->room;
-        const quint64 to = toBlack ? offer->black : offer->white;
-        if (const auto it = _present.find(to); it != _present.end())
-            it->second->status = QStringLiteral("in_game");
-        _send(to, m);
-    }
+    _sendMatched(offer->black, *game, true, false);
+    _sendMatched(offer->white, *game, false, false);
     const qint64 room = offer->room;
     _offers.erase(oid);
     _sendList(room);
+}
+
+std::shared_ptr<LobbyRooms::Game> LobbyRooms::_begin(const QString& id, qint64 room, const LobbySeat& black,
+                                                    const LobbySeat& white, const Json& conds, bool scriptedWhite)
+{
+    const QString made = _makeGame ? _makeGame(black, white, conds, id, room) : QString();
+    if (made.isEmpty())
+        return nullptr;
+    auto game = std::make_shared<Game>();
+    game->id = made;
+    game->room = room;
+    game->black = black;
+    game->white = white;
+    game->conds = conds;
+    _games.append(game);
+    if (scriptedWhite && _scriptedMatch)
+        _scriptedMatch(made, 2);
+    return game;
+}
+
+void LobbyRooms::_sendMatched(quint64 to, const Game& game, bool toBlack, bool eventSeat)
+{
+    const LobbySeat& opponent = toBlack ? game.white : game.black;
+    Json m = Json::object();
+    m["type"] = "matched";
+    m["game"] = kvjson::fromQString(game.id);
+    m["your_color"] = toBlack ? 1 : 2;
+    m["opponent"] = kvjson::fromQString(opponent.uid);
+    m["opponent_name"] = kvjson::fromQString(opponent.name);
+    m["room"] = game.room;
+    if (eventSeat)
+        m["event_seat"] = true;
+    if (const auto it = _present.find(to); it != _present.end())
+        it->second->status = QStringLiteral("in_game");
+    _send(to, m);
+}
+
+QString LobbyRooms::keepSeat(quint64 peer, std::optional<qint64> room, qint64 startInMs, const QString& opponentUid)
+{
+    const auto it = _present.find(peer);
+    if (it == _present.end() || !_scripted)
+        return {};
+    const Presence& member = *it->second;
+    const qint64 seatRoom = room.value_or(member.room);
+    const std::optional<LobbySeat> opponent = opponentUid.isEmpty() ? _scripted : _residentSeat(seatRoom, opponentUid);
+    if (!opponent)
+        return {};
+    const QString id = QString::number(_gameIdBase + kFirstOfferGame + _nextOid++);
+    Json conds = match_terms::offered(member.conds);
+    match_terms::holdRoomTerms(conds, seatRoom);
+    if (seatRoom == kLobbyLessonRoom && !opponentUid.isEmpty())
+        conds["lesson_pro"] = "white";
+    Json ready = Json::object();
+    ready["type"] = "event_seat_ready";
+    ready["game"] = kvjson::fromQString(id);
+    ready["room"] = seatRoom;
+    _send(peer, ready);
+    // The game begins whether or not the member is still online then; a member who
+    // comes back finds it among the games "online_ok" lists.
+    Clock::current()
+        .singleShot(startInMs, &_timers,
+                    [this, id, seatRoom, seat = member.seat, opponent = *opponent, conds] {
+                        const std::shared_ptr<Game> game = _begin(id, seatRoom, seat, opponent, conds, true);
+                        if (!game)
+                            return;
+                        if (const std::optional<quint64> to = peerOf(seat.uid))
+                            _sendMatched(*to, *game, true, true);
+                        _sendList(seatRoom);
+                    })
+        .detach();
+    return id;
 }
 
 void LobbyRooms::decline(quint64 peer, qint64 oid)

@@ -115,6 +115,14 @@ public:
     // An application for a lesson (`lesson`, an object) makes the game a lesson with the
     // challenged member, who plays white, as its teacher ("lesson_pro").
     void challenge(quint64 peer, const QString& uid, const Json& conds, const Json* lesson = nullptr);
+    // A seat the server keeps for an online member entered in an event of `room` (its own
+    // room when none): "event_seat_ready" names the seat's game at once, and `startInMs`
+    // later on the program's clock the game begins with the member as black against
+    // `opponentUid`, a resident of that room free to play, or the scripted opponent when
+    // none is named; its "matched" marks it as a seat ("event_seat"). In the lesson room a
+    // resident opponent is the lesson's teacher. Answers the game's id; empty for a member
+    // not online, without a scripted opponent, or with no such resident.
+    QString keepSeat(quint64 peer, std::optional<qint64> room, qint64 startInMs, const QString& opponentUid = {});
     void confirm(quint64 peer, qint64 oid);
     void decline(quint64 peer, qint64 oid);
     void extend(quint64 peer, qint64 oid);
@@ -147,6 +155,12 @@ private:
     std::optional<LobbySeat> _residentSeat(qint64 room, const QString& uid) const;
     void _confirmScripted(Offer& offer);
     void _confirm(Offer& offer, bool black);
+    // Makes the game an offer or a seat announced and lists it; none when the game server
+    // could not. The scripted opponent, when it plays, takes white.
+    std::shared_ptr<Game> _begin(const QString& id, qint64 room, const LobbySeat& black, const LobbySeat& white,
+                                 const Json& conds, bool scriptedWhite);
+    // "matched" of a game to one of its players, online or not.
+    void _sendMatched(quint64 to, const Game& game, bool toBlack, bool eventSeat);
     Offer* _offerOf(quint64 peer, qint64 oid);
     void _toBoth(const Offer& offer, const Json& message);
 

@@ -70,6 +70,10 @@ public:
     // The scripted opponent's offer to an online member, now; false when there is no
     // scripted opponent or the member is not online.
     bool offerScriptedTo(const MemberBook::Member& member);
+    // A seat kept for an online member in an event (`LobbyRooms::keepSeat`); answers the
+    // game's id, empty when none could be kept.
+    QString keepSeatFor(const MemberBook::Member& member, std::optional<qint64> room, qint64 startInMs,
+                        const QString& opponentUid);
 
     // A game between two members that the lobby did not make; "online_ok" lists it for
     // both, so their clients rejoin it.

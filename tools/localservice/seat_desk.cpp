@@ -38,6 +38,8 @@ SeatDesk::SeatDesk(HttpSide& side, MemberBook& members, GameSide& games, LobbySi
                [this](const LocalRequest& r) { return _seat(r); });
     side.route(u"/local/scripted_offer"_s, QHttpServerRequest::Method::Post,
                [this](const LocalRequest& r) { return _offer(r); });
+    side.route(u"/local/event_seat"_s, QHttpServerRequest::Method::Post,
+               [this](const LocalRequest& r) { return _eventSeat(r); });
 }
 
 SeatDesk::~SeatDesk() = default;
@@ -116,4 +118,19 @@ LocalAnswer SeatDesk::_offer(const LocalRequest& request)
     if (!_lobby.offerScriptedTo(member))
         return deskRefusal(u"その会員はロビーにいないか、練習相手が休んでいます。"_s);
     return LocalAnswer::json(200, Json{{"ok", true}});
+}
+
+LocalAnswer SeatDesk::_eventSeat(const LocalRequest& request)
+{
+    const Json body = request.json();
+    const QString name = kvjson::stringOr(body, "member").trimmed();
+    if (name.isEmpty())
+        return deskRefusal(u"会員名がありません。"_s);
+    const qint64 room = localInt(body, "room", -1, -1, 1000);
+    const qint64 startSec = localInt(body, "start_sec", 5, 0, 24 * 3600);
+    const QString id = _lobby.keepSeatFor(_members.enter(name), room < 0 ? std::nullopt : std::optional<qint64>(room),
+                                          startSec * 1000, kvjson::stringOr(body, "opponent").trimmed());
+    if (id.isEmpty())
+        return deskRefusal(u"その会員はロビーにいないか、お相手が対局できません。"_s);
+    return LocalAnswer::json(200, Json{{"ok", true}, {"game", kvjson::fromQString(id)}});
 }

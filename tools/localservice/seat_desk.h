@@ -18,7 +18,10 @@ class MemberBook;
 // "resign", "auto" with "on", or "act" with the "message" of any player's action, such
 // as {"type": "propose"} in the endgame}) tells the game's seat what to do now; "POST
 // /local/scripted_offer" ({"member"}) has the lobby's scripted opponent offer that member,
-// online in a room, a game at once.
+// online in a room, a game at once; "POST /local/event_seat" ({"member", "room" (default the
+// member's), "opponent" (the user id of a resident of that room; default the scripted
+// opponent), "start_sec" (default 5)}) keeps a seat of an event for that member, whose
+// game begins after "start_sec" seconds.
 class SeatDesk {
 public:
     static constexpr qint64 kAutoThinkMs = 2000;
@@ -35,6 +38,7 @@ private:
     LocalAnswer _game(const LocalRequest& request);
     LocalAnswer _seat(const LocalRequest& request);
     LocalAnswer _offer(const LocalRequest& request);
+    LocalAnswer _eventSeat(const LocalRequest& request);
 
     MemberBook& _members;
     GameSide& _games;

@@ -4,6 +4,7 @@
 #include "localservice/lesson_api.h"
 #include "localservice/lobby_records.h"
 #include "localservice/lobby_rooms.h"
+#include "localservice/local_ints.h"
 #include "localservice/match_terms.h"
 #include "localservice/scripted_seat.h"
 #include "net/api/api_client.h"
@@ -15,6 +16,7 @@
 #include "net/mail/mail_anticipation_client.h"
 #include "support/await_outcome.h"
 #include "support/game_link_rig.h"
+#include "support/local_post.h"
 #include "support/test_registry.h"
 #include "util/async/manual_clock.h"
 #include "util/json/json.h"
@@ -378,6 +380,96 @@ private slots:
                         : std::string(R"({"ok":false,"error":"持時間の追加は、指導対局の受講者の方だけができます。"})"));
         if (lesson)
             QVERIFY(waitUntil([&] { return probe.states.last().blackMain == mainBefore + 600; }));
+    }
+
+    // A seat kept for an event: its game is named at once, in the lesson room as a lesson
+    // seat; it begins at the start time as a seat of the member against the opponent, a
+    // resident of the room or else the scripted opponent. What cannot be kept is refused.
+    void seatsKeptForEvents_data()
+    {
+        QTest::addColumn<qint64>("room");
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QString>("ready");
+        QTest::addColumn<QString>("opponent");
+        QTest::addColumn<qint64>("gameRoom");
+        QTest::newRow("own room") << qint64(1) << QByteArray(R"({"member":"taro"})") << u"seatReady"_s
+                                  << u"練習相手"_s << qint64(1);
+        QTest::newRow("another room") << qint64(0) << QByteArray(R"({"member":"taro","room":2,"start_sec":30})")
+                                      << u"seatReady"_s << u"練習相手"_s << qint64(2);
+        QTest::newRow("a lesson") << LessonApi::kLessonRoom << QByteArray(R"({"member":"taro","opponent":"r6-1"})")
+                                  << u"lessonSeatReady"_s << u"星野 光"_s << LessonApi::kLessonRoom;
+        QTest::newRow("member offline") << qint64(1) << QByteArray(R"({"member":"hanako"})") << QString() << QString()
+                                        << qint64(0);
+        QTest::newRow("resident away") << qint64(1) << QByteArray(R"({"member":"taro","opponent":"r6-2"})")
+                                       << QString() << QString() << qint64(0);
+        QTest::newRow("no one of that id") << qint64(1) << QByteArray(R"({"member":"taro","opponent":"r9"})")
+                                           << QString() << QString() << qint64(0);
+    }
+    void seatsKeptForEvents()
+    {
+        QFETCH(qint64, room);
+        QFETCH(QByteArray, request);
+        QFETCH(QString, ready);
+        QFETCH(QString, opponent);
+        QFETCH(qint64, gameRoom);
+        _service->offerScriptedOpponent(true);
+        for (const auto& [uid, status] : {std::pair{"r6-1", "online"}, std::pair{"r6-2", "away"}}) {
+            Json resident = Json::object();
+            resident["uid"] = uid;
+            resident["name"] = status == std::string_view("online") ? "星野 光" : "不在";
+            resident["klass"] = 33;
+            resident["status"] = status;
+            _service->lobby().residents().addMember(room, resident);
+        }
+        const std::unique_ptr<Online> online = signInOnline(room);
+        QVERIFY(online);
+        auto& [user, lobby, events] = *online;
+        events.take();
+
+        const auto [status, body] = postLocal(_service->generalBase() + u"/local/event_seat"_s, request);
+        if (ready.isEmpty()) {
+            QCOMPARE(status, 400);
+            QCOMPARE(kvjson::stringOr(kvjson::parse(QByteArrayView(body)), "error"),
+                     u"その会員はロビーにいないか、お相手が対局できません。"_s);
+            _clock->advance(5000);
+            QTest::qWait(100);
+            QVERIFY(!std::ranges::any_of(events.log, [](const QString& line) {
+                return line.startsWith(u"seatReady"_s) || line.startsWith(u"lessonSeatReady"_s)
+                    || line.startsWith(u"matched"_s);
+            }));
+            return;
+        }
+        QCOMPARE(status, 200);
+        const QString game = kvjson::stringOr(kvjson::parse(QByteArrayView(body)), "game");
+        QVERIFY(!game.isEmpty());
+        QVERIFY(events.waitFor(ready + u' ' + game));
+
+        // Nothing begins before the start time.
+        const qint64 startMs = localInt(kvjson::parse(QByteArrayView(request)), "start_sec", 5, 0, 3600) * 1000;
+        _clock->advance(startMs - 1);
+        QTest::qWait(100);
+        QVERIFY(events.matches.isEmpty());
+        _clock->advance(1);
+        QVERIFY(events.waitFor(u"matched "_s + game));
+        const MatchInfo match = events.matches.first();
+        QVERIFY(match.eventSeat);
+        QCOMPARE(match.yourColor, 1);
+        QCOMPARE(match.opponentName, opponent);
+        QCOMPARE(match.room, std::optional<qint64>(gameRoom));
+
+        RealtimeClient board(_service->gameUrl());
+        LinkProbe probe(board);
+        board.connect(match.game, 1, user->name, *user->wsToken);
+        QVERIFY(waitUntil([&] { return !probe.states.isEmpty(); }));
+        const GameState& state = probe.states.last();
+        QCOMPARE(state.blackPlayer->name, user->name);
+        QCOMPARE(state.whitePlayer->name, opponent);
+        QCOMPARE(state.lessonPro(), gameRoom == LessonApi::kLessonRoom ? std::optional<QString>(u"white"_s) : std::nullopt);
+        // The seat's room lists its game.
+        events.take();
+        lobby.requestGames(gameRoom);
+        QVERIFY(events.waitFor(u"games"_s));
+        QVERIFY(std::ranges::any_of(events.gameList, [&](const OngoingGame& g) { return QString::number(g.game) == game; }));
     }
 
     // A member who gives lessons shows its places in the lesson room's roster as the
