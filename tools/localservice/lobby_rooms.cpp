@@ -1,6 +1,7 @@
 #include "localservice/lobby_rooms.h"
 
 #include "localservice/match_terms.h"
+#include "util/game/multi_board_rules.h"
 #include "util/async/clock.h"
 #include "util/json/json.h"
 #include "util/text/num_read.h"
@@ -380,10 +381,12 @@ void LobbyRooms::challenge(quint64 peer, const QString& uid, const Json& conds, 
     const Presence& from = *it->second;
     const Json terms = conds.is_object() ? conds : Json::object();
     Offer* offer = nullptr;
-    if (const std::optional<quint64> other = peerOf(uid)) {
-        if (*other != peer)
-            offer = &_offer(peer, from.seat, *other, _present.at(*other)->seat, from.room, terms);
-    } else if (const std::optional<LobbySeat> resident = _residentSeat(from.room, uid); resident && _scripted) {
+    const std::optional<quint64> other = peerOf(uid);
+    if (other && *other == peer)
+        return;
+    if (other && _takesChallenges(*_present.at(*other))) {
+        offer = &_offer(peer, from.seat, *other, _present.at(*other)->seat, from.room, terms);
+    } else if (const std::optional<LobbySeat> resident = _residentSeat(from.room, uid); !other && resident && _scripted) {
         offer = &_offerScripted(peer, terms, *resident);
     } else {
         _send(peer, Json{{"type", "error"},
@@ -394,6 +397,15 @@ void LobbyRooms::challenge(quint64 peer, const QString& uid, const Json& conds, 
     // The challenger plays black, so the teacher is white.
     if (offer && lesson && lesson->is_object())
         offer->conds["lesson_pro"] = "white";
+}
+
+bool LobbyRooms::_takesChallenges(const Presence& member)
+{
+    // A member at a game where only one may be played could not open the board of a
+    // second; its lobby would drop the match and leave the challenger seated alone.
+    if (member.status == u"in_game")
+        return multi_board_screen::isMultiGameRoomId(int(member.room));
+    return member.status != u"away";
 }
 
 std::optional<LobbySeat> LobbyRooms::_residentSeat(qint64 room, const QString& uid) const

@@ -109,7 +109,8 @@ public:
     Json condsOf(quint64 peer) const;
     void seek(quint64 peer, const Json& conds);
     void cancel(quint64 peer);
-    // An offer to the challenged member; a resident of the room that is free to play is
+    // An offer to the challenged member when it is free to play (not away, nor at a game
+    // where only one may be played); a resident of the room that is free to play is
     // offered through the scripted opponent, in its own name. Anyone else is refused with
     // an error.
     // An application for a lesson (`lesson`, an object) makes the game a lesson with the
@@ -151,6 +152,9 @@ private:
     Offer& _offer(quint64 black, const LobbySeat& blackSeat, quint64 white, const LobbySeat& whiteSeat, qint64 room,
                   const Json& conds);
     Offer& _offerScripted(quint64 member, const Json& conds, const LobbySeat& opponent);
+    // Whether an online member takes a challenge now: not while away, nor while at a game
+    // in a room where only one game may be played.
+    static bool _takesChallenges(const Presence& member);
     // The seat of a resident of `room` who takes a challenge now (online or seeking).
     std::optional<LobbySeat> _residentSeat(qint64 room, const QString& uid) const;
     void _confirmScripted(Offer& offer);

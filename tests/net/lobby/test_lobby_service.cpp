@@ -242,6 +242,55 @@ private slots:
                                             "0"}}));
     }
 
+    // A challenge reaches a member who is free to play; one who is away, or at a game
+    // where only one may be played, is not offered it, and the challenger hears why.
+    void challengesToMembers_data()
+    {
+        QTest::addColumn<qint64>("room");
+        QTest::addColumn<bool>("away");
+        QTest::addColumn<bool>("atGame");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("free") << qint64(0) << false << false << true;
+        QTest::newRow("away") << qint64(0) << true << false << false;
+        QTest::newRow("at a game, several allowed") << qint64(0) << false << true << true;
+        QTest::newRow("at a game, one allowed") << qint64(1) << false << true << false;
+    }
+    void challengesToMembers()
+    {
+        QFETCH(qint64, room);
+        QFETCH(bool, away);
+        QFETCH(bool, atGame);
+        QFETCH(bool, offered);
+        auto taro = member(QStringLiteral("太郎"));
+        auto hanako = member(QStringLiteral("花子"));
+        auto jiro = member(QStringLiteral("次郎"));
+        QVERIFY(taro->online(room) && hanako->online(room) && jiro->online(room));
+        QVERIFY(taro->rosterHas(3));
+        if (away) {
+            hanako->client.setAway(true);
+            QVERIFY(hanako->events.waitFor(QStringLiteral("status away")));
+        }
+        if (atGame) {
+            jiro->client.challenge(hanako->uid(), Json::object());
+            QVERIFY(hanako->events.waitFor(QStringLiteral("offer")));
+            const qint64 oid = hanako->events.offers.first().oid;
+            jiro->client.confirm(oid);
+            hanako->client.confirm(oid);
+            QVERIFY(hanako->events.waitFor(QStringLiteral("matched")));
+        }
+        hanako->events.offers.clear();
+        hanako->events.take();
+        taro->client.challenge(hanako->uid(), Json::object());
+        if (offered) {
+            QVERIFY(hanako->events.waitFor(QStringLiteral("offer")));
+            QCOMPARE(hanako->events.offers.first().opponentName, QStringLiteral("太郎"));
+            return;
+        }
+        QVERIFY(taro->events.waitFor(QStringLiteral("errors お相手は、いま対局のお申し込みをお受けになれません。")));
+        QTest::qWait(100);
+        QVERIFY(hanako->events.offers.isEmpty());
+    }
+
     void declinedOfferIsCancelledForBoth()
     {
         auto taro = member(QStringLiteral("太郎"));
