@@ -449,7 +449,7 @@ void GameSide::_countResult(const GameTable& game)
 void GameSide::_armWindow(const QString& gameId)
 {
     GameTable* game = table(gameId);
-    const std::optional<std::pair<int, int>> window = game ? game->endgameWindow() : std::nullopt;
+    const std::optional<std::pair<int, int>> window = game ? game->window() : std::nullopt;
     if (!window) {
         _windows.erase(gameId);
         return;

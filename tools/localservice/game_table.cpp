@@ -90,16 +90,91 @@ GameTable::GameTable(const QString& id, const GameSetup& setup)
     _setup.size = std::clamp(_setup.size, 2, 25);
     _setup.handicap = std::clamp(_setup.handicap, 0, 9);
     _board = QList<int>(_setup.size * _setup.size, 0);
-    _setupBlack = handicapPoints(_setup.size, _setup.handicap);
-    for (int p : _setupBlack)
-        _board[p] = 1;
-    _turn = _setupBlack.isEmpty() ? 1 : 2;
     for (int c : {1, 2}) {
         _main[c] = std::max(0, _setup.mainSec);
         _periods[c] = std::max(0, _setup.periods);
     }
+    if (_setup.startByPlayers && !_setup.relay) {
+        _status = u"pregame"_s;
+        return;
+    }
+    _beginPlay();
     if (_setup.relay && _recorderId != 0)
         _status = u"pregame"_s;  // the recorder starts it at the venue's signal
+}
+
+void GameTable::_beginPlay()
+{
+    if (_setupBlack.isEmpty()) {
+        _setupBlack = handicapPoints(_setup.size, _setup.handicap);
+        for (int p : _setupBlack)
+            _board[p] = 1;
+    }
+    _turn = _setupBlack.isEmpty() ? 1 : 2;
+    _status = u"playing"_s;
+}
+
+int GameTable::_secondsLeft(qint64 deadlineMs)
+{
+    const qint64 left = deadlineMs - Clock::current().monotonicMs();
+    return left <= 0 ? 0 : int((left + 999) / 1000);
+}
+
+GameTable::Act GameTable::_pressStart(int colour)
+{
+    if (_status != u"pregame"_s || _setup.relay || _startPressed.contains(colour))
+        return _refuse(kTableWrongPhase);
+    _startPressed.append(colour);
+    if (_startPressed.size() == 1) {
+        _startDeadlineMs = Clock::current().monotonicMs() + kStartLimitSec * 1000;
+        return {std::nullopt, u"start_game"_s, Json(), false, colour};
+    }
+    return _afterStart(colour, u"start_game"_s);
+}
+
+GameTable::Act GameTable::_afterStart(int by, const QString& event)
+{
+    _startDeadlineMs.reset();
+    if (handicapPoints(_setup.size, _setup.handicap).isEmpty()) {
+        _beginPlay();
+        return {std::nullopt, event, Json(), false, by};
+    }
+    // Black places its stones before white's first move.
+    _status = u"setup"_s;
+    _turn = 1;
+    _setupDeadlineMs = Clock::current().monotonicMs() + kSetupLimitSec * 1000;
+    return {std::nullopt, event, Json(), false, by};
+}
+
+GameTable::Act GameTable::_placeHandicap(int colour, int x, int y)
+{
+    if (_status != u"setup"_s || colour != 1)
+        return _refuse(kTableWrongPhase);
+    if (x < 0 || y < 0 || x >= _setup.size || y >= _setup.size)
+        return _refuse(u"そこには置けません。"_s);
+    const int at = x + _setup.size * y;
+    if (_board[at] != 0)
+        return _refuse(u"すでに石があります。"_s);
+    _board[at] = 1;
+    _setupBlack.append(at);
+    if (_setupBlack.size() >= _setup.handicap) {
+        _setupDeadlineMs.reset();
+        _beginPlay();
+    }
+    return {std::nullopt, u"place_handicap"_s, Json{{"x", x}, {"y", y}}, false, colour};
+}
+
+GameTable::Act GameTable::_placeFixed(int by, const QString& event)
+{
+    if (_status != u"setup"_s)
+        return _refuse(kTableWrongPhase);
+    // Stones black placed by hand give way to the fixed placement.
+    for (int p : std::as_const(_setupBlack))
+        _board[p] = 0;
+    _setupBlack.clear();
+    _setupDeadlineMs.reset();
+    _beginPlay();
+    return {std::nullopt, event, Json(), false, by};
 }
 
 bool GameTable::knows(const QString& type)
@@ -166,8 +241,12 @@ GameTable::Act GameTable::act(int colour, const Json& message)
         _noResultOffer.reset();
         return {std::nullopt, type, Json()};
     }
-    if (type == u"start_game"_s || type == u"place_fixed"_s || type == u"place_handicap"_s)
-        return _refuse(kTableWrongPhase);  // games start at once, with their stones placed
+    if (type == u"start_game"_s)
+        return _pressStart(colour);
+    if (type == u"place_fixed"_s)
+        return colour == 1 ? _placeFixed(colour, type) : _refuse(kTableWrongPhase);
+    if (type == u"place_handicap"_s)
+        return _placeHandicap(colour, tableInt(message, "x", -1), tableInt(message, "y", -1));
     return _endgame(colour, type, message);
 }
 
@@ -433,14 +512,22 @@ GameTable::Act GameTable::_endgame(int colour, const QString& type, const Json& 
 
 GameTable::Act GameTable::timeOut(int window)
 {
-    const std::optional<std::pair<int, int>> running = endgameWindow();
+    const std::optional<std::pair<int, int>> running = this->window();
     if (!running || running->first != window)
         return _refuse(kTableWrongPhase);
+    if (window == kStartWindow)
+        return _afterStart(0, u"start_game"_s);
+    if (window == kSetupWindow)
+        return _placeFixed(0, u"place_fixed"_s);
     return _endgameOutcome(u"eg_timeout"_s, 0, _endgameTable.timeOut());
 }
 
-std::optional<std::pair<int, int>> GameTable::endgameWindow() const
+std::optional<std::pair<int, int>> GameTable::window() const
 {
+    if (_status == u"pregame"_s && _startDeadlineMs)
+        return std::pair(kStartWindow, _secondsLeft(*_startDeadlineMs));
+    if (_status == u"setup"_s && _setupDeadlineMs)
+        return std::pair(kSetupWindow, _secondsLeft(*_setupDeadlineMs));
     const std::optional<int> limit = _status == u"negotiation"_s ? _endgameTable.timeLimit() : std::nullopt;
     if (!limit)
         return std::nullopt;
@@ -592,7 +679,16 @@ Json GameTable::state() const
     s["players"] = players;
     s["presence"] = Json{{"black", presence(1)}, {"white", presence(2)}};
     s["observers"] = observers;
-    s["start"] = Json{{"pressed", Json::array({1, 2})}, {"enabled", false}};
+    if (_status == u"pregame"_s && !_setup.relay) {
+        Json start{{"enabled", true}, {"pressed", tableInts(_startPressed)}};
+        if (_startDeadlineMs)
+            start["remain"] = _secondsLeft(*_startDeadlineMs);
+        s["start"] = start;
+    } else {
+        s["start"] = Json{{"pressed", Json::array({1, 2})}, {"enabled", false}};
+    }
+    if (_status == u"setup"_s && _setupDeadlineMs)
+        s["setup_remain"] = _secondsLeft(*_setupDeadlineMs);
     s["repeat"] = Json{{"count", 1}};
     if (_noResultOffer)
         s["no_result_offer"] = *_noResultOffer;

@@ -41,6 +41,12 @@ struct GameSetup {
     // recorder's start, and the recorder's entries run its clocks and its result.
     qint64 recorderId = 0;
     QString eventTitle;  // the state's "event_title" when not empty
+    // The players start the game: it waits ("pregame") until both have pressed 開始, or
+    // kStartLimitSec after the first press. A handicap game then waits for black's stones
+    // ("setup"): placed one by one where black likes, or all on the fixed points by 定型,
+    // or so once kSetupLimitSec have passed. Without it play begins at once, with the
+    // handicap stones on their fixed points.
+    bool startByPlayers = false;
 };
 
 // One game of the local service: the board under the rules of play, the clocks as the
@@ -57,6 +63,10 @@ public:
         int by = 0;  // who moved or passed, when not the sender
     };
 
+    // How long the game waits after the first press of 開始, and for black's handicap stones.
+    static constexpr int kStartLimitSec = 30;
+    static constexpr int kSetupLimitSec = 30;
+
     GameTable(const QString& id, const GameSetup& setup);
 
     QString id() const { return _id; }
@@ -65,6 +75,8 @@ public:
     int seatOf(qint64 memberId) const;
     int moveCount() const { return int(_moves.size()); }
     QString status() const { return _status; }
+    // The colours that pressed 開始 while the game waits for its start.
+    const QList<int>& startPressed() const { return _startPressed; }
     // The result of an ended game.
     const std::optional<Json>& result() const { return _result; }
     int turn() const { return _turn; }
@@ -88,15 +100,19 @@ public:
     // A lesson's pupil (colour 1 or 2, not the teacher's side that the conditions'
     // "lesson_pro" names) buys more main time while the game is played.
     Act extendLesson(int colour, int seconds);
-    // The endgame window numbered `window` ran out (nothing when another runs by now).
+    // The window numbered `window` ran out (nothing when another runs by now): an endgame
+    // window, or the start's or the setup's limit.
     Act timeOut(int window);
     // The endgame negotiation (running while the status is "negotiation").
     const EndgameTable& endgame() const { return _endgameTable; }
     // The same, and a recorded game's endgame extras, for tests to set situations on.
     EndgameTable& endgame() { return _endgameTable; }
     RelayEndgame& relayEndgame() { return _relayEg; }
-    // The endgame window that runs out, while one does: its number and its seconds.
-    std::optional<std::pair<int, int>> endgameWindow() const;
+    // The window that runs out, while one does: its number and its seconds. Endgame
+    // windows count up from 1; the start's limit is kStartWindow, the setup's kSetupWindow.
+    static constexpr int kStartWindow = -1;
+    static constexpr int kSetupWindow = -2;
+    std::optional<std::pair<int, int>> window() const;
 
     void setPresent(int colour, bool present);
     // The observers on the game's lines, after those who watch without a line (the
@@ -138,6 +154,14 @@ private:
     Act _recordEndgame(const QString& op, const Json& message);
     void _holdResult(const Json& result, const QString& from);
     void _beginEndgame();
+    // The players' start: a press of 開始, the handicap stones, the step to the next phase.
+    Act _pressStart(int colour);
+    Act _placeHandicap(int colour, int x, int y);
+    Act _placeFixed(int by, const QString& event);
+    Act _afterStart(int by, const QString& event);
+    void _beginPlay();
+    // Seconds left of a limit that ends at `deadlineMs` on the monotonic clock.
+    static int _secondsLeft(qint64 deadlineMs);
     Json _relay() const;
     void _spend(int colour, int elapsed);
     void _replay();
@@ -167,6 +191,10 @@ private:
     std::optional<qint64> _endedAtMs;
     std::optional<int> _noResultOffer;
     bool _paused = false;
+    // The players' start: who pressed 開始, and when the start's or the setup's limit ends.
+    QList<int> _startPressed;
+    std::optional<qint64> _startDeadlineMs;
+    std::optional<qint64> _setupDeadlineMs;
 
     // A recorded game: its recorder, the venue's clocks, and the result entered and not
     // yet confirmed ({"result", "from", "was_paused"}).

@@ -70,6 +70,7 @@ LocalService::LocalService(QObject* parent)
                                qint64 room) {
         GameSetup setup = match_terms::setupOf(conds);
         setup.room = int(room);
+        setup.startByPlayers = true;
         match_terms::seat(setup, _members, black.memberId, white.memberId);
         setup.blackName = black.name;
         setup.whiteName = white.name;

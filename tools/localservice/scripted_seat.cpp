@@ -134,11 +134,35 @@ void ScriptedSeat::_answerEndgame()
     });
 }
 
+void ScriptedSeat::_start()
+{
+    // Ready at once: it presses 開始 and, as black, takes the fixed handicap placement.
+    const GameTable* table = _side.table(_gameId);
+    if (!table || table->setup().relay || _startPending)
+        return;
+    const QString status = table->status();
+    const char* type = status == u"pregame"_s && !table->startPressed().contains(_colour) ? "start_game"
+                     : status == u"setup"_s && _colour == 1                                 ? "place_fixed"
+                                                                                             : nullptr;
+    if (!type)
+        return;
+    // Not inside the update that told of it; no thinking time, so not on the program's clock.
+    _startPending = true;
+    QTimer::singleShot(0, this, [this, type] {
+        _startPending = false;
+        if (!_seated)
+            return;
+        if (const std::optional<QString> refusal = act(Json{{"type", type}}))
+            _refusals.append(*refusal);
+    });
+}
+
 void ScriptedSeat::_onUpdated(const QString& gameId)
 {
     if (gameId != _gameId || !_seated)
         return;
     _answerEndgame();
+    _start();
     if (_turnTimer.isActive())
         return;
     const GameTable* table = _side.table(_gameId);

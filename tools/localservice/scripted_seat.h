@@ -17,7 +17,8 @@ class GameSide;
 // One seat of a game of the local service played by the service itself, so that a single
 // client can play a whole game: it takes the seat as a present player, and plays, passes
 // or resigns when told, at once or as its turn comes; in the endgame it answers each step
-// as told (or never, when told nothing). Its actions reach every line as the updates of a
+// as told (or never, when told nothing). A game that its players start finds it ready: it
+// presses 開始 at once and, as black, takes the fixed handicap placement. Its actions reach every line as the updates of a
 // player's actions do. Leaving (or destroying the seat) shows the player as gone.
 class ScriptedSeat : public QObject {
     Q_OBJECT
@@ -83,6 +84,7 @@ private:
     void _onUpdated(const QString& gameId);
     void _take(const Step& step);
     void _answerEndgame();
+    void _start();
     std::optional<QString> _act(const char* type, int elapsedSec, int x = -1, int y = -1);
 
     GameSide& _side;
@@ -95,4 +97,5 @@ private:
     Timer _turnTimer;
     QList<EgAnswer> _egAnswers;
     Timer _egTimer;
+    bool _startPending = false;
 };

@@ -372,7 +372,11 @@ private slots:
         // A lesson names its teacher's side, and only its pupil may buy ten minutes more.
         const bool lesson = room == LessonApi::kLessonRoom;
         QCOMPARE(game.lessonPro(), lesson ? std::optional<QString>(u"white"_s) : std::nullopt);
-        const int mainBefore = game.blackMain;
+        // The opponent is ready; the member starts the game.
+        QCOMPARE(game.status, u"pregame"_s);
+        board.sendStartGame();
+        QVERIFY(waitUntil([&] { return probe.states.last().status == u"playing"_s; }));
+        const int mainBefore = probe.states.last().blackMain;
         const std::optional<Json> extended = recordsAnswer(lobby.lessonExtend(match.game));
         QVERIFY(extended);
         QCOMPARE(kvjson::dump(*extended),

@@ -19,6 +19,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPushButton>
 
 #include <memory>
 
@@ -92,7 +93,26 @@ private:
             return false;
         _offeredGame = dialog->offer().game;
         QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
-        return QTest::qWaitFor([&] { return playBoard(rig) && playMoves(rig) == 0; }, kWaitMs);
+        return QTest::qWaitFor([&] { return playBoard(rig) && playMoves(rig) == 0; }, kWaitMs) && pressStart(rig);
+    }
+
+    // The opponent pressed 開始 already; the member presses it and play begins.
+    bool pressStart(LobbyRig& rig)
+    {
+        constexpr int kWaitMs = 5000 * kSlowBuildFactor;
+        RealtimeGameScreen* board = playBoard(rig);
+        const auto startShown = [&] {
+            return board->toolButtons().contains(qMakePair(QStringLiteral("開始"), true))
+                && !board->messageLines().isEmpty()
+                && board->messageLines().first().text.startsWith(QStringLiteral("相手方から対局開始がありました。"));
+        };
+        if (!QTest::qWaitFor(startShown, kWaitMs))
+            return false;
+        for (QPushButton* button : board->findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("開始"))
+                QTest::mouseClick(button, Qt::LeftButton);
+        const GameSession& session = *rig.screen->state()._slots[0]->session;
+        return QTest::qWaitFor([&] { return session.state() && session.state()->status == u"playing"; }, kWaitMs);
     }
 
 private slots:
