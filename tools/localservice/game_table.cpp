@@ -135,7 +135,8 @@ GameTable::Act GameTable::_pressStart(int colour)
 GameTable::Act GameTable::_afterStart(int by, const QString& event)
 {
     _startDeadlineMs.reset();
-    if (handicapPoints(_setup.size, _setup.handicap).isEmpty()) {
+    // Only a game whose terms ask for free placement ("stone_mode") leaves it to black.
+    if (handicapPoints(_setup.size, _setup.handicap).isEmpty() || kvjson::stringOr(_setup.conds, "stone_mode") != u"free") {
         _beginPlay();
         return {std::nullopt, event, Json(), false, by};
     }

@@ -42,10 +42,11 @@ struct GameSetup {
     qint64 recorderId = 0;
     QString eventTitle;  // the state's "event_title" when not empty
     // The players start the game: it waits ("pregame") until both have pressed 開始, or
-    // kStartLimitSec after the first press. A handicap game then waits for black's stones
-    // ("setup"): placed one by one where black likes, or all on the fixed points by 定型,
-    // or so once kSetupLimitSec have passed. Without it play begins at once, with the
-    // handicap stones on their fixed points.
+    // kStartLimitSec after the first press. A handicap game whose terms ask for free
+    // placement ("stone_mode" "free") then waits for black's stones ("setup"): placed one
+    // by one where black likes, or all on the fixed points by 定型, or so once
+    // kSetupLimitSec have passed; other handicap games begin with their stones on the
+    // fixed points. Without it play begins at once, the handicap on its fixed points.
     bool startByPlayers = false;
 };
 

@@ -220,6 +220,36 @@ private slots:
         QCOMPARE(_room->_status, QString());
     }
 
+    // A handicap game with free placement: after the start black's taps place the stones
+    // (an occupied point is said, a tap off the board does nothing), and play begins with
+    // the last of them.
+    void handicapSetupTaps()
+    {
+        GameSetup setup = RoomRig::nineLines();
+        setup.handicap = 2;
+        setup.conds = Json{{"stone_mode", "free"}};
+        setup.startByPlayers = true;
+        _rig = std::make_unique<RoomRig>(1, setup);
+        QVERIFY(_rig->ready());
+        _room = std::make_unique<GameRoom>(*_rig->session, roomArgs());
+        _room->start();
+        QVERIFY(waitUntil([&] { return _room->pregame(); }));
+        _rig->session->client().sendStartGame();
+        QVERIFY(waitUntil([&] { return _room->setupPhase(); }));
+        _room->pointerDown(0, std::nullopt);
+        _room->pointerDown(0, Pt{4, 4});
+        QVERIFY(waitUntil([&] { return _rig->session->state()->board.value(4 + 9 * 4) == 1; }));
+        QCOMPARE(kvjson::dump(_rig->lastFrame(u"place_handicap"_s)), R"({"type":"place_handicap","x":4,"y":4})");
+        _room->pointerDown(0, Pt{4, 4});
+        QCOMPARE(_room->_status, u"すでに石があります"_s);
+        QCOMPARE(_rig->frames(u"place_handicap"_s), 1);
+        _room->pointerDown(0, Pt{2, 6});
+        QVERIFY(waitUntil([&] { return _room->playing(); }));
+        QCOMPARE(_rig->session->state()->turn, 2);
+        QCOMPARE(_rig->session->state()->board.value(2 + 9 * 6), 1);
+        QVERIFY(!_room->myTurn());
+    }
+
     void theClockTickRedrawsOnlyTheClocksOncePerSecond()
     {
         QVERIFY(open());

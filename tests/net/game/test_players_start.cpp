@@ -21,11 +21,12 @@ private:
     std::unique_ptr<ProbedLink> _black;
     std::unique_ptr<ProbedLink> _white;
 
-    bool open(int handicap)
+    bool open(int handicap, const char* stoneMode = "free")
     {
         GameSetup setup;
         setup.size = 9;
         setup.handicap = handicap;
+        setup.conds = Json{{"stone_mode", stoneMode}};
         setup.startByPlayers = true;
         _game = _rig->newGame(setup);
         _black = std::make_unique<ProbedLink>(_rig->url());
@@ -114,8 +115,9 @@ private slots:
         QVERIFY(waitUntil([&] { return _black->last().moveNo == 1; }));
     }
 
-    // Black places its stones by hand (an occupied point and white's try refused), or by
-    // 定型 after one stone, or the limit places them; white moves first after them.
+    // Where the terms ask for free placement black places its stones by hand (an occupied
+    // point and white's try refused), or by 定型 after one stone, or the limit places
+    // them; other terms place them at once. White moves first after them.
     void theHandicapSetup_data()
     {
         QTest::addColumn<QString>("how");
@@ -124,13 +126,20 @@ private slots:
         QTest::newRow("by hand") << u"hand"_s << QStringList{u"0,0"_s, u"4,4"_s, u"8,8"_s};
         QTest::newRow("定型") << u"fixed"_s << fixed;
         QTest::newRow("the limit runs out") << u"limit"_s << fixed;
+        QTest::newRow("terms of fixed stones") << u"terms"_s << fixed;
     }
     void theHandicapSetup()
     {
         QFETCH(QString, how);
         QFETCH(QStringList, stones);
-        QVERIFY(open(3));
+        QVERIFY(open(3, how == u"terms" ? "fixed" : "free"));
         QVERIFY(bothStart());
+        if (how == u"terms") {
+            QCOMPARE(_black->last().status, u"playing"_s);
+            QCOMPARE(blackStones(), stones);
+            QCOMPARE(_black->last().turn, 2);
+            return;
+        }
         QCOMPARE(_black->last().status, u"setup"_s);
         QCOMPARE(_black->last().setupRemain, std::optional<int>(GameTable::kSetupLimitSec));
         QVERIFY(blackStones().isEmpty());
@@ -161,6 +170,7 @@ private slots:
         GameSetup setup;
         setup.size = 9;
         setup.handicap = 2;
+        setup.conds = Json{{"stone_mode", "free"}};
         setup.startByPlayers = true;
         _game = _rig->newGame(setup);
         ScriptedSeat seat(_rig->games(), _game, 1);
