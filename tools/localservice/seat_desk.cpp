@@ -71,7 +71,11 @@ LocalAnswer SeatDesk::_game(const LocalRequest& request)
     const MemberBook::Member& black = colour == 1 ? member : bot;
     const MemberBook::Member& white = colour == 1 ? bot : member;
 
-    GameSetup setup = match_terms::setupOf(Json{{"size", deskInt(body, "size", 9)}});
+    Json terms{{"size", deskInt(body, "size", 9)}, {"handicap", deskInt(body, "handicap", 0)}};
+    if (const QString stones = kvjson::stringOr(body, "stone_mode"); !stones.isEmpty())
+        terms["stone_mode"] = kvjson::fromQString(stones);
+    GameSetup setup = match_terms::setupOf(terms);
+    setup.startByPlayers = deskFlag(body, "start", false);
     match_terms::seat(setup, _members, black.id, white.id);
     const QString id = _games.createGame(setup);
     _lobby.adoptGame(id, black, white);

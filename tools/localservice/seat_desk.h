@@ -11,10 +11,11 @@ class LobbySide;
 class MemberBook;
 
 // The local run's way to play alone, on the general API: "POST /local/scripted_game"
-// ({"member", "colour" 1 or 2 (default 1), "size" (default 9), "auto" (default true)})
-// makes a game between that member and a scripted seat that answers each of its turns
-// after two seconds unless "auto" is false, and lists it for the member's next lobby
-// login; "POST /local/scripted_seat" ({"game", "do": "play" with "x" and "y", "pass",
+// ({"member", "colour" 1 or 2 (default 1), "size" (default 9), "handicap" (default 0),
+// "stone_mode" ("free" leaves the handicap stones to black), "start" (the players start
+// it: default false), "auto" (default true)}) makes a game between that member and a
+// scripted seat that answers each of its turns after two seconds unless "auto" is false,
+// and lists it for the member's next lobby login; "POST /local/scripted_seat" ({"game", "do": "play" with "x" and "y", "pass",
 // "resign", "auto" with "on", or "act" with the "message" of any player's action, such
 // as {"type": "propose"} in the endgame}) tells the game's seat what to do now; "POST
 // /local/scripted_offer" ({"member"}) has the lobby's scripted opponent offer that member,

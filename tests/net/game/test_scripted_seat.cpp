@@ -154,6 +154,18 @@ private slots:
         QCOMPARE(post(service.generalBase() + u"/local/scripted_seat"_s, resign).first, 200);
         QCOMPARE(service.games().table(game)->status(), u"finished"_s);
         QCOMPARE(post(service.generalBase() + u"/local/scripted_seat"_s, R"({"game":"nope","do":"pass"})").first, 400);
+
+        // A handicap game that its players start, with the stones left to black.
+        const QString started = kvjson::stringOr(
+            kvjson::parse(QByteArrayView(post(service.generalBase() + u"/local/scripted_game"_s,
+                                              R"({"member":"一人","handicap":3,"stone_mode":"free","start":true})")
+                                             .second)),
+            "game");
+        const GameTable* table = service.games().table(started);
+        QVERIFY(table);
+        QCOMPARE(table->setup().handicap, 3);
+        QCOMPARE(table->status(), u"pregame"_s);
+        QCOMPARE(kvjson::stringOr(table->setup().conds, "stone_mode"), u"free"_s);
     }
 
     // In the endgame the seat answers each step as told, in order and after its think
