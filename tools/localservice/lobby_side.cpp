@@ -428,12 +428,6 @@ bool LobbySide::forceLogout(const QString& uid, const QString& reason)
     return true;
 }
 
-void LobbySide::sendTextToAll(const QString& text)
-{
-    for (const auto& [id, peer] : _peers)
-        peer.socket->sendTextMessage(text);
-}
-
 void LobbySide::dropAll()
 {
     std::vector<QWebSocket*> sockets;

@@ -90,8 +90,6 @@ public:
     std::optional<Json> condsOf(const QString& uid) const;
     bool moveRoom(const QString& uid, qint64 room);               // then "moved_room" {"to"} with its list
     bool forceLogout(const QString& uid, const QString& reason);  // "forced_logout", then closes
-    // To every connection, online or not, as it is (tests send broken texts this way).
-    void sendTextToAll(const QString& text);
     // Cuts every connection without a closing handshake.
     void dropAll();
     int connectionCount() const { return int(_peers.size()); }

@@ -12,11 +12,6 @@ void MailGameScript::overlay(qint64 gameId, const Json& fields)
             kept[key] = value;
 }
 
-void MailGameScript::nextSnapshot(qint64 gameId, const Json& snapshot)
-{
-    _next[gameId] = snapshot;
-}
-
 void MailGameScript::revealOnStart(qint64 gameId, const Json& events)
 {
     _reveals[gameId] = events;
@@ -54,11 +49,6 @@ void MailGameScript::record(qint64 gameId, const QString& op, int colour)
 
 void MailGameScript::dress(qint64 gameId, Json& snapshot)
 {
-    if (const auto next = _next.constFind(gameId); next != _next.constEnd()) {
-        snapshot = *next;
-        _next.erase(next);
-        return;
-    }
     if (const auto overlay = _overlays.constFind(gameId); overlay != _overlays.constEnd() && snapshot.is_object())
         for (const auto& [key, value] : overlay->items())
             snapshot[key] = value;

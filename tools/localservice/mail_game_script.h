@@ -21,8 +21,6 @@ public:
     // Fields laid over every snapshot of the game, key by key (null removes nothing: it is
     // written as null).
     void overlay(qint64 gameId, const Json& fields);
-    // The game's next snapshot, whole, in place of the one its state gives (once).
-    void nextSnapshot(qint64 gameId, const Json& snapshot);
     // The moves the next start plays in turn and reveals: {"color", "x", "y", "auto"},
     // x and y null for a pass.
     void revealOnStart(qint64 gameId, const Json& events);
@@ -51,7 +49,6 @@ public:
 
 private:
     QHash<qint64, Json> _overlays;
-    QHash<qint64, Json> _next;
     QHash<qint64, Json> _reveals;
     QHash<qint64, int> _withoutHit;
     QHash<qint64, QList<TimeoutRefusal>> _timeoutRefusals;

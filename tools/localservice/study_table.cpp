@@ -210,14 +210,6 @@ void StudyTable::broadcast(const Json& message)
         _deliver(member, message);
 }
 
-QStringList StudyTable::memberNames() const
-{
-    QStringList names;
-    for (const Member& m : _members)
-        names.append(m.name);
-    return names;
-}
-
 std::optional<QString> StudyTable::holder() const
 {
     return _holder ? std::optional(_members.value(*_holder).name) : std::nullopt;

@@ -58,7 +58,6 @@ public:
     // The AI book that answers the room's joint AI requests.
     void setAiBook(AiBook* book) { _aiBook = book; }
 
-    QStringList memberNames() const;
     std::optional<QString> holder() const;
     const RefTree& tree() const { return _tree; }
     const QMap<int, QString>& comments() const { return _comments; }

@@ -38,21 +38,6 @@ QList<T> ofKindTab(const QList<T>& items, const std::optional<QString>& kindTab)
 
 }  // namespace
 
-QString mailBoxKindText(MailBoxKind box)
-{
-    switch (box) {
-    case MailBoxKind::inbox:
-        return QStringLiteral("MailBoxKind.inbox");
-    case MailBoxKind::sent:
-        return QStringLiteral("MailBoxKind.sent");
-    case MailBoxKind::trash:
-        return QStringLiteral("MailBoxKind.trash");
-    case MailBoxKind::finished:
-        break;
-    }
-    return QStringLiteral("MailBoxKind.finished");
-}
-
 const QStringList& mailKinds()
 {
     static const QStringList kinds{QStringLiteral("ranking"), QStringLiteral("friendly"), QStringLiteral("free")};

@@ -38,9 +38,6 @@ using MailSendQueue = QList<MailQueueItem>;
 // send queue is restored and reconciled with the server, and the member's record counts.
 namespace mail_room_screen {
 
-// "MailBoxKind." + the value's name.
-QString mailBoxKindText(MailBoxKind box);
-
 // "ranking", "friendly", "free": the fixed order of the kinds.
 const QStringList& mailKinds();
 // "ルカノ", "交遊", "自由"; "全部" for any other key.

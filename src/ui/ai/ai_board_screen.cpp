@@ -58,19 +58,6 @@ AiBoardScreen::AiBoardScreen(AiBoardArgs args, QWidget* parent) : KvPage(parent)
     _render();
 }
 
-void AiBoardScreen::setTabBody(int tab, Part body)
-{
-    if (tab >= 0 && tab < kTabs)
-        _bodies[tab] = std::move(body);
-    _render();
-}
-
-void AiBoardScreen::setGraph(Part graph)
-{
-    _graph = std::move(graph);
-    _render();
-}
-
 QString AiBoardScreen::messageText() const
 {
     return _message->isHidden() ? QString() : _message->text();

@@ -38,11 +38,6 @@ public:
     AiBoardArea* boardArea() const { return _boardArea; }
     bool wide() const { return _wide; }
 
-    // The places of the panel: the body of tab i and the graph with the averages table in
-    // the upper box. An empty place shows nothing.
-    void setTabBody(int tab, Part body);
-    void setGraph(Part graph);
-
     QString messageText() const;
     // The watched job's status line, empty while none is watched.
     QString statusLine() const;

@@ -472,16 +472,4 @@ void gvSetPageWide(QWidget* frame, bool wide)
         page->setWide(wide);
 }
 
-QWidget* gvPanelWrap348(bool scroll, QWidget* column)
-{
-    if (!scroll)
-        return column;
-    auto* view = new QScrollArea;
-    view->setWidget(column);
-    view->setWidgetResizable(true);
-    view->setFrameShape(QFrame::NoFrame);
-    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    return view;
-}
-
 }  // namespace game_view_parts

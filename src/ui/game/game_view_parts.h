@@ -69,8 +69,6 @@ QWidget* gvMessageBox(const QList<GvMsgLine>& lines, int height);
 // Shows `lines` in a box of gvMessageBox in place, when it holds as many lines; false when
 // it does not, and the box is left as it was.
 bool gvRefillMessageBox(QWidget* box, const QList<GvMsgLine>& lines);
-// The column itself, or inside a vertical scroll view.
-QWidget* gvPanelWrap348(bool scroll, QWidget* column);
 
 // A place in a screen's side column that holds one part at a time, and the part put in
 // it (the one before deleted; null leaves it empty). The part takes its polished size.

@@ -192,16 +192,6 @@ void KifuSearchScreen::setKindChosen(const QString& kind, bool chosen)
     _render();
 }
 
-void KifuSearchScreen::chooseRanks(std::optional<int> upper, std::optional<int> lower)
-{
-    const auto pick = [this](std::optional<int> at, QComboBox* box, std::optional<RankRung>& chosen) {
-        chosen = at && *at >= 0 && *at < _ladder.size() ? std::optional<RankRung>(_ladder.at(*at)) : std::nullopt;
-        box->setCurrentIndex(chosen ? *at + 1 : 0);
-    };
-    pick(upper, _upperBox, _upper);
-    pick(lower, _lowerBox, _lower);
-}
-
 void KifuSearchScreen::onStart()
 {
     listen(_lobby, &LobbyClient::rankLadder, [this](const QList<RankRung>& ladder) { _onLadder(ladder); });

@@ -49,7 +49,6 @@ public:
     QPushButton* searchButton() const { return _searchButton; }
     QLineEdit* field(int which) const;  // 0 start, 1 end, 2 first name, 3 second name
     void setKindChosen(const QString& kind, bool chosen);
-    void chooseRanks(std::optional<int> upper, std::optional<int> lower);  // indexes into the ladder
     // The line above the list: the count, "該当する棋譜がありません", or empty.
     QString countText() const;
 
