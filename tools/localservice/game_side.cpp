@@ -112,6 +112,15 @@ std::optional<QString> GameSide::extendLesson(const QString& gameId, qint64 memb
     return std::nullopt;
 }
 
+bool GameSide::fixStart(const QString& gameId, int inSec)
+{
+    GameTable* game = table(gameId);
+    if (!game || !game->fixStart(inSec))
+        return false;
+    _update(gameId, 0, GameTable::Act{std::nullopt, u"start_fixed"_s, Json()});
+    return true;
+}
+
 void GameSide::appointRecorder(const QString& gameId, qint64 memberId)
 {
     GameTable* game = table(gameId);

@@ -78,6 +78,9 @@ public:
     bool loseByLine(const QString& gameId, int colour);
     // A lesson's pupil gets `seconds` more main time; answers the refusal, if any.
     std::optional<QString> extendLesson(const QString& gameId, qint64 memberId, int seconds);
+    // An event game's fixed start, `inSec` from now (GameTable::fixStart), told to its
+    // lines at once; false when the game cannot take one.
+    bool fixStart(const QString& gameId, int inSec);
     // Another member records the game from now on: the lines of the recorder before are
     // told, and their entries are refused from then on.
     void appointRecorder(const QString& gameId, qint64 memberId);

@@ -96,6 +96,8 @@ GameTable::GameTable(const QString& id, const GameSetup& setup)
     }
     if (_setup.startByPlayers && !_setup.relay) {
         _status = u"pregame"_s;
+        if (_setup.fixedStartSec >= 0)
+            fixStart(_setup.fixedStartSec);
         return;
     }
     _beginPlay();
@@ -120,10 +122,25 @@ int GameTable::_secondsLeft(qint64 deadlineMs)
     return left <= 0 ? 0 : int((left + 999) / 1000);
 }
 
+bool GameTable::startEnabled() const
+{
+    return !_fixedStartMs || Clock::current().monotonicMs() >= *_fixedStartMs;
+}
+
+bool GameTable::fixStart(int inSec)
+{
+    if (_status != u"pregame"_s || _setup.relay || !_startPressed.isEmpty())
+        return false;
+    _fixedStartMs = Clock::current().monotonicMs() + qint64(std::max(0, inSec)) * 1000;
+    return true;
+}
+
 GameTable::Act GameTable::_pressStart(int colour)
 {
     if (_status != u"pregame"_s || _setup.relay || _startPressed.contains(colour))
         return _refuse(kTableWrongPhase);
+    if (!startEnabled())
+        return _refuse(u"定刻になりましたら、［開始］が押せるようになります。"_s);
     _startPressed.append(colour);
     if (_startPressed.size() == 1) {
         _startDeadlineMs = Clock::current().monotonicMs() + kStartLimitSec * 1000;
@@ -513,6 +530,9 @@ GameTable::Act GameTable::_endgame(int colour, const QString& type, const Json& 
 
 GameTable::Act GameTable::timeOut(int window)
 {
+    // The fixed start has passed once its window runs out: 開始 may be pressed now.
+    if (window == kFixedStartWindow && _status == u"pregame"_s && _fixedStartMs && startEnabled())
+        return {std::nullopt, u"start_open"_s, Json(), false, 0};
     const std::optional<std::pair<int, int>> running = this->window();
     if (!running || running->first != window)
         return _refuse(kTableWrongPhase);
@@ -520,6 +540,8 @@ GameTable::Act GameTable::timeOut(int window)
         return _afterStart(0, u"start_game"_s);
     if (window == kSetupWindow)
         return _placeFixed(0, u"place_fixed"_s);
+    if (window == kGraceWindow)
+        return _afterStart(0, u"start_game"_s);
     return _endgameOutcome(u"eg_timeout"_s, 0, _endgameTable.timeOut());
 }
 
@@ -527,6 +549,11 @@ std::optional<std::pair<int, int>> GameTable::window() const
 {
     if (_status == u"pregame"_s && _startDeadlineMs)
         return std::pair(kStartWindow, _secondsLeft(*_startDeadlineMs));
+    if (_status == u"pregame"_s && _fixedStartMs) {
+        if (!startEnabled())
+            return std::pair(kFixedStartWindow, _secondsLeft(*_fixedStartMs));
+        return std::pair(kGraceWindow, _secondsLeft(*_fixedStartMs + kEventGraceSec * 1000));
+    }
     if (_status == u"setup"_s && _setupDeadlineMs)
         return std::pair(kSetupWindow, _secondsLeft(*_setupDeadlineMs));
     const std::optional<int> limit = _status == u"negotiation"_s ? _endgameTable.timeLimit() : std::nullopt;
@@ -681,9 +708,15 @@ Json GameTable::state() const
     s["presence"] = Json{{"black", presence(1)}, {"white", presence(2)}};
     s["observers"] = observers;
     if (_status == u"pregame"_s && !_setup.relay) {
-        Json start{{"enabled", true}, {"pressed", tableInts(_startPressed)}};
+        Json start{{"enabled", startEnabled()}, {"pressed", tableInts(_startPressed)}};
         if (_startDeadlineMs)
             start["remain"] = _secondsLeft(*_startDeadlineMs);
+        if (_fixedStartMs) {
+            // An event game: the time to its fixed start, then the grace for 開始.
+            s["late"] = Json{{"start_remain", _secondsLeft(*_fixedStartMs)}, {"waiting", false}};
+            if (startEnabled())
+                start["grace_remain"] = _secondsLeft(*_fixedStartMs + kEventGraceSec * 1000);
+        }
         s["start"] = start;
     } else {
         s["start"] = Json{{"pressed", Json::array({1, 2})}, {"enabled", false}};

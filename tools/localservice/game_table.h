@@ -48,6 +48,9 @@ struct GameSetup {
     // kSetupLimitSec have passed; other handicap games begin with their stones on the
     // fixed points. Without it play begins at once, the handicap on its fixed points.
     bool startByPlayers = false;
+    // With startByPlayers, an event game's fixed start this many seconds after the game is
+    // made (GameTable::fixStart); -1 for none.
+    int fixedStartSec = -1;
 };
 
 // One game of the local service: the board under the rules of play, the clocks as the
@@ -67,6 +70,9 @@ public:
     // How long the game waits after the first press of 開始, and for black's handicap stones.
     static constexpr int kStartLimitSec = 30;
     static constexpr int kSetupLimitSec = 30;
+    // How long after an event game's fixed start its players may press 開始 before the game
+    // starts by itself.
+    static constexpr int kEventGraceSec = 60;
 
     GameTable(const QString& id, const GameSetup& setup);
 
@@ -78,6 +84,12 @@ public:
     QString status() const { return _status; }
     // The colours that pressed 開始 while the game waits for its start.
     const QList<int>& startPressed() const { return _startPressed; }
+    // Whether 開始 may be pressed now: not before an event game's fixed start.
+    bool startEnabled() const;
+    // Makes a game that waits for its players' start an event game that starts at a fixed
+    // time, `inSec` from now: 開始 can be pressed from then on, for kEventGraceSec; false
+    // for a game under way, or one a player has already started.
+    bool fixStart(int inSec);
     // The result of an ended game.
     const std::optional<Json>& result() const { return _result; }
     int turn() const { return _turn; }
@@ -111,8 +123,11 @@ public:
     RelayEndgame& relayEndgame() { return _relayEg; }
     // The window that runs out, while one does: its number and its seconds. Endgame
     // windows count up from 1; the start's limit is kStartWindow, the setup's kSetupWindow.
+    // An event game's fixed start is kFixedStartWindow, the grace after it kGraceWindow.
     static constexpr int kStartWindow = -1;
     static constexpr int kSetupWindow = -2;
+    static constexpr int kFixedStartWindow = -3;
+    static constexpr int kGraceWindow = -4;
     std::optional<std::pair<int, int>> window() const;
 
     void setPresent(int colour, bool present);
@@ -196,6 +211,7 @@ private:
     QList<int> _startPressed;
     std::optional<qint64> _startDeadlineMs;
     std::optional<qint64> _setupDeadlineMs;
+    std::optional<qint64> _fixedStartMs;  // an event game's start
 
     // A recorded game: its recorder, the venue's clocks, and the result entered and not
     // yet confirmed ({"result", "from", "was_paused"}).

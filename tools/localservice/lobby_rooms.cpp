@@ -549,7 +549,8 @@ void LobbyRooms::_sendMatched(quint64 to, const Game& game, bool toBlack, bool e
     _send(to, m);
 }
 
-QString LobbyRooms::keepSeat(quint64 peer, std::optional<qint64> room, qint64 startInMs, const QString& opponentUid)
+QString LobbyRooms::keepSeat(quint64 peer, std::optional<qint64> room, qint64 seatInMs, int startInSec,
+                             const QString& opponentUid)
 {
     const auto it = _present.find(peer);
     if (it == _present.end() || !_scripted)
@@ -569,14 +570,16 @@ QString LobbyRooms::keepSeat(quint64 peer, std::optional<qint64> room, qint64 st
     ready["game"] = kvjson::fromQString(id);
     ready["room"] = seatRoom;
     _send(peer, ready);
-    // The game begins whether or not the member is still online then; a member who
-    // comes back finds it among the games "online_ok" lists.
+    // The member is seated whether or not still online then; a member who comes back
+    // finds the game among those "online_ok" lists.
     Clock::current()
-        .singleShot(startInMs, &_timers,
-                    [this, id, seatRoom, seat = member.seat, opponent = *opponent, conds] {
+        .singleShot(seatInMs, &_timers,
+                    [this, id, seatRoom, seat = member.seat, opponent = *opponent, conds, startInSec] {
                         const std::shared_ptr<Game> game = _begin(id, seatRoom, seat, opponent, conds, true);
                         if (!game)
                             return;
+                        if (_fixStart)
+                            _fixStart(game->id, startInSec);
                         if (const std::optional<quint64> to = peerOf(seat.uid))
                             _sendMatched(*to, *game, true, true);
                         _sendList(seatRoom);

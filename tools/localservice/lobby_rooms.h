@@ -117,13 +117,19 @@ public:
     // challenged member, who plays white, as its teacher ("lesson_pro").
     void challenge(quint64 peer, const QString& uid, const Json& conds, const Json* lesson = nullptr);
     // A seat the server keeps for an online member entered in an event of `room` (its own
-    // room when none): "event_seat_ready" names the seat's game at once, and `startInMs`
-    // later on the program's clock the game begins with the member as black against
-    // `opponentUid`, a resident of that room free to play, or the scripted opponent when
-    // none is named; its "matched" marks it as a seat ("event_seat"). In the lesson room a
-    // resident opponent is the lesson's teacher. Answers the game's id; empty for a member
-    // not online, without a scripted opponent, or with no such resident.
-    QString keepSeat(quint64 peer, std::optional<qint64> room, qint64 startInMs, const QString& opponentUid = {});
+    // room when none): "event_seat_ready" names the seat's game at once, and `seatInMs`
+    // later on the program's clock the member is seated: the game is made with the member
+    // as black against `opponentUid`, a resident of that room free to play, or the
+    // scripted opponent when none is named, and its "matched" marks it as a seat
+    // ("event_seat"). The game starts at its fixed time, `startInSec` after the seating
+    // (through the fixed-start hook). In the lesson room a resident opponent is the
+    // lesson's teacher. Answers the game's id; empty for a member not online, without a
+    // scripted opponent, or with no such resident.
+    QString keepSeat(quint64 peer, std::optional<qint64> room, qint64 seatInMs, int startInSec,
+                     const QString& opponentUid = {});
+    // How a seat's game gets its fixed start.
+    using FixedStart = std::function<void(const QString& gameId, int inSec)>;
+    void setFixedStart(FixedStart fix) { _fixStart = std::move(fix); }
     void confirm(quint64 peer, qint64 oid);
     void decline(quint64 peer, qint64 oid);
     void extend(quint64 peer, qint64 oid);
@@ -173,6 +179,7 @@ private:
     GameMaker _makeGame;
     GameLookup _gameLookup;
     PlacesLookup _placesLookup;
+    FixedStart _fixStart;
     std::optional<LobbySeat> _scripted;
     ScriptedMatch _scriptedMatch;
     QObject _timers;  // the context of the scripted opponent's delays

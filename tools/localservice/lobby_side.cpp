@@ -356,11 +356,11 @@ bool LobbySide::offerScriptedTo(const MemberBook::Member& member)
     return peer && _rooms.offerScripted(*peer);
 }
 
-QString LobbySide::keepSeatFor(const MemberBook::Member& member, std::optional<qint64> room, qint64 startInMs,
-                               const QString& opponentUid)
+QString LobbySide::keepSeatFor(const MemberBook::Member& member, std::optional<qint64> room, qint64 seatInMs,
+                               int startInSec, const QString& opponentUid)
 {
     const std::optional<quint64> peer = _onlinePeer(lobbyMemberUid(member));
-    return peer ? _rooms.keepSeat(*peer, room, startInMs, opponentUid) : QString();
+    return peer ? _rooms.keepSeat(*peer, room, seatInMs, startInSec, opponentUid) : QString();
 }
 
 void LobbySide::adoptGame(const QString& gameId, const MemberBook::Member& black, const MemberBook::Member& white)

@@ -72,8 +72,9 @@ public:
     bool offerScriptedTo(const MemberBook::Member& member);
     // A seat kept for an online member in an event (`LobbyRooms::keepSeat`); answers the
     // game's id, empty when none could be kept.
-    QString keepSeatFor(const MemberBook::Member& member, std::optional<qint64> room, qint64 startInMs,
-                        const QString& opponentUid);
+    QString keepSeatFor(const MemberBook::Member& member, std::optional<qint64> room, qint64 seatInMs,
+                        int startInSec, const QString& opponentUid);
+    void setFixedStart(LobbyRooms::FixedStart fix) { _rooms.setFixedStart(std::move(fix)); }
 
     // A game between two members that the lobby did not make; "online_ok" lists it for
     // both, so their clients rejoin it.

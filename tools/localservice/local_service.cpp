@@ -85,6 +85,7 @@ LocalService::LocalService(QObject* parent)
         }
         return _game.createGame(setup, id);
     });
+    _lobby.setFixedStart([this](const QString& gameId, int inSec) { _game.fixStart(gameId, inSec); });
     // The lesson service knows a member's card from the lobby's account, and its
     // teachers stand in the lobby's lesson room.
     _lessons.setCardCheck([this](qint64 memberId) { return _lobby.cardRegistered(memberId); });

@@ -141,9 +141,8 @@ void ScriptedSeat::_start()
     if (!table || table->setup().relay || _startPending)
         return;
     const QString status = table->status();
-    const char* type = status == u"pregame"_s && !table->startPressed().contains(_colour) ? "start_game"
-                     : status == u"setup"_s && _colour == 1                                 ? "place_fixed"
-                                                                                             : nullptr;
+    const bool toPress = status == u"pregame"_s && table->startEnabled() && !table->startPressed().contains(_colour);
+    const char* type = toPress ? "start_game" : status == u"setup"_s && _colour == 1 ? "place_fixed" : nullptr;
     if (!type)
         return;
     // Not inside the update that told of it; no thinking time, so not on the program's clock.

@@ -21,8 +21,9 @@ class MemberBook;
 // /local/scripted_offer" ({"member"}) has the lobby's scripted opponent offer that member,
 // online in a room, a game at once; "POST /local/event_seat" ({"member", "room" (default the
 // member's), "opponent" (the user id of a resident of that room; default the scripted
-// opponent), "start_sec" (default 5)}) keeps a seat of an event for that member, whose
-// game begins after "start_sec" seconds.
+// opponent), "seat_sec" (default 5), "start_sec" (default 300)}) keeps a seat of an event
+// for that member, who is seated at its game after "seat_sec" seconds; the game starts at
+// its fixed time, "start_sec" seconds after the seating.
 class SeatDesk {
 public:
     static constexpr qint64 kAutoThinkMs = 2000;

@@ -164,6 +164,31 @@ private slots:
         QVERIFY(waitUntil([&] { return _black->last().moveNo == 1; }));
     }
 
+    // An event game: 開始 waits for the fixed start, and the game starts by itself when
+    // nobody presses it within the grace; a game under way takes no fixed start.
+    void anEventGamesFixedStart()
+    {
+        QVERIFY(open(0));
+        QVERIFY(_rig->games().fixStart(_game, 60));
+        QVERIFY(waitUntil([&] { return _black->last().hasLate; }));
+        QCOMPARE(_black->last().lateStartRemain, std::optional<int>(60));
+        QCOMPARE(_black->last().startEnabled, std::optional<bool>(false));
+        QCOMPARE(_black->last().startGraceRemain, std::nullopt);
+        _black->client.sendStartGame();
+        QVERIFY(waitUntil([&] { return !_black->probe.errors.isEmpty(); }));
+        QCOMPARE(_black->probe.errors.last(), u"定刻になりましたら、［開始］が押せるようになります。"_s);
+
+        _rig->clock->advance(60'000);
+        QVERIFY(waitUntil([&] { return _black->last().startEnabled == std::optional<bool>(true); }));
+        QCOMPARE(_black->last().lateStartRemain, std::optional<int>(0));
+        QCOMPARE(_black->last().startGraceRemain, std::optional<int>(GameTable::kEventGraceSec));
+        QVERIFY(_black->last().startPressed.isEmpty());
+        _rig->clock->advance(GameTable::kEventGraceSec * 1000);
+        QVERIFY(reaches(u"playing"_s));
+        QVERIFY(!_black->last().hasLate);
+        QVERIFY(!_rig->games().fixStart(_game, 60));
+    }
+
     // The scripted player is ready at once: it presses 開始 and, as black, takes 定型.
     void aScriptedPlayerIsReady()
     {

@@ -1,6 +1,7 @@
 #include "engine/conds/setup_conds.h"
 #include "engine/sgf_reader.h"
 #include "localservice/local_service.h"
+#include "localservice/game_table.h"
 #include "localservice/lesson_api.h"
 #include "localservice/lobby_records.h"
 #include "localservice/lobby_rooms.h"
@@ -387,8 +388,9 @@ private slots:
     }
 
     // A seat kept for an event: its game is named at once, in the lesson room as a lesson
-    // seat; it begins at the start time as a seat of the member against the opponent, a
-    // resident of the room or else the scripted opponent. What cannot be kept is refused.
+    // seat; at the seating time it is made as a seat of the member against the opponent,
+    // a resident of the room or else the scripted opponent, and it waits for its fixed
+    // start before 開始 can be pressed. What cannot be kept is refused.
     void seatsKeptForEvents_data()
     {
         QTest::addColumn<qint64>("room");
@@ -398,7 +400,7 @@ private slots:
         QTest::addColumn<qint64>("gameRoom");
         QTest::newRow("own room") << qint64(1) << QByteArray(R"({"member":"taro"})") << u"seatReady"_s
                                   << u"練習相手"_s << qint64(1);
-        QTest::newRow("another room") << qint64(0) << QByteArray(R"({"member":"taro","room":2,"start_sec":30})")
+        QTest::newRow("another room") << qint64(0) << QByteArray(R"({"member":"taro","room":2,"seat_sec":30,"start_sec":60})")
                                       << u"seatReady"_s << u"練習相手"_s << qint64(2);
         QTest::newRow("a lesson") << LessonApi::kLessonRoom << QByteArray(R"({"member":"taro","opponent":"r6-1"})")
                                   << u"lessonSeatReady"_s << u"星野 光"_s << LessonApi::kLessonRoom;
@@ -448,9 +450,10 @@ private slots:
         QVERIFY(!game.isEmpty());
         QVERIFY(events.waitFor(ready + u' ' + game));
 
-        // Nothing begins before the start time.
-        const qint64 startMs = localInt(kvjson::parse(QByteArrayView(request)), "start_sec", 5, 0, 3600) * 1000;
-        _clock->advance(startMs - 1);
+        // Nobody is seated before the seating time.
+        const Json asked = kvjson::parse(QByteArrayView(request));
+        const qint64 seatMs = localInt(asked, "seat_sec", 5, 0, 3600) * 1000;
+        _clock->advance(seatMs - 1);
         QTest::qWait(100);
         QVERIFY(events.matches.isEmpty());
         _clock->advance(1);
@@ -469,6 +472,23 @@ private slots:
         QCOMPARE(state.blackPlayer->name, user->name);
         QCOMPARE(state.whitePlayer->name, opponent);
         QCOMPARE(state.lessonPro(), gameRoom == LessonApi::kLessonRoom ? std::optional<QString>(u"white"_s) : std::nullopt);
+
+        // 開始 waits for the fixed start; then the opponent presses it at once, and the
+        // member's press starts play.
+        const int startSec = int(localInt(asked, "start_sec", 300, 0, 3600));
+        QCOMPARE(state.status, u"pregame"_s);
+        QVERIFY(state.hasLate);
+        QCOMPARE(state.lateStartRemain, std::optional<int>(startSec));
+        QCOMPARE(state.startEnabled, std::optional<bool>(false));
+        board.sendStartGame();
+        QVERIFY(waitUntil([&] { return probe.errors.contains(u"定刻になりましたら、［開始］が押せるようになります。"_s); }));
+        _clock->advance(qint64(startSec) * 1000);
+        QVERIFY(waitUntil([&] { return probe.states.last().startPressed == QList<int>{2}; }));
+        QCOMPARE(probe.states.last().startEnabled, std::optional<bool>(true));
+        QCOMPARE(probe.states.last().startRemain, std::optional<int>(GameTable::kStartLimitSec));
+        board.sendStartGame();
+        QVERIFY(waitUntil([&] { return probe.states.last().status == u"playing"_s; }));
+
         // The seat's room lists its game.
         events.take();
         lobby.requestGames(gameRoom);
