@@ -254,6 +254,8 @@ void RealtimeGameScreen::_redraw(int parts)
         _refreshBoard();
     if (parts & GameRoom::framePart)
         _refreshFrame();
+    else if ((parts & GameRoom::clockPart) && (_room->pregame() || _room->setupPhase()))
+        _rebuildMessageBox();  // the start's lines tell the time left: they count with the clock
     if (parts & (GameRoom::clockPart | GameRoom::framePart))
         _refreshClocks();
     if (parts & (GameRoom::chatPart | GameRoom::framePart))

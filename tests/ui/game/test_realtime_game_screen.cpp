@@ -433,6 +433,30 @@ private slots:
         QVERIFY(board().paints() > moved);
     }
 
+    // An event game's start line tells the time left, and counts it down with the clock
+    // between the states.
+    void theStartLineCountsDown()
+    {
+        GameSetup setup = RoomRig::nineLines();
+        setup.startByPlayers = true;
+        setup.fixedStartSec = 0;
+        _rig = std::make_unique<RoomRig>(1, setup);
+        QVERIFY(_rig->ready());
+        _screen = std::make_unique<RealtimeGameScreen>(argsFor(1));
+        QVERIFY(showWithBody(QSize(1000, 700)));
+        const auto line = [this] {
+            const QList<game_view_parts::GvMsgLine> lines = _screen->messageLines();
+            return lines.isEmpty() ? QString() : lines.first().text;
+        };
+        // The scripted white presses 開始 at once.
+        QTRY_COMPARE(line(), u"お相手が［開始］を押されました。［開始］を押してください（あと 00:30 で始まります）。"_s);
+        for (int s = 0; s < 5; ++s) {
+            _rig->advance(1000);
+            settle();
+        }
+        QCOMPARE(line(), u"お相手が［開始］を押されました。［開始］を押してください（あと 00:25 で始まります）。"_s);
+    }
+
     void closingEndsTheRoom()
     {
         QVERIFY(open(1));
