@@ -228,12 +228,16 @@ GameTable::Act GameTable::act(int colour, const Json& message)
     if (type == u"resign"_s) {
         if (_status != u"playing"_s && _status != u"negotiation"_s)
             return _refuse(kTableWrongPhase);
+        if (_status == u"playing"_s && colour == _turn)
+            _spend(colour, elapsed);  // the think time up to the resignation counts
         return _finish(u"resign"_s, colour, Json{{"reason", "resign"}, {"winner", _side(3 - colour)}});
     }
     if (type == u"timeout"_s) {
         // The side to move reports that its own clock ran out.
         if (_status != u"playing"_s || colour != _turn)
             return _refuse(kTableWrongPhase);
+        _main[colour] = 0;
+        _periods[colour] = 0;
         return _finish(u"timeout"_s, colour, Json{{"reason", "timeout"}, {"winner", _side(3 - colour)}});
     }
     if (type == u"request_arbitration"_s) {

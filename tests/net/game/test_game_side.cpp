@@ -178,14 +178,17 @@ private slots:
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("result");
-        QTest::newRow("resign") << u"resign"_s << uR"({"reason":"resign","winner":"white"})"_s;
-        QTest::newRow("time-out") << u"timeout"_s << uR"({"reason":"timeout","winner":"white"})"_s;
-        QTest::newRow("arbitration") << u"arbitration"_s << uR"({"reason":"held","arbitration_by":"black"})"_s;
+        QTest::addColumn<int>("blackMain");  // the resigner's think time counts; a time-out leaves none
+        QTest::newRow("resign") << u"resign"_s << uR"({"reason":"resign","winner":"white"})"_s << 595;
+        QTest::newRow("time-out") << u"timeout"_s << uR"({"reason":"timeout","winner":"white"})"_s << 0;
+        QTest::newRow("arbitration") << u"arbitration"_s << uR"({"reason":"held","arbitration_by":"black"})"_s
+                                     << 600;
     }
     void endingsDuringPlay()
     {
         QFETCH(QString, how);
         QFETCH(QString, result);
+        QFETCH(int, blackMain);
         QVERIFY(seatBoth());
         if (how == u"resign"_s)
             _black->client.sendResign(2, 5);
@@ -196,6 +199,7 @@ private slots:
         QVERIFY(waitUntil([&] { return _white->last().status == u"finished"_s; }));
         QCOMPARE(kvjson::toQString(kvjson::dump(*_white->last().result)), result);
         QCOMPARE(_white->client.arbitrationBy(), how == u"arbitration"_s ? std::optional(1) : std::nullopt);
+        QCOMPARE(_white->last().blackMain, blackMain);
     }
 
     void noResultByAgreement()
