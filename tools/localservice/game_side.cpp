@@ -146,6 +146,7 @@ void GameSide::setSeatPresent(const QString& gameId, int colour, bool present)
         return;
     game->setPresent(colour, present);
     _broadcast(gameId, Json{{"type", "update"}, {"event", "presence"}, {"state", game->state()}});
+    emit presenceChanged(gameId);
 }
 
 std::optional<QString> GameSide::actFor(const QString& gameId, int colour, const Json& message)
@@ -279,8 +280,10 @@ void GameSide::_onJoin(QWebSocket* socket, const Json& message)
         joined["honpu"] = game->honpu();
     joined["state"] = game->state();
     _answer(socket, gameId, joined);
-    if (line.colour != 0)
+    if (line.colour != 0) {
         _broadcast(gameId, Json{{"type", "update"}, {"event", "presence"}, {"state", game->state()}}, socket);
+        emit presenceChanged(gameId);
+    }
 }
 
 void GameSide::_onAction(QWebSocket* socket, const Line& line, const QString& type, const Json& message)
@@ -387,6 +390,7 @@ void GameSide::_onGone(QWebSocket* socket)
         if (line.colour != 0) {
             game->setPresent(line.colour, false);
             _broadcast(line.game, Json{{"type", "update"}, {"event", "presence"}, {"state", game->state()}});
+            emit presenceChanged(line.game);
         }
         _refreshObservers(line.game);
     }

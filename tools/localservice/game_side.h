@@ -104,6 +104,8 @@ public:
 signals:
     // After every accepted action of a game, once its update went out.
     void updated(const QString& gameId);
+    // A player of the game came to it or left it.
+    void presenceChanged(const QString& gameId);
     // Once per game, when it has ended (before its last "updated").
     void ended(const QString& gameId);
 

@@ -131,6 +131,7 @@ public:
     std::optional<std::pair<int, int>> window() const;
 
     void setPresent(int colour, bool present);
+    bool present(int colour) const { return (colour == 1 || colour == 2) && _present[colour]; }
     // The observers on the game's lines, after those who watch without a line (the
     // service's own residents: {"name", "rank", "rank_label"} each).
     void setObservers(const QStringList& names) { _observers = names; }

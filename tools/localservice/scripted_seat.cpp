@@ -54,6 +54,10 @@ ScriptedSeat::ScriptedSeat(GameSide& side, const QString& gameId, int colour, QO
     : QObject(parent), _side(side), _gameId(gameId), _colour(colour)
 {
     QObject::connect(&_side, &GameSide::updated, this, &ScriptedSeat::_onUpdated);
+    QObject::connect(&_side, &GameSide::presenceChanged, this, [this](const QString& gameId) {
+        if (gameId == _gameId && _seated)
+            _start();
+    });
     _side.setSeatPresent(_gameId, _colour, true);
     // The turn may be the seat's already; the caller queues its steps first.
     QTimer::singleShot(0, this, [this] { _onUpdated(_gameId); });
@@ -136,12 +140,14 @@ void ScriptedSeat::_answerEndgame()
 
 void ScriptedSeat::_start()
 {
-    // Ready at once: it presses 開始 and, as black, takes the fixed handicap placement.
+    // Ready once its opponent has come: it presses 開始 and, as black, takes the fixed
+    // handicap placement.
     const GameTable* table = _side.table(_gameId);
     if (!table || table->setup().relay || _startPending)
         return;
     const QString status = table->status();
-    const bool toPress = status == u"pregame"_s && table->startEnabled() && !table->startPressed().contains(_colour);
+    const bool toPress = status == u"pregame"_s && table->startEnabled() && table->present(3 - _colour)
+        && !table->startPressed().contains(_colour);
     const char* type = toPress ? "start_game" : status == u"setup"_s && _colour == 1 ? "place_fixed" : nullptr;
     if (!type)
         return;

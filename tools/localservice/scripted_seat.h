@@ -18,7 +18,8 @@ class GameSide;
 // client can play a whole game: it takes the seat as a present player, and plays, passes
 // or resigns when told, at once or as its turn comes; in the endgame it answers each step
 // as told (or never, when told nothing). A game that its players start finds it ready: it
-// presses 開始 as soon as it may and, as black, takes the fixed handicap placement. Its actions reach every line as the updates of a
+// presses 開始 as soon as it may once its opponent has come to the game and, as black,
+// takes the fixed handicap placement. Its actions reach every line as the updates of a
 // player's actions do. Leaving (or destroying the seat) shows the player as gone.
 class ScriptedSeat : public QObject {
     Q_OBJECT

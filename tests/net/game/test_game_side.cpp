@@ -472,7 +472,8 @@ private slots:
         QVERIFY(!_rig->games().fixStart(_game, 60));
     }
 
-    // The scripted player is ready at once: it presses 開始 and, as black, takes 定型.
+    // The scripted player is ready once its opponent has come: it presses 開始 and, as
+    // black, takes 定型.
     void aScriptedPlayerIsReady()
     {
         GameSetup setup;
@@ -482,6 +483,8 @@ private slots:
         setup.startByPlayers = true;
         _game = _rig->newGame(setup);
         ScriptedSeat seat(_rig->games(), _game, 1);
+        QTest::qWait(20);
+        QVERIFY(_rig->games().table(_game)->startPressed().isEmpty());
         _white = std::make_unique<ProbedLink>(_rig->url());
         _white->client.connect(_game, 2, QString(), _rig->whiteToken);
         QVERIFY(waitUntil([&] { return !_white->probe.states.isEmpty() && _white->last().startPressed == QList<int>{1}; }));
