@@ -21,13 +21,18 @@ QPushButton* tab(const QString& label)
 
 void styleTab(QPushButton* tab, bool active, const TabLook& look)
 {
+    // Rooms restyle their tabs at every refresh (a game room at every move): a style sheet
+    // set again polishes the button again, so only a change is set.
     QFont font = tab->font();
     font.setPointSizeF(12);
     font.setBold(active);
-    tab->setFont(font);
-    tab->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 0;"
-                                      " border-bottom: 2px solid %3; }")
-                           .arg(kv_theme::css(look.fill), kv_theme::css(look.text), kv_theme::css(look.line)));
+    if (tab->font() != font)
+        tab->setFont(font);
+    const QString sheet = QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 0;"
+                                         " border-bottom: 2px solid %3; }")
+                              .arg(kv_theme::css(look.fill), kv_theme::css(look.text), kv_theme::css(look.line));
+    if (tab->styleSheet() != sheet)
+        tab->setStyleSheet(sheet);
 }
 
 void copyLines(const QStringList& lines)

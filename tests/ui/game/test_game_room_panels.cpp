@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
 #include <QVBoxLayout>
@@ -74,9 +75,24 @@ struct Watcher {
     std::unique_ptr<GameSession> session;
 };
 
+// Counts the style and font changes of the widgets it watches.
+class StyleEvents : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
+            ++count;
+        return false;
+    }
+};
+
 }  // namespace game_room_panels_test
 
 using game_room_panels_test::RoomPage;
+using game_room_panels_test::StyleEvents;
 using game_room_panels_test::Watcher;
 
 class TestGameRoomPanels : public QObject {
@@ -505,6 +521,25 @@ private slots:
         _screen->selectTopTab(0);
         settle();
         QVERIFY(info.isVisible());
+    }
+
+    // Every update refreshes the chat: one that changes nothing of it leaves its tabs'
+    // fonts and styles alone (each restyle polished the buttons again, at every move).
+    void anUpdateLeavesTheChatTabsAlone()
+    {
+        QVERIFY(open(0));
+        _rig->pushState([](Json&) {});
+        QTRY_VERIFY(_screen->room()._state.has_value());
+        settle();
+        StyleEvents restyles;
+        for (QPushButton* b : chat().findChildren<QPushButton*>())
+            if (b->text() == u"全員"_s || b->text() == u"指定"_s)
+                b->installEventFilter(&restyles);
+        QSignalSpy changed(&_screen->room(), &GameRoom::changed);
+        _rig->pushState([](Json&) {});
+        QTRY_VERIFY(!changed.isEmpty());
+        settle();
+        QCOMPARE(restyles.count, 0);
     }
 
     // Choosing a tab moves nothing: the tab row stays under the pointer for the next
