@@ -7,8 +7,10 @@
 // each tick to the end of its paint pass, and how often the board and the clock cells
 // were painted. Medians of elapsed time and of the processor time of the program's
 // thread. With file names as arguments it also saves pictures of the room: wide, narrow
-// and as a spread-view cell.
+// and as a spread-view cell. Under perf (bench_perf_window.h) only the room's work on the
+// measured updates is recorded.
 
+#include "bench_perf_window.h"
 #include "bench_time.h"
 #include "bench_wait.h"
 #include "localservice/local_service.h"
@@ -165,6 +167,7 @@ int main(int argc, char** argv)
     // Moves on random free points, each side in turn, as the rules allow them.
     std::printf("game room at 760 px, update frame to the end of its paint pass; medians in ms (goal: under 3 ms)\n");
     std::printf("%8s | %10s %10s | %s\n", "moves", "update", "cpu", "board paints");
+    BenchPerfWindow perf;
     std::mt19937 random(20261028);
     int played = 0;
     std::vector<double> cpuAt;
@@ -183,11 +186,15 @@ int main(int argc, char** argv)
                 return 1;
             }
             const int passesBefore = app.passes;
+            // The server (in this thread) has sent the update: from here it is the room's work.
+            if (sampled)
+                perf.open();
             if (!benchWait([&] { return session.state()->moveNo == before + 1 && app.passes > passesBefore; },
                            kRoomBenchCapMs)) {
                 std::fprintf(stderr, "bench_game_room: move %d never showed\n", played + 1);
                 return 1;
             }
+            perf.close();
             if (sampled && arrivedNs >= 0) {
                 times.ms.push_back(double(app.lastPassNs - arrivedNs) / 1e6);
                 times.cpuMs.push_back(double(app.lastPassCpuNs - arrivedCpuNs) / 1e6);
