@@ -56,6 +56,7 @@ QString GameSide::createGame(const GameSetup& setup, const QString& id)
     while (made.isEmpty() || _tables.count(made))
         made = QString::number(_idBase + 1000 + ++_gamesMade);
     _tables[made] = std::make_unique<GameTable>(made, setup);
+    _armWindow(made);  // a fixed start runs from the making
     return made;
 }
 

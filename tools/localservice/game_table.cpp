@@ -114,6 +114,18 @@ void GameTable::_beginPlay()
     }
     _turn = _setupBlack.isEmpty() ? 1 : 2;
     _status = u"playing"_s;
+    if (_fixedStartMs)
+        for (int c : {1, 2})
+            if (!_arrived[c])
+                _lateSinceMs[c] = Clock::current().monotonicMs();
+}
+
+int GameTable::_lateCharge(int colour) const
+{
+    if (!_lateSinceMs[colour])
+        return 0;
+    const qint64 lateSec = (Clock::current().monotonicMs() - *_lateSinceMs[colour]) / 1000;
+    return int(std::min<qint64>(_main[colour], std::max<qint64>(0, lateSec - kLateWaitSec) * kLateMult));
 }
 
 int GameTable::_secondsLeft(qint64 deadlineMs)
@@ -215,6 +227,10 @@ void GameTable::setPresent(int colour, bool present)
         return;
     _present[colour] = present;
     _arrived[colour] = _arrived[colour] || present;
+    if (present && _lateSinceMs[colour]) {
+        _main[colour] -= _lateCharge(colour);
+        _lateSinceMs[colour].reset();
+    }
 }
 
 GameTable::Act GameTable::act(int colour, const Json& message)
@@ -461,7 +477,7 @@ void GameTable::_beginEndgame()
 
 GameTable::Act GameTable::_play(int colour, int x, int y, int elapsed)
 {
-    if (_status != u"playing"_s)
+    if (_status != u"playing"_s || lateWaiting())
         return _refuse(kTableWrongPhase);
     if (colour != _turn)
         return _refuse(u"相手の手番です。"_s);
@@ -482,7 +498,7 @@ GameTable::Act GameTable::_play(int colour, int x, int y, int elapsed)
 
 GameTable::Act GameTable::_pass(int colour, int elapsed)
 {
-    if (_status != u"playing"_s)
+    if (_status != u"playing"_s || lateWaiting())
         return _refuse(kTableWrongPhase);
     if (colour != _turn)
         return _refuse(u"相手の手番です。"_s);
@@ -672,7 +688,16 @@ Json GameTable::state() const
     Json players{{"black", player(_setup.blackName, _setup.blackRank, _setup.blackRankLabel)},
                  {"white", player(_setup.whiteName, _setup.whiteRank, _setup.whiteRankLabel)}};
     const auto presence = [this](int c) {
-        return Json{{"disconnected", _arrived[c] && !_present[c]}, {"disc_remaining", 300}, {"not_arrived", !_arrived[c]}};
+        Json p{{"disconnected", _arrived[c] && !_present[c]}, {"disc_remaining", 300}, {"not_arrived", !_arrived[c]}};
+        if (_lateSinceMs[c] && _status == u"playing"_s) {
+            // The main time as of now and what is left of the allowance: the room runs the
+            // clock down from them until the next state.
+            const qint64 waitedSec = (Clock::current().monotonicMs() - *_lateSinceMs[c]) / 1000;
+            p["late_main"] = _main[c] - _lateCharge(c);
+            p["late_mult"] = kLateMult;
+            p["late_wait"] = std::max<qint64>(0, kLateWaitSec - waitedSec);
+        }
+        return p;
     };
     Json observers = Json::array();
     for (const Json& standing : _standingObservers)
@@ -725,6 +750,8 @@ Json GameTable::state() const
     } else {
         s["start"] = Json{{"pressed", Json::array({1, 2})}, {"enabled", false}};
     }
+    if (_status == u"playing"_s && lateWaiting())
+        s["late"] = Json{{"waiting", true}};
     if (_status == u"setup"_s && _setupDeadlineMs)
         s["setup_remain"] = _secondsLeft(*_setupDeadlineMs);
     s["repeat"] = Json{{"count", 1}};

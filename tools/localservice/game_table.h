@@ -73,6 +73,11 @@ public:
     // How long after an event game's fixed start its players may press 開始 before the game
     // starts by itself.
     static constexpr int kEventGraceSec = 60;
+    // An event game that begins while a player has not come waits for that player: nobody
+    // moves, and once kLateWaitSec have passed the late player's main time runs down at
+    // kLateMult seconds a second, charged when the player comes (never below nothing).
+    static constexpr int kLateWaitSec = 60;
+    static constexpr int kLateMult = 3;
 
     GameTable(const QString& id, const GameSetup& setup);
 
@@ -130,7 +135,10 @@ public:
     static constexpr int kGraceWindow = -4;
     std::optional<std::pair<int, int>> window() const;
 
+    // A player who comes to an event game that waits for it late is charged its lateness.
     void setPresent(int colour, bool present);
+    // Play waits for a player who had not come when the event game began.
+    bool lateWaiting() const { return _lateSinceMs[1] || _lateSinceMs[2]; }
     bool present(int colour) const { return (colour == 1 || colour == 2) && _present[colour]; }
     // The observers on the game's lines, after those who watch without a line (the
     // service's own residents: {"name", "rank", "rank_label"} each).
@@ -177,6 +185,8 @@ private:
     Act _placeFixed(int by, const QString& event);
     Act _afterStart(int by, const QString& event);
     void _beginPlay();
+    // The main time a late player has lost by now.
+    int _lateCharge(int colour) const;
     // Seconds left of a limit that ends at `deadlineMs` on the monotonic clock.
     static int _secondsLeft(qint64 deadlineMs);
     Json _relay() const;
@@ -213,6 +223,7 @@ private:
     std::optional<qint64> _startDeadlineMs;
     std::optional<qint64> _setupDeadlineMs;
     std::optional<qint64> _fixedStartMs;  // an event game's start
+    std::optional<qint64> _lateSinceMs[3];  // since when play waits for each late player
 
     // A recorded game: its recorder, the venue's clocks, and the result entered and not
     // yet confirmed ({"result", "from", "was_paused"}).

@@ -472,6 +472,43 @@ private slots:
         QVERIFY(!_rig->games().fixStart(_game, 60));
     }
 
+    // An event game that begins without white waits for it: nobody moves, white's presence
+    // carries its main time running down after the allowance, and white, come 90 s late,
+    // is charged three times the 30 s past the allowance.
+    void anEventGameWaitsForALatePlayer()
+    {
+        GameSetup setup;
+        setup.size = 9;
+        setup.startByPlayers = true;
+        setup.fixedStartSec = 0;
+        _game = _rig->newGame(setup);
+        _black = std::make_unique<ProbedLink>(_rig->url());
+        _black->client.connect(_game, 1, _rig->black.name, _rig->blackToken);
+        QVERIFY(_black->online());
+        QVERIFY(waitUntil([&] {
+            return !_black->probe.states.isEmpty() && _black->last().startEnabled == std::optional<bool>(true);
+        }));
+        _rig->clock->advance(GameTable::kEventGraceSec * 1000);
+        QVERIFY(reaches(u"playing"_s));
+        QVERIFY(_black->last().lateWaiting);
+        QVERIFY(_black->last().whitePresence->notArrived);
+        QCOMPARE(_black->last().whitePresence->lateMain, std::optional<int>(600));
+        QCOMPARE(_black->last().whitePresence->lateWait, GameTable::kLateWaitSec);
+        QVERIFY(!_black->last().blackPresence->lateMain);
+        _black->client.sendMove(2, 2, 0);
+        QVERIFY(waitUntil([&] { return !_black->probe.errors.isEmpty(); }));
+
+        _rig->clock->advance(90'000);
+        _white = std::make_unique<ProbedLink>(_rig->url());
+        _white->client.connect(_game, 2, _rig->white.name, _rig->whiteToken);
+        QVERIFY(waitUntil([&] { return !_black->last().lateWaiting; }));
+        QCOMPARE(_black->last().whiteMain, 600 - 3 * 30);
+        QCOMPARE(_black->last().blackMain, 600);
+        QVERIFY(!_black->last().whitePresence->lateMain);
+        _black->client.sendMove(2, 2, 0);
+        QVERIFY(waitUntil([&] { return _black->last().moveNo == 1; }));
+    }
+
     // The scripted player is ready once its opponent has come: it presses 開始 and, as
     // black, takes 定型.
     void aScriptedPlayerIsReady()
