@@ -550,7 +550,7 @@ void LobbyRooms::_sendMatched(quint64 to, const Game& game, bool toBlack, bool e
 }
 
 QString LobbyRooms::keepSeat(quint64 peer, std::optional<qint64> room, qint64 seatInMs, int startInSec,
-                             const QString& opponentUid)
+                             const QString& opponentUid, int opponentLateSec)
 {
     const auto it = _present.find(peer);
     if (it == _present.end() || !_scripted)
@@ -574,12 +574,19 @@ QString LobbyRooms::keepSeat(quint64 peer, std::optional<qint64> room, qint64 se
     // finds the game among those "online_ok" lists.
     Clock::current()
         .singleShot(seatInMs, &_timers,
-                    [this, id, seatRoom, seat = member.seat, opponent = *opponent, conds, startInSec] {
-                        const std::shared_ptr<Game> game = _begin(id, seatRoom, seat, opponent, conds, true);
+                    [this, id, seatRoom, seat = member.seat, opponent = *opponent, conds, startInSec,
+                     opponentLateSec] {
+                        const bool late = opponentLateSec > 0;
+                        const std::shared_ptr<Game> game = _begin(id, seatRoom, seat, opponent, conds, !late);
                         if (!game)
                             return;
                         if (_fixStart)
                             _fixStart(game->id, startInSec);
+                        if (late && _scriptedMatch)
+                            Clock::current()
+                                .singleShot(qint64(startInSec + opponentLateSec) * 1000, &_timers,
+                                            [this, gameId = game->id] { _scriptedMatch(gameId, 2); })
+                                .detach();
                         if (const std::optional<quint64> to = peerOf(seat.uid))
                             _sendMatched(*to, *game, true, true);
                         _sendList(seatRoom);

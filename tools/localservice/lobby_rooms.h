@@ -123,10 +123,12 @@ public:
     // scripted opponent when none is named, and its "matched" marks it as a seat
     // ("event_seat"). The game starts at its fixed time, `startInSec` after the seating
     // (through the fixed-start hook). In the lesson room a resident opponent is the
-    // lesson's teacher. Answers the game's id; empty for a member not online, without a
-    // scripted opponent, or with no such resident.
+    // lesson's teacher. With `opponentLateSec`, the opponent comes to the game only that
+    // long after the fixed start, so the game waits for a late player. Answers the game's
+    // id; empty for a member not online, without a scripted opponent, or with no such
+    // resident.
     QString keepSeat(quint64 peer, std::optional<qint64> room, qint64 seatInMs, int startInSec,
-                     const QString& opponentUid = {});
+                     const QString& opponentUid = {}, int opponentLateSec = 0);
     // How a seat's game gets its fixed start.
     using FixedStart = std::function<void(const QString& gameId, int inSec)>;
     void setFixedStart(FixedStart fix) { _fixStart = std::move(fix); }

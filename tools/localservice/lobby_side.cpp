@@ -357,10 +357,10 @@ bool LobbySide::offerScriptedTo(const MemberBook::Member& member)
 }
 
 QString LobbySide::keepSeatFor(const MemberBook::Member& member, std::optional<qint64> room, qint64 seatInMs,
-                               int startInSec, const QString& opponentUid)
+                               int startInSec, const QString& opponentUid, int opponentLateSec)
 {
     const std::optional<quint64> peer = _onlinePeer(lobbyMemberUid(member));
-    return peer ? _rooms.keepSeat(*peer, room, seatInMs, startInSec, opponentUid) : QString();
+    return peer ? _rooms.keepSeat(*peer, room, seatInMs, startInSec, opponentUid, opponentLateSec) : QString();
 }
 
 void LobbySide::adoptGame(const QString& gameId, const MemberBook::Member& black, const MemberBook::Member& white)

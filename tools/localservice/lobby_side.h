@@ -73,7 +73,7 @@ public:
     // A seat kept for an online member in an event (`LobbyRooms::keepSeat`); answers the
     // game's id, empty when none could be kept.
     QString keepSeatFor(const MemberBook::Member& member, std::optional<qint64> room, qint64 seatInMs,
-                        int startInSec, const QString& opponentUid);
+                        int startInSec, const QString& opponentUid, int opponentLateSec = 0);
     void setFixedStart(LobbyRooms::FixedStart fix) { _rooms.setFixedStart(std::move(fix)); }
 
     // A game between two members that the lobby did not make; "online_ok" lists it for

@@ -133,9 +133,10 @@ LocalAnswer SeatDesk::_eventSeat(const LocalRequest& request)
     const qint64 room = localInt(body, "room", -1, -1, 1000);
     const qint64 seatSec = localInt(body, "seat_sec", 5, 0, 24 * 3600);
     const int startSec = int(localInt(body, "start_sec", 300, 0, 24 * 3600));
+    const int lateSec = int(localInt(body, "opponent_late_sec", 0, 0, 24 * 3600));
     const QString id =
         _lobby.keepSeatFor(_members.enter(name), room < 0 ? std::nullopt : std::optional<qint64>(room), seatSec * 1000,
-                           startSec, kvjson::stringOr(body, "opponent").trimmed());
+                           startSec, kvjson::stringOr(body, "opponent").trimmed(), lateSec);
     if (id.isEmpty())
         return deskRefusal(u"その会員はロビーにいないか、お相手が対局できません。"_s);
     return LocalAnswer::json(200, Json{{"ok", true}, {"game", kvjson::fromQString(id)}});

@@ -496,6 +496,45 @@ private slots:
         QVERIFY(std::ranges::any_of(events.gameList, [&](const OngoingGame& g) { return QString::number(g.game) == game; }));
     }
 
+    // An event seat whose opponent comes late: the game begins without it and waits, and
+    // the opponent, come 90 s after play began, is charged three times the 30 s past the
+    // allowance.
+    void aLateOpponentKeepsTheEventGameWaiting()
+    {
+        _service->offerScriptedOpponent(true);
+        const std::unique_ptr<Online> online = signInOnline(1);
+        QVERIFY(online);
+        auto& [user, lobby, events] = *online;
+        const auto [status, body] =
+            postLocal(_service->generalBase() + u"/local/event_seat"_s,
+                      R"({"member":"taro","seat_sec":1,"start_sec":10,"opponent_late_sec":120})");
+        QCOMPARE(status, 200);
+        _clock->advance(1000);
+        QVERIFY(waitUntil([&] { return !events.matches.isEmpty(); }));
+        RealtimeClient board(_service->gameUrl());
+        LinkProbe probe(board);
+        board.connect(events.matches.first().game, 1, user->name, *user->wsToken);
+        QVERIFY(waitUntil([&] { return !probe.states.isEmpty(); }));
+        QVERIFY(probe.states.last().whitePresence->notArrived);
+
+        // The member starts at the fixed time; play begins 30 s later without white.
+        _clock->advance(10'000);
+        QVERIFY(waitUntil([&] { return probe.states.last().startEnabled == std::optional<bool>(true); }));
+        board.sendStartGame();
+        QVERIFY(waitUntil([&] { return probe.states.last().startPressed == QList<int>{1}; }));
+        _clock->advance(GameTable::kStartLimitSec * 1000);
+        QVERIFY(waitUntil([&] { return probe.states.last().status == u"playing"_s; }));
+        QVERIFY(probe.states.last().lateWaiting);
+        const int whiteMain = probe.states.last().whiteMain;
+        QCOMPARE(probe.states.last().whitePresence->lateMain, std::optional<int>(whiteMain));
+
+        // 120 s after the fixed start the opponent comes.
+        _clock->advance(90'000);
+        QVERIFY(waitUntil([&] { return !probe.states.last().lateWaiting; }));
+        QVERIFY(!probe.states.last().whitePresence->notArrived);
+        QCOMPARE(probe.states.last().whiteMain, whiteMain - GameTable::kLateMult * 30);
+    }
+
     // A member who gives lessons shows its places in the lesson room's roster as the
     // resident teachers do: 定員 and 空数 from its terms, "―" once today's slots are closed;
     // elsewhere it is a member like any other.
