@@ -17,6 +17,7 @@ const QString kTableResultWaits = u"結果の確かめ中です。［確定］�
 const QString kTablePaused = u"休憩中です。［再開］を押してから入力してください。"_s;
 const QString kTablePeriods = u"考慮回数はこれ以上変えられません。"_s;
 const QString kTableWinner = u"勝った方を選んでください。"_s;
+const QString kTableOpponentAway = u"お相手がまだお見えでございません（お見えになりましたら、［開始］が押せます）。"_s;
 
 const QStringList kRecordOps{u"move"_s,    u"fix"_s,      u"pass"_s,     u"start"_s,   u"unstart"_s,
                              u"pause"_s,   u"resume"_s,   u"unpause"_s,  u"undo"_s,    u"consider"_s,
@@ -134,9 +135,15 @@ int GameTable::_secondsLeft(qint64 deadlineMs)
     return left <= 0 ? 0 : int((left + 999) / 1000);
 }
 
-bool GameTable::startEnabled() const
+bool GameTable::_fixedStartPassed() const
 {
     return !_fixedStartMs || Clock::current().monotonicMs() >= *_fixedStartMs;
+}
+
+bool GameTable::startEnabled() const
+{
+    // An event game's players start it together: not while one has not come or has left.
+    return _fixedStartPassed() && (!_fixedStartMs || (_present[1] && _present[2]));
 }
 
 bool GameTable::fixStart(int inSec)
@@ -152,7 +159,7 @@ GameTable::Act GameTable::_pressStart(int colour)
     if (_status != u"pregame"_s || _setup.relay || _startPressed.contains(colour))
         return _refuse(kTableWrongPhase);
     if (!startEnabled())
-        return _refuse(u"定刻になりましたら、［開始］が押せるようになります。"_s);
+        return _refuse(_fixedStartPassed() ? kTableOpponentAway : u"定刻になりましたら、［開始］が押せるようになります。"_s);
     _startPressed.append(colour);
     if (_startPressed.size() == 1) {
         _startDeadlineMs = Clock::current().monotonicMs() + kStartLimitSec * 1000;
@@ -551,7 +558,7 @@ GameTable::Act GameTable::_endgame(int colour, const QString& type, const Json& 
 GameTable::Act GameTable::timeOut(int window)
 {
     // The fixed start has passed once its window runs out: 開始 may be pressed now.
-    if (window == kFixedStartWindow && _status == u"pregame"_s && _fixedStartMs && startEnabled())
+    if (window == kFixedStartWindow && _status == u"pregame"_s && _fixedStartMs && _fixedStartPassed())
         return {std::nullopt, u"start_open"_s, Json(), false, 0};
     const std::optional<std::pair<int, int>> running = this->window();
     if (!running || running->first != window)
@@ -570,7 +577,7 @@ std::optional<std::pair<int, int>> GameTable::window() const
     if (_status == u"pregame"_s && _startDeadlineMs)
         return std::pair(kStartWindow, _secondsLeft(*_startDeadlineMs));
     if (_status == u"pregame"_s && _fixedStartMs) {
-        if (!startEnabled())
+        if (!_fixedStartPassed())
             return std::pair(kFixedStartWindow, _secondsLeft(*_fixedStartMs));
         return std::pair(kGraceWindow, _secondsLeft(*_fixedStartMs + kEventGraceSec * 1000));
     }
@@ -743,8 +750,10 @@ Json GameTable::state() const
         if (_fixedStartMs) {
             // An event game: the time to its fixed start, then the grace for 開始.
             s["late"] = Json{{"start_remain", _secondsLeft(*_fixedStartMs)}, {"waiting", false}};
-            if (startEnabled())
+            if (_fixedStartPassed())
                 start["grace_remain"] = _secondsLeft(*_fixedStartMs + kEventGraceSec * 1000);
+            if (_fixedStartPassed() && !startEnabled())
+                start["why"] = kvjson::fromQString(kTableOpponentAway);
         }
         s["start"] = start;
     } else {

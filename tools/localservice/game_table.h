@@ -89,7 +89,8 @@ public:
     QString status() const { return _status; }
     // The colours that pressed 開始 while the game waits for its start.
     const QList<int>& startPressed() const { return _startPressed; }
-    // Whether 開始 may be pressed now: not before an event game's fixed start.
+    // Whether 開始 may be pressed now: not before an event game's fixed start, nor while
+    // one of its players is away (the game starts by itself after the grace all the same).
     bool startEnabled() const;
     // Makes a game that waits for its players' start an event game that starts at a fixed
     // time, `inSec` from now: 開始 can be pressed from then on, for kEventGraceSec; false
@@ -187,6 +188,7 @@ private:
     void _beginPlay();
     // The main time a late player has lost by now.
     int _lateCharge(int colour) const;
+    bool _fixedStartPassed() const;
     // Seconds left of a limit that ends at `deadlineMs` on the monotonic clock.
     static int _secondsLeft(qint64 deadlineMs);
     Json _relay() const;

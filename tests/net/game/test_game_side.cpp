@@ -472,8 +472,9 @@ private slots:
         QVERIFY(!_rig->games().fixStart(_game, 60));
     }
 
-    // An event game that begins without white waits for it: nobody moves, white's presence
-    // carries its main time running down after the allowance, and white, come 90 s late,
+    // An event game without white: 開始 stays closed after the fixed start, the game
+    // begins by itself after the grace and waits for white (nobody moves, white's presence
+    // carries its main time running down after the allowance), and white, come 90 s late,
     // is charged three times the 30 s past the allowance.
     void anEventGameWaitsForALatePlayer()
     {
@@ -485,9 +486,13 @@ private slots:
         _black = std::make_unique<ProbedLink>(_rig->url());
         _black->client.connect(_game, 1, _rig->black.name, _rig->blackToken);
         QVERIFY(_black->online());
+        const QString away = u"お相手がまだお見えでございません（お見えになりましたら、［開始］が押せます）。"_s;
         QVERIFY(waitUntil([&] {
-            return !_black->probe.states.isEmpty() && _black->last().startEnabled == std::optional<bool>(true);
+            return !_black->probe.states.isEmpty() && _black->last().startWhy == std::optional<QString>(away);
         }));
+        QCOMPARE(_black->last().startEnabled, std::optional<bool>(false));
+        _black->client.sendStartGame();
+        QVERIFY(waitUntil([&] { return _black->probe.errors.contains(away); }));
         _rig->clock->advance(GameTable::kEventGraceSec * 1000);
         QVERIFY(reaches(u"playing"_s));
         QVERIFY(_black->last().lateWaiting);
@@ -495,6 +500,7 @@ private slots:
         QCOMPARE(_black->last().whitePresence->lateMain, std::optional<int>(600));
         QCOMPARE(_black->last().whitePresence->lateWait, GameTable::kLateWaitSec);
         QVERIFY(!_black->last().blackPresence->lateMain);
+        _black->probe.errors.clear();
         _black->client.sendMove(2, 2, 0);
         QVERIFY(waitUntil([&] { return !_black->probe.errors.isEmpty(); }));
 

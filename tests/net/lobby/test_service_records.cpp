@@ -496,9 +496,9 @@ private slots:
         QVERIFY(std::ranges::any_of(events.gameList, [&](const OngoingGame& g) { return QString::number(g.game) == game; }));
     }
 
-    // An event seat whose opponent comes late: the game begins without it and waits, and
-    // the opponent, come 90 s after play began, is charged three times the 30 s past the
-    // allowance.
+    // An event seat whose opponent comes late: 開始 stays closed, the game begins by itself
+    // after the grace and waits, and the opponent, come 90 s after play began, is charged
+    // three times the 30 s past the allowance.
     void aLateOpponentKeepsTheEventGameWaiting()
     {
         _service->offerScriptedOpponent(true);
@@ -507,7 +507,7 @@ private slots:
         auto& [user, lobby, events] = *online;
         const auto [status, body] =
             postLocal(_service->generalBase() + u"/local/event_seat"_s,
-                      R"({"member":"taro","seat_sec":1,"start_sec":10,"opponent_late_sec":120})");
+                      R"({"member":"taro","seat_sec":1,"start_sec":10,"opponent_late_sec":150})");
         QCOMPARE(status, 200);
         _clock->advance(1000);
         QVERIFY(waitUntil([&] { return !events.matches.isEmpty(); }));
@@ -517,18 +517,17 @@ private slots:
         QVERIFY(waitUntil([&] { return !probe.states.isEmpty(); }));
         QVERIFY(probe.states.last().whitePresence->notArrived);
 
-        // The member starts at the fixed time; play begins 30 s later without white.
+        // The fixed time passes without white, and play begins after the grace.
         _clock->advance(10'000);
-        QVERIFY(waitUntil([&] { return probe.states.last().startEnabled == std::optional<bool>(true); }));
-        board.sendStartGame();
-        QVERIFY(waitUntil([&] { return probe.states.last().startPressed == QList<int>{1}; }));
-        _clock->advance(GameTable::kStartLimitSec * 1000);
+        QVERIFY(waitUntil([&] { return probe.states.last().startWhy.has_value(); }));
+        QCOMPARE(probe.states.last().startEnabled, std::optional<bool>(false));
+        _clock->advance(GameTable::kEventGraceSec * 1000);
         QVERIFY(waitUntil([&] { return probe.states.last().status == u"playing"_s; }));
         QVERIFY(probe.states.last().lateWaiting);
         const int whiteMain = probe.states.last().whiteMain;
         QCOMPARE(probe.states.last().whitePresence->lateMain, std::optional<int>(whiteMain));
 
-        // 120 s after the fixed start the opponent comes.
+        // 150 s after the fixed start the opponent comes.
         _clock->advance(90'000);
         QVERIFY(waitUntil([&] { return !probe.states.last().lateWaiting; }));
         QVERIFY(!probe.states.last().whitePresence->notArrived);
