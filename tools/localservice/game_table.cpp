@@ -557,7 +557,8 @@ GameTable::Act GameTable::_endgame(int colour, const QString& type, const Json& 
 
 GameTable::Act GameTable::timeOut(int window)
 {
-    // The fixed start has passed once its window runs out: 開始 may be pressed now.
+    // The fixed start has passed once its window runs out: 開始 opens for players who are
+    // both there, and the grace begins.
     if (window == kFixedStartWindow && _status == u"pregame"_s && _fixedStartMs && _fixedStartPassed())
         return {std::nullopt, u"start_open"_s, Json(), false, 0};
     const std::optional<std::pair<int, int>> running = this->window();

@@ -75,7 +75,7 @@ public:
     static constexpr int kEventGraceSec = 60;
     // An event game that begins while a player has not come waits for that player: nobody
     // moves, and once kLateWaitSec have passed the late player's main time runs down at
-    // kLateMult seconds a second, charged when the player comes (never below nothing).
+    // kLateMult seconds a second, charged when the player comes (down to none left).
     static constexpr int kLateWaitSec = 60;
     static constexpr int kLateMult = 3;
 
