@@ -146,8 +146,7 @@ void GameSide::setSeatPresent(const QString& gameId, int colour, bool present)
     if (!game || (colour != 1 && colour != 2))
         return;
     game->setPresent(colour, present);
-    _broadcast(gameId, Json{{"type", "update"}, {"event", "presence"}, {"state", game->state()}});
-    emit presenceChanged(gameId);
+    _sendPresence(gameId);
 }
 
 std::optional<QString> GameSide::actFor(const QString& gameId, int colour, const Json& message)
@@ -281,10 +280,8 @@ void GameSide::_onJoin(QWebSocket* socket, const Json& message)
         joined["honpu"] = game->honpu();
     joined["state"] = game->state();
     _answer(socket, gameId, joined);
-    if (line.colour != 0) {
-        _broadcast(gameId, Json{{"type", "update"}, {"event", "presence"}, {"state", game->state()}}, socket);
-        emit presenceChanged(gameId);
-    }
+    if (line.colour != 0)
+        _sendPresence(gameId, socket);
 }
 
 void GameSide::_onAction(QWebSocket* socket, const Line& line, const QString& type, const Json& message)
@@ -390,8 +387,7 @@ void GameSide::_onGone(QWebSocket* socket)
     if (GameTable* game = table(line.game)) {
         if (line.colour != 0) {
             game->setPresent(line.colour, false);
-            _broadcast(line.game, Json{{"type", "update"}, {"event", "presence"}, {"state", game->state()}});
-            emit presenceChanged(line.game);
+            _sendPresence(line.game);
         }
         _refreshObservers(line.game);
     }
@@ -458,6 +454,15 @@ void GameSide::_countResult(const GameTable& game)
         return;  // no result, a ruling or both lost: nobody's record changes
     _members.addResult(game.setup().blackId, black);
     _members.addResult(game.setup().whiteId, -black);
+}
+
+void GameSide::_sendPresence(const QString& gameId, const QWebSocket* except)
+{
+    const GameTable* game = table(gameId);
+    if (!game)
+        return;
+    _broadcast(gameId, Json{{"type", "update"}, {"event", "presence"}, {"state", game->state()}}, except);
+    emit presenceChanged(gameId);
 }
 
 void GameSide::_armWindow(const QString& gameId)

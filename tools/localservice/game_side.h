@@ -128,6 +128,9 @@ private:
     void _note(const QString& gameId, const QString& text);
     void _answer(QWebSocket* socket, const QString& gameId, const Json& message);
     void _broadcast(const QString& gameId, const Json& message, const QWebSocket* except = nullptr);
+    // Tells the game's lines (but `except`) and presenceChanged's listeners that a player
+    // came or left.
+    void _sendPresence(const QString& gameId, const QWebSocket* except = nullptr);
     void _update(const QString& gameId, int by, const GameTable::Act& act);
     void _refreshObservers(const QString& gameId);
     void _armWindow(const QString& gameId);

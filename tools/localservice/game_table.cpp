@@ -121,12 +121,14 @@ void GameTable::_beginPlay()
                 _lateSinceMs[c] = Clock::current().monotonicMs();
 }
 
+qint64 GameTable::_lateSec(int colour) const
+{
+    return _lateSinceMs[colour] ? (Clock::current().monotonicMs() - *_lateSinceMs[colour]) / 1000 : 0;
+}
+
 int GameTable::_lateCharge(int colour) const
 {
-    if (!_lateSinceMs[colour])
-        return 0;
-    const qint64 lateSec = (Clock::current().monotonicMs() - *_lateSinceMs[colour]) / 1000;
-    return int(std::min<qint64>(_main[colour], std::max<qint64>(0, lateSec - kLateWaitSec) * kLateMult));
+    return int(std::min<qint64>(_main[colour], std::max<qint64>(0, _lateSec(colour) - kLateWaitSec) * kLateMult));
 }
 
 int GameTable::_secondsLeft(qint64 deadlineMs)
@@ -700,10 +702,9 @@ Json GameTable::state() const
         if (_lateSinceMs[c] && _status == u"playing"_s) {
             // The main time as of now and what is left of the allowance: the room runs the
             // clock down from them until the next state.
-            const qint64 waitedSec = (Clock::current().monotonicMs() - *_lateSinceMs[c]) / 1000;
             p["late_main"] = _main[c] - _lateCharge(c);
             p["late_mult"] = kLateMult;
-            p["late_wait"] = std::max<qint64>(0, kLateWaitSec - waitedSec);
+            p["late_wait"] = std::max<qint64>(0, kLateWaitSec - _lateSec(c));
         }
         return p;
     };

@@ -186,7 +186,8 @@ private:
     Act _placeFixed(int by, const QString& event);
     Act _afterStart(int by, const QString& event);
     void _beginPlay();
-    // The main time a late player has lost by now.
+    // How long a late player has kept the game waiting, and the main time it lost by now.
+    qint64 _lateSec(int colour) const;
     int _lateCharge(int colour) const;
     bool _fixedStartPassed() const;
     // Seconds left of a limit that ends at `deadlineMs` on the monotonic clock.

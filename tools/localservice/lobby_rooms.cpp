@@ -1,8 +1,9 @@
 #include "localservice/lobby_rooms.h"
 
+#include "localservice/lesson_api.h"
 #include "localservice/match_terms.h"
-#include "util/game/multi_board_rules.h"
 #include "util/async/clock.h"
+#include "util/game/multi_board_rules.h"
 #include "util/json/json.h"
 #include "util/text/num_read.h"
 
@@ -14,8 +15,6 @@ namespace {
 constexpr qint64 kLobbyDefaultRoom = 0;
 // The peer of a seat that no connection stands for: nothing sent to it goes anywhere.
 constexpr quint64 kLobbyNoPeer = 0;
-// The lesson room, whose games are lessons.
-constexpr qint64 kLobbyLessonRoom = 6;
 
 }  // namespace
 
@@ -563,7 +562,7 @@ QString LobbyRooms::keepSeat(quint64 peer, std::optional<qint64> room, qint64 se
     const QString id = QString::number(_gameIdBase + kFirstOfferGame + _nextOid++);
     Json conds = match_terms::offered(member.conds);
     match_terms::holdRoomTerms(conds, seatRoom);
-    if (seatRoom == kLobbyLessonRoom && !opponentUid.isEmpty())
+    if (seatRoom == LessonApi::kLessonRoom && !opponentUid.isEmpty())
         conds["lesson_pro"] = "white";
     Json ready = Json::object();
     ready["type"] = "event_seat_ready";
