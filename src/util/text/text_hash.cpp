@@ -13,8 +13,11 @@ constexpr qsizetype kQtFastUnits = 8;
 
 size_t kvTextHash(QStringView text, size_t seed) noexcept
 {
+    // The length goes into the seed: on processors with VAES, Qt 6.4's hash of 16 to 32
+    // bytes leaves it out, so "xxxxxxxxx" and "xxxxxxxxxx" fall into one bucket.
     if (text.size() >= kQtFastUnits)
-        return qHashBits(text.utf16(), size_t(text.size()) * sizeof(char16_t), seed);
+        return qHashBits(text.utf16(), size_t(text.size()) * sizeof(char16_t),
+                         seed ^ qHash(size_t(text.size()), seed));
     // At most 14 bytes: the length goes in the top two, so "a" and "a\0" differ.
     quint64 words[2] = {};
     if (!text.isEmpty())
