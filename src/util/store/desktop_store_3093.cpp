@@ -33,11 +33,13 @@ namespace {
 // Short waits for another copy of the program that holds the file for a moment.
 constexpr int kReadTries = 3;
 constexpr unsigned long kReadWaitMs = 40;
-constexpr int kLockTries = 15;
-constexpr unsigned long kLockWaitMs = 30;
-// After those tries a change keeps waiting for the lock in short steps, up to this long
-// in all, before it is written without the lock.
-constexpr qint64 kLockPatienceMs = 2000;
+// A change waits for the lock in short steps up to this long, then is written without it.
+// Copies take turns (below), so the wait covers one change of one other copy: a copy that
+// holds the lock this long is stuck.
+constexpr qint64 kLockPatienceMs = 5000;
+// The turn is held while its holder waits for the lock and, when it gives up, while it
+// writes without it: a little over twice that wait.
+constexpr qint64 kTurnPatienceMs = 12000;
 constexpr unsigned long kLockStepMs = 1;
 constexpr int kRenameTries = 3;
 // A change made without the lock looks at the file again before its rename, and makes
@@ -139,48 +141,85 @@ void unlockWhole(QFile& file)
 #endif
 }
 
-// The exclusive lock on the lock file for the length of one change. The system drops
-// the lock when its holder ends, so a copy of the program that holds it is running and
-// writing: a change written without the lock would overwrite that copy's. After the
-// first tries the change therefore keeps waiting, in short steps (a copy that writes
-// without pause leaves the lock free only for moments), and goes on without the lock
-// only after 2 s in all, so a copy that is stuck cannot stop this one from remembering.
-class StoreLock {
+// An exclusive system lock on one file, taken by polling: the system drops it when its
+// holder ends.
+class FileLock {
 public:
-    explicit StoreLock(const QString& path) : _file(path)
+    explicit FileLock(const QString& path) : _file(path)
     {
-        if (path.isEmpty() || !_file.open(QIODevice::Append, kOwnerFile))
-            return;
-        QElapsedTimer waited;
-        waited.start();
-        for (int i = 0; i < kLockTries; ++i) {
-            if (tryLockWhole(_file)) {
-                _locked = true;
-                return;
-            }
-            QThread::msleep(kLockWaitMs);
-        }
-        while (waited.elapsed() < kLockPatienceMs) {
-            if (tryLockWhole(_file)) {
-                _locked = true;
-                return;
-            }
-            QThread::msleep(kLockStepMs);
-        }
-        _file.close();
+        _open = !path.isEmpty() && _file.open(QIODevice::Append, kOwnerFile);
     }
+    bool tryTake()
+    {
+        if (_open && !_locked)
+            _locked = tryLockWhole(_file);
+        return _locked;
+    }
+    // Keeps trying in steps of `stepMs` until `deadline` has passed on `clock`.
+    bool takeBefore(const QElapsedTimer& clock, qint64 deadline, unsigned long stepMs)
+    {
+        while (!tryTake()) {
+            if (!_open || clock.elapsed() >= deadline)
+                return false;
+            QThread::msleep(stepMs);
+        }
+        return true;
+    }
+    bool open() const { return _open; }
     bool locked() const { return _locked; }
-    ~StoreLock()
+    void release()
     {
         if (_locked)
             unlockWhole(_file);
+        _locked = false;
     }
+    ~FileLock() { release(); }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    QFile _file;
+    bool _open = false;
+    bool _locked = false;
+};
+
+// The exclusive lock on the lock file for the length of one change. The system drops
+// the lock when its holder ends, so a copy of the program that holds it is running and
+// writing: a change written without the lock would overwrite that copy's.
+//
+// Copies take turns for it. A copy that writes without pause frees the lock only for
+// moments and takes it again at once, and one that polls for it could wait in vain until
+// it gave up and wrote over the other's change. So a change first takes the turn (the
+// lock of a second file), then waits for the store's lock, and passes the turn on once it
+// holds it: while one copy waits, no other takes the store's lock before it, and the wait
+// lasts one change of the copy that holds it. It tries in short steps, so that the lock
+// passes between two busy copies at once, and goes on without the lock only when the
+// holder has kept it for 5 s in all, so a copy that is stuck cannot stop this one from
+// remembering. The turn is kept through a change made without the lock, so that two copies
+// never both write without it.
+class StoreLock {
+public:
+    explicit StoreLock(const QString& path)
+        : _turn(path.isEmpty() ? QString() : path + QStringLiteral(".turn")),
+          _file(path.isEmpty() ? QString() : path + QStringLiteral(".lock"))
+    {
+        if (!_file.open())
+            return;
+        QElapsedTimer waited;
+        waited.start();
+        _turn.takeBefore(waited, kTurnPatienceMs, kLockStepMs);
+        QElapsedTimer held;
+        held.start();
+        if (_file.takeBefore(held, kLockPatienceMs, kLockStepMs))
+            _turn.release();
+    }
+    bool locked() const { return _file.locked(); }
     StoreLock(const StoreLock&) = delete;
     StoreLock& operator=(const StoreLock&) = delete;
 
 private:
-    QFile _file;
-    bool _locked = false;
+    FileLock _turn;  // released after _file: a change without the lock keeps the turn
+    FileLock _file;
 };
 
 // What a read of the store found.
@@ -340,7 +379,7 @@ void _update(const std::function<void(Json& map)>& mutator)
     if (!dir)
         return;
     const bool haveDir = makeStoreDir(*dir);
-    const StoreLock lock(haveDir ? storeFilePath(*dir) + QStringLiteral(".lock") : QString());
+    const StoreLock lock(haveDir ? storeFilePath(*dir) : QString());
     StoreRead read = readStore();
     if (!read.map)
         return;

@@ -11,10 +11,11 @@
 // "KorVane" under LOCALAPPDATA (else APPDATA). Every read parses the whole file again;
 // every change is a read-modify-write under the lock file "korvane_store.json.lock",
 // written through a temporary file of this process and renamed into place. All calls
-// are synchronous and may sleep the calling thread for short retries; a change waits up
-// to 2 s for a lock that another running copy holds, and a change made without it looks
-// at the file again before its rename, to keep what another copy wrote meanwhile. The
-// folder and files are created for their owner alone.
+// are synchronous and may sleep the calling thread for short retries. Running copies take
+// turns for the lock (through "korvane_store.json.turn"), so a change waits for one
+// change of another copy; only a copy that holds the lock 5 s is passed over, and a change
+// made without the lock looks at the file again before its rename, to keep what another
+// copy wrote meanwhile. The folder and files are created for their owner alone.
 //
 // The map handed around is a JSON object whose members are all strings, in the order
 // found in the file, so a change keeps the order of the keys it did not touch.

@@ -28,8 +28,8 @@ bool KifuSaveOnce::markIfFirst(const QString& key)
     if (_set.contains(key))
         return false;
     _add(key);
-    _persist();
-    return true;
+    // Another running copy may have saved the game since this one loaded.
+    return !_persist(key);
 }
 
 bool KifuSaveOnce::saved(const QString& key)
@@ -44,7 +44,7 @@ void KifuSaveOnce::mark(const QString& key)
     if (_set.contains(key))
         return;
     _add(key);
-    _persist();
+    _persist(key);
 }
 
 void KifuSaveOnce::resetForTests()
@@ -74,7 +74,16 @@ void KifuSaveOnce::_add(const QString& key)
         _set.remove(_keys.takeFirst());
 }
 
-void KifuSaveOnce::_persist()
+bool KifuSaveOnce::_persist(const QString& key)
 {
-    kifu_saved_store_stub::saveSavedKifuKeys(_keys);
+    // The key is added to what the store holds now, not written with the list in memory:
+    // another running copy keeps its own keys there, and this copy learns them.
+    const std::optional<kifu_saved_store_stub::SavedKifuKeys> stored =
+        kifu_saved_store_stub::addSavedKifuKey(key, kKeptKeys);
+    if (!stored)
+        return false;
+    for (const QString& each : stored->keys)
+        if (!_set.contains(each))
+            _add(each);
+    return stored->known;
 }

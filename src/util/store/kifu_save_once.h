@@ -24,7 +24,8 @@ public:
 private:
     static void _ensureLoaded();
     static void _add(const QString& key);
-    static void _persist();
+    // Stores the key beside those the store holds; true when it was stored already.
+    static bool _persist(const QString& key);
 
     static QStringList _keys;  // oldest first
     static QSet<QString> _set;

@@ -2,6 +2,7 @@
 
 #include "util/json/json.h"
 #include "util/store/desktop_local_storage.h"
+#include "util/store/desktop_store_3093.h"
 
 namespace kifu_saved_store_stub {
 namespace {
@@ -12,15 +13,12 @@ const QString& storeKey()
     return key;
 }
 
-}  // namespace
-
-QStringList loadSavedKifuKeys()
+QStringList keysOfText(const QString& text)
 {
     QStringList keys;
-    const std::optional<QString> text = DesktopLocalStorage::value(storeKey());
-    if (!text || text->isEmpty())
+    if (text.isEmpty())
         return keys;
-    const Json list = kvjson::parse(*text);
+    const Json list = kvjson::parse(text);
     if (!list.is_array())
         return keys;
     for (const Json& element : list) {
@@ -31,12 +29,35 @@ QStringList loadSavedKifuKeys()
     return keys;
 }
 
-void saveSavedKifuKeys(const QStringList& keys)
+}  // namespace
+
+QStringList loadSavedKifuKeys()
 {
-    Json list = Json::array();
-    for (const QString& key : keys)
-        list.push_back(kvjson::fromQString(key));
-    DesktopLocalStorage::setValue(storeKey(), kvjson::toQString(kvjson::dump(list)));
+    return keysOfText(DesktopLocalStorage::value(storeKey()).value_or(QString()));
+}
+
+std::optional<SavedKifuKeys> addSavedKifuKey(const QString& key, qsizetype kept)
+{
+    std::optional<SavedKifuKeys> result;
+    desktop_store_3093::_update([&](Json& map) {
+        const std::string name = kvjson::fromQString(storeKey());
+        const auto it = map.find(name);
+        SavedKifuKeys stored;
+        if (it != map.end())
+            stored.keys = keysOfText(kvjson::toQString(it->get_ref<const Json::string_t&>()));
+        stored.keys.removeDuplicates();
+        stored.known = stored.keys.contains(key);
+        if (!stored.known)
+            stored.keys.append(key);
+        if (stored.keys.size() > kept)
+            stored.keys.remove(0, stored.keys.size() - kept);
+        Json list = Json::array();
+        for (const QString& each : std::as_const(stored.keys))
+            list.push_back(kvjson::fromQString(each));
+        map[name] = kvjson::dump(list);
+        result = std::move(stored);
+    });
+    return result;
 }
 
 }  // namespace kifu_saved_store_stub

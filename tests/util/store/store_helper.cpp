@@ -8,6 +8,9 @@
 //                                             sets prefix0 … one key every ms, each change
 //                                             holding the store's lock hold ms longer (a
 //                                             slow disk)
+//   store_helper gate <key> <gate file>       sets key in one change that, once it has read
+//                                             the store, prints "holding" and waits for the
+//                                             gate file before it writes
 //   store_helper kifu (markIfFirst|saved|mark) <key> …   prints true, false or "-" per call
 
 #include "util/json/json.h"
@@ -62,6 +65,20 @@ int setMode(const QStringList& args)
     return 0;
 }
 
+int gateMode(const QStringList& args)
+{
+    const QString key = args.value(2);
+    const QString gate = args.value(3);
+    desktop_store_3093::_update([&key, &gate](Json& map) {
+        map[kvjson::fromQString(key)] = "v";
+        std::puts("holding");
+        std::fflush(stdout);
+        for (int waited = 0; !QFile::exists(gate) && waited < 60000; waited += 5)
+            QThread::msleep(5);
+    });
+    return 0;
+}
+
 int kifuMode(const QStringList& args)
 {
     for (qsizetype i = 2; i + 1 < args.size(); i += 2) {
@@ -91,6 +108,8 @@ int main(int argc, char** argv)
         return lockMode(args, mode == u"hold");
     if (mode == u"set")
         return setMode(args);
+    if (mode == u"gate")
+        return gateMode(args);
     if (mode == u"kifu")
         return kifuMode(args);
     return 2;

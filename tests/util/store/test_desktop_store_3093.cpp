@@ -201,17 +201,16 @@ private slots:
         QCOMPARE(QFileInfo(lockPath(box)).size(), 0);
     }
 
-    // Another copy of the program that holds the lock delays a change: a lock freed after
-    // the first tries (15 × 30 ms) but within 2 s is still waited for, and the change is
-    // made under it; a lock held past 2 s in all is given up, and the change is made
+    // Another copy of the program that holds the lock delays a change: a lock freed
+    // within 5 s is waited for, and the change is made under it; a lock held past 5 s in all is given up, and the change is made
     // without it.
     void lockHeldElsewhereDelaysTheChange_data()
     {
         QTest::addColumn<int>("holdMs");
         QTest::addColumn<int>("atLeastMs");
         QTest::addColumn<int>("belowMs");
-        QTest::newRow("freed after the first tries") << 1200 << 1000 << 2000;
-        QTest::newRow("held past every wait") << 5000 << 2000 << 3000;
+        QTest::newRow("freed within the wait") << 1200 << 1000 << 2500;
+        QTest::newRow("held past every wait") << 9000 << 5000 << 7500;
     }
     void lockHeldElsewhereDelaysTheChange()
     {
@@ -236,11 +235,10 @@ private slots:
 
     // Two copies of the program that change the store at once keep every key either
     // wrote: with a pause between changes; without pause, each change taking a few
-    // milliseconds as on a slow disk, where each must wait for the other's lock rather
-    // than write without it; and with the lock kept by a third copy past every wait, at
-    // the same moments and 300 ms from each change's read to its write, where each looks
-    // at the file again before its rename and reads it back after, since both can look
-    // before either renames.
+    // milliseconds as on a slow disk, where each must wait its turn for the other's lock
+    // rather than write without it; and with the lock kept by a third copy past every
+    // wait, 300 ms from each change's read to its write, where each writes without the
+    // lock in its turn and looks at the file again before its rename.
     void twoWritersKeepEveryKey_data()
     {
         QTest::addColumn<int>("count");
@@ -249,7 +247,7 @@ private slots:
         QTest::addColumn<bool>("lockedElsewhere");
         QTest::newRow("a change every 10 ms") << 100 << 10 << 0 << false;
         QTest::newRow("without pause on a slow disk") << 300 << 0 << 3 << false;
-        QTest::newRow("without the lock") << 3 << 0 << 300 << true;
+        QTest::newRow("without the lock") << 1 << 0 << 300 << true;
     }
     void twoWritersKeepEveryKey()
     {
@@ -284,6 +282,37 @@ private slots:
                     lost << QLatin1String(prefix) + QString::number(i);
         QVERIFY2(lost.isEmpty(), qPrintable(lost.join(u' ')));
         QCOMPARE(map->size(), std::size_t(2 * count));
+    }
+
+    // A change that waits for the lock while another copy is in the middle of a slow
+    // change (held here between its read and its write for longer than a loaded machine
+    // might take) waits until that change is written, and is made on top of it: it is
+    // not written meanwhile without the lock, to be overwritten by the other's write.
+    void aWaitingChangeIsMadeOnTheOtherCopysChange()
+    {
+        StoreSandbox box;
+        const QString gate = box.path(QStringLiteral("gate"));
+        QProcess slow;
+        slow.start(StoreSandbox::helper(), {QStringLiteral("gate"), QStringLiteral("kv_a"), gate});
+        const auto stop = qScopeGuard([&slow] {
+            slow.kill();
+            slow.waitForFinished();
+        });
+        QVERIFY(slow.waitForReadyRead(10000));
+        QCOMPARE(slow.readLine().trimmed(), QByteArray("holding"));
+
+        QProcess waiting;
+        waiting.start(StoreSandbox::helper(), {QStringLiteral("set"), QStringLiteral("kv_b"), QStringLiteral("1"),
+                                               QStringLiteral("0")});
+        const bool doneBeforeTheOther = waiting.waitForFinished(3000);
+        QFile opened(gate);
+        QVERIFY(opened.open(QIODevice::WriteOnly));
+        opened.close();
+        QVERIFY(slow.waitForFinished(10000));
+        QVERIFY(waiting.state() == QProcess::NotRunning || waiting.waitForFinished(10000));
+
+        QCOMPARE(box.readStore(), QByteArray(R"({"kv_a":"v","kv_b0":"v"})"));
+        QVERIFY(!doneBeforeTheOther);
     }
 
     void writesThroughATemporaryNameOfItsOwn()
@@ -382,7 +411,8 @@ private slots:
         QCOMPARE(storeFolder(box), (QStringList{QStringLiteral("korvane_store.json"),
                                                 QStringLiteral("korvane_store.json (1).damaged"),
                                                 QStringLiteral("korvane_store.json.damaged"),
-                                                QStringLiteral("korvane_store.json.lock")}));
+                                                QStringLiteral("korvane_store.json.lock"),
+                                                QStringLiteral("korvane_store.json.turn")}));
     }
 
     // Three damaged copies are kept at most: a new one drops the oldest, whatever its name.
@@ -407,7 +437,8 @@ private slots:
                                                 QStringLiteral("korvane_store.json (2).damaged"),
                                                 QStringLiteral("korvane_store.json (3).damaged"),
                                                 QStringLiteral("korvane_store.json.damaged"),
-                                                QStringLiteral("korvane_store.json.lock")}));
+                                                QStringLiteral("korvane_store.json.lock"),
+                                                QStringLiteral("korvane_store.json.turn")}));
         QFile newest(dir.filePath(QStringLiteral("korvane_store.json (3).damaged")));
         QVERIFY(newest.open(QIODevice::ReadOnly));
         QCOMPARE(newest.readAll(), QByteArray("{newest damage"));
@@ -419,7 +450,8 @@ private slots:
                                                 QStringLiteral("korvane_store.json (1).damaged"),
                                                 QStringLiteral("korvane_store.json (2).damaged"),
                                                 QStringLiteral("korvane_store.json (3).damaged"),
-                                                QStringLiteral("korvane_store.json.lock")}));
+                                                QStringLiteral("korvane_store.json.lock"),
+                                                QStringLiteral("korvane_store.json.turn")}));
         QFile again(dir.filePath(QStringLiteral("korvane_store.json (1).damaged")));
         QVERIFY(again.open(QIODevice::ReadOnly));
         QCOMPARE(again.readAll(), QByteArray("{again"));

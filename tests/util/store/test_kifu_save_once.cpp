@@ -72,6 +72,33 @@ private slots:
         QCOMPARE(storedKeys().last(), QStringLiteral("net:0"));
     }
 
+    // Two running copies each mark records while the other runs: the store keeps both
+    // copies' marks, and a copy that marks a record the other saved meanwhile learns it
+    // was saved.
+    void twoRunningCopiesKeepEachOthersMarks()
+    {
+        StoreSandbox box;
+        KifuSaveOnce::resetForTests();
+        QVERIFY(!KifuSaveOnce::saved(QStringLiteral("net:0")));  // this copy has loaded
+        QStringList calls;
+        for (int i = 0; i < 30; ++i)
+            calls << QStringLiteral("mark") << QStringLiteral("net:b%1").arg(i);
+        calls << QStringLiteral("mark") << QStringLiteral("net:both");
+        QCOMPARE(runKifu(calls).size(), 31);
+        for (int i = 0; i < 30; ++i)
+            KifuSaveOnce::mark(QStringLiteral("net:a%1").arg(i));
+        QVERIFY(!KifuSaveOnce::markIfFirst(QStringLiteral("net:both")));
+        QVERIFY(KifuSaveOnce::saved(QStringLiteral("net:b7")));
+
+        const QStringList stored = storedKeys();
+        QCOMPARE(stored.size(), 61);
+        for (int i = 0; i < 30; ++i) {
+            QVERIFY(stored.contains(QStringLiteral("net:a%1").arg(i)));
+            QVERIFY(stored.contains(QStringLiteral("net:b%1").arg(i)));
+        }
+        KifuSaveOnce::resetForTests();
+    }
+
     void loadsLeniently_data()
     {
         QTest::addColumn<QString>("stored");

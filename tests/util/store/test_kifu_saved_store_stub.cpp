@@ -34,11 +34,24 @@ private slots:
         QCOMPARE(kifu_saved_store_stub::loadSavedKifuKeys(), keys);
     }
 
-    void savesAJsonListOfTexts()
+    // A key joins what is stored, however it got there, once, and the oldest go beyond
+    // the bound.
+    void addsToWhatIsStored()
     {
         StoreSandbox box;
-        saveSavedKifuKeys({QStringLiteral("net:1"), QStringLiteral("mail:2")});
-        QCOMPARE(box.readStore(), QByteArray("{\"kv_kifu_saved\":\"[\\\"net:1\\\",\\\"mail:2\\\"]\"}"));
+        DesktopLocalStorage::setValue(QStringLiteral("kv_kifu_saved"), QStringLiteral(R"(["net:1",7,"net:1"])"));
+        auto added = kifu_saved_store_stub::addSavedKifuKey(QStringLiteral("mail:2"), 3);
+        QVERIFY(added);
+        QCOMPARE(added->keys, (QStringList{"net:1", "7", "mail:2"}));
+        QVERIFY(!added->known);
+        QCOMPARE(box.readStore(), QByteArray("{\"kv_kifu_saved\":\"[\\\"net:1\\\",\\\"7\\\",\\\"mail:2\\\"]\"}"));
+
+        added = kifu_saved_store_stub::addSavedKifuKey(QStringLiteral("7"), 3);
+        QVERIFY(added && added->known);
+        added = kifu_saved_store_stub::addSavedKifuKey(QStringLiteral("net:3"), 3);
+        QVERIFY(added && !added->known);
+        QCOMPARE(added->keys, (QStringList{"7", "mail:2", "net:3"}));
+        QCOMPARE(kifu_saved_store_stub::loadSavedKifuKeys(), added->keys);
     }
 };
 
