@@ -14,6 +14,7 @@ class GameSession;
 struct GameSlot {
     GameSession* session = nullptr;
     std::optional<QString> opponentName;  // as the board names the opponent; never empty
+    QString roomName;  // the room the game was made in; empty when the lobby does not know it
     QMetaObject::Connection stateSub;
     QMetaObject::Connection statusSub;
     // A rejoined game waits for its first state (or 4 s) before its board opens.

@@ -7,6 +7,9 @@
 
 #include <QGuiApplication>
 #include <QLocale>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace {
 
@@ -33,5 +36,21 @@ KorvaneApp::KorvaneApp(MethodChannel& closeChannel, QWidget* parent) : QMainWind
     kvNavigatorKey.bind(navigator);
     navigator->push(new LoginScreen);
     setCentralWidget(new KvCloseGuardHost(closeChannel, navigator));
-    resize(1200, 800);
+    // A window taller than the screen (1200×800 on a 1280×800 one) would hide its bottom
+    // rows, and the pages' buttons with them.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen)
+        setGeometry(openGeometry(screen->availableGeometry()));
+    else
+        resize(kOpenSize);
+}
+
+QRect KorvaneApp::openGeometry(const QRect& available, const QMargins& frame)
+{
+    const QRect inside = available.marginsRemoved(frame);
+    const QSize size(std::clamp(kOpenSize.width(), 1, std::max(1, inside.width())),
+                     std::clamp(kOpenSize.height(), 1, std::max(1, inside.height())));
+    QRect place(QPoint(), size);
+    place.moveCenter(inside.center());
+    return place;
 }

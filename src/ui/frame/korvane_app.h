@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMargins>
+#include <QRect>
 
 class MethodChannel;
 
@@ -13,4 +15,13 @@ class KorvaneApp : public QMainWindow {
 public:
     // `closeChannel`: the channel on which the window shell asks before closing.
     explicit KorvaneApp(MethodChannel& closeChannel, QWidget* parent = nullptr);
+
+    // The window's size when nothing limits it.
+    static constexpr QSize kOpenSize{1200, 800};
+    // What the window manager's frame (title bar and borders) may add around the window;
+    // it is known only once the window is shown.
+    static constexpr QMargins kFrameAllowance{8, 40, 8, 8};
+    // Where the window opens in `available` (the screen less its panels): kOpenSize, made
+    // smaller where it would not fit with its frame, and centred.
+    static QRect openGeometry(const QRect& available, const QMargins& frame = kFrameAllowance);
 };

@@ -396,7 +396,7 @@ QWidget* MultiGameScreen::makeBoard(const BoardPlace& place)
     board.gameId = session->gameId();
     board.color = session->color();
     board.kids = _args.kids;
-    board.roomName = _args.room;
+    board.roomName = slot->roomName.isEmpty() ? _args.room : slot->roomName;
     board.session = session;
     board.opponentName = slot->opponentName;
     board.memberType = _args.memberType;
@@ -586,7 +586,8 @@ QWidget* MultiObserveScreen::makeBoard(const BoardPlace& place)
     board.gameId = session->gameId();
     board.color = 0;
     board.kids = _args.kids;
-    board.roomName = _args.room;
+    const QString ownRoom = _args.roomOf ? _args.roomOf(session) : QString();
+    board.roomName = ownRoom.isEmpty() ? _args.room : ownRoom;
     board.session = session;
     board.memberType = _args.memberType;
     board.myName = _args.myName;

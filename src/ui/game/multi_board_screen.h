@@ -50,6 +50,9 @@ struct MultiObserveArgs {
     std::function<void(const QString&)> onCurrent;     // told the game id of the board shown
     bool kids = false;
     QString room;
+    // The room each watched game was listed in: a game keeps its own room while the lobby
+    // moves on to another. Null, or an empty answer: `room`.
+    std::function<QString(const GameSession*)> roomOf;
     QString memberType;
     QString myName;
     std::function<void(const std::optional<QString>&)> onActivity;

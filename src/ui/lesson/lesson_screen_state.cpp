@@ -345,6 +345,10 @@ void LessonScreen227State::mergeReload(const KvLessonAnswer& month, const KvLess
     if (cond.ok()) {
         const Json* saved = kvjson::member(cond.body(), "cond");
         _cond = saved && saved->is_object() ? std::optional<Json>(*saved) : std::nullopt;
+        if (_condRefill) {
+            _condRefill = false;
+            _condFilled = false;
+        }
     }
     if (fees.ok()) {
         _fees = fees.rows("fees");
@@ -442,7 +446,7 @@ Pending<std::monostate> LessonScreen227State::_saveMemberCond()
     return operate([=](KvLessonClient& c) { return c.memberConditionSet(handi, minutes, comment); },
                    [this](const KvLessonAnswer& a) {
                        if (a.ok())
-                           _condFilled = false;
+                           _condRefill = true;
                    });
 }
 
@@ -458,7 +462,7 @@ Pending<std::monostate> LessonScreen227State::_saveProCond()
     return operate([terms](KvLessonClient& c) { return c.proConditionSet(terms); },
                    [this](const KvLessonAnswer& a) {
                        if (a.ok())
-                           _condFilled = false;
+                           _condRefill = true;
                    });
 }
 

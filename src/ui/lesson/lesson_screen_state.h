@@ -121,7 +121,7 @@ public:
     void _changed() const;
 
     // Fills the drafts of the member's or the teacher's form from the saved conditions,
-    // once; again after a successful save.
+    // once; again once the conditions of a successful save have been read back.
     void _condFillDraft();
     // The choice lists of the forms.
     QList<qint64> memberMinuteChoices() const;
@@ -159,6 +159,10 @@ public:
     QList<Json> _fees;
     QString _feesNotice;
     bool _condFilled = false;
+    // A save was accepted: the drafts are filled again from the conditions the next reload
+    // reads, not from those held before the save (the tab is drawn again in between, and
+    // refilling then would put the old values back in the form).
+    bool _condRefill = false;
     qint64 _proCapacity = 1;
     qint64 _proMinutes = 30;
     qint64 _proFeeBase = 1650;

@@ -48,7 +48,8 @@ void LobbyMatches::onMatched(const MatchInfo& info)
     case room_lobby_screen::MatchRoute::adopt:
         break;
     }
-    _slots.adoptSession(info.game, int(info.yourColor), info.opponentName.isEmpty() ? info.opponent : info.opponentName);
+    _slots.adoptSession(info.game, int(info.yourColor), info.opponentName.isEmpty() ? info.opponent : info.opponentName,
+                        _slots.roomOfMatch(info));
     if (_st._seeking) {
         _st._seeking = false;
         _screen._showToolBar();
@@ -79,7 +80,7 @@ void LobbyMatches::onRejoin(const RejoinInfo& info)
         return;
     }
     if (_st._slots.size() < room_lobby_screen::kMaxBoards)
-        _slots.adoptSession(info.game, int(info.myColor), info.opponent, true);
+        _slots.adoptSession(info.game, int(info.myColor), info.opponent, QString(), true);
 }
 
 void LobbyMatches::onCancelled(const QString& reason)

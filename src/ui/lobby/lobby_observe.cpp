@@ -49,6 +49,8 @@ void LobbyObserve::observeMulti(const QList<qint64>& ids, bool kentou)
         auto* session =
             new GameSession(QString::number(id), _kids(), 0, _screen.myName(), args.wsToken, args.gameUrl, &_screen);
         _st._observed.append(session);
+        // The games list is the current room's: the game stays in it while the lobby moves on.
+        _st._observedRooms.insert(session, _st._room);
         _st._observeSubs.insert(session, connect(
                                              &session->client(), &RealtimeClient::status, this,
                                              [this, session](const QString& status) { _onStatus(session, status); },
@@ -71,6 +73,7 @@ void LobbyObserve::observeMulti(const QList<qint64>& ids, bool kentou)
     host.onCurrent = [this](const QString& gameId) { _st._observeCurrent = gameId; };
     host.kids = _kids();
     host.room = _st._room;
+    host.roomOf = [this](const GameSession* session) { return _st._observedRooms.value(session); };
     host.memberType = args.memberType;
     host.myName = _screen.myName();
     host.onActivity = [link = QPointer<LobbyClient>(_st._lobby)](const std::optional<QString>& state) {
@@ -110,6 +113,7 @@ void LobbyObserve::closeObserve349(GameSession* session)
         return;
     }
     disconnect(_st._observeSubs.take(session));
+    _st._observedRooms.remove(session);
     bool numeric = false;
     const qint64 id = session->gameId().toLongLong(&numeric);
     if (numeric && _st._lobby)
@@ -127,6 +131,7 @@ void LobbyObserve::closeObserve349(GameSession* session)
 void LobbyObserve::dispose()
 {
     const QList<GameSession*> sessions = std::exchange(_st._observed, {});
+    _st._observedRooms.clear();
     for (GameSession* session : sessions) {
         disconnect(_st._observeSubs.take(session));
         session->close();

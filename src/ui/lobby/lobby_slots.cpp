@@ -15,11 +15,13 @@
 #include "util/lobby/board_slot_rules.h"
 #include "util/lobby/seat_notice_314.h"
 #include "util/lobby/seat_window_once.h"
+#include "util/rooms/korvane_rooms.h"
 #include "util/store/env_settings_global.h"
 
 #include <QLabel>
 
 #include <algorithm>
+#include <climits>
 
 LobbySlots::LobbySlots(RoomLobbyScreen& screen, RoomLobbyState& st) : QObject(&screen), _screen(screen), _st(st) {}
 
@@ -57,7 +59,16 @@ void LobbySlots::_later(std::function<void()> fn)
     QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
 }
 
-void LobbySlots::adoptSession(const QString& gameId, int colour, const QString& opponentName, bool guardTenG)
+QString LobbySlots::roomOfMatch(const MatchInfo& info) const
+{
+    const KvRoomSpec* spec = info.room && *info.room >= INT_MIN && *info.room <= INT_MAX
+        ? korvane_rooms::kvRoomById(int(*info.room))
+        : nullptr;
+    return spec ? spec->name : _st._room;
+}
+
+void LobbySlots::adoptSession(const QString& gameId, int colour, const QString& opponentName, const QString& roomName,
+                              bool guardTenG)
 {
     if (holds(gameId))
         return;
@@ -67,6 +78,7 @@ void LobbySlots::adoptSession(const QString& gameId, int colour, const QString& 
     slot->session = new GameSession(gameId, _kids(), colour, _screen.myName(), args.wsToken, args.gameUrl, &_screen);
     if (!opponentName.isEmpty())
         slot->opponentName = opponentName;
+    slot->roomName = roomName;
     _st._slots.append(slot);
     _st._slotsRev->bump();
 
@@ -245,7 +257,8 @@ void LobbySlots::openPendingSeat()
             const MatchInfo seat = _st._pendingSeats.takeFirst();
             if (holds(seat.game))
                 continue;
-            adoptSession(seat.game, int(seat.yourColor), seat.opponentName.isEmpty() ? seat.opponent : seat.opponentName);
+            adoptSession(seat.game, int(seat.yourColor), seat.opponentName.isEmpty() ? seat.opponent : seat.opponentName,
+                         roomOfMatch(seat));
             if (!firstRoom)
                 firstRoom = seat.room;
         }

@@ -24,8 +24,12 @@ public:
     LobbySlots(RoomLobbyScreen& screen, RoomLobbyState& st);
 
     // Makes a board for a played game, unless one holds the game already; with `guardTenG`
-    // (a rejoined game) its host opens at the game's first state, or after 4 s.
-    void adoptSession(const QString& gameId, int colour, const QString& opponentName, bool guardTenG = false);
+    // (a rejoined game) its host opens at the game's first state, or after 4 s. `roomName`
+    // is the game's own room, empty when not known.
+    void adoptSession(const QString& gameId, int colour, const QString& opponentName, const QString& roomName,
+                      bool guardTenG = false);
+    // The room a matched game was made in: the one the match names, else the current room.
+    QString roomOfMatch(const MatchInfo& info) const;
     // Pushes the playing host, unless it is open or there is no board.
     void openBoard();
     // Gives one board up; `byUser`: the member left it (else the server's end did).

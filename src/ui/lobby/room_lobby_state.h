@@ -54,6 +54,7 @@ struct RoomLobbyState {
     bool _observeOpen = false;        // the watching host is open
     QList<GameSession*> _observed;    // the watched games, in the order they were added; at most 4
     QHash<GameSession*, QMetaObject::Connection> _observeSubs;  // each watched game's line status
+    QHash<const GameSession*, QString> _observedRooms;  // the room each watched game was listed in
     KvRevision* _observedRev = nullptr;  // raised after every change of _observed; the watching host watches it
     std::optional<QString> _observeCurrent;  // the game id of the board the watching host showed last
     bool _boardsOpen = false;         // the playing host is open: both polls idle

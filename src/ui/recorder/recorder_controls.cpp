@@ -11,6 +11,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using recorder_screen::RecButton;
 using recorder_screen::RecControl;
@@ -46,22 +48,48 @@ quint32 controlsColour(RecControl control)
     }
 }
 
-QPushButton* controlsButton(const RecButton& b, const std::function<void(RecControl)>& onPress)
+// `place` names where the button stands, for the press guard.
+QPushButton* controlsButton(const RecButton& b, const std::function<void(RecControl)>& onPress, const QString& place)
 {
     const RecControl control = b.control;
     QPushButton* button = game_view_parts::gvBtn(b.label, controlsColour(control), [onPress, control] { onPress(control); });
     button->setEnabled(b.enabled);
+    button->setProperty("recSlot", place);
+    if (control == RecControl::fixMode) {
+        // As wide under either label, so the buttons after it stay put when it toggles.
+        const QString shown = button->text();
+        int width = 0;
+        for (const QString& label : {u"置き直す"_s, u"置き直しをやめる"_s}) {
+            button->setText(label);
+            width = std::max(width, button->sizeHint().width());
+        }
+        button->setText(shown);
+        button->setMinimumWidth(width);
+    }
     return button;
 }
 
-QWidget* controlsFlow(const QList<RecButton>& buttons, const std::function<void(RecControl)>& onPress)
+// A correction that shows only for a while (開始の取り消し before the first move, 休憩の
+// 取り消し during a pause) stands after those that stay, so its coming and going moves none
+// of them from under the pointer.
+bool controlsPassing(RecControl control)
 {
-    auto* group = new QWidget;
-    auto* flow = new KvFlowLayout(group, 4);
+    return control == RecControl::unstart || control == RecControl::unpause;
+}
+
+QWidget* controlsFlow(QList<RecButton> buttons, const std::function<void(RecControl)>& onPress, const QString& group)
+{
+    std::stable_partition(buttons.begin(), buttons.end(), [](const RecButton& b) { return !controlsPassing(b.control); });
+    auto* box = new QWidget;
+    auto* flow = new KvFlowLayout(box, 4);
     flow->setContentsMargins(0, 0, 0, 0);
-    for (const RecButton& b : buttons)
-        flow->addWidget(controlsButton(b, onPress));
-    return group;
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        const RecButton& b = buttons[i];
+        // A passing button's place is its own: another never takes it.
+        const QString place = controlsPassing(b.control) ? group + u":"_s + b.label : group + u":"_s + QString::number(i);
+        flow->addWidget(controlsButton(b, onPress, place));
+    }
+    return box;
 }
 
 // A box with a coloured border around a column.
@@ -85,8 +113,8 @@ QWidget* controlsPlay(const RecControls& c, const std::function<void(RecControl)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     QList<QWidget*> row;
-    for (const RecButton& b : c.row)
-        row.append(controlsButton(b, onPress));
+    for (qsizetype i = 0; i < c.row.size(); ++i)
+        row.append(controlsButton(c.row[i], onPress, u"row:"_s + QString::number(i)));
     column->addWidget(game_view_parts::gvToolStripRow(row));
 
     QVBoxLayout* inner = nullptr;
@@ -94,7 +122,7 @@ QWidget* controlsPlay(const RecControls& c, const std::function<void(RecControl)
     inner->addWidget(recorder_controls::label(u"押し間違いの直し"_s, 12, true));
     if (!c.fixBox.lead.isEmpty())
         inner->addWidget(recorder_controls::label(c.fixBox.lead, 11.5, false));
-    inner->addWidget(controlsFlow(c.fixBox.buttons, onPress));
+    inner->addWidget(controlsFlow(c.fixBox.buttons, onPress, u"fix"_s));
     if (!c.fixBox.note.isEmpty())
         inner->addWidget(recorder_controls::label(c.fixBox.note, 10, false, kControlsGrey));
     column->addWidget(box);
@@ -109,7 +137,7 @@ QWidget* controlsPending(const RecControls& c, const std::function<void(RecContr
     column->addWidget(recorder_controls::label(c.pendingResult, 16, true, recorder_screen::kRecRed));
     for (const QString& note : c.pendingNotes)
         column->addWidget(recorder_controls::label(note, 11, false));
-    column->addWidget(controlsFlow(c.pendingButtons, onPress));
+    column->addWidget(controlsFlow(c.pendingButtons, onPress, u"pending"_s));
     return box;
 }
 
@@ -145,8 +173,17 @@ QWidget* controlsEndgame(const RecControls& c, const std::function<void(RecContr
     tools.oppAllowed = c.sideSwitch;
     for (const recorder_screen::RecEgButton& b : c.egButtons)
         tools.buttons.append({b.label, b.enabled, b.kind});
-    if (QWidget* block = negotiationTools(tools, c.ownSide, onEg, onSide))
+    if (QWidget* block = negotiationTools(tools, c.ownSide, onEg, onSide)) {
+        // The action buttons' places, in their order (the side chips are not among them).
+        QList<QPushButton*> made = block->findChildren<QPushButton*>();
+        for (qsizetype i = 0; i < c.egButtons.size(); ++i)
+            for (QPushButton* button : made)
+                if (button->text() == c.egButtons[i].label && button->property("recSlot").isNull()) {
+                    button->setProperty("recSlot", u"eg:"_s + QString::number(i));
+                    break;
+                }
         column->addWidget(block);
+    }
     if (!c.noAction.isEmpty()) {
         QLabel* none = recorder_controls::label(c.noAction, 11.5, false, kControlsGrey);
         none->setObjectName(u"recorderNoAction"_s);

@@ -8,6 +8,7 @@
 #include "ui/game/game_view_parts.h"
 #include "ui/recorder/recorder_controls.h"
 #include "ui/recorder/recorder_dialogs.h"
+#include "ui/recorder/recorder_press_guard.h"
 #include "ui/recorder/recorder_side_rows.h"
 #include "util/json/json.h"
 
@@ -77,7 +78,8 @@ QWidget* recorderSlot()
 
 RecorderScreen::RecorderScreen(const QString& gameUrl, const QString& gameId, const QString& token,
                                std::optional<int> roomId, std::optional<QString> fallbackTitle)
-    : _room(std::make_unique<RecorderRoom>(RecorderRoom::Args{gameUrl, gameId, token, roomId, std::move(fallbackTitle)}))
+    : _room(std::make_unique<RecorderRoom>(RecorderRoom::Args{gameUrl, gameId, token, roomId, std::move(fallbackTitle)})),
+      _guard(new RecorderPressGuard(this))
 {
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
@@ -242,17 +244,22 @@ void RecorderScreen::_refresh()
     if (!_controlsShown || controls != _shownControls) {
         _controlsShown = true;
         _shownControls = controls;
-        recorderPut(_controlsSlot,
-                    recorder_controls::build(
-                        controls, [this](RecControl c) { _onControl(c); },
-                        [this](realtime_game_screen::EgAction kind) {
-                            if (isShown())
-                                _room->pressEg(kind);
-                        },
-                        [this](bool own) {
-                            if (isShown())
-                                _room->chooseOwnSide(own);
-                        }));
+        QWidget* made = recorder_controls::build(
+            controls, [this](RecControl c) { _onControl(c); },
+            [this](realtime_game_screen::EgAction kind) {
+                if (!isShown())
+                    return;
+                _guard->pressed();
+                _room->pressEg(kind);
+            },
+            [this](bool own) {
+                if (!isShown())
+                    return;
+                _guard->pressed();
+                _room->chooseOwnSide(own);
+            });
+        recorderPut(_controlsSlot, made);
+        _guard->placed(made);
         ++_rebuilds;
     }
 }
@@ -261,6 +268,7 @@ void RecorderScreen::_onControl(RecControl control)
 {
     if (!isShown())
         return;
+    _guard->pressed();
     switch (control) {
     case RecControl::finish:
         _finishDialog(nullptr);

@@ -19,6 +19,7 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
+class RecorderPressGuard;
 class RecorderRoom;
 class RecorderSideRows;
 
@@ -79,6 +80,7 @@ private:
     QWidget* _messageBox = nullptr;
     QWidget* _controlsSlot = nullptr;
     QPushButton* _leave = nullptr;
+    RecorderPressGuard* _guard = nullptr;
 
     std::optional<bool> _arranged;
     bool _vertical = false;

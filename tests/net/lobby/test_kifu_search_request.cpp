@@ -53,6 +53,53 @@ private slots:
         QCOMPARE(kvjson::toQString(kvjson::dump(query(form, mail))), kvjson::toQString(kvjson::dump(kvjson::parse(expected))));
     }
 
+    // The dates members type are sent in the one form the search takes.
+    void searchDates_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("sent");  // "?" for a date that does not read
+        QTest::newRow("the search's form") << u"2026-12-01"_s << u"2026-12-01"_s;
+        QTest::newRow("slashes, one digit") << u"2026/12/1"_s << u"2026-12-01"_s;
+        QTest::newRow("hyphens, one digit") << u"2026-12-1"_s << u"2026-12-01"_s;
+        QTest::newRow("stops") << u"2026.12.01"_s << u"2026-12-01"_s;
+        QTest::newRow("eight digits") << u"20261201"_s << u"2026-12-01"_s;
+        QTest::newRow("full-width") << u"２０２６／１２／１"_s << u"2026-12-01"_s;
+        QTest::newRow("full-width hyphens") << u"２０２６－０３－０９"_s << u"2026-03-09"_s;
+        QTest::newRow("year, month and day") << u"2026年3月9日"_s << u"2026-03-09"_s;
+        QTest::newRow("spaces around") << u" 2026 / 3 / 9　"_s << u"2026-03-09"_s;
+        QTest::newRow("empty") << u"  "_s << QString();
+        QTest::newRow("no such day") << u"2026/2/30"_s << u"?"_s;
+        QTest::newRow("no year") << u"12/1"_s << u"?"_s;
+        QTest::newRow("day first") << u"1/12/2026"_s << u"?"_s;
+        QTest::newRow("seven digits") << u"2026121"_s << u"?"_s;
+        QTest::newRow("words") << u"昨日"_s << u"?"_s;
+        QTest::newRow("other digits") << u"٢٠٢٦-١٢-٠١"_s << u"?"_s;
+    }
+    void searchDates()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, sent);
+        const std::optional<QString> date = searchDate(typed);
+        QCOMPARE(date.value_or(u"?"_s), sent);
+        SearchForm form;
+        form.kinds = allKinds();
+        form.start = typed;
+        form.end = u"2026/12/31"_s;
+        const Json q = query(form);
+        if (sent == u"?"_s) {
+            QCOMPARE(searchDateProblem(form),
+                     std::optional<QString>(u"開始の日付が読めません。2026-12-01 のように、年・月・日の順でお書きください。"_s));
+            return;
+        }
+        QVERIFY(!searchDateProblem(form));
+        QCOMPARE(kvjson::stringOr(q, "start"), sent);
+        QCOMPARE(kvjson::stringOr(q, "end"), u"2026-12-31"_s);
+        form.start = u"2026-01-01"_s;
+        form.end = u"12月31日"_s;
+        QCOMPARE(searchDateProblem(form),
+                 std::optional<QString>(u"終了の日付が読めません。2026-12-01 のように、年・月・日の順でお書きください。"_s));
+    }
+
     void figureView_data()
     {
         QTest::addColumn<QString>("sgf");

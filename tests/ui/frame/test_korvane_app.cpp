@@ -12,6 +12,7 @@
 #include <QGlyphRun>
 #include <QLabel>
 #include <QRawFont>
+#include <QScreen>
 #include <QStyle>
 #include <QTest>
 #include <QTextLayout>
@@ -47,6 +48,38 @@ private slots:
         channel.callFromShell(close_channel_346::askClose()).then(&context, [&](const MethodResult& r) { answer = r; });
         QTRY_VERIFY(answer);
         QCOMPARE(answer->value, QVariant(true));
+    }
+
+    // The window opens inside the screen's free area with room for its frame: 1200×800
+    // where that fits, smaller where not, centred.
+    void opensInsideTheScreen_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QRect>("opens");
+        QTest::newRow("1280×800") << QRect(0, 0, 1280, 800) << QRect(40, 40, 1200, 752);
+        QTest::newRow("full HD with a bottom panel") << QRect(0, 0, 1920, 1040) << QRect(360, 136, 1200, 800);
+        QTest::newRow("small, under a top panel") << QRect(0, 24, 1024, 576) << QRect(8, 64, 1008, 528);
+        QTest::newRow("second screen") << QRect(1920, 0, 1280, 1024) << QRect(1960, 128, 1200, 800);
+    }
+    void opensInsideTheScreen()
+    {
+        QFETCH(QRect, available);
+        QFETCH(QRect, opens);
+        const QRect place = KorvaneApp::openGeometry(available);
+        QCOMPARE(place, opens);
+        QVERIFY(available.contains(place.marginsAdded(KorvaneApp::kFrameAllowance)));
+    }
+    void theWindowFitsItsScreen()
+    {
+        MethodChannel channel(close_channel_346::name());
+        KorvaneApp frame(channel);
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(available.contains(frame.geometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3×%4")
+                                .arg(frame.x())
+                                .arg(frame.y())
+                                .arg(frame.width())
+                                .arg(frame.height())));
     }
 
     // The page is built in the program's font from the start, whatever the application's

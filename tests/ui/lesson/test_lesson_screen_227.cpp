@@ -3,6 +3,7 @@
 #include "net/api/api_client.h"
 #include "net/lesson/kv_lesson_client.h"
 #include "support/await_outcome.h"
+#include "support/lesson_rig.h"
 #include "support/settle.h"
 #include "support/slow_build.h"
 #include "support/test_registry.h"
@@ -47,6 +48,28 @@ lesson_kit::LessonTable* shownTable(const QWidget* page)
         if (table->isVisibleTo(page->window()))
             return table;
     return nullptr;
+}
+
+// The visible drop-down of the page showing `text`, or null.
+QComboBox* shownDropDown(const QWidget* page, const QString& text)
+{
+    for (QComboBox* box : page->findChildren<QComboBox*>())
+        if (box->isVisibleTo(page->window()) && box->currentText() == text)
+            return box;
+    return nullptr;
+}
+
+// The member picks `to` in the drop-down that shows `from`.
+bool pickIn(const QWidget* page, const QString& from, const QString& to)
+{
+    QComboBox* box = shownDropDown(page, from);
+    const int at = box ? box->findText(to) : -1;
+    if (at < 0)
+        return false;
+    box->setCurrentIndex(at);
+    emit box->activated(at);
+    spinEvents();
+    return true;
 }
 
 QPushButton* screenButton(const QWidget* page, const QString& label)
@@ -204,6 +227,56 @@ private slots:
         spinEvents();
         if (qEnvironmentVariableIsSet("LESSON_SHOTS"))
             _navigator->grab().save(qEnvironmentVariable("LESSON_SHOTS") + (teacher ? "/fees_pro.png" : "/fees_mem.png"));
+    }
+
+    // After a save the form shows what was saved, and saving again keeps it.
+    void conditionsFormShowsWhatWasSaved_data()
+    {
+        QTest::addColumn<bool>("teacher");
+        QTest::addColumn<QStringList>("picks");
+        QTest::addColumn<QString>("held");
+        QTest::newRow("teacher") << true << QStringList{"1面", "3面", "0円", "1,100円"} << "3,1100";
+        QTest::newRow("member") << false << QStringList{"30分", "50分", "無", "有"} << "50,1";
+    }
+    void conditionsFormShowsWhatWasSaved()
+    {
+        QFETCH(bool, teacher);
+        QFETCH(QStringList, picks);
+        QFETCH(QString, held);
+        LessonRig rig;
+        LessonBook::Terms terms;
+        terms.capacity = 1;
+        terms.minutes = 30;
+        terms.feeBase = 0;
+        terms.feePer10 = 220;
+        terms.feeComment = std::nullopt;
+        QVERIFY(rig.signIn(QStringLiteral("星野"), teacher, true, terms));
+        // What the service holds of the two values picked below.
+        const auto heldNow = [&] {
+            const LessonBook::User& u = rig.book().user(rig.memberId, QStringLiteral("星野"));
+            return teacher ? QStringLiteral("%1,%2").arg(u.terms.capacity).arg(u.terms.feeBase)
+                           : QStringLiteral("%1,%2").arg(u.memberMinutes.value_or(0)).arg(u.memberComment ? 1 : 0);
+        };
+        QVERIFY(rig.open());
+        rig.st().showTab(2);
+        QVERIFY(rig.settle());
+        for (int i = 0; i + 1 < picks.size(); i += 2)
+            QVERIFY2(pickIn(rig.page, picks[i], picks[i + 1]), qPrintable(picks[i]));
+        QTest::mouseClick(rig.button(QStringLiteral("この内容で決める")), Qt::LeftButton);
+        QVERIFY(rig.settle());
+        QVERIFY(rig.st()._msgOk);
+        QCOMPARE(heldNow(), held);
+        for (int i = 1; i < picks.size(); i += 2)
+            QVERIFY2(shownDropDown(rig.page, picks[i]), qPrintable(picks[i]));
+        QVERIFY(!shownDropDown(rig.page, picks[0]));
+        // A later reload leaves the form as it is, and a second save keeps what was saved.
+        rig.st()._reload();
+        QVERIFY(rig.settle());
+        QVERIFY(shownDropDown(rig.page, picks[1]));
+        QTest::mouseClick(rig.button(QStringLiteral("この内容で決める")), Qt::LeftButton);
+        QVERIFY(rig.settle());
+        QVERIFY(rig.st()._msgOk);
+        QCOMPARE(heldNow(), held);
     }
 
     void feeTable()

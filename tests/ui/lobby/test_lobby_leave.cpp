@@ -105,7 +105,7 @@ private slots:
         QVERIFY(rig.enter(QStringLiteral("交遊対局室")));
         const MemberBook::Member other = rig.service.members().enter(QStringLiteral("花子"));
         const QString game = rig.gameAgainst(other);
-        rig.screen->boardSlots().adoptSession(game, 1, other.name);
+        rig.screen->boardSlots().adoptSession(game, 1, other.name, QString());
         QTRY_COMPARE(rig.service.games().lines(game), 1);
         QTRY_VERIFY(CloseGuard::reasons().contains(CloseReason::playing));
         QTRY_COMPARE(rig.navigator->pages().size(), 2);

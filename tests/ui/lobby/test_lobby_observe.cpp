@@ -3,7 +3,13 @@
 #include "ui/frame/kv_snack_bar.h"
 #include "ui/game/multi_board_screen.h"
 #include "ui/game/realtime_game_screen.h"
+#include "net/game/game_room.h"
+#include "net/game/game_room_records.h"
+#include "support/dialog_probe.h"
+#include "ui/game/game_info_panel.h"
+#include "ui/game/game_room_hand_offs.h"
 #include "ui/lobby/lobby_banners.h"
+#include "ui/lobby/lobby_basic_info_card.h"
 #include "ui/lobby/lobby_list_panel.h"
 #include "ui/lobby/lobby_observe.h"
 #include "ui/lobby/lobby_rig.h"
@@ -14,6 +20,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 
 namespace {
 
@@ -65,6 +72,19 @@ bool watchTap(LobbyRig& rig, qint64 id)
     emit table->tapped(key);
     spinEvents();
     return true;
+}
+
+// Moves the lobby to `room` through the room-move dialog of the basic information card.
+bool watchMoveTo(LobbyRig& rig, const QString& room)
+{
+    QTest::mouseClick(rig.screen->basicInfoCard()->roomMoveButton(), Qt::LeftButton);
+    KvDialog* dialog = openDialog(rig.navigator.get());
+    auto* entry = dialog ? dialog->findChild<QRadioButton*>(room) : nullptr;
+    if (!entry)
+        return false;
+    QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(8, entry->height() / 2));
+    spinEvents();
+    return rig.screen->state()._room == room;
 }
 
 }  // namespace
@@ -242,6 +262,33 @@ private slots:
         QCOMPARE(watchHost(rig)->shownKeys(), QStringList{QStringLiteral("multi-4303")});
         QCOMPARE(watchSent(rig, QStringLiteral("observe")), 3);
         QCOMPARE(watchLastGame(rig, QStringLiteral("observe")), 4303);
+    }
+
+    // A watched board is named after the room its game was listed in, also after the
+    // lobby moved to another room: its title cell, and the study it opens.
+    void aWatchedGameKeepsItsRoom()
+    {
+        LobbyRig& rig = lobbyWith({{4701, QStringLiteral("running")}});
+        QVERIFY(rig.started());
+        QVERIFY(watchTap(rig, 4701));
+        QVERIFY(press(rig, QStringLiteral("観戦")));
+        QTRY_VERIFY(watchHost(rig) && watchShown(rig));
+        QVERIFY(backInTheLobby(rig));
+        QVERIFY(watchMoveTo(rig, QStringLiteral("交遊対局室")));
+        QPushButton* back = rig.screen->banners()->watchingButton();
+        QVERIFY(back);
+        back->click();
+        QTRY_VERIFY(watchHost(rig) && watchShown(rig));
+        RealtimeGameScreen* board = watchShown(rig);
+        QCOMPARE(board->args().roomName, QStringLiteral("公式対局室"));
+        QTRY_VERIFY(board->room()._state.has_value());
+        QCOMPARE(board->infoPanel()->title(), QStringLiteral("公式対局"));
+        const GameState state = *board->room()._state;
+        QCOMPARE(game_room_records::roomLabelOf(board->handOffs().factsOf(state)),
+                 std::optional<QString>(QStringLiteral("公式対局室")));
+        // Stopping to watch lets go of the game's room.
+        rig.screen->observe().closeObserve349(rig.screen->state()._observed.first());
+        QVERIFY(rig.screen->state()._observedRooms.isEmpty());
     }
 
     // A free member watches one game at a time: a second one is refused with a notice.

@@ -3,10 +3,12 @@
 #include "net/sound/kv_sound_bank.h"
 #include "support/dialog_probe.h"
 #include "support/game_link_rig.h"
+#include "support/settle.h"
 #include "support/test_registry.h"
 #include "support/texts.h"
 #include "ui/frame/kv_navigator.h"
 #include "ui/game/game_room_board.h"
+#include "ui/recorder/recorder_press_guard.h"
 #include "ui/recorder/recorder_screen.h"
 #include "ui/recorder/recorder_side_rows.h"
 #include "util/json/json.h"
@@ -95,12 +97,23 @@ struct Rig {
                 out << b->text() + (b->isEnabled() ? u"+"_s : u"-"_s);
         return out;
     }
-    // Clicks the button once it shows enabled (a rebuilt part shows on the next turn of
-    // the event loop).
-    bool click(const QString& text)
+    // Waits until the button shows enabled (a rebuilt part shows on the next turn of the
+    // event loop); one held after a press is let go by the clock.
+    QPushButton* ready(const QString& text)
     {
         QPushButton* b = nullptr;
-        if (!waitUntil([&] { return (b = button(text)) && b->isEnabled(); }))
+        const auto held = [](const QPushButton* b) { return b->property("recHeld").toBool(); };
+        if (!waitUntil([&] { return (b = button(text)) && (b->isEnabled() || held(b)); }))
+            return nullptr;
+        if (held(b))
+            advance(RecorderPressGuard::kHoldMs);
+        return waitUntil([&] { return (b = button(text)) && b->isEnabled(); }) ? b : nullptr;
+    }
+    // Clicks the button once it shows enabled.
+    bool click(const QString& text)
+    {
+        QPushButton* b = ready(text);
+        if (!b)
             return false;
         QTest::mouseClick(b, Qt::LeftButton);
         return true;
@@ -320,9 +333,101 @@ private slots:
             QVERIFY2(rig().click(step), qPrintable(step + u" in "_s + before.join(u' ')));
             QVERIFY(waitUntil([&] { return rig().buttons() != before; }));
         }
-        QVERIFY(waitUntil([&] { return rig().buttons().contains(press + u"+"_s); }));
         QVERIFY2(rig().click(press), qPrintable(rig().buttons().join(u' ')));
         QVERIFY(rig().sends(recorder_screen_test::rec(frame.toUtf8().constData())));
+    }
+
+    // The corrections stay where they are while 休憩の取り消し comes and goes, and while
+    // 置き直す turns into 置き直しをやめる.
+    void correctionsStayInPlace()
+    {
+        QVERIFY(rig().open());
+        QVERIFY(rig().playing({{2, 2}}));
+        const QStringList kept{u"1手戻す"_s, u"黒の考慮＋1"_s, u"白の考慮＋1"_s};
+        const auto places = [&] {
+            spinEvents();
+            QList<QRect> out;
+            for (const QString& label : kept) {
+                QPushButton* b = rig().button(label);
+                out << (b ? QRect(b->mapTo(rig().screen, QPoint()), b->size()) : QRect());
+            }
+            return out;
+        };
+        QVERIFY(rig().ready(u"置き直す"_s));
+        const QList<QRect> before = places();
+        QVERIFY(!before.contains(QRect()));
+        const QPushButton* fix = rig().button(u"置き直す"_s);
+        const QPoint fixAt = fix->mapTo(rig().screen, QPoint());
+
+        QVERIFY(rig().click(u"休憩"_s));
+        QVERIFY(rig().ready(u"休憩の取り消し"_s));
+        QCOMPARE(places(), before);
+        QCOMPARE(rig().button(u"置き直す"_s)->mapTo(rig().screen, QPoint()), fixAt);
+        QVERIFY(rig().click(u"再開"_s));
+        QVERIFY(rig().until([](const GameState& s) { return !s.relayPaused; }));
+        QVERIFY(waitUntil([&] { return !rig().button(u"休憩の取り消し"_s); }));
+        QCOMPARE(places(), before);
+        QCOMPARE(rig().button(u"置き直す"_s)->mapTo(rig().screen, QPoint()), fixAt);
+
+        QVERIFY(rig().click(u"置き直す"_s));
+        QVERIFY(rig().shows(u"置き直しをやめる"_s));
+        QCOMPARE(places(), before);
+    }
+
+    // A step that comes where the one just pressed stood is held for a moment: the second
+    // click of a double click on 休憩 does not resume play.
+    void aStepInThePlaceOfThePressedOneWaits()
+    {
+        using recorder_screen_test::rec;
+        QVERIFY(rig().open());
+        QVERIFY(rig().playing());
+        QPushButton* pause = rig().ready(u"休憩"_s);
+        QVERIFY(pause);
+        const QRect spot(pause->mapTo(rig().screen, QPoint()), pause->size());
+        QTest::mouseClick(pause, Qt::LeftButton);
+        QVERIFY(rig().until([](const GameState& s) { return s.relayPaused; }));
+        QVERIFY(rig().shows(u"再開"_s));
+        spinEvents();
+        QPointer<QPushButton> resume = rig().button(u"再開"_s);
+        QVERIFY(resume);
+        QCOMPARE(QRect(resume->mapTo(rig().screen, QPoint()), resume->size()), spot);
+        QVERIFY(!resume->isEnabled());
+        QTest::mouseClick(resume, Qt::LeftButton);
+        rig().advance(RecorderPressGuard::kHoldMs - 1);
+        QVERIFY(resume && !resume->isEnabled());
+        rig().advance(1);
+        QVERIFY(resume && resume->isEnabled());
+        QVERIFY(rig().state().relayPaused);
+        QTest::mouseClick(resume, Qt::LeftButton);
+        QVERIFY(rig().sends(rec(R"("op":"resume")")));
+        QCOMPARE(rig().sent().count(rec(R"("op":"resume")")), 1);
+    }
+
+    // 承認 coming where 提示 stood waits a moment, so a double click on 提示 approves nothing.
+    void approvalWaitsAfterPresenting()
+    {
+        using recorder_screen_test::rec;
+        QVERIFY(rig().open());
+        QVERIFY(rig().stopped());
+        QVERIFY(rig().counted());
+        QVERIFY(rig().pick(u"黒の立場"_s));
+        QPushButton* present = rig().ready(u"提示"_s);
+        QVERIFY(present);
+        const QRect spot(present->mapTo(rig().screen, QPoint()), present->size());
+        QTest::mouseClick(present, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return rig().chosen(u"白の立場"_s); }));
+        QVERIFY(rig().shows(u"承認"_s));
+        spinEvents();
+        QPointer<QPushButton> admit = rig().button(u"承認"_s);
+        QVERIFY(admit);
+        QCOMPARE(QRect(admit->mapTo(rig().screen, QPoint()), admit->size()), spot);
+        QVERIFY(!admit->isEnabled());
+        QTest::mouseClick(admit, Qt::LeftButton);
+        rig().advance(RecorderPressGuard::kHoldMs);
+        QVERIFY(admit && admit->isEnabled());
+        QVERIFY(!rig().sent().contains(rec(R"("op":"eg","as":2,"action":"admit")")));
+        QTest::mouseClick(admit, Qt::LeftButton);
+        QVERIFY(rig().sends(rec(R"("op":"eg","as":2,"action":"admit")")));
     }
 
     // The finish dialog as the state at its opening allows it.
@@ -523,7 +628,7 @@ private slots:
         using recorder_screen_test::rec;
         QVERIFY(rig().open());
         QVERIFY(rig().stopped());
-        QVERIFY(waitUntil([&] { return rig().buttons().contains(u"1手戻す+"_s); }));
+        QVERIFY(rig().ready(u"1手戻す"_s));
         QVERIFY(rig().buttons().contains(u"黒の考慮＋1-"_s));
         QVERIFY(rig().buttons().contains(u"白の考慮＋1-"_s));
         QVERIFY(rig().buttons().contains(u"終局+"_s));
