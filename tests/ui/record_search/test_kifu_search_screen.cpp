@@ -162,6 +162,7 @@ private slots:
     void theListFollowsAWidthChangedUnderAReplay_data()
     {
         QTest::addColumn<int>("width");
+        QTest::newRow("1280: unchanged") << 1280;
         QTest::newRow("700") << 700;
         QTest::newRow("600") << 600;
     }
