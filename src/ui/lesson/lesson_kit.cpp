@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QVBoxLayout>
 
@@ -281,6 +282,11 @@ QWidget* tableBox(LessonTable* table)
     scroll->setMinimumHeight(table->sizeHint().height() + 2);
     scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     scroll->setFixedHeight(table->sizeHint().height() + 2);
+    // In a narrow window the sideways bar comes under the table, not over its last line.
+    QScrollBar* sideways = scroll->horizontalScrollBar();
+    QObject::connect(sideways, &QScrollBar::rangeChanged, scroll, [scroll, table, sideways](int, int max) {
+        scroll->setFixedHeight(table->sizeHint().height() + 2 + (max > 0 ? sideways->sizeHint().height() : 0));
+    });
     return scroll;
 }
 

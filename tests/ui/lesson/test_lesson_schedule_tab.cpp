@@ -620,6 +620,11 @@ private slots:
         spinEvents();
         QCOMPARE(_rig->rows(), 9);
         QVERIFY2(linesInSight(*_rig) >= 6, qPrintable(QString::number(linesInSight(*_rig))));
+        // Scrolled sideways or not, the box shows the table's whole height: no sideways
+        // bar over its last line.
+        auto* box = qobject_cast<QScrollArea*>(_rig->table()->parentWidget()->parentWidget());
+        QVERIFY(box);
+        QVERIFY2(box->viewport()->height() >= _rig->table()->height(), qPrintable(QString::number(box->viewport()->height())));
         // Every button of the tab is in sight too, none cut by the window's edge.
         const QRect window(QPoint(), _rig->navigator->size());
         for (const QString& label : teacher ? QStringList{"◀ 前の月", "次の月 ▶", "指導枠をつくる", "本日の受付を終える", "取り消す"}
