@@ -670,14 +670,7 @@ void RealtimeGameScreen::_applyScroll()
 qreal RealtimeGameScreen::_verticalReserve(qreal width) const
 {
     const int inner = int(width) - _sideScroll->verticalScrollBar()->sizeHint().width();
-    // What a slot holds, measured whether or not it is shown yet.
-    const auto height = [inner](QWidget* slot) {
-        QLayoutItem* item = slot->layout()->itemAt(0);
-        QWidget* part = item ? item->widget() : nullptr;
-        if (!part)
-            return 0;
-        return part->hasHeightForWidth() ? part->heightForWidth(inner) : part->sizeHint().height();
-    };
+    const auto height = [inner](QWidget* slot) { return game_view_parts::gvSlotHeight(slot, inner); };
     return height(_toolSlot) + realtime_game_screen::messageBoxHeight(true) + height(_progressSlot)
         + height(_topSlot) + 4 * kRoomGap;
 }
@@ -689,7 +682,14 @@ void RealtimeGameScreen::_arrange()
     const qreal w = _body->width();
     const qreal h = _body->height();
     const bool compact = _args.compact;
-    const bool vertical = game_view_parts::gvUseVerticalLayout348(w, compact);
+    // Below 740 the board stands over the panels only where that makes it larger than
+    // beside a narrow column; either way the clocks and the guidance stay in sight.
+    const bool narrow = game_view_parts::gvUseVerticalLayout348(w, compact);
+    const qreal stackedSide =
+        narrow ? std::floor(game_view_parts::gvVerticalBoardSide348(w - 16, h - 16, _verticalReserve(w - 16))) : 0;
+    const qreal narrowSide = game_view_parts::gvNarrowSideWidth(w);
+    const bool vertical =
+        narrow && game_view_parts::gvStackNarrowBody(stackedSide, std::min(std::floor(w - narrowSide - 8), h));
     bool scroll = true;
     if (!vertical) {
         _bodyHeight = h;
@@ -708,12 +708,14 @@ void RealtimeGameScreen::_arrange()
         _applyScroll();
     }
     if (!vertical) {
-        const qreal side = compact ? std::clamp(0.42 * w, 200.0, 380.0) : std::clamp(0.36 * w, 300.0, 560.0);
+        const qreal side = compact ? std::clamp(0.42 * w, 200.0, 380.0)
+            : narrow               ? narrowSide
+                                   : std::clamp(0.36 * w, 300.0, 560.0);
         const int boardWidth = std::max(0, int(std::floor(w - side - 8)));
         _board->setGeometry(0, 0, boardWidth, int(h));
         _sideScroll->setGeometry(int(std::round(w - side)), 0, int(std::round(side)), int(h));
     } else {
-        const int s = int(std::floor(game_view_parts::gvVerticalBoardSide348(w - 16, h - 16, _verticalReserve(w - 16))));
+        const int s = int(stackedSide);
         _board->setGeometry(int((w - s) / 2), 8, s, s);
         const int top = 8 + s + kRoomGap;
         _sideScroll->setGeometry(8, top, std::max(0, int(w) - 16), std::max(0, int(h) - top));

@@ -1,5 +1,6 @@
 #include "ui/lesson/lesson_schedule_tab.h"
 
+#include "ui/frame/kv_flow_layout.h"
 #include "ui/frame/kv_theme.h"
 #include "ui/lesson/lesson_fields.h"
 #include "ui/lesson/lesson_kit.h"
@@ -31,6 +32,9 @@ namespace {
 constexpr quint32 kScheduleRed = 0xFFC62828;
 constexpr quint32 kNoticeBorder = 0xFFB39DDB;
 constexpr quint32 kNoticeBack = 0xFFF7F4FC;
+// What a short window keeps in sight: the notice's title and first lines, the table's
+// first lines.
+constexpr int kNoticeLeast = 96;
 
 QString commentFeeText(const Json& slot)
 {
@@ -51,13 +55,19 @@ const QList<lesson_kit::TableColumn>& slotColumns(bool pro)
     return pro ? kPro : kMember;
 }
 
+// How to pick a slot.
+QString pickHint(const LessonScreen227State& st)
+{
+    return st._pro() ? QStringLiteral("［取り消す］は、一覧から指導枠をお選びになると押せます（行を押すと反転します）。")
+                     : QStringLiteral("［申し込む］は、一覧から指導枠をお選びになると押せます（行を押すと反転します）。");
+}
+
 // The picked line, or how to pick one.
 QString pickedLine(const LessonScreen227State& st, const std::optional<Json>& picked)
 {
     if (picked)
         return lesson_logic_227::lessonPickedText(lesson_logic_227::lessonSlotLine(*picked));
-    return st._pro() ? QStringLiteral("［取り消す］は、一覧から指導枠をお選びになると押せます（行を押すと反転します）。")
-                     : QStringLiteral("［申し込む］は、一覧から指導枠をお選びになると押せます（行を押すと反転します）。");
+    return pickHint(st);
 }
 
 QWidget* proNotice()
@@ -139,8 +149,10 @@ QWidget* _tabSchedule(LessonScreen227State& st, const ScheduleActions& actions)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     const std::optional<Json> picked = st._slotRow();
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(6);
+    // A row that wraps in a narrow window rather than pushing its last buttons out.
+    auto* buttonRow = new QWidget;
+    auto* buttons = new KvFlowLayout(buttonRow, 6);
+    buttons->setContentsMargins(0, 0, 0, 0);
     buttons->addWidget(_monthBar(st));
     const bool free = !st._locked();
     if (st._pro()) {
@@ -163,13 +175,15 @@ QWidget* _tabSchedule(LessonScreen227State& st, const ScheduleActions& actions)
         }
         buttons->addWidget(lesson_kit::btn(QStringLiteral("申し込む"), kPurple, reserve));
     }
-    buttons->addStretch(1);
-    column->addLayout(buttons);
-    QWidget* line = lesson_kit::note(pickedLine(st, picked), 12, false, kGrey);
+    column->addWidget(buttonRow);
+    // Picking a row changes the line without moving the table under the pointer.
+    QWidget* line = lesson_kit::noteHolding(pickedLine(st, picked), pickHint(st), 12, kGrey);
     line->setObjectName(QStringLiteral("pickedLine"));
     column->addWidget(line);
+    // In a short window the notice gives way, scrolling in its box, so that the table
+    // keeps its lines in sight.
     if (st._pro())
-        column->addWidget(proNotice());
+        column->addWidget(lesson_fields::scrolledToFit(proNotice(), kNoticeLeast));
     const bool pro = st._pro();
     const QDateTime now = Clock::current().now();
     QWidget* table = lesson_kit::table<Json>(
@@ -178,7 +192,7 @@ QWidget* _tabSchedule(LessonScreen227State& st, const ScheduleActions& actions)
             : QStringLiteral("この月には、受付中の指導枠がございません。次の月もご覧くださいませ。"),
         [](const Json& slot) { return QString::number(lesson_screen_227::lessonNum(slot, "slot_id")); },
         [&st](qint64 id) { st.tapSlot(id); }, st._slots, st._pickSlotId);
-    column->addWidget(lesson_fields::scrolledTop(table), 1);
+    column->addWidget(lesson_fields::scrolledTop(table, lesson_kit::tableBoxHeightFor(table, lesson_kit::kTableLinesInSight)), 1);
     return host;
 }
 

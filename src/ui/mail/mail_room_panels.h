@@ -19,6 +19,10 @@ namespace mail_room_panels {
 
 // The list panel's columns of the box shown.
 QList<std::pair<QString, int>> columnsOf(const MailRoomState& st);
+// The narrowest each column of columnsOf may become in a narrow window, the last entry
+// the least width of the filling column; and the index of the game column.
+QList<int> floorsOf(const MailRoomState& st);
+int gameColumnOf(const MailRoomState& st);
 // The rows of the box shown: queue rows first (sent box), then message rows; or the
 // finished rows.
 QList<MailListRow> rowsOf(const MailRoomState& st);

@@ -65,9 +65,11 @@ public:
     {
     }
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    // No width of its own: a row spans the list as it is now. A width taken from the
+    // option kept a list narrowed while hidden at its old width, 鑑賞 out of sight.
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
     {
-        return {option.rect.width(), kSearchRowHeight};
+        return {0, kSearchRowHeight};
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -115,6 +117,8 @@ KifuSearchList::KifuSearchList(QWidget* parent) : QListView(parent), _model(new 
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Titles are elided to the width: the list never scrolls sideways.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 void KifuSearchList::setRows(const QList<KifuEntry>& rows)

@@ -99,7 +99,10 @@ void ReplayScreen::_buildFrame()
     _note = new QLabel(_boardColumn);
     _note->setWordWrap(true);
     _note->setStyleSheet(u"color: %1;"_s.arg(replayColour(kReplayNoteBrown)));
-    _note->hide();
+    // Its line stays when empty: a note coming or going does not resize the board.
+    _note->setText(u"　"_s);
+    _note->setMinimumHeight(_note->heightForWidth(200));
+    _note->clear();
     boardColumn->addWidget(_note);
     _panel = _rightPanel();
     _frame = game_view_parts::gvPageFrame(_boardColumn, _panel, {.panelWidth = kPanelWidth, .panelScrollsSideways = true});
@@ -297,7 +300,6 @@ void ReplayScreen::_render()
     _feed->setText(s._feedLines().join(u'\n'));
     _renderTrial();
     _note->setText(s._note);
-    _note->setVisible(!s._note.isEmpty());
     _boardArea->update();
 }
 

@@ -29,6 +29,16 @@ qreal gvVerticalBoardSide348(qreal width, qreal height, qreal reserve)
     return std::max(std::min(width, height - reserve), std::min(width, qreal(200)));
 }
 
+qreal gvNarrowSideWidth(qreal width)
+{
+    return std::clamp(0.45 * width, qreal(272), qreal(300));
+}
+
+bool gvStackNarrowBody(qreal stackedSide, qreal rowSide)
+{
+    return stackedSide > rowSide;
+}
+
 bool egSettledResultView(const QString& egState, const QString& reason)
 {
     return egState == u"settled" && reason == u"双方合意";

@@ -33,6 +33,15 @@ bool gvChatNeedsScroll3492(qreal height, qreal needHeight, bool compact = false)
 // and the progress strip).
 qreal gvVerticalBoardSide348(qreal width, qreal height, qreal reserve = 164);
 
+// Below 740 a body may also keep the board beside a narrower side column, whose width
+// this is: 45 % of the width, within 272 and 300 (the clock table's labels stay whole).
+qreal gvNarrowSideWidth(qreal width);
+// Whether a body below 740 stacks the board over its panels: only where that gives the
+// larger board. `stackedSide` is the board's side when stacked (with the clocks and the
+// guidance kept in sight under it), `rowSide` its side beside the narrow column. A
+// window wider than tall keeps the board beside the panels, a tall one stacks them.
+bool gvStackNarrowBody(qreal stackedSide, qreal rowSide);
+
 // The boards keep showing the agreed proposal once the endgame settled on it.
 bool egSettledResultView(const QString& egState, const QString& reason);
 

@@ -587,26 +587,35 @@ private slots:
         QCOMPARE(_screen->topTab(), 2);
     }
 
-    // In a narrow window the board leaves room under it for the controls and the clocks:
-    // the tool strip, the message box, the progress strip with its timer, the panel with
-    // both sides' times and the tab row are in sight without scrolling; only the chat
-    // below may need the column scrolled.
+    // In a narrow window the board is as large as the window allows while the controls
+    // and the clocks stay in sight: the tool strip, the message box, the progress strip
+    // with its timer, the panel with both sides' times and the tab row are seen without
+    // scrolling; only the chat may need the column scrolled. A window wider than tall
+    // keeps the board beside a narrow column; a tall one stacks the panels under it.
     void theNarrowRoomShowsItsControlsAndClocks_data()
     {
         QTest::addColumn<QSize>("window");
-        QTest::newRow("700×1000") << QSize(700, 1000);
-        QTest::newRow("700×900") << QSize(700, 900);
-        QTest::newRow("600×800") << QSize(600, 800);
+        QTest::addColumn<bool>("stacked");
+        QTest::addColumn<int>("leastBoard");
+        QTest::newRow("1280×760") << QSize(1280, 760) << false << 660;
+        QTest::newRow("700×1000") << QSize(700, 1000) << true << 450;
+        QTest::newRow("700×900") << QSize(700, 900) << false << 380;
+        QTest::newRow("700×760") << QSize(700, 760) << false << 380;
+        QTest::newRow("600×800") << QSize(600, 800) << false << 310;
+        QTest::newRow("600×760") << QSize(600, 760) << false << 310;
+        QTest::newRow("600×1200") << QSize(600, 1200) << true << 560;
     }
     void theNarrowRoomShowsItsControlsAndClocks()
     {
         QFETCH(QSize, window);
+        QFETCH(bool, stacked);
+        QFETCH(int, leastBoard);
         QVERIFY(open(1));
         _navigator->resize(window);
         _rig->pushState([](Json&) {});
         QTRY_VERIFY(_screen->room()._state.has_value());
         settle();
-        QVERIFY(_screen->verticalBody());
+        QCOMPARE(_screen->verticalBody(), stacked);
         QScrollArea* side = nullptr;
         for (QScrollArea* area : _screen->findChildren<QScrollArea*>())
             if (area->widget() && area->widget()->isAncestorOf(&chat()))
@@ -623,12 +632,22 @@ private slots:
             if (label->text() == u"持時間"_s || label->text() == u"秒読み"_s)
                 shown << label->parentWidget()->parentWidget();  // the row with both sides' times
         QCOMPARE(shown.size(), 8);
+        shown << _screen->findChild<QWidget*>(u"roomMessageSlot"_s);  // the guidance
         for (QWidget* w : shown) {
             const QRect at(w->mapTo(_navigator.get(), QPoint(0, 0)), w->size());
             QVERIFY2(seen.contains(at), qPrintable(u"%1 at %2..%3, the column shows %4..%5"_s.arg(w->objectName())
                                                        .arg(at.top()).arg(at.bottom()).arg(seen.top()).arg(seen.bottom())));
         }
-        QVERIFY(_screen->boardArea()->width() >= 200);
+        // The board's square, whole in the window and clear of the column.
+        const QRectF square = _screen->boardArea()->boardRect();
+        QVERIFY2(square.width() >= leastBoard, qPrintable(QString::number(square.width())));
+        const QRect board(_screen->boardArea()->mapTo(_navigator.get(), square.topLeft().toPoint()),
+                          square.size().toSize());
+        QVERIFY(QRect(QPoint(), window).contains(board));
+        QVERIFY(!board.intersects(seen));
+        const QString shot = qEnvironmentVariable("KORVANE_SHOTS");
+        if (!shot.isEmpty())
+            _navigator->grab().save(u"%1/game_room_%2x%3.png"_s.arg(shot).arg(window.width()).arg(window.height()));
     }
 
     void theSupportMail()

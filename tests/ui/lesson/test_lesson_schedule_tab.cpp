@@ -12,6 +12,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
 
 namespace {
 
@@ -97,6 +99,32 @@ const QLabel* cardError(const QWidget* root)
 bool cardWarningShown(const QWidget* root)
 {
     return cardWarning(root) != nullptr;
+}
+
+// The lines of the shown table in sight, each whole, through every scrolling area around
+// it and the window: what the member sees without scrolling.
+int linesInSight(const LessonRig& rig)
+{
+    lesson_kit::LessonTable* table = rig.table();
+    if (!table)
+        return 0;
+    QWidget* window = rig.navigator.get();
+    QRect seen(QPoint(), window->size());
+    for (QWidget* w = table->parentWidget(); w && w != window; w = w->parentWidget())
+        if (qobject_cast<QAbstractScrollArea*>(w->parentWidget()) && w->objectName() == u"qt_scrollarea_viewport")
+            seen &= QRect(w->mapTo(window, QPoint()), w->size());
+    int lines = 0;
+    for (int row = 0; row < rig.rows(); ++row) {
+        int top = -1, bottom = -1;
+        for (int y = 0; y < table->height(); ++y)
+            if (table->rowAt(y) == row) {
+                top = top < 0 ? y : top;
+                bottom = y;
+            }
+        const QRect line(table->mapTo(window, QPoint(0, top)), QSize(40, bottom - top + 1));
+        lines += seen.contains(line) ? 1 : 0;
+    }
+    return lines;
 }
 
 }  // namespace
@@ -564,6 +592,80 @@ private slots:
         QVERIFY(_rig->settle());
         QCOMPARE(_rig->faults().count(QStringLiteral("/api/lesson/slots/cancel")), 0);
         QVERIFY(_rig->enabled(QStringLiteral("取り消す")));
+    }
+
+    // Narrow windows: the table keeps its lines in sight, at least six (all of a shorter
+    // month) without scrolling, beside the teacher's notice and the buttons.
+    void theTableStaysInSight_data()
+    {
+        QTest::addColumn<bool>("teacher");
+        QTest::addColumn<int>("width");
+        for (const bool teacher : {false, true})
+            for (const int width : {1280, 700, 600})
+                QTest::addRow("%s %d", teacher ? "teacher" : "member", width) << teacher << width;
+    }
+    void theTableStaysInSight()
+    {
+        QFETCH(bool, teacher);
+        QFETCH(int, width);
+        QVERIFY(_rig->signIn(QStringLiteral("星野"), teacher));
+        const qint64 pro = teacher ? _rig->memberId
+                                   : _rig->book().addResidentTeacher(QStringLiteral("山田"), QStringLiteral("七段"),
+                                                                      LessonBook::Terms{});
+        for (int day = 0; day < 9; ++day)
+            _rig->slot(pro, kToday, QStringLiteral("1%1:00").arg(day));
+        QVERIFY(_rig->open());
+        _rig->navigator->resize(width, 760);
+        _rig->st()._say(QStringLiteral("お申し込みを承りました。"), true);
+        spinEvents();
+        QCOMPARE(_rig->rows(), 9);
+        QVERIFY2(linesInSight(*_rig) >= 6, qPrintable(QString::number(linesInSight(*_rig))));
+        // Scrolled sideways or not, the box shows the table's whole height: no sideways
+        // bar over its last line.
+        auto* box = qobject_cast<QScrollArea*>(_rig->table()->parentWidget()->parentWidget());
+        QVERIFY(box);
+        QVERIFY2(box->viewport()->height() >= _rig->table()->height(), qPrintable(QString::number(box->viewport()->height())));
+        // Every button of the tab is in sight too, none cut by the window's edge.
+        const QRect window(QPoint(), _rig->navigator->size());
+        for (const QString& label : teacher ? QStringList{"◀ 前の月", "次の月 ▶", "指導枠をつくる", "本日の受付を終える", "取り消す"}
+                                            : QStringList{"◀ 前の月", "次の月 ▶", "申し込む"}) {
+            QPushButton* b = _rig->button(label);
+            QVERIFY2(b && window.contains(QRect(b->mapTo(_rig->navigator.get(), QPoint()), b->size())), qPrintable(label));
+        }
+        const QString shot = qEnvironmentVariable("KORVANE_SHOTS");
+        if (!shot.isEmpty())
+            _rig->navigator->grab().save(
+                QStringLiteral("%1/lesson_%2_%3.png").arg(shot, teacher ? "teacher" : "member").arg(width));
+    }
+
+    // The message bar's line stays when a tap on a row empties it: the table, its lines
+    // and the buttons above hold still under the pointer.
+    void aTapMovesNothing_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("1280") << 1280;
+        QTest::newRow("700") << 700;
+        QTest::newRow("600") << 600;
+    }
+    void aTapMovesNothing()
+    {
+        QFETCH(int, width);
+        QVERIFY(memberWithSlots());
+        QVERIFY(_rig->open());
+        _rig->navigator->resize(width, 760);
+        spinEvents();
+        const auto at = [this](QWidget* w) { return w->mapTo(_rig->navigator.get(), QPoint()); };
+        const QPoint emptyBar = at(_rig->table());
+        _rig->st()._say(QStringLiteral("お申し込みを承りました。"), true);
+        spinEvents();
+        const QPoint table = at(_rig->table());
+        const QPoint reserve = at(_rig->button(QStringLiteral("申し込む")));
+        QCOMPARE(table, emptyBar);
+        _rig->tapRow(1);
+        QVERIFY(_rig->st()._msg.isEmpty());
+        QVERIFY(_rig->st()._pickSlotId);
+        QCOMPARE(at(_rig->table()), table);
+        QCOMPARE(at(_rig->button(QStringLiteral("申し込む"))), reserve);
     }
 };
 

@@ -119,15 +119,92 @@ private slots:
         QVERIFY(list()->rows().isEmpty());
     }
 
-    // Narrower than 680 the list is laid out 680 wide and scrolls sideways.
-    void narrowScrollsSideways()
+    // The columns keep their widths while the subject has room; narrower, they give way
+    // so that 標題 stays in sight without a sideways scroll, each header still readable.
+    // The game column fits the longest id, so games are told apart. Only a list too
+    // narrow for the columns' least widths scrolls sideways.
+    void narrowFitsTheColumns_data()
     {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("sideways");
+        QTest::newRow("1280") << 1280 << false;
+        QTest::newRow("700") << 700 << false;
+        QTest::newRow("600") << 600 << false;
+        QTest::newRow("480") << 480 << true;
+    }
+    void narrowFitsTheColumns()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, sideways);
         fill();
-        QVERIFY(open(700));
+        MailInbox::Mail mail;
+        mail.to = MailRoomFixture::kMe;
+        mail.from = u"次郎"_s;
+        mail.title = u"対局#6460123 黒番"_s;
+        mail.gameId = 6460123;
+        mail.kind = u"friendly"_s;
+        mail.unread = true;
+        f.service->mailInbox().deliver(mail);
+        QVERIFY(open(width));
         f.st()._switchKind(u"friendly"_s);
-        QTRY_VERIFY(list()->viewport()->width() < 680);
-        QVERIFY(list()->horizontalScrollBar()->maximum() > 0);
-        f.shot("mail_room_700_inbox.png");
+        spinEvents();
+        const QList<int> widths = list()->drawnWidths();
+        QCOMPARE(widths.size(), 9);
+        QFont bold = list()->font();
+        bold.setPointSizeF(12 * 0.75);
+        bold.setBold(true);
+        QVERIFY2(widths[1] >= QFontMetrics(bold).horizontalAdvance(u"#6460123"_s) + 4, qPrintable(QString::number(widths[1])));
+        QCOMPARE(list()->horizontalScrollBar()->maximum() > 0, sideways);
+        QCOMPARE(widths[7], 128);  // the date whole
+        if (!sideways) {
+            QVERIFY2(widths.last() >= 120, qPrintable(QString::number(widths.last())));
+            int sum = 0;
+            for (const int w : widths)
+                sum += w;
+            QCOMPARE(sum, list()->viewport()->width());
+        }
+        const QStringList headers{u""_s, u"対局"_s, u"送信元"_s, u"段級位"_s, u"階級"_s, u"会員"_s, u"地域"_s, u"日時"_s};
+        for (int i = 1; i < headers.size(); ++i)
+            QVERIFY2(widths[i] >= QFontMetrics(bold).horizontalAdvance(headers[i]) + 8, qPrintable(headers[i]));
+        if (list()->viewport()->width() >= 680) {
+            // The wide layout's own widths, the game column as its ids need.
+            QCOMPARE(widths.mid(2, 6), (QList<int>{100, 64, 40, 40, 56, 128}));
+            QCOMPARE(widths[0], 56);
+        }
+        f.shot(qPrintable(u"mail_room_%1_inbox.png"_s.arg(width)));
+    }
+
+    // The status line keeps its line while empty: a status appearing after a double tap
+    // moves neither the list nor the button rows under it.
+    void theStatusLineMovesNothing_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("960") << 960;
+        QTest::newRow("700") << 700;
+        QTest::newRow("600") << 600;
+    }
+    void theStatusLineMovesNothing()
+    {
+        QFETCH(int, width);
+        fill();
+        QVERIFY(open(width));
+        QVERIFY(f.st()._status.isEmpty());
+        const auto place = [this](const QString& text) {
+            QPushButton* b = MailRoomFixture::button(f.room, text);
+            return b ? QRect(b->mapTo(f.room, QPoint()), b->size()) : QRect();
+        };
+        const QStringList buttons{u"受信箱"_s, u"操作説明"_s, u"返信"_s, u"送信"_s};
+        QList<QRect> before;
+        for (const QString& text : buttons)
+            before << place(text);
+        const QRect listBefore(list()->mapTo(f.room, QPoint()), list()->size());
+        QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, rowPoint(0));
+        QTRY_VERIFY(!f.st()._status.isEmpty());
+        spinEvents();
+        for (int i = 0; i < buttons.size(); ++i)
+            QVERIFY2(place(buttons[i]) == before[i] && before[i].isValid(), qPrintable(buttons[i]));
+        QCOMPARE(QRect(list()->mapTo(f.room, QPoint()), list()->size()), listBefore);
+        f.shot(qPrintable(u"mail_room_%1_status.png"_s.arg(width)));
     }
 
     // The room move: a kind stays in the room, a real-time room closes it with the name.

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <cmath>
@@ -200,6 +201,47 @@ private slots:
         QCOMPARE(kvjson::stringOr(sent(), "end"), u"2026-10-24"_s);
         QCOMPARE(gids(page), u"9003"_s);
         QVERIFY(!page->errorText());
+    }
+
+    // Narrowed while a replay stands over it, the list takes the new width when it shows
+    // again: each row's 鑑賞 stays in sight and nothing scrolls sideways.
+    void theListFollowsAWidthChangedUnderAReplay_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("1280: unchanged") << 1280;
+        QTest::newRow("700") << 700;
+        QTest::newRow("600") << 600;
+    }
+    void theListFollowsAWidthChangedUnderAReplay()
+    {
+        QFETCH(int, width);
+        LobbyRig rig;
+        QVERIFY(rig.listen());
+        QVERIFY(rig.signIn());
+        rig.open(u"公式対局室"_s, 1280, 760);
+        QVERIFY(rig.started());
+        KifuSearchScreen* page = openSearch(rig);
+        QVERIFY(page);
+        QVERIFY(searchFor(page, u"鈴木"_s));
+        KifuSearchList* list = page->list();
+        const auto fits = [list] {
+            const QRect row = list->visualRect(list->model()->index(0, 0));
+            return list->horizontalScrollBar()->maximum() == 0 && row.right() < list->viewport()->width()
+                && row.width() >= list->viewport()->width() - 2;
+        };
+        QVERIFY(fits());
+        page->_view(page->result()->results[rowOf(page, u"9004"_s)]);
+        QVERIFY(waitUntil([&] { return qobject_cast<ReplayScreen*>(rig.navigator->currentPage()); }));
+        rig.navigator->resize(width, 760);
+        spinEvents();
+        rig.navigator->pop();
+        spinEvents();
+        QCOMPARE(rig.navigator->currentPage(), page);
+        QVERIFY(list->viewport()->width() <= width);
+        QVERIFY2(fits(), qPrintable(QString::number(list->visualRect(list->model()->index(0, 0)).width())));
+        const QString shot = qEnvironmentVariable("KORVANE_SHOTS");
+        if (!shot.isEmpty())
+            rig.navigator->grab().save(u"%1/record_search_%2.png"_s.arg(shot).arg(width));
     }
 
     // A failed search keeps the list under its error; a lobby error frees a waiting view.

@@ -100,6 +100,40 @@ private slots:
             QCOMPARE(game_view_parts::gvVerticalBoardSide348(width, height), side);
     }
 
+    void narrowSide_data()
+    {
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<qreal>("side");
+        QTest::newRow("739: at most 300") << 739.0 << 300.0;
+        QTest::newRow("640: 45 %") << 640.0 << 288.0;
+        QTest::newRow("600: at least 272") << 600.0 << 272.0;
+        QTest::newRow("400") << 400.0 << 272.0;
+    }
+    void narrowSide()
+    {
+        QFETCH(qreal, width);
+        QFETCH(qreal, side);
+        QCOMPARE(game_view_parts::gvNarrowSideWidth(width), side);
+    }
+
+    // Stacked only when that board is the larger; a tie keeps the board beside.
+    void stackNarrowBody_data()
+    {
+        QTest::addColumn<qreal>("stacked");
+        QTest::addColumn<qreal>("row");
+        QTest::addColumn<bool>("stack");
+        QTest::newRow("wider than tall") << 220.0 << 412.0 << false;
+        QTest::newRow("tall") << 584.0 << 320.0 << true;
+        QTest::newRow("equal") << 320.0 << 320.0 << false;
+    }
+    void stackNarrowBody()
+    {
+        QFETCH(qreal, stacked);
+        QFETCH(qreal, row);
+        QFETCH(bool, stack);
+        QCOMPARE(game_view_parts::gvStackNarrowBody(stacked, row), stack);
+    }
+
     void settledResultView_data()
     {
         QTest::addColumn<QString>("state");
