@@ -3,6 +3,7 @@
 #include "net/api/server_addresses.h"
 #include "net/mail/mail_room_state.h"
 #include "net/mail/mail_send_queue.h"
+#include "net/mail/mail_game_core.h"
 #include "net/mail/mail_game_view.h"
 #include "support/await_outcome.h"
 #include "support/json_compare.h"
@@ -305,6 +306,52 @@ private slots:
         const auto view = awaitOutcome(_mail.them->gameView(game, true, 1));
         QVERIFY(view && view->ok());
         QCOMPARE(view->value().snapshot.history.size(), kind == u"answered"_s ? 3 : 1);
+    }
+
+    // A stored row written by another copy of the program, with twelve lines and a line of
+    // ten points: loaded with its move and the eight lines a move may carry, shown, sent.
+    void aRowWithLongLinesKeepsItsMove()
+    {
+        const qint64 game = blackGame();
+        Json lines = Json::array();
+        Json tooLong = Json::array();
+        for (int x = 0; x < 9; ++x)
+            tooLong.push_back(Json::array({x, 0}));
+        tooLong.push_back(Json::array({0, 1}));
+        lines.push_back(tooLong);
+        for (int i = 0; i < 12; ++i)
+            lines.push_back(Json::array({Json::array({i % 9, 5 + 2 * (i / 9)}), Json::array({i % 9, 6 + 2 * (i / 9)})}));
+        Json row{{"kind", "move"}, {"game_id", game}, {"color", 1}, {"x", 2}, {"y", 2}, {"seconds", 30},
+                 {"opponent", "次郎"}, {"anticipation", lines}};
+        QVERIFY(awaitOutcome(_mail.me->queueSave(kSendMe, {row}, mail_game_core::composeToJson({}, 0, {}, {}))));
+
+        _state = std::make_unique<MailRoomState>(_mail.me.get(), kSendMe, u"自由メール対局"_s,
+                                                 QStringList{u"ranking"_s, u"friendly"_s, u"free"_s});
+        _state->initState();
+        QVERIFY(awaitOutcome(_state->startLoading()));
+        QCOMPARE(_state->_queue.size(), 1);
+        const MailMoveDraft& loaded = std::get<MailMoveDraft>(*_state->_queue.first());
+        QCOMPARE(loaded.x, 2);
+        QCOMPARE(loaded.y, 2);
+        QVERIFY(loaded.anticipation);
+        QCOMPARE(loaded.anticipation->size(), 8);
+        QCOMPARE(loaded.anticipation->first(), (QList<Pt>{{0, 5}, {0, 6}}));
+        QCOMPARE(_state->_status, MailMsg::queueRestored(1));
+        _state->_switchBox(MailBoxKind::sent);
+        QCOMPARE(_state->_draftList().size(), 1);
+        QVERIFY(draftViewText(*_state->_draftList().first()).contains(u"想定図：8本"_s));
+
+        const MailSendReport report = send();
+        QCOMPARE(report.messages, QStringList());
+        const QString play = u"/api/mail/games/%1/play"_s.arg(game);
+        const Json body = faults().last(play)->json();
+        QCOMPARE(body.value("x", -1), 2);
+        QCOMPARE(body.value("y", -1), 2);
+        QCOMPARE(body["anticipation"].size(), 8u);
+        QVERIFY(_state->_queue.isEmpty());
+        const auto view = awaitOutcome(_mail.them->gameView(game, true, 2));
+        QVERIFY(view && view->ok());
+        QCOMPARE(view->value().snapshot.history.size(), 1);
     }
 
     // A transport failure ends the run: the row in hand stays at the head, the mails not
