@@ -213,7 +213,7 @@ private slots:
         state.status = status;
         state.turn = turn;
         state.egMailPending = egPending;
-        const MailMoveDraft& row = std::get<MailMoveDraft>(*sqMove(7, kind));
+        const MailMoveDraft row = std::get<MailMoveDraft>(*sqMove(7, kind));
         QCOMPARE(draftStandsIn(row, state), stands);
         // A board that does not cover the game tells nothing.
         state.board.removeLast();
