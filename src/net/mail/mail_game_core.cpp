@@ -1,6 +1,7 @@
 #include "net/mail/mail_game_core.h"
 
 #include "net/game/state_fields.h"
+#include "net/mail/anticipation_builder.h"
 #include "net/mail/mail_bounds.h"
 #include "net/mail/mail_fields.h"
 #include "util/json/json.h"
@@ -65,14 +66,15 @@ Outcome<std::optional<MailLines>> antFromJson(const Json& value)
     using Read = Outcome<std::optional<MailLines>>;
     if (!value.is_array())
         return Read::success(std::nullopt);
-    if (value.size() > std::size_t(mail_bounds::kAntLines))
-        return Read::failed(draftFormatError("more lines than a move carries"));
-    MailLines lines;
+    // The stored queue may come from another copy of the program: a line the move could
+    // not carry is dropped, never the row with its move.
+    AnticipationBuilder kept;
+    qsizetype count = 0;
     for (const Json& item : value) {
+        if (count >= mail_bounds::kAntLines)
+            break;
         if (!item.is_array())
             continue;
-        if (item.size() > std::size_t(mail_bounds::kAntLinePoints))
-            return Read::failed(draftFormatError("a line longer than a line may be"));
         QList<Pt> line;
         for (const Json& point : item) {
             if (!point.is_array() || point.size() < 2)
@@ -80,12 +82,15 @@ Outcome<std::optional<MailLines>> antFromJson(const Json& value)
             if (!point[0].is_number() || !point[1].is_number())
                 return Read::failed(draftFormatError("a point that is no numbers"));
             line.append(Pt{StateFields::truncatedInt(point[0]).value_or(0), StateFields::truncatedInt(point[1]).value_or(0)});
+            // Longer than a line may be: the builder refuses it whatever follows.
+            if (line.size() > mail_bounds::kAntLinePoints)
+                break;
         }
         // A line of one point (a stopped single pass) does not survive storing.
-        if (line.size() >= 2)
-            lines.append(line);
+        if (line.size() >= 2 && !kept.addLine(line))
+            ++count;
     }
-    return Read::success(lines.isEmpty() ? std::nullopt : std::optional(lines));
+    return Read::success(kept.isEmpty() ? std::nullopt : std::optional(kept.build()));
 }
 
 MailMoveDraft mailPassDraft(const std::optional<MailLines>& lines, int colour, qint64 gameId, const QString& opponent,

@@ -23,9 +23,10 @@ Json moveDraftToJson(const MailMoveDraft& draft);
 // with a decode failure (a format error), as does a value that is no object.
 Outcome<MailMoveDraft> moveDraftFromJson(const Json& map);
 // The stored "anticipation" value: none when it is no list or no line of two points or
-// more survives; points that are no lists of two items or more are skipped. A point whose
-// first two items are not numbers, or more lines or points than a queued move carries,
-// fail with a decode failure.
+// more survives; points that are no lists of two items or more are skipped, and lines the
+// anticipation builder would refuse (too long, a ninth, an odd one not ending in a pass, a
+// second answer to a prediction) are dropped. A point whose first two items are not
+// numbers fails with a decode failure.
 Outcome<std::optional<MailLines>> antFromJson(const Json& value);
 // The pass row of a member's pass, with its lines as given.
 MailMoveDraft mailPassDraft(const std::optional<MailLines>& lines, int colour, qint64 gameId, const QString& opponent,

@@ -203,11 +203,12 @@ QList<MailFinishedGame> filterFinishedByTab(const QList<MailFinishedGame>& games
 }
 
 QList<MailMessage> excludeFinishedGames(const QList<MailMessage>& messages, const QSet<qint64>& finished,
-                                        bool keepUnread)
+                                        bool keepUnread, std::optional<qint64> reading)
 {
     QList<MailMessage> kept;
     for (const MailMessage& m : messages)
-        if (m.gameId == 0 || m.personal || (keepUnread && m.unread) || !finished.contains(m.gameId))
+        if (m.gameId == 0 || m.personal || (keepUnread && m.unread) || !finished.contains(m.gameId)
+            || m.id == reading)
             kept << m;
     return kept;
 }

@@ -71,9 +71,9 @@ QSet<qint64> finishedGids(const QList<MailFinishedGame>& games);
 QList<MailMessage> filterByKindTab(const QList<MailMessage>& messages, const std::optional<QString>& kindTab);
 QList<MailFinishedGame> filterFinishedByTab(const QList<MailFinishedGame>& games, const std::optional<QString>& kindTab);
 // Without the notices of finished games: kept are plain mails, personal ones, unread ones
-// when `keepUnread`, and those of games not finished.
+// when `keepUnread`, those of games not finished, and the one being read (`reading`).
 QList<MailMessage> excludeFinishedGames(const QList<MailMessage>& messages, const QSet<qint64>& finished,
-                                        bool keepUnread);
+                                        bool keepUnread, std::optional<qint64> reading = std::nullopt);
 
 QString finishedOpponent(const MailFinishedGame& game, const QString& me);
 // The name a message row shows in the box.

@@ -27,11 +27,12 @@ QString officeKeptBackText()
     return u"事務局あての便は、送信待ちに残しました。しばらくしてから、もう一度［送信］してください。"_s;
 }
 
-// A refusal costs only its row; anything else (no line, no answer in time) ends the run.
-// A reply that cannot be read is the server's refusal of that request, never a success.
+// Only the server's refusal costs a row. Anything else (no line, no answer in time, a
+// reply that cannot be read, such as a gateway's page) ends the run with the row kept:
+// the server may not have seen the request, or may hold it without having said so.
 bool refusedOnly(const Failure& failure)
 {
-    return failure.kind == Failure::Kind::mailApi || failure.kind == Failure::Kind::decode;
+    return failure.kind == Failure::Kind::mailApi;
 }
 
 int refusalStatus(const Failure& failure)
@@ -78,6 +79,8 @@ Pending<std::optional<MailSendReport>> MailRoomState::_sendQueued()
         return Pending<std::optional<MailSendReport>>::resolved(std::nullopt);
     _sending = true;
     _status.clear();
+    // Rows taken back or dropped meanwhile are no longer followed.
+    _unanswered.removeIf([this](const MailQueueItem& row) { return !_queue.contains(row); });
     auto run = std::make_shared<SendRun>();
     run->attach = takeAttachables(_queue);
     run->total = _queue.size() + run->attach.count();
@@ -105,39 +108,20 @@ void MailRoomState::_sendNext(const std::shared_ptr<SendRun>& run)
 
     if (const auto* move = std::get_if<MailMoveDraft>(head.get())) {
         const MailMoveDraft d = *move;
-        Pending<std::monostate> sent;
-        if (d.endgame) {
-            sent = _client->endgameSend(d.gameId, d.color).map(this, [](const std::optional<MailSnapshot>&) {
-                return std::monostate{};
-            });
-        } else {
-            const MailLines lines = d.anticipation.value_or(MailLines{});
-            const Pending<MailPlayResult> played = d.pass ? _client->pass(d.gameId, d.color, d.seconds, lines)
-                                                          : _client->play(d.gameId, d.color, d.x, d.y, lines, d.seconds);
-            sent = played.map(this, [run, d](const MailPlayResult& r) {
-                if (r.result)
-                    run->report.messages << u"対局#"_s + QString::number(d.gameId)
-                                                + u"：対局が終了しました。結果は完了箱でご確認ください"_s;
-                else if (r.hit)
-                    run->report.answered << d.gameId;
-                else if (d.pass && r.snapshot && r.snapshot->status == u"negotiation"_s)
-                    run->report.negotiation << d.gameId;
-                return std::monostate{};
-            });
-        }
-        sent.onDone(this, [this, run, head, d](const Outcome<std::monostate>& o) {
-            if (!o.ok() && !refusedOnly(o.failure()))
-                return _sendStopped(run, o.failure());
-            // Accepted or refused, the row leaves now, before its mails go out, so a
-            // failure while they go never sends it twice. A refused row's mails wait for
-            // the end of the run.
-            if (!o.ok())
-                run->report.messages << refusedLine(*head, o.failure());
-            _queue.removeOne(head);
-            _sendStep(run);
-            if (!o.ok())
-                return _sendNext(run);
-            _sendAttached(run, d.gameId, d.color, run->attach.take(d.gameId), [this, run] { _sendNext(run); });
+        if (!_unanswered.contains(head))
+            return _sendDraft(run, head, d);
+        // Its last request went unanswered: sent again only when the game does not hold it.
+        _client->snapshot(d.gameId, d.color).onDone(this, [this, run, head, d](const Outcome<MailSnapshot>& state) {
+            if (!state.ok() && !refusedOnly(state.failure()))
+                return _sendStopped(run, state.failure());
+            if (!state.ok() || !draftStandsIn(d, state.value()))
+                return _sendDraft(run, head, d);
+            const MailSnapshot& s = state.value();
+            if (!d.endgame && s.status == u"playing"_s && s.turn == d.color)
+                run->report.answered << d.gameId;
+            else if (d.pass && s.status == u"negotiation"_s)
+                run->report.negotiation << d.gameId;
+            _draftDone(run, head, d, Outcome<std::monostate>::success({}));
         });
         return;
     }
@@ -168,6 +152,51 @@ void MailRoomState::_sendNext(const std::shared_ptr<SendRun>& run)
         _sendStep(run);
         _sendNext(run);
     });
+}
+
+void MailRoomState::_sendDraft(const std::shared_ptr<SendRun>& run, const MailQueueItem& head, const MailMoveDraft& d)
+{
+    Pending<std::monostate> sent;
+    if (d.endgame) {
+        sent = _client->endgameSend(d.gameId, d.color).map(this, [](const std::optional<MailSnapshot>&) {
+            return std::monostate{};
+        });
+    } else {
+        const MailLines lines = d.anticipation.value_or(MailLines{});
+        const Pending<MailPlayResult> played = d.pass ? _client->pass(d.gameId, d.color, d.seconds, lines)
+                                                      : _client->play(d.gameId, d.color, d.x, d.y, lines, d.seconds);
+        sent = played.map(this, [run, d](const MailPlayResult& r) {
+            if (r.result)
+                run->report.messages << u"対局#"_s + QString::number(d.gameId)
+                                            + u"：対局が終了しました。結果は完了箱でご確認ください"_s;
+            else if (r.hit)
+                run->report.answered << d.gameId;
+            else if (d.pass && r.snapshot && r.snapshot->status == u"negotiation"_s)
+                run->report.negotiation << d.gameId;
+            return std::monostate{};
+        });
+    }
+    sent.onDone(this, [this, run, head, d](const Outcome<std::monostate>& o) { _draftDone(run, head, d, o); });
+}
+
+void MailRoomState::_draftDone(const std::shared_ptr<SendRun>& run, const MailQueueItem& head, const MailMoveDraft& d,
+                               const Outcome<std::monostate>& o)
+{
+    if (!o.ok() && !refusedOnly(o.failure())) {
+        if (!_unanswered.contains(head))
+            _unanswered << head;
+        return _sendStopped(run, o.failure());
+    }
+    _unanswered.removeOne(head);
+    // Accepted or refused, the row leaves now, before its mails go out, so a failure while
+    // they go never sends it twice. A refused row's mails wait for the end of the run.
+    if (!o.ok())
+        run->report.messages << refusedLine(*head, o.failure());
+    _queue.removeOne(head);
+    _sendStep(run);
+    if (!o.ok())
+        return _sendNext(run);
+    _sendAttached(run, d.gameId, d.color, run->attach.take(d.gameId), [this, run] { _sendNext(run); });
 }
 
 void MailRoomState::_sendAttached(const std::shared_ptr<SendRun>& run, qint64 gameId, int colour,

@@ -241,7 +241,9 @@ QList<MailMessage> MailRoomState::_list() const
 {
     switch (_box) {
     case MailBoxKind::inbox:
-        return excludeFinishedGames(filterByKindTab(_inbox, _kindTab), _finishedGids(), true);
+        // The message being read stays: marked read, a finished game's result mail would
+        // otherwise leave the list before the member has read it.
+        return excludeFinishedGames(filterByKindTab(_inbox, _kindTab), _finishedGids(), true, _selId);
     case MailBoxKind::sent:
         return excludeFinishedGames(filterByKindTab(_sent, _kindTab), _finishedGids(), false);
     case MailBoxKind::trash:

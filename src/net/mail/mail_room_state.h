@@ -166,6 +166,9 @@ private:
 
     struct SendRun;
     void _sendNext(const std::shared_ptr<SendRun>& run);
+    void _sendDraft(const std::shared_ptr<SendRun>& run, const MailQueueItem& head, const MailMoveDraft& draft);
+    void _draftDone(const std::shared_ptr<SendRun>& run, const MailQueueItem& head, const MailMoveDraft& draft,
+                    const Outcome<std::monostate>& sent);
     void _sendAttached(const std::shared_ptr<SendRun>& run, qint64 gameId, int colour, MailSendQueue mails,
                        std::function<void()> next);
     void _sendLeftovers(const std::shared_ptr<SendRun>& run);
@@ -183,6 +186,9 @@ private:
     QueueText _queueText();
 
     bool _mounted = true;
+    // Rows whose last request ended without a readable answer: the server may hold them
+    // already, so the next run reads the game's state before sending them again.
+    MailSendQueue _unanswered;
     Timer _refreshTimer;
     Timer _saveTimer;
     std::shared_ptr<const QueueText> _savedPayload;  // last saved or loaded; null after a failed save

@@ -3,6 +3,7 @@
 #include "messages/mail_msg.h"
 #include "net/mail/mail_game_core.h"
 #include "net/mail/mail_game_view.h"
+#include "net/mail/mail_snapshot.h"
 #include "util/json/json.h"
 
 using namespace Qt::StringLiterals;
@@ -155,6 +156,27 @@ std::optional<int> mailMySeatOf(const MailGameSeat& seat, const QString& me)
         if (it.value() == me)
             colour = it.key();
     return colour;
+}
+
+}  // namespace mail_room_screen
+
+namespace mail_room_screen {
+
+bool draftStandsIn(const MailMoveDraft& draft, const MailSnapshot& state)
+{
+    if (draft.endgame)
+        return state.egMailPending != draft.color;
+    if (state.status == u"negotiation"_s)
+        return true;
+    if (state.status == u"playing"_s && (state.turn == 1 || state.turn == 2) && state.turn != draft.color)
+        return true;
+    // The opponent's line may have answered at once and given the turn back: the stone
+    // then stands where the point was empty when the row was made.
+    const qsizetype size = state.size;
+    if (draft.pass || draft.x < 0 || draft.y < 0 || draft.x >= size || draft.y >= size
+        || state.board.size() != size * size)
+        return false;
+    return state.board.at(draft.x + size * draft.y) != 0;
 }
 
 }  // namespace mail_room_screen

@@ -54,8 +54,15 @@ int mailClockRunningGames(const MailSendQueue& queue);
 }  // namespace mail_room_screen
 
 struct MailGameSeat;
+struct MailSnapshot;
 
 namespace mail_room_screen {
+
+// Whether the game's state already holds a queued move, pass or endgame row whose request
+// went unanswered. The row was made on the member's turn (an endgame row while the
+// proposal waited), and nothing but the row itself moves the game on from there: the turn
+// passed to the opponent, play stopped, the point taken, or the proposal no longer waiting.
+bool draftStandsIn(const MailMoveDraft& draft, const MailSnapshot& state);
 
 // The member's colour in a game: the reader's colour when the reply names one (none unless
 // 1 or 2), else the last colour the names list the member under.

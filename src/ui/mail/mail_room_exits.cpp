@@ -153,9 +153,14 @@ Pending<std::monostate> MailRoomScreen::_leaveToLogin()
                     addresses.lobby = _args.lobbyAddress;
                 if (_args.client)
                     addresses.mail = _args.client->baseUrl();
+                // The login page the member entered from stays under the fresh one. A lobby
+                // at the bottom (the room entered by its 〒対局) goes too: its link and its
+                // place in the room's roster end with it.
                 KvPage* first = nav->pages().value(0);
-                nav->pushAndRemoveUntil(new LoginScreen(std::move(addresses)),
-                                              [first](const KvPage* page) { return page == first; });
+                const bool keepFirst = qobject_cast<LoginScreen*>(first) != nullptr;
+                nav->pushAndRemoveUntil(new LoginScreen(std::move(addresses)), [first, keepFirst](const KvPage* page) {
+                    return keepFirst && page == first;
+                });
             }
             done.resolve({});
         });

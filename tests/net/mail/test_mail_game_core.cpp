@@ -112,9 +112,10 @@ private slots:
         row("game id true", R"({"game_id":true})", "<format error>");
         row("colour a list", R"({"color":[1]})", "<format error>");
         row("a point of texts", R"({"anticipation":[[["3","3"],[4,4]]]})", "<format error>");
-        row("nine lines", R"({"anticipation":[[],[],[],[],[],[],[],[],[]]})", "<format error>");
-        row("a line of nine points", R"({"anticipation":[[[1,1],[1,1],[1,1],[1,1],[1,1],[1,1],[1,1],[1,1],[1,1]]]})",
-            "<format error>");
+        row("nine empty lines read as none", R"({"anticipation":[[],[],[],[],[],[],[],[],[]]})", empty);
+        row("a line of nine points dropped, the move kept",
+            R"({"x":3,"y":4,"anticipation":[[[1,1],[1,1],[1,1],[1,1],[1,1],[1,1],[1,1],[1,1],[1,1]]]})",
+            R"({"kind":"move","game_id":0,"color":0,"x":3,"y":4,"seconds":0,"opponent":"","anticipation":null})");
         row("no object", "[]", "<format error>");
     }
     void storedRows()
@@ -139,6 +140,29 @@ private slots:
         QTest::newRow("an empty list") << QByteArray("[]") << QByteArray("null");
         QTest::newRow("a text") << QByteArray(R"("[[[3,3],[4,4]]]")") << QByteArray("null");
         QTest::newRow("no line survives") << QByteArray("[[[3,3]],[],{}]") << QByteArray("null");
+        // Lines that no move may carry are dropped, the rest kept in their order.
+        QByteArray twelve = "[";
+        for (int i = 0; i < 12; ++i)
+            twelve += (i ? "," : "") + QByteArray("[[%1,0],[%1,1]]").replace("%1", QByteArray::number(i));
+        twelve += "]";
+        QTest::newRow("twelve lines: the first eight")
+            << twelve << QByteArray("[[[0,0],[0,1]],[[1,0],[1,1]],[[2,0],[2,1]],[[3,0],[3,1]],[[4,0],[4,1]],"
+                                    "[[5,0],[5,1]],[[6,0],[6,1]],[[7,0],[7,1]]]");
+        QTest::newRow("a line of ten points")
+            << QByteArray("[[[0,0],[1,1],[2,2],[3,3],[4,4],[5,5],[6,6],[7,7],[8,8],[0,8]],[[3,3],[4,4]]]")
+            << QByteArray("[[[3,3],[4,4]]]");
+        QTest::newRow("eight points among other items")
+            << QByteArray("[[[0,0],7,[1,1],7,[2,2],7,[3,3],7,[4,4],7,[5,5],7,[6,6],7,[7,7],7]]")
+            << QByteArray("[[[0,0],[1,1],[2,2],[3,3],[4,4],[5,5],[6,6],[7,7]]]");
+        QTest::newRow("an odd line not ending in a pass")
+            << QByteArray("[[[3,3],[4,4],[5,5]],[[1,1],[2,2],[-1,-1]]]") << QByteArray("[[[1,1],[2,2],[-1,-1]]]");
+        QTest::newRow("a second answer to a prediction")
+            << QByteArray("[[[3,3],[4,4]],[[3,3],[5,5]],[[3,3],[4,4],[6,6],[7,7]]]")
+            << QByteArray("[[[3,3],[4,4]],[[3,3],[4,4],[6,6],[7,7]]]");
+        QTest::newRow("dropped lines leave room for later ones")
+            << QByteArray("[[[0,0],[1,1],[2,2],[3,3],[4,4],[5,5],[6,6],[7,7],[8,8],[0,8]],[[9,9]],") + twelve.mid(1)
+            << QByteArray("[[[0,0],[0,1]],[[1,0],[1,1]],[[2,0],[2,1]],[[3,0],[3,1]],[[4,0],[4,1]],"
+                          "[[5,0],[5,1]],[[6,0],[6,1]],[[7,0],[7,1]]]");
     }
     void linesRead()
     {

@@ -189,6 +189,9 @@ private slots:
                                      boxMessage(3, 43, false, false)};
         const QList<qint64> expected = kept ? QList<qint64>{1, 2, 3} : QList<qint64>{2, 3};
         QCOMPARE(boxIds(excludeFinishedGames(box, {42}, keepUnread)), expected);
+        // The notice being read stays in its place whatever it is.
+        QCOMPARE(boxIds(excludeFinishedGames(box, {42}, keepUnread, 1)), (QList<qint64>{1, 2, 3}));
+        QCOMPARE(boxIds(excludeFinishedGames(box, {42}, keepUnread, 3)), expected);
     }
 
     void kindTab()

@@ -3,7 +3,10 @@
 #include "net/api/server_addresses.h"
 #include "net/mail/mail_room_state.h"
 #include "net/mail/mail_send_queue.h"
+#include "net/mail/mail_game_core.h"
+#include "net/mail/mail_game_view.h"
 #include "support/await_outcome.h"
+#include "support/json_compare.h"
 #include "support/test_registry.h"
 #include "util/json/json.h"
 
@@ -176,35 +179,179 @@ private slots:
 
     // Refusals cost only their row: a refused move leaves the queue and its mail goes out
     // after the rest through the game's seat; mails to the office refused with 503 are
-    // each kept with the office's text; a reply that cannot be read is a refusal too.
+    // each kept with the office's text.
     void refusals()
     {
         const qint64 game = blackGame();
         const QString games = u"/api/mail/games/%1"_s.arg(game);
         const MailQueueItem office1 = sendMail(u"事務局"_s, 0, u"質問1"_s);
         const MailQueueItem office2 = sendMail(u"事務局"_s, 0, u"質問2"_s);
-        const qint64 other = blackGame();
-        _state->_queue = {sendMove(game, 1, 2, 2), sendMail(kSendThem, game, u"添え文"_s), office1, office2,
-                          sendMove(other, 1, 3, 3)};
+        _state->_queue = {sendMove(game, 1, 2, 2), sendMail(kSendThem, game, u"添え文"_s), office1, office2};
         faults().script(games + u"/play"_s, Fault::answerWith(409, refusal("その点には打てません")));
         faults().script(u"/api/mail/messages"_s, Fault::answerWith(503, refusal("保守中です")), 2);
-        faults().script(u"/api/mail/games/%1/play"_s.arg(other), Fault::answerWith(200, "not json"));
         const qsizetype mark = faults().order().size();
 
         const MailSendReport report = send();
-        QCOMPARE(runPaths(mark),
-                 (QStringList{games + u"/play"_s, u"/api/mail/messages"_s, u"/api/mail/messages"_s,
-                              u"/api/mail/games/%1/play"_s.arg(other), games, games + u"/attach_message"_s}));
+        QCOMPARE(runPaths(mark), (QStringList{games + u"/play"_s, u"/api/mail/messages"_s, u"/api/mail/messages"_s,
+                                              games, games + u"/attach_message"_s}));
         QCOMPARE(report.messages,
                  (QStringList{u"着手：対局#%1（次郎） は送信できませんでした（その点には打てません）"_s.arg(game),
                               u"メール：事務局　質問1 は送信できませんでした（保守中です）"_s, kOfficeKeptBack,
-                              u"メール：事務局　質問2 は送信できませんでした（保守中です）"_s, kOfficeKeptBack,
-                              u"着手：対局#%1（次郎） は送信できませんでした（いまサーバーにつながりませんでした。少し時間をおいて、もう一度お試しください。）"_s
-                                  .arg(other)}));
+                              u"メール：事務局　質問2 は送信できませんでした（保守中です）"_s, kOfficeKeptBack}));
         QVERIFY(report.answered.isEmpty());
         QCOMPARE(_mail.service->mailGames().attached(game).size(), 1);
         QVERIFY(_state->_queue == (MailSendQueue{office1, office2}));
         QVERIFY(_state->_status.isEmpty());
+    }
+
+    // A reply that cannot be read (a gateway's page) is no refusal: the run stops at the
+    // row, nothing leaves the queue, and the queue kept on the server holds every row. The
+    // next run asks the game first and sends the move once.
+    void unreadableReplyStops_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("type");
+        QTest::newRow("a gateway's 502 page") << 502 << QByteArray("text/html");
+        QTest::newRow("a page with 200") << 200 << QByteArray("text/html; charset=utf-8");
+    }
+    void unreadableReplyStops()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, type);
+        const qint64 game = blackGame();
+        const qint64 other = blackGame();
+        const QString games = u"/api/mail/games/%1"_s.arg(game);
+        const QString others = u"/api/mail/games/%1"_s.arg(other);
+        const MailQueueItem first = sendMail(u"花子"_s, 0, u"先"_s);
+        const MailQueueItem move = sendMove(game, 1, 2, 2);
+        const MailQueueItem attached = sendMail(kSendThem, game, u"添え文"_s);
+        const MailQueueItem next = sendMove(other, 1, 3, 3);
+        const MailQueueItem last = sendMail(u"花子"_s, 0, u"後"_s);
+        _state->_queue = {first, move, attached, next, last};
+        faults().script(games + u"/play"_s,
+                        Fault::answerWith(status, "<html><body><h1>502 Bad Gateway</h1></body></html>", type));
+        qsizetype mark = faults().order().size();
+
+        MailSendReport report = send();
+        QCOMPARE(runPaths(mark), (QStringList{u"/api/mail/messages"_s, games + u"/play"_s}));
+        QCOMPARE(report.messages, QStringList());
+        QCOMPARE(_state->_status,
+                 u"送信失敗：いまサーバーにつながりませんでした。少し時間をおいて、もう一度お試しください。（残り3件）"_s);
+        const MailSendQueue kept{move, next, last, attached};
+        QVERIFY(_state->_queue == kept);
+        KV_COMPARE_JSON(_mail.service->mailQueue().stored(kSendMe)["items"], queueToJson(kept));
+
+        mark = faults().order().size();
+        report = send();
+        QCOMPARE(runPaths(mark), (QStringList{games, games + u"/play"_s, games + u"/attach_message"_s,
+                                              others + u"/play"_s, u"/api/mail/messages"_s}));
+        QCOMPARE(report.messages, QStringList());
+        QVERIFY(_state->_queue.isEmpty());
+        QVERIFY(_state->_status.isEmpty());
+        const auto view = awaitOutcome(_mail.them->gameView(game, true, 2));
+        QVERIFY(view && view->ok());
+        QCOMPARE(view->value().snapshot.history.size(), 1);
+    }
+
+    // A request that got no answer in time may have been taken: the next run reads the
+    // game, finds the move, pass or answered move standing, and counts the row as sent
+    // without a second request and without a refusal; its mail still goes.
+    void unansweredRowThatStood_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("move") << u"move"_s;
+        QTest::newRow("pass") << u"pass"_s;
+        QTest::newRow("move answered at once") << u"answered"_s;
+    }
+    void unansweredRowThatStood()
+    {
+        QFETCH(QString, kind);
+        qint64 game = 0;
+        MailQueueItem row;
+        if (kind == u"answered"_s) {
+            // 次郎 plays black and expects 太郎 at G7, answering G3.
+            game = _mail.service->mailGames().create(kSendThem, kSendMe);
+            QVERIFY(awaitOutcome(_mail.them->start(game, 1)));
+            QVERIFY(awaitOutcome(_mail.them->play(game, 1, 2, 2, {{{6, 6}, {6, 2}}}, 10)));
+            QVERIFY(awaitOutcome(_mail.me->start(game, 2)));
+            row = sendMove(game, 2, 6, 6);
+        } else {
+            game = blackGame();
+            row = sendMove(game, 1, 2, 2, kind == u"pass"_s);
+        }
+        const QString games = u"/api/mail/games/%1"_s.arg(game);
+        const QString path = games + (kind == u"pass"_s ? u"/pass"_s : u"/play"_s);
+        const MailQueueItem mail = sendMail(kSendThem, game, u"添え文"_s);
+        _state->_queue = {row, mail};
+        const int before = faults().count(path);
+        faults().script(path, Fault::never());
+        const auto run = _state->_sendQueued();
+        QTRY_COMPARE(faults().count(path), before + 1);
+        _mail.clock->advance(60'000);
+        const auto outcome = awaitOutcome(run);
+        QVERIFY(outcome && outcome->ok() && outcome->value());
+        QVERIFY(outcome->value()->messages.isEmpty());
+        QCOMPARE(_state->_status,
+                 u"送信失敗：いまサーバーにつながりませんでした。少し時間をおいて、もう一度お試しください。（残り1件）"_s);
+        QVERIFY(_state->_queue == (MailSendQueue{row, mail}));
+
+        const qsizetype mark = faults().order().size();
+        const MailSendReport report = send();
+        QCOMPARE(runPaths(mark), (QStringList{games, games + u"/attach_message"_s}));
+        QCOMPARE(report.messages, QStringList());
+        QCOMPARE(report.answered, kind == u"answered"_s ? QList<qint64>{game} : QList<qint64>());
+        QCOMPARE(faults().count(path), before + 1);
+        QVERIFY(_state->_queue.isEmpty());
+        QCOMPARE(_mail.service->mailGames().attached(game).size(), 1);
+        const auto view = awaitOutcome(_mail.them->gameView(game, true, 1));
+        QVERIFY(view && view->ok());
+        QCOMPARE(view->value().snapshot.history.size(), kind == u"answered"_s ? 3 : 1);
+    }
+
+    // A stored row written by another copy of the program, with twelve lines and a line of
+    // ten points: loaded with its move and the eight lines a move may carry, shown, sent.
+    void aRowWithLongLinesKeepsItsMove()
+    {
+        const qint64 game = blackGame();
+        Json lines = Json::array();
+        Json tooLong = Json::array();
+        for (int x = 0; x < 9; ++x)
+            tooLong.push_back(Json::array({x, 0}));
+        tooLong.push_back(Json::array({0, 1}));
+        lines.push_back(tooLong);
+        for (int i = 0; i < 12; ++i)
+            lines.push_back(Json::array({Json::array({i % 9, 5 + 2 * (i / 9)}), Json::array({i % 9, 6 + 2 * (i / 9)})}));
+        Json row{{"kind", "move"}, {"game_id", game}, {"color", 1}, {"x", 2}, {"y", 2}, {"seconds", 30},
+                 {"opponent", "次郎"}, {"anticipation", lines}};
+        QVERIFY(awaitOutcome(_mail.me->queueSave(kSendMe, {row}, mail_game_core::composeToJson({}, 0, {}, {}))));
+
+        _state = std::make_unique<MailRoomState>(_mail.me.get(), kSendMe, u"自由メール対局"_s,
+                                                 QStringList{u"ranking"_s, u"friendly"_s, u"free"_s});
+        _state->initState();
+        QVERIFY(awaitOutcome(_state->startLoading()));
+        QCOMPARE(_state->_queue.size(), 1);
+        const MailMoveDraft& loaded = std::get<MailMoveDraft>(*_state->_queue.first());
+        QCOMPARE(loaded.x, 2);
+        QCOMPARE(loaded.y, 2);
+        QVERIFY(loaded.anticipation);
+        QCOMPARE(loaded.anticipation->size(), 8);
+        QCOMPARE(loaded.anticipation->first(), (QList<Pt>{{0, 5}, {0, 6}}));
+        QCOMPARE(_state->_status, MailMsg::queueRestored(1));
+        _state->_switchBox(MailBoxKind::sent);
+        QCOMPARE(_state->_draftList().size(), 1);
+        QVERIFY(draftViewText(*_state->_draftList().first()).contains(u"想定図：8本"_s));
+
+        const MailSendReport report = send();
+        QCOMPARE(report.messages, QStringList());
+        const QString play = u"/api/mail/games/%1/play"_s.arg(game);
+        const Json body = faults().last(play)->json();
+        QCOMPARE(body.value("x", -1), 2);
+        QCOMPARE(body.value("y", -1), 2);
+        QCOMPARE(body["anticipation"].size(), 8u);
+        QVERIFY(_state->_queue.isEmpty());
+        const auto view = awaitOutcome(_mail.them->gameView(game, true, 2));
+        QVERIFY(view && view->ok());
+        QCOMPARE(view->value().snapshot.history.size(), 1);
     }
 
     // A transport failure ends the run: the row in hand stays at the head, the mails not

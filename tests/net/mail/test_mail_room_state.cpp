@@ -216,6 +216,55 @@ private slots:
         QCOMPARE(_state->_selId.value_or(-1), _state->_inbox.at(0).id);
     }
 
+    // The unread result mail of a finished game stays listed while it is read: selecting
+    // it marks it read without taking it from under the pointer, its text shows, and a
+    // double tap moves it to the trash. Once another row is selected it leaves the inbox
+    // list, as a read notice of a finished game does.
+    void resultMailStaysWhileRead()
+    {
+        const qint64 game = _mail.service->mailGames().create(kStateMe, u"次郎"_s);
+        MailAnticipationClient them(_mail.service->mailBase());
+        QVERIFY(mailLogIn(them, u"次郎"_s));
+        QVERIFY(awaitOutcome(them.resign(game, 2)));
+        const qint64 plain = deliver(u"やあ"_s, 0, false);
+        started();
+        QVERIFY(_state->_finishedGids().contains(game));
+        std::optional<MailMessage> notice;
+        for (const MailMessage& m : std::as_const(_state->_inbox))
+            if (m.gameId == game)
+                notice = m;
+        QVERIFY(notice && notice->unread && !notice->personal && !notice->body.isEmpty());
+        QVERIFY(stateIds(_state->_list()).contains(notice->id));
+
+        QVERIFY(awaitOutcome(_state->_selectRow(*notice)));
+        const MailMessage* shown = _state->_selected();
+        QVERIFY(shown && shown->id == notice->id && !shown->unread);
+        QVERIFY(stateIds(_state->_list()).contains(notice->id));
+        QCOMPARE(_state->_msgViewText().first, notice->body);
+
+        const qint64 other = deliver(u"もう一通"_s);
+        QVERIFY(awaitOutcome(_state->_refreshSilent()));
+        QVERIFY(stateIds(_state->_list()).contains(notice->id));
+        for (const MailMessage& m : std::as_const(_state->_inbox))
+            if (m.id == plain)
+                QVERIFY(awaitOutcome(_state->_selectRow(m)));
+        QVERIFY(!stateIds(_state->_list()).contains(notice->id));
+        QVERIFY(stateIds(_state->_list()).contains(other));
+
+        // Selected again from a fresh start, and moved to the trash by a double tap.
+        for (const MailMessage& m : std::as_const(_state->_inbox))
+            if (m.id == notice->id)
+                _state->_selId = m.id;
+        QVERIFY(stateIds(_state->_list()).contains(notice->id));
+        QVERIFY(awaitOutcome(_state->_trashDouble(*_state->_selected())));
+        QCOMPARE(_state->_status, u"ゴミ箱に入れました（ダブルクリックで元に戻せます）"_s);
+        QVERIFY(!stateIds(_state->_inbox).contains(notice->id));
+        QVERIFY(stateIds(_state->_trash).contains(notice->id));
+        const auto inbox = awaitOutcome(_mail.me->inboxData(kStateMe));
+        QVERIFY(inbox && inbox->ok());
+        QVERIFY(!stateIds(inbox->value().messages).contains(notice->id));
+    }
+
     // Double taps move a message to the trash and back; a refusal shows its text; nothing
     // happens while the queue is being sent.
     void trashMoves()

@@ -1,6 +1,7 @@
 #include "messages/mail_msg.h"
 #include "net/mail/mail_game_view.h"
 #include "net/mail/mail_send_queue.h"
+#include "net/mail/mail_snapshot.h"
 #include "support/test_registry.h"
 #include "util/json/json.h"
 
@@ -171,6 +172,53 @@ private slots:
         seat.hasReaderColor = false;
         seat.names = {{1, u"花子"_s}};
         QCOMPARE(mailMySeatOf(seat, u"太郎"_s), std::optional<int>());
+    }
+
+    // A row whose request went unanswered stands when the game moved on from the turn it
+    // was made on; sqMove's rows are white's (colour 2), a move at (3, 4).
+    void standsIn_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("turn");
+        QTest::addColumn<int>("stoneAt34");
+        QTest::addColumn<std::optional<int>>("egPending");
+        QTest::addColumn<bool>("stands");
+        const std::optional<int> none;
+        QTest::newRow("move, still white to play") << u"move"_s << u"playing"_s << 2 << 0 << none << false;
+        QTest::newRow("move, black to play") << u"move"_s << u"playing"_s << 1 << 2 << none << true;
+        QTest::newRow("move answered at once") << u"move"_s << u"playing"_s << 2 << 2 << none << true;
+        QTest::newRow("move, play stopped") << u"move"_s << u"negotiation"_s << 1 << 2 << none << true;
+        QTest::newRow("move, game over, point empty") << u"move"_s << u"finished"_s << 1 << 0 << none << false;
+        QTest::newRow("move, no turn told") << u"move"_s << u"playing"_s << 0 << 0 << none << false;
+        QTest::newRow("pass, still white to play") << u"pass"_s << u"playing"_s << 2 << 1 << none << false;
+        QTest::newRow("pass, black to play") << u"pass"_s << u"playing"_s << 1 << 0 << none << true;
+        QTest::newRow("pass, play stopped") << u"pass"_s << u"negotiation"_s << 1 << 0 << none << true;
+        QTest::newRow("endgame, still waiting") << u"endgame"_s << u"negotiation"_s << 1 << 0 << std::optional(2) << false;
+        QTest::newRow("endgame, presented") << u"endgame"_s << u"negotiation"_s << 1 << 0 << none << true;
+        QTest::newRow("endgame, black's waiting") << u"endgame"_s << u"negotiation"_s << 1 << 0 << std::optional(1) << true;
+    }
+    void standsIn()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, status);
+        QFETCH(int, turn);
+        QFETCH(int, stoneAt34);
+        QFETCH(std::optional<int>, egPending);
+        QFETCH(bool, stands);
+        MailSnapshot state;
+        state.size = 9;
+        state.board = QList<int>(81, 0);
+        state.board[3 + 9 * 4] = stoneAt34;
+        state.status = status;
+        state.turn = turn;
+        state.egMailPending = egPending;
+        const MailMoveDraft row = std::get<MailMoveDraft>(*sqMove(7, kind));
+        QCOMPARE(draftStandsIn(row, state), stands);
+        // A board that does not cover the game tells nothing.
+        state.board.removeLast();
+        if (kind == u"move"_s && status == u"playing"_s && turn == 2)
+            QVERIFY(!draftStandsIn(row, state));
     }
 };
 

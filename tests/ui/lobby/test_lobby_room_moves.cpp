@@ -12,6 +12,7 @@
 #include "ui/lobby/lobby_sub_row.h"
 #include "ui/lobby/lobby_tool_bar.h"
 #include "ui/lobby/telop_bar.h"
+#include "ui/login/login_screen.h"
 #include "ui/mail/mail_room_screen.h"
 #include "util/async/manual_clock.h"
 #include "util/json/json.h"
@@ -308,6 +309,31 @@ private slots:
         QTest::qWait(50);
         spinEvents();
         QCOMPARE(rig.screen->state()._room, room);
+    }
+
+    // 退室 in the mail room entered by 〒対局 ends at a fresh login page alone: the lobby
+    // under it closes with its link, so the member leaves the room's roster, and a second
+    // press changes nothing.
+    void leavingTheMailRoomClosesTheLobby()
+    {
+        LobbyRig rig;
+        QVERIFY(rig.enter());
+        QCOMPARE(rig.service.lobby().connectionCount(), 1);
+        QVERIFY(rig.service.lobby().condsOf(rig.uid()));
+        QTest::mouseClick(rig.screen->subRow()->button(QStringLiteral("〒対局")), Qt::LeftButton);
+        QTRY_VERIFY(qobject_cast<MailRoomScreen*>(rig.navigator->currentPage()));
+        QPointer<MailRoomScreen> mail = qobject_cast<MailRoomScreen*>(rig.navigator->currentPage());
+        QTRY_COMPARE(rig.service.faults().count(kMovesInbox), 2);
+
+        (void)mail->_leaveToLogin();
+        if (mail)
+            (void)mail->_leaveToLogin();
+        QTRY_VERIFY(rig.navigator->pages().size() == 1 && qobject_cast<LoginScreen*>(rig.navigator->currentPage()));
+        QTRY_VERIFY(!rig.screen && !mail);
+        QTRY_COMPARE(rig.service.lobby().connectionCount(), 0);
+        QVERIFY(!rig.service.lobby().condsOf(rig.uid()));
+        QTest::qWait(50);
+        QCOMPARE(rig.navigator->pages().size(), 1);
     }
 
     void theMailRoomRefuses()

@@ -50,10 +50,18 @@ private:
     MailRoomFixture f;
     QPointer<KvPage> _first;
 
+    // The room over the login page it was entered from.
     bool open()
     {
         MailRoomArgs args = f.roomArgs();
         args.lobbyAddress = f.service->lobbyUrl();
+        if (!f.navigator) {
+            f.navigator = std::make_unique<KvNavigator>();
+            f.navigator->resize(960, 820);
+            f.navigator->push(new LoginScreen({f.service->generalBase(), f.service->lobbyUrl(), f.service->gameUrl(),
+                                               f.service->mailBase()}));
+            f.navigator->show();
+        }
         if (!f.openWith(std::move(args)))
             return false;
         _first = f.navigator->pages().at(0);
@@ -154,7 +162,7 @@ private slots:
 
     // Only endgame rows: the yes/no question; a queued move: the three buttons, and
     // "［送信］してから出る" that empties the queue leaves at once; 退室 lands on a fresh
-    // login page above the first page.
+    // login page above the login page the room was entered from.
     void leaving()
     {
         QVERIFY(open());
@@ -175,7 +183,7 @@ private slots:
         QVERIFY(!f.dialog("mailLeaveQuestion") && !f.dialog("mailLeaveRunning"));
         QCOMPARE(f.navigator->pages().size(), 2);
         QVERIFY(f.navigator->pages().at(0) == _first);
-        QVERIFY(qobject_cast<LoginScreen*>(f.navigator->pages().at(1)));
+        QVERIFY(qobject_cast<LoginScreen*>(f.navigator->pages().at(1)) && f.navigator->pages().at(1) != _first);
         QCOMPARE(f.service->faults().count(u"/api/mail/games/%1/play"_s.arg(game)), 1);
     }
 };

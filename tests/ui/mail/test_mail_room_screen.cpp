@@ -119,6 +119,51 @@ private slots:
         QVERIFY(list()->rows().isEmpty());
     }
 
+    // The unread result mail of a finished game: a click shows its text and leaves the row
+    // where it was, so the double click that follows moves it to the trash.
+    void resultMailReadThenTrashed()
+    {
+        const qint64 game =
+            f.service->mailGames().create(MailRoomFixture::kMe, MailRoomFixture::kThem, 9, 6.5, u"friendly"_s);
+        QVERIFY(awaitOutcome(f.member(MailRoomFixture::kThem)->resign(game, 2)));
+        MailInbox::Mail plain;
+        plain.to = MailRoomFixture::kMe;
+        plain.from = u"花子"_s;
+        plain.title = u"ごあいさつ"_s;
+        plain.personal = true;
+        f.service->mailInbox().deliver(plain);
+        QVERIFY(open(960));
+        QTRY_VERIFY(f.st()._finishedGids().contains(game));
+        const QString label = u"#"_s + QString::number(game);
+        const auto rowOf = [&] {
+            const QList<MailListRow>& rows = list()->rows();
+            for (int i = 0; i < rows.size(); ++i)
+                if (rows.at(i).cells.at(1).text == label)
+                    return i;
+            return -1;
+        };
+        const int row = rowOf();
+        QVERIFY(row >= 0);
+        const int reads = f.service->faults().count(u"/api/mail/inbox"_s);
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rowPoint(row));
+        // Read on the server and the boxes refreshed, the row in its place, its text shown.
+        QTRY_VERIFY(f.service->faults().count(u"/api/mail/inbox"_s) > reads);
+        QTRY_VERIFY(f.st()._selected() && !f.st()._selected()->unread);
+        QCOMPARE(rowOf(), row);
+        QCOMPARE(f.st()._selected()->gameId, game);
+        QVERIFY(!f.st()._msgViewText().first.isEmpty());
+        QCOMPARE(f.st()._msgViewText().first, f.st()._selected()->body);
+
+        QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, rowPoint(row));
+        QTRY_COMPARE(f.st()._trash.size(), 1);
+        QCOMPARE(f.st()._trash.at(0).gameId, game);
+        QCOMPARE(rowOf(), -1);
+        const auto inbox = awaitOutcome(f.member(MailRoomFixture::kMe)->inboxData(MailRoomFixture::kMe));
+        QVERIFY(inbox && inbox->ok());
+        for (const MailMessage& m : inbox->value().messages)
+            QVERIFY(m.gameId != game);
+    }
+
     // The columns keep their widths while the subject has room; narrower, they give way
     // so that 標題 stays in sight without a sideways scroll, each header still readable.
     // The game column fits the longest id, so games are told apart. Only a list too
