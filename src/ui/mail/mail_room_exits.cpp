@@ -13,6 +13,7 @@
 #include "ui/login/login_screen.h"
 #include "ui/mail/mail_compose_panel.h"
 #include "ui/mail/mail_room_screen.h"
+#include "util/close/close_guard_346.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -134,12 +135,33 @@ Pending<bool> MailRoomScreen::_confirmLeave()
     });
 }
 
+// Entered by the lobby's 〒対局, the room lies over the lobby, and 退室 closes the lobby
+// with it: a game it plays or a study it holds would end without a word, so the lobby's
+// own question comes first. This room's unsent rows were asked about already.
+Pending<bool> MailRoomScreen::_confirmLeaveLobby()
+{
+    KvNavigator* nav = isShown() ? navigator() : nullptr;
+    QList<CloseReason> reasons = CloseGuard::reasons();
+    reasons.removeAll(CloseReason::mailDraft);
+    if (!nav || qobject_cast<LoginScreen*>(nav->pages().value(0)) || reasons.isEmpty())
+        return Pending<bool>::resolved(true);
+    auto* dialog = new KvDialogOf<bool>(u"対局室を退室しますか？"_s, KvDialog::Outside::staysOpen);
+    dialog->setObjectName(u"mailLeaveLobby"_s);
+    dialog->setText(close_guard_346::leaveConfirmBody348(reasons));
+    QPushButton* stay = dialog->addButton(u"退室しない"_s, false, KvDialog::Button::filled);
+    dialog->addButton(u"退室する"_s, true);
+    dialog->setInitialFocus(stay);
+    return dialog->open(this).map(this, [](const std::optional<bool>& answer) { return answer.value_or(false); });
+}
+
 Pending<std::monostate> MailRoomScreen::_leaveToLogin()
 {
     if (_st->_sending)
         return Pending<std::monostate>::resolved({});
     Promise<std::monostate> done;
-    _confirmLeave().onDone(this, [this, done](const Outcome<bool>& leave) {
+    _confirmLeave()
+        .flatMap(this, [this](bool leave) { return leave ? _confirmLeaveLobby() : Pending<bool>::resolved(false); })
+        .onDone(this, [this, done](const Outcome<bool>& leave) {
         if (!leave.ok() || !leave.value())
             return done.resolve({});
         _st->_saveQueueNow().onDone(this, [this, done](const Outcome<std::monostate>&) {

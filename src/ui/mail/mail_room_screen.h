@@ -88,6 +88,7 @@ public:
     Pending<std::monostate> _info(const QString& text);
     // Whether the member may leave with what the queue holds (sending it first on request).
     Pending<bool> _confirmLeave();
+    Pending<bool> _confirmLeaveLobby();
     // 退室: to a fresh login page, the first page kept.
     Pending<std::monostate> _leaveToLogin();
     // The report button of the message view.

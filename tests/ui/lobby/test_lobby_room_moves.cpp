@@ -15,6 +15,7 @@
 #include "ui/login/login_screen.h"
 #include "ui/mail/mail_room_screen.h"
 #include "util/async/manual_clock.h"
+#include "util/close/close_guard_346.h"
 #include "util/json/json.h"
 #include "util/lesson/lesson_logic_227.h"
 #include "util/store/notice_store_stub.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 
 namespace {
 
@@ -334,6 +336,36 @@ private slots:
         QVERIFY(!rig.service.lobby().condsOf(rig.uid()));
         QTest::qWait(50);
         QCOMPARE(rig.navigator->pages().size(), 1);
+    }
+
+    // A game the lobby plays under the mail room is not closed without the lobby's own
+    // question: 退室しない keeps everything, 退室する closes the lobby with the room.
+    void leavingTheMailRoomAsksWhileAGameIsPlayed()
+    {
+        LobbyRig rig;
+        QVERIFY(rig.enter());
+        int game = 0;
+        CloseGuard::hold(&game, [] { return std::optional<CloseReason>(CloseReason::playing); });
+        const auto release = qScopeGuard([&game] { CloseGuard::release(&game); });
+        QTest::mouseClick(rig.screen->subRow()->button(QStringLiteral("〒対局")), Qt::LeftButton);
+        QTRY_VERIFY(qobject_cast<MailRoomScreen*>(rig.navigator->currentPage()));
+        QPointer<MailRoomScreen> mail = qobject_cast<MailRoomScreen*>(rig.navigator->currentPage());
+        QTRY_COMPARE(rig.service.faults().count(kMovesInbox), 2);
+
+        (void)mail->_leaveToLogin();
+        QTRY_VERIFY(openDialog(rig.navigator.get()));
+        QVERIFY(shownTexts(openDialog(rig.navigator.get())).contains(QStringLiteral("対局室を退室しますか？")));
+        QVERIFY(pressDialogButton(rig.navigator.get(), QStringLiteral("退室しない")));
+        QTRY_VERIFY(!openDialog(rig.navigator.get()));
+        QVERIFY(mail && rig.screen);
+        QCOMPARE(rig.navigator->currentPage(), mail.data());
+        QCOMPARE(rig.service.lobby().connectionCount(), 1);
+
+        (void)mail->_leaveToLogin();
+        QTRY_VERIFY(openDialog(rig.navigator.get()));
+        QVERIFY(pressDialogButton(rig.navigator.get(), QStringLiteral("退室する")));
+        QTRY_VERIFY(rig.navigator->pages().size() == 1 && qobject_cast<LoginScreen*>(rig.navigator->currentPage()));
+        QTRY_COMPARE(rig.service.lobby().connectionCount(), 0);
     }
 
     void theMailRoomRefuses()
