@@ -162,31 +162,30 @@ Pending<std::monostate> MailRoomScreen::_leaveToLogin()
     _confirmLeave()
         .flatMap(this, [this](bool leave) { return leave ? _confirmLeaveLobby() : Pending<bool>::resolved(false); })
         .onDone(this, [this, done](const Outcome<bool>& leave) {
-        if (!leave.ok() || !leave.value())
-            return done.resolve({});
-        _st->_saveQueueNow().onDone(this, [this, done](const Outcome<std::monostate>&) {
-            KvNavigator* nav = isShown() ? navigator() : nullptr;
-            if (nav) {
-                _st->dispose();
-                LoginScreen::Addresses addresses = LoginScreen::Addresses::fromBuild();
-                if (!_args.apiBase.isEmpty())
-                    addresses.api = _args.apiBase;
-                if (!_args.lobbyAddress.isEmpty())
-                    addresses.lobby = _args.lobbyAddress;
-                if (_args.client)
-                    addresses.mail = _args.client->baseUrl();
-                // The login page the member entered from stays under the fresh one. A lobby
-                // at the bottom (the room entered by its 〒対局) goes too: its link and its
-                // place in the room's roster end with it.
-                KvPage* first = nav->pages().value(0);
-                const bool keepFirst = qobject_cast<LoginScreen*>(first) != nullptr;
-                nav->pushAndRemoveUntil(new LoginScreen(std::move(addresses)), [first, keepFirst](const KvPage* page) {
-                    return keepFirst && page == first;
-                });
-            }
-            done.resolve({});
+            if (!leave.ok() || !leave.value())
+                return done.resolve({});
+            _st->_saveQueueNow().onDone(this, [this, done](const Outcome<std::monostate>&) {
+                KvNavigator* nav = isShown() ? navigator() : nullptr;
+                if (nav) {
+                    _st->dispose();
+                    LoginScreen::Addresses addresses = LoginScreen::Addresses::fromBuild();
+                    if (!_args.apiBase.isEmpty())
+                        addresses.api = _args.apiBase;
+                    if (!_args.lobbyAddress.isEmpty())
+                        addresses.lobby = _args.lobbyAddress;
+                    if (_args.client)
+                        addresses.mail = _args.client->baseUrl();
+                    // The login page the member entered from stays under the fresh one. A lobby
+                    // at the bottom (the room entered by its 〒対局) goes too: its link and its
+                    // place in the room's roster end with it.
+                    KvPage* first = nav->pages().value(0);
+                    const bool keepFirst = qobject_cast<LoginScreen*>(first) != nullptr;
+                    nav->pushAndRemoveUntil(new LoginScreen(std::move(addresses)),
+                                            [first, keepFirst](const KvPage* page) { return keepFirst && page == first; });
+                }
+                done.resolve({});
+            });
         });
-    });
     return done.pending();
 }
 
