@@ -830,6 +830,34 @@ private slots:
         QCOMPARE(record.moves, (QList<SgfMove>{{1, 2, 2}}));
     }
 
+    // Newest first throughout: the games that ended in this run stand among the stored
+    // records by their dates, whichever is the older.
+    void recordsComeNewestFirst()
+    {
+        const std::optional<ApiUser> user = signIn();
+        QVERIFY(user && user->wsToken);
+        for (const auto& [gid, day] : {std::pair(u"late"_s, QDate(2026, 12, 1)), std::pair(u"early"_s, QDate(2026, 10, 22)),
+                                       std::pair(u"between"_s, QDate(2026, 11, 2))}) {
+            LobbyRecords::Ended game;
+            game.gid = gid;
+            game.when = QDateTime(day, QTime(12, 0));
+            game.black = u"黒"_s;
+            game.white = u"白"_s;
+            _service->lobby().records().keep(game);
+        }
+        LobbyClient lobby(_service->lobbyUrl());
+        LobbyEvents events(lobby);
+        lobby.connectWithToken(*user->wsToken, 0, 0);
+        QVERIFY(events.waitFor(u"status online"_s));
+        lobby.kifuSearch({});
+        QVERIFY(events.waitFor(u"kifuResults"_s));
+        QStringList gids;
+        for (const KifuEntry& entry : events.search->results)
+            gids << entry.gid.value_or(QString());
+        QCOMPARE(gids, (QStringList{u"late"_s, u"9006"_s, u"between"_s, u"9005"_s, u"9004"_s, u"early"_s, u"9003"_s,
+                                    u"9002"_s, u"9001"_s}));
+    }
+
     // However many games end, the service keeps the newest kKeptGames of them beside its
     // stored records, and an answer holds the newest kSearchRows of those found (fewer
     // than a client takes) and counts them all.
@@ -863,7 +891,8 @@ private slots:
         QVERIFY(events.waitFor(u"kifuResults"_s));
         QCOMPARE(events.search->count, kept + 6);
         QCOMPARE(events.search->results.size(), qsizetype(LobbyRecords::kSearchRows));
-        QCOMPARE(events.search->results.first().gid, std::optional<QString>(u"g%1"_s.arg(ended - 1)));
+        // The two stored records dated after the clock's day come first, then the newest game.
+        QCOMPARE(events.search->results.at(2).gid, std::optional<QString>(u"g%1"_s.arg(ended - 1)));
         // The oldest game kept is still there to view; one older is not.
         QVERIFY(_service->lobby().records().boardOf(u"g%1"_s.arg(ended - kept)));
         QVERIFY(!_service->lobby().records().boardOf(u"g%1"_s.arg(ended - kept - 1)));
