@@ -29,6 +29,9 @@ LocalService::LocalService(QObject* parent)
       _residentGames(_game, _lobby.residents())
 {
     _mailGames.onMoved([this](const MailGames::Facts& game) { _mailInbox.recordMoved(game); });
+    _mailGames.onAttached([this](const MailGames::Facts& game, int colour, const QString& title, const QString& body) {
+        _mailInbox.attached(game, colour, title, body);
+    });
     _mailGames.onEnded([this](const MailGames::Facts& game, int by) {
         _mailInbox.recordEnded(game, by);
         _lobby.records().keep(LobbyRecords::endedOf(game, _members));

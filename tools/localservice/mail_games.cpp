@@ -287,6 +287,9 @@ LocalAnswer MailGames::_act(const LocalRequest& request)
         if (const Json* title = kvjson::member(seat.body, "title"))
             message["title"] = *title;
         game.attached.append(message);
+        if (_attachedTo)
+            _attachedTo(_factsOf(game), colour, kvjson::stringOr(seat.body, "title"),
+                        kvjson::stringOr(seat.body, "body"));
         return gamesOk();
     }
     if (game.status == u"finished"_s)

@@ -61,7 +61,7 @@ public:
     MailGameScript& script() { return _script; }
     // What tests script on the anticipation check, and the bodies it received.
     MailCheckScript& checks() { return _checks; }
-    // The messages attached to a game, in order: {"color", "body", "title"?}.
+    // The messages attached to a game, in order, as they came: {"color", "body", "title"?}.
     QList<Json> attached(qint64 gameId) const;
 
     // What the mail room's lists and the other correspondence paths see of a game.
@@ -94,6 +94,10 @@ public:
     void onMoved(std::function<void(const Facts&)> moved) { _moved = std::move(moved); }
     // Called when a game ends, with the colour of the member whose action ended it.
     void onEnded(std::function<void(const Facts&, int by)> ended) { _ended = std::move(ended); }
+    // Called for each message attached to a game, with the colour of its writer: the
+    // boxes deliver it to the opponent.
+    using Attached = std::function<void(const Facts&, int colour, const QString& title, const QString& body)>;
+    void onAttached(Attached attached) { _attachedTo = std::move(attached); }
     // The games in which the member holds a seat, oldest first.
     QList<Facts> gamesOf(const QString& member) const;
 
@@ -166,6 +170,7 @@ private:
     MemberBook& _members;
     std::function<void(const Facts&)> _moved;
     std::function<void(const Facts&, int)> _ended;
+    Attached _attachedTo;
     MailGameScript _script;
     MailCheckScript _checks;
     QHash<qint64, Game> _games;

@@ -140,6 +140,20 @@ void MailInbox::recordEnded(const MailGames::Facts& game, int by)
                 .arg(result));
 }
 
+void MailInbox::attached(const MailGames::Facts& game, int colour, const QString& title, const QString& body)
+{
+    Mail mail;
+    mail.from = game.names[colour == 2 ? 2 : 1];
+    mail.to = game.names[colour == 2 ? 1 : 2];
+    mail.title = title;
+    mail.body = body;
+    mail.gameId = game.id;
+    mail.kind = game.kind;
+    mail.gameStatus = game.status;
+    deliver(mail);
+    file(mail);
+}
+
 void MailInbox::_record(const MailGames::Facts& game, const QString& from, const QString& to, const QString& title,
                         const QString& body)
 {
