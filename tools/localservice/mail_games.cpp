@@ -159,6 +159,11 @@ int MailGames::Facts::colourOf(const QString& member) const
     return member == names[1] ? 1 : member == names[2] ? 2 : 0;
 }
 
+int MailGames::Facts::stones() const
+{
+    return int(std::count_if(history.cbegin(), history.cend(), [](const Json& m) { return !m.contains("pass"); }));
+}
+
 MailGames::Facts MailGames::_factsOf(const Game& game)
 {
     Facts f;
@@ -178,6 +183,8 @@ MailGames::Facts MailGames::_factsOf(const Game& game)
     f.komi = game.komi;
     f.history = game.history;
     f.timeMethod = game.timeMethod;
+    f.mainTime = game.mainAgreed;
+    f.periods = game.periodsAgreed;
     f.byoyomi = game.considerSec;
     f.thinkTime = game.extraSec.value_or(0);
     f.thinkNumber = game.thinkNumber;
@@ -296,13 +303,22 @@ LocalAnswer MailGames::_act(const LocalRequest& request)
         return gamesRefused(409, u"この対局は終了しています。"_s);
     if (op == u"start"_s)
         return _start(game, colour);
+    // The think time a resignation or an arbitration reports is spent like a move's, on
+    // the mover's own turn of play.
+    if ((op == u"resign"_s || op == u"arbitration"_s) && game.status == u"playing"_s && game.turn == colour)
+        _charge(game, colour, gamesInt(seat.body, "seconds", 0));
     if (op == u"resign"_s)
         return _finish(game, colour, Json{{"reason", "resign"}, {"winner", gamesSide(3 - colour)}});
     if (op == u"arbitration"_s)
         return _finish(game, colour, Json{{"reason", "held"}, {"arbitration_by", gamesSide(colour)}});
-    if (op == u"timeout"_s) {  // the side whose turn it is ran out of time
+    if (op == u"timeout"_s) {  // the side whose turn it is ran out of time, and has none left
         const Json onTime{{"reason", "timeout"}, {"winner", gamesSide(3 - game.turn)}};
-        if (const std::optional<MailGameScript::TimeoutRefusal> refusal = _script.takeTimeoutRefusal(game.id)) {
+        const std::optional<MailGameScript::TimeoutRefusal> refusal = _script.takeTimeoutRefusal(game.id);
+        if (!refusal || refusal->endOnTime) {
+            game.main[game.turn] = 0;
+            game.periods[game.turn] = 0;
+        }
+        if (refusal) {
             if (refusal->endOnTime)
                 (void)_finish(game, colour, onTime);
             return gamesRefused(409, refusal->reason);

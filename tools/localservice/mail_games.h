@@ -81,12 +81,16 @@ public:
         double komi = 6.5;
         Json history = Json::array();  // the moves: {"color", "x", "y"} or {"color", "pass": true}
         QString timeMethod;            // "mochi", "nhk" or "unlimited"
+        int mainTime = 0;              // the agreed main time in seconds
+        int periods = 0;               // the agreed byo-yomi periods under "mochi"
         int byoyomi = 0;               // seconds
         int thinkTime = 0;             // seconds of a thinking unit under "nhk"
         int thinkNumber = 0;           // thinking units under "nhk"
 
         // The member's colour, 0 when the member has no seat.
         int colourOf(const QString& member) const;
+        // The moves of the record without its passes, as its replay counts them.
+        int stones() const;
     };
     std::optional<Facts> facts(qint64 gameId) const;
     // Called after each move or pass a member sends, with the answers its anticipation

@@ -68,6 +68,37 @@ QString inboxResultLabel(const Json& result)
     return u"審判預かり"_s;
 }
 
+// A time in the largest unit that measures it whole, short times in seconds as the
+// conditions choose them: 7日, 3時間, 10分, 60秒.
+QString inboxSpan(qint64 seconds)
+{
+    if (seconds > 0 && seconds % 86'400 == 0)
+        return u"%1日"_s.arg(seconds / 86'400);
+    if (seconds > 0 && seconds % 3600 == 0)
+        return u"%1時間"_s.arg(seconds / 3600);
+    if (seconds >= 600 && seconds % 60 == 0)
+        return u"%1分"_s.arg(seconds / 60);
+    return u"%1秒"_s.arg(seconds);
+}
+
+// The finished box's wording of a game's time terms, as they were agreed: 持ち時間7日,
+// 持ち時間10分・秒読み30秒3回, ＮＨＫ方式・秒読み30秒・考慮時間60秒10回, 時間無制限.
+QString inboxTimeLabel(const MailGames::Facts& game)
+{
+    if (game.timeMethod == u"unlimited"_s)
+        return u"時間無制限"_s;
+    if (game.timeMethod == u"nhk"_s) {
+        QString label = u"ＮＨＫ方式・秒読み"_s + inboxSpan(game.byoyomi);
+        if (game.thinkNumber > 0)
+            label += u"・考慮時間"_s + inboxSpan(game.thinkTime) + u"%1回"_s.arg(game.thinkNumber);
+        return label;
+    }
+    QString label = u"持ち時間"_s + (game.mainTime > 0 ? inboxSpan(game.mainTime) : u"なし"_s);
+    if (game.byoyomi > 0 && game.periods > 0)
+        label += u"・秒読み"_s + inboxSpan(game.byoyomi) + u"%1回"_s.arg(game.periods);
+    return label;
+}
+
 }  // namespace
 
 MailInbox::MailInbox(HttpSide& side, MemberBook& members, const MailGames& games) : _members(members), _games(games)
@@ -136,7 +167,7 @@ void MailInbox::recordEnded(const MailGames::Facts& game, int by)
     _record(game, game.names[by == 2 ? 2 : 1], game.names[by == 2 ? 1 : 2],
             u"対局#%1 終局（%2）"_s.arg(game.id).arg(result),
             u"黒 %1、白 %2 の対局は%3手で終わりました。結果：%4"_s.arg(game.names[1], game.names[2])
-                .arg(game.moves)
+                .arg(game.stones())
                 .arg(result));
 }
 
@@ -257,7 +288,7 @@ LocalAnswer MailInbox::_finished(const LocalRequest& request) const
         row["game_id"] = f.id;
         row["size"] = f.size;
         row["my_color"] = colour;
-        row["moves"] = f.moves;
+        row["moves"] = f.stones();
         row["kind"] = kvjson::fromQString(f.kind);
         row["black"] = kvjson::fromQString(f.names[1]);
         row["white"] = kvjson::fromQString(f.names[2]);
@@ -265,7 +296,7 @@ LocalAnswer MailInbox::_finished(const LocalRequest& request) const
         row["result_label"] = kvjson::fromQString(inboxResultLabel(f.result));
         row["s_time"] = kvjson::fromQString(f.startTime);
         row["e_time"] = kvjson::fromQString(f.endTime);
-        row["time_label"] = "持ち時間7日";
+        row["time_label"] = kvjson::fromQString(inboxTimeLabel(f));
         row["result"] = f.result;
         rows.append(row);
     }
