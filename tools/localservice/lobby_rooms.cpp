@@ -208,10 +208,13 @@ Json LobbyRooms::list(quint64 peer) const
     list["players"] = players;
     const auto self = _present.find(peer);
     if (const MemberBook::Member* record = self == _present.end() ? nullptr : _record(self->second->seat)) {
-        // One record of results: this room's and the totals are the same games here.
-        list["self_stats"] = Json{{"win", record->wins},       {"lose", record->losses},
-                                  {"jigo", record->draws},     {"total_win", record->wins},
-                                  {"total_lose", record->losses}, {"total_jigo", record->draws}};
+        // The real-time games, and in the totals the correspondence games too.
+        list["self_stats"] = Json{{"win", record->wins},
+                                  {"lose", record->losses},
+                                  {"jigo", record->draws},
+                                  {"total_win", record->wins + record->mailWins},
+                                  {"total_lose", record->losses + record->mailLosses},
+                                  {"total_jigo", record->draws + record->mailDraws}};
         list["fee_days"] = MemberBook::feeDaysLeft(*record);
     }
     list["room_counts"] = roomCounts;

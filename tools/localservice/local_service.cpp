@@ -34,6 +34,12 @@ LocalService::LocalService(QObject* parent)
     });
     _mailGames.onEnded([this](const MailGames::Facts& game, int by) {
         _mailInbox.recordEnded(game, by);
+        // The players' records count the game, as their mail rooms count it.
+        for (const int colour : {1, 2}) {
+            const MemberBook::Member* player = _members.named(game.names[colour]);
+            if (const std::optional<int> outcome = MailGames::outcomeFor(game.result, colour); player && outcome)
+                _members.addMailResult(player->id, *outcome);
+        }
         _lobby.records().keep(LobbyRecords::endedOf(game, _members));
     });
     _game.handOff(QStringLiteral("/kentou"), [this](QWebSocket* socket) { _study.adopt(socket); });

@@ -159,6 +159,22 @@ int MailGames::Facts::colourOf(const QString& member) const
     return member == names[1] ? 1 : member == names[2] ? 2 : 0;
 }
 
+std::optional<int> MailGames::outcomeFor(const Json& result, int colour)
+{
+    if (!result.is_object() || result.empty() || (colour != 1 && colour != 2))
+        return std::nullopt;
+    const QString reason = kvjson::stringOr(result, "reason");
+    if (reason == u"両負け"_s || reason == u"both_lose"_s || reason == u"double_loss"_s)
+        return -1;
+    if (reason == u"勝敗預かり"_s || reason == u"held"_s || reason == u"期間切れ"_s || reason == u"expired"_s)
+        return std::nullopt;
+    if (reason == u"無勝負"_s || reason == u"no_result"_s)
+        return 0;
+    const QString winner = kvjson::stringOr(result, "winner");
+    const int won = winner == u"black"_s ? 1 : winner == u"white"_s ? 2 : 0;
+    return won == 0 ? 0 : won == colour ? 1 : -1;
+}
+
 int MailGames::Facts::stones() const
 {
     return int(std::count_if(history.cbegin(), history.cend(), [](const Json& m) { return !m.contains("pass"); }));

@@ -102,6 +102,10 @@ public:
     // boxes deliver it to the opponent.
     using Attached = std::function<void(const Facts&, int colour, const QString& title, const QString& body)>;
     void onAttached(Attached attached) { _attachedTo = std::move(attached); }
+    // How a finished game counts in the record of the player of `colour`, as the mail room
+    // counts its finished games: 1 a win, -1 a loss, 0 a draw; none when it does not count
+    // (a game held for a ruling or expired).
+    static std::optional<int> outcomeFor(const Json& result, int colour);
     // The games in which the member holds a seat, oldest first.
     QList<Facts> gamesOf(const QString& member) const;
 

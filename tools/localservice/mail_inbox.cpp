@@ -227,11 +227,12 @@ void MailInbox::readAll(const QString& user)
         mail["unread"] = false;
 }
 
-// Every member a list names but the member and the office, with the rank its record holds
-// (初段 for a name the service has not met yet).
+// The member and every member a list names but the office, with the rank its record holds
+// (初段 for a name the service has not met yet): the mail room shows the member's own 階級
+// from it.
 Json MailInbox::_profiles(const QString& user, const QList<Json>& mails) const
 {
-    QSet<QString> seen{user, kOffice};
+    QSet<QString> seen{kOffice};
     Json profiles = Json::object();
     const auto add = [&](const QString& name) {
         if (name.isEmpty() || seen.contains(name))
@@ -245,6 +246,7 @@ Json MailInbox::_profiles(const QString& user, const QList<Json>& mails) const
                                                    {"kaikyu", std::to_string(rank)},
                                                    {"kaikyu_p", false}};
     };
+    add(user);
     for (const Json& m : mails) {
         add(kvjson::stringOr(m, "from"));
         add(kvjson::stringOr(m, "to"));

@@ -170,6 +170,10 @@ private slots:
         QCOMPARE(own->rankLabel, label);
         QCOMPARE(mailMember.rankLabel, label);
         QCOMPARE(mailGame.blackLabel, label);
+        // The mail room's own 階級 and 段級位 come from the member's profile in its boxes.
+        AWAIT_VALUE(box, mail.inboxData(mailMember.nickname));
+        QCOMPARE(box.profiles.value(mailMember.nickname).kaikyuText(), rank);
+        QCOMPARE(box.profiles.value(mailMember.nickname).rankLabel, label);
 
         QVERIFY(myPage->feeDays && !myPage->feeLapsed);
         QCOMPARE(events.self->feeDays, myPage->feeDays);
@@ -180,6 +184,63 @@ private slots:
         QCOMPARE(events.self->lose, standing->losses);
         QCOMPARE(events.self->jigo, standing->draws);
         QCOMPARE(events.self->totalWin, standing->wins);
+    }
+
+    // A finished correspondence game counts in the lobby's totals as the mail room counts
+    // it, and leaves the real-time figures and the standings as they were.
+    void mailResultsCountInTheTotals_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<QList<qint64>>("added");  // total wins, losses, draws
+        QTest::newRow("the opponent resigns") << u"theirs"_s << QList<qint64>{1, 0, 0};
+        QTest::newRow("the member resigns") << u"mine"_s << QList<qint64>{0, 1, 0};
+        QTest::newRow("held for a ruling") << u"held"_s << QList<qint64>{0, 0, 0};
+    }
+    void mailResultsCountInTheTotals()
+    {
+        QFETCH(QString, ending);
+        QFETCH(QList<qint64>, added);
+        const std::optional<ApiUser> user = signIn();
+        QVERIFY(user && user->wsToken);
+        MailAnticipationClient taro(_service->mailBase());
+        MailAnticipationClient hanako(_service->mailBase());
+        AWAIT_VALUE(me, taro.login(u"taro"_s, u"x"_s));
+        AWAIT_VALUE(them, hanako.login(u"花子"_s, u"x"_s));
+        const qint64 game = _service->mailGames().create(me.nickname, them.nickname);
+        const auto selfInfo = [&]() -> std::optional<LobbySelfInfo> {
+            LobbyClient lobby(_service->lobbyUrl());
+            LobbyEvents events(lobby);
+            lobby.connectWithToken(*user->wsToken, 0, 0);
+            if (!events.waitFor(u"selfInfo"_s))
+                return std::nullopt;
+            return events.self;
+        };
+        const std::optional<LobbySelfInfo> before = selfInfo();
+        QVERIFY(before);
+        if (ending == u"theirs") {
+            AWAIT_VALUE(played, taro.play(game, 1, 2, 2, {}, 5));
+            Q_UNUSED(played);
+            AWAIT_VALUE(resigned, hanako.resign(game, 2));
+            QVERIFY(resigned.result);
+        } else if (ending == u"mine") {
+            AWAIT_VALUE(resigned, taro.resign(game, 1));
+            QVERIFY(resigned.result);
+        } else {
+            AWAIT_VALUE(held, taro.arbitrate(game, 1, std::nullopt));
+            QVERIFY(held.result);
+        }
+        const std::optional<LobbySelfInfo> after = selfInfo();
+        QVERIFY(after);
+        QCOMPARE(after->totalWin, before->totalWin + added[0]);
+        QCOMPARE(after->totalLose, before->totalLose + added[1]);
+        QCOMPARE(after->totalJigo, before->totalJigo + added[2]);
+        QCOMPARE(after->win, before->win);
+        QCOMPARE(after->lose, before->lose);
+        QCOMPARE(after->jigo, before->jigo);
+        AWAIT_VALUE(standings, _api->standings());
+        for (const StandingRow& row : standings)
+            if (row.userId == user->id)
+                QCOMPARE(row.wins, after->win);
     }
 
     // The dates of the paid period and of a withdrawal are the clock's days, never past ones.

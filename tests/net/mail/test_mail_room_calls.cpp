@@ -507,7 +507,10 @@ private slots:
             QCOMPARE(m.title, u"ご挨拶"_s);
             QCOMPARE(m.kind, u"free"_s);
             QCOMPARE(m.gameStatus, u"playing"_s);
-            QCOMPARE(inbox.profiles.keys(), QStringList{u"次郎"_s});
+            // The member's own profile comes too: the mail room shows its 階級 from it.
+            QCOMPARE(inbox.profiles.keys(), (QStringList{kUser, u"次郎"_s}));
+            QCOMPARE(inbox.profiles.value(kUser).rankLabel, u"初段"_s);
+            QCOMPARE(inbox.profiles.value(kUser).kaikyuText(), u"30"_s);
             QCOMPARE(inbox.profiles.value(u"次郎"_s).rankLabel, u"四段"_s);
             QCOMPARE(inbox.profiles.value(u"次郎"_s).kaikyuText(), u"33"_s);
             AWAIT_VALUE(read, _mail.me->inboxRead(m.id, kUser));
@@ -676,7 +679,7 @@ private slots:
         QCOMPARE(g.moves, 0);
         QCOMPARE(g.resultLabel, u"黒の中押し勝ち"_s);
         QVERIFY(!g.eTime.isEmpty());
-        QCOMPARE(finished.profiles.keys(), QStringList{u"次郎"_s});
+        QCOMPARE(finished.profiles.keys(), (QStringList{kUser, u"次郎"_s}));
         AWAIT_VALUE(left, _mail.me->pendingSends(kUser));
         QVERIFY(left && left->isEmpty());
     }
