@@ -100,6 +100,8 @@ LocalService::LocalService(QObject* parent)
     _lessons.setCardCheck([this](qint64 memberId) { return _lobby.cardRegistered(memberId); });
     _lessons.standIn(_lobby.residents());
     _lobby.setPlacesLookup([this](qint64 memberId, qint64 room) { return _lessons.placesOf(memberId, room); });
+    // A lesson game lasts the minutes its application paid for.
+    _lobby.setLessonMinutes([this](qint64 memberId, const Json& lesson) { return _lessons.minutesOf(memberId, lesson); });
     // ＋10分 of a lesson: ten minutes more on the pupil's clock.
     _lobby.setLessonExtender(
         [this](const QString& gameId, qint64 memberId) { return _game.extendLesson(gameId, memberId, 600); });

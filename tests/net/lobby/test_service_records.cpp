@@ -17,6 +17,7 @@
 #include "net/mail/mail_anticipation_client.h"
 #include "support/await_outcome.h"
 #include "support/game_link_rig.h"
+#include "support/json_compare.h"
 #include "support/local_post.h"
 #include "support/test_registry.h"
 #include "util/async/manual_clock.h"
@@ -446,6 +447,63 @@ private slots:
                         : std::string(R"({"ok":false,"error":"持時間の追加は、指導対局の受講者の方だけができます。"})"));
         if (lesson)
             QVERIFY(waitUntil([&] { return probe.states.last().blackMain == mainBefore + 600; }));
+    }
+
+    // A lesson lasts what its application paid for: the minutes of a walk-in, the minutes
+    // of the pupil's reservation; both sides play on them, as the offer shows.
+    void aLessonLastsWhatWasPaidFor_data()
+    {
+        QTest::addColumn<QByteArray>("lesson");  // MINE and OTHER: the member's and another's reservation
+        QTest::addColumn<int>("main");
+        QTest::newRow("walk-in of 60 minutes") << QByteArray(R"({"kind":"walkin","minutes":60,"with_comment":false})")
+                                               << 3600;
+        QTest::newRow("walk-in of 30 minutes") << QByteArray(R"({"kind":"walkin","minutes":30,"with_comment":true})")
+                                               << 1800;
+        QTest::newRow("today's reservation of 40 minutes") << QByteArray(R"({"kind":"reserve","reserve_id":MINE})") << 2400;
+        QTest::newRow("another's reservation") << QByteArray(R"({"kind":"reserve","reserve_id":OTHER})") << 600;
+    }
+    void aLessonLastsWhatWasPaidFor()
+    {
+        QFETCH(QByteArray, lesson);
+        QFETCH(int, main);
+        _service->offerScriptedOpponent(true);
+        LessonBook& book = _service->lessons().book();
+        const qint64 teacher = book.addResidentTeacher(u"星野"_s, u"七段"_s, LessonBook::Terms{});
+        LessonBook::Slot slot;
+        slot.pro = teacher;
+        slot.date = LessonBook::today();
+        slot.time = u"23:30"_s;
+        slot.capacity = 2;
+        const qint64 slotId = book.addSlot(slot);
+        const std::unique_ptr<Online> online = signInOnline(LessonApi::kLessonRoom);
+        QVERIFY(online);
+        auto& [user, lobby, events] = *online;
+        LessonBook::Reserve mine;
+        mine.slot = slotId;
+        mine.member = user->id;
+        mine.minutes = 40;
+        const qint64 mineId = book.addReserve(mine);
+        LessonBook::Reserve other = mine;
+        other.member = user->id + 1;
+        const qint64 otherId = book.addReserve(other);
+
+        const QString application =
+            QString::fromUtf8(lesson).replace(u"MINE"_s, QString::number(mineId)).replace(u"OTHER"_s, QString::number(otherId));
+        lobby.challenge(QString::number(teacher), kvjson::parse(QByteArrayView(R"({"size":9})")),
+                        kvjson::parse(application));
+        QVERIFY(events.waitFor(u"offer"_s));
+        const MatchOffer offer = events.offers.first();
+        KV_COMPARE_JSON((*offer.conds)["main_time"], Json(main));
+        KV_COMPARE_JSON((*offer.conds)["lesson_pro"], Json("white"));
+        lobby.confirm(offer.oid);
+        _clock->advance(LobbyRooms::kScriptedConfirmMs);
+        QVERIFY(events.waitFor(u"matched"_s));
+        RealtimeClient board(_service->gameUrl());
+        LinkProbe probe(board);
+        board.connect(events.matches.first().game, 1, user->name, *user->wsToken);
+        QVERIFY(waitUntil([&] { return !probe.states.isEmpty(); }));
+        QCOMPARE(probe.states.last().blackMain, main);
+        QCOMPARE(probe.states.last().whiteMain, main);
     }
 
     // A seat kept for an event: its game is named at once, in the lesson room as a lesson
