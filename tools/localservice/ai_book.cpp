@@ -1,6 +1,7 @@
 #include "localservice/ai_book.h"
 
 #include "localservice/ai_canned.h"
+#include "util/async/clock.h"
 #include "util/text/num_read.h"
 
 #include <algorithm>
@@ -16,6 +17,12 @@ constexpr size_t kBookMoves = 1000;
 QString bookKey(const QString& gid, const QString& kind)
 {
     return kind + u':' + gid;
+}
+
+// When a job is ordered, on the program's clock, as the saved list shows it.
+QString bookNow()
+{
+    return Clock::current().now().toString(u"yyyy-MM-dd HH:mm"_s);
 }
 
 bool bookInt(const Json& v)
@@ -201,7 +208,7 @@ std::optional<QString> AiBook::_add(Book& book, const Json& body, bool joint, qi
                      {"mode_name", _mode == 2 ? "じっくり" : "さっと"},
                      {"side", body["side"]},
                      {"status", "queued"},
-                     {"created_at", "2026-12-15 12:00"}};
+                     {"created_at", kvjson::fromQString(bookNow())}};
     if (body.contains("parent"))
         _jobs[id]["parent"] = body["parent"];
     _jobs[id]["order"] = body;
@@ -271,7 +278,10 @@ std::optional<Json> AiBook::poll(qint64 id)
         Json parent;
         if (order.contains("parent"))
             parent = _jobs.at(order["parent"].get<qint64>()).value("result", Json());
-        const Json game{{"size", book.size}, {"ab", book.ab}, {"aw", book.aw}, {"moves", book.moves}};
+        Json stages = Json::array();
+        for (const Json& stage : _stages(book))
+            stages.push_back(stage["range"]);
+        const Json game{{"size", book.size}, {"ab", book.ab}, {"aw", book.aw}, {"moves", book.moves}, {"stages", stages}};
         job["result"] = book.fixture ? *book.fixture : ai_canned::answer(game, order, parent);
     }
     emit jobsChanged(book.gid, book.kind);
@@ -330,7 +340,7 @@ qint64 AiBook::addDone(const QString& gid, const QString& kind, const Json& resu
                      {"mode_name", _mode == 2 ? "じっくり" : "さっと"},
                      {"side", result.value("side", Json("B"))},
                      {"status", "done"},
-                     {"created_at", "2026-12-15 12:00"},
+                     {"created_at", kvjson::fromQString(bookNow())},
                      {"result", result}};
     _jobBook.insert(id, bookKey(gid, kind));
     book.jobs.append(id);

@@ -776,7 +776,9 @@ Json GameTable::state() const
 
 Json GameTable::_relay() const
 {
-    Json relay{{"paused", _paused},
+    // While a result waits for the recorder's confirmation the clocks stand, as in a pause,
+    // and the watchers are told that the result is being checked.
+    Json relay{{"paused", _paused || _recPending.has_value()},
                {"rec", true},
                {"periods_max", _setup.periods},
                {"actors", tableInts(_relayEg.actors(_endgameTable, _status == u"negotiation"_s))},
@@ -792,8 +794,10 @@ Json GameTable::_relay() const
         relay["paused_ms"] = *paused;
     if (!_moves.isEmpty() && _moves.last().x < 0)
         relay["last_pass"] = _moves.last().colour;
-    if (_recPending)
+    if (_recPending) {
         relay["rec_pending"] = *_recPending;
+        relay["rec_checking"] = true;
+    }
     return relay;
 }
 

@@ -177,25 +177,45 @@ void LessonApi::setTodaySlots(qint64 memberId, int count, int waiting, bool advi
     for (const MemberBook::Member& m : _members.members())
         if (m.id == memberId)
             name = m.name;
-    _book.makeTeacher(memberId, name, LessonBook::Terms{});
-    _book.user(memberId, name).logoutAdvice = advice;
+    // The teacher's conditions, saved: its slots carry them, its roster row shows their
+    // boards, and each slot holds as many boards as its share of the entries needs.
+    const LessonBook::User& before = _book.user(memberId, name);
+    LessonBook::Terms terms = before.teacher && before.termsSaved ? before.terms : LessonBook::Terms{};
+    if (count > 0)
+        terms.capacity = std::clamp<qint64>((waiting + count - 1) / count, terms.capacity, 4);
+    _book.makeTeacher(memberId, name, terms);
+    LessonBook::User& teacher = _book.user(memberId, name);
+    teacher.termsSaved = true;
+    teacher.logoutAdvice = advice;
     _book.closeToday(memberId);
+    static const QStringList pupils{QStringLiteral("佐藤"), QStringLiteral("鈴木"), QStringLiteral("高橋"),
+                                    QStringLiteral("田中")};
+    int entries = 0;
     for (int n = 0; n < count; ++n) {
         Slot s;
         s.pro = memberId;
         s.date = LessonBook::today();
         s.time = QStringLiteral("23:%1").arg(n % 60, 2, 10, QLatin1Char('0'));
-        s.capacity = std::max(4, waiting);
-        // The entries go to the first slot.
-        s.used = n == 0 ? waiting : 0;
-        // Priced and timed by the teacher's saved conditions.
-        const LessonBook::Terms& terms = _book.user(memberId, name).terms;
+        s.capacity = terms.capacity;
         s.minutes = terms.minutes;
         s.feeBase = terms.feeBase;
         s.feePer10 = terms.feePer10;
         s.feeComment = terms.feeComment;
         s.handiDownOk = terms.handiDownOk;
-        _book.addSlot(s);
+        const qint64 slotId = _book.addSlot(s);
+        // The entries fill the slots in turn, each booked ahead by a pupil of its own, so
+        // the teacher's bookings list them.
+        for (qint64 place = 0; place < s.capacity && entries < waiting; ++place, ++entries) {
+            Reserve r;
+            r.slot = slotId;
+            r.member = _book.residentPupil(pupils.at(entries % pupils.size())
+                                           + (entries < pupils.size() ? QString() : QString::number(entries / pupils.size() + 1)));
+            r.minutes = 30;
+            r.amount = LessonBook::priceOf(s, r.minutes, false);
+            r.payoutNet = r.amount * 7 / 10;
+            ++_book.slot(slotId)->used;
+            _book.addReserve(r);
+        }
     }
 }
 
@@ -382,12 +402,17 @@ LocalAnswer LessonApi::_moveTargets(qint64 member, qint64 reserveId)
     for (const auto& [price, s] : targets)
         rows.push_back(lessonSlotRow(*s, _book, member));
     const bool movable = _book.cancellable(*r);
+    // Cancelling outright is offered only when no slot keeps the price and the time; its
+    // text says what becomes of the money.
+    const bool cancel = _book.cancelOffered(*r);
     Json reply = lessonOk();
     reply["move_slots"] = movable ? rows : Json::array();
-    reply["move_cancel"] = movable ? 1 : 0;
-    reply["move_text"] = !movable ? "このご予約は振替も取り消しもできません。"
-        : targets.isEmpty()       ? "振替できる指導枠がございません。"
-                                  : "振替先の指導枠をお選びください。お代が上がる枠では、差額をお引き落としいたします。";
+    reply["move_cancel"] = cancel ? 1 : 0;
+    reply["move_text"] = kvjson::fromQString(
+        !movable ? QStringLiteral("このご予約は振替も取り消しもできません。")
+        : cancel ? QStringLiteral("お取り消しになりますと、お代 %1 はお返しせず、繰越金として次のお申し込みに充てます。")
+                       .arg(lessonYen(r->amount))
+                 : QStringLiteral("振替先の指導枠をお選びください。お代が上がる枠では、差額をお引き落としいたします。"));
     _script.applyMoveTargets(reserveId, reply);
     return LocalAnswer::json(200, reply);
 }
@@ -502,12 +527,16 @@ LocalAnswer LessonApi::_reserve(const LocalRequest& request, const Caller& calle
         return lessonRefused(*refused);
     const Reserve& r = *_book.reserve(made);
     const Slot& s = *_book.slot(r.slot);
+    const QString booked = QStringLiteral("ご予約を承りました（%1、%2分）。").arg(lessonDayTime(s.date, s.time)).arg(r.minutes);
     const QString yen = lessonYen(r.amount);
-    return lessonDone(QStringLiteral("ご予約を承りました（%1、%2分）。お代 %3 をお引き落としいたします。")
-                          .arg(lessonDayTime(s.date, s.time))
-                          .arg(r.minutes)
-                          .arg(yen),
-                      {yen});
+    if (r.fromCarry < 1)
+        return lessonDone(booked + QStringLiteral("お代 %1 をお引き落としいたします。").arg(yen), {yen});
+    if (r.fromCarry >= r.amount)
+        return lessonDone(booked + QStringLiteral("お代 %1 は繰越金から充てます。").arg(yen), {yen});
+    const QString due = lessonYen(r.amount - r.fromCarry);
+    return lessonDone(booked + QStringLiteral("お代 %1 のうち %2 を繰越金から充て、%3 をお引き落としいたします。")
+                                   .arg(yen, lessonYen(r.fromCarry), due),
+                      {due});
 }
 
 LocalAnswer LessonApi::_refund(const LocalRequest& request, const Caller& caller)
@@ -538,10 +567,11 @@ LocalAnswer LessonApi::_move(const LocalRequest& request, const Caller& caller)
 
 LocalAnswer LessonApi::_cancel(const LocalRequest& request, const Caller& caller)
 {
-    if (const std::optional<QString> refused =
-            _book.cancel(caller.id, lessonInt(request.json(), "reserve_id").value_or(0)))
+    const qint64 reserveId = lessonInt(request.json(), "reserve_id").value_or(0);
+    if (const std::optional<QString> refused = _book.cancel(caller.id, reserveId))
         return lessonRefused(*refused);
-    return lessonDone(QStringLiteral("ご予約を取り消しました。"));
+    return lessonDone(QStringLiteral("ご予約を取り消しました。お代 %1 は繰越金として、次のお申し込みに充てます。")
+                          .arg(lessonYen(_book.reserve(reserveId)->amount)));
 }
 
 LocalAnswer LessonApi::_slotAdd(const LocalRequest& request, const Caller& caller)
@@ -620,6 +650,22 @@ std::optional<std::pair<qint64, qint64>> LessonApi::placesOf(qint64 memberId, qi
     if (!user || !user->teacher)
         return std::nullopt;
     return lessonPlaces(*user, _book);
+}
+
+std::optional<qint64> LessonApi::minutesOf(qint64 memberId, const Json& lesson) const
+{
+    const QString kind = kvjson::stringOr(lesson, "kind");
+    if (kind == QLatin1String("walkin")) {
+        const std::optional<qint64> minutes = lessonInt(lesson, "minutes");
+        return minutes && *minutes >= 10 && *minutes <= 24 * 60 ? minutes : std::nullopt;
+    }
+    if (kind != QLatin1String("reserve"))
+        return std::nullopt;
+    const auto it = _book.allReserves().find(lessonInt(lesson, "reserve_id").value_or(0));
+    if (it == _book.allReserves().end() || it->second.member != memberId
+        || (it->second.status != 1 && it->second.status != 2))
+        return std::nullopt;
+    return it->second.minutes;
 }
 
 void LessonApi::_publish()

@@ -4,6 +4,7 @@
 #include "localservice/lesson_book.h"
 #include "localservice/lesson_script.h"
 #include "localservice/member_book.h"
+#include "util/json/json_fwd.h"
 
 #include <functional>
 #include <optional>
@@ -34,6 +35,10 @@ public:
     // A teacher's places in the lesson room (定員, 空数; -1 once today's slots are all
     // closed), as its roster row shows them; none for anyone else or another room.
     std::optional<std::pair<qint64, qint64>> placesOf(qint64 memberId, qint64 room) const;
+    // The minutes of play a member's lesson application pays for: {"kind": "walkin",
+    // "minutes"} the minutes chosen, {"kind": "reserve", "reserve_id"} the minutes of the
+    // member's reservation; none for anything else.
+    std::optional<qint64> minutesOf(qint64 memberId, const Json& lesson) const;
     // Whether the teachers' payouts are settled ("payout_ready").
     void setPayoutReady(bool ready) { _payoutReady = ready; }
 

@@ -69,6 +69,17 @@ qint64 LessonBook::addResidentTeacher(const QString& name, const QString& rank, 
     return id;
 }
 
+qint64 LessonBook::residentPupil(const QString& name)
+{
+    for (const auto& [id, u] : _users)
+        if (u.resident && !u.teacher && u.name == name)
+            return id;
+    const qint64 id = _nextResident++;
+    User& u = user(id, name);
+    u.resident = true;
+    return id;
+}
+
 void LessonBook::makeTeacher(qint64 id, const QString& name, const Terms& terms)
 {
     User& u = user(id, name);
@@ -166,6 +177,11 @@ std::optional<QString> LessonBook::reserveSlot(qint64 member, qint64 slotId, qin
     r.withComment = withComment;
     r.amount = priceOf(*s, minutes, withComment);
     r.payoutNet = r.amount * 7 / 10;
+    // Money carried over from a cancellation pays first.
+    if (const auto u = _users.find(member); u != _users.end()) {
+        r.fromCarry = std::min(u->second.carry, r.amount);
+        u->second.carry -= r.fromCarry;
+    }
     ++s->used;
     *made = addReserve(r);
     return std::nullopt;
@@ -197,6 +213,18 @@ bool LessonBook::cancellable(const Reserve& r) const
         return false;
     const QDateTime start = startOf(it->second);
     return start.isValid() && Clock::current().now() < start;
+}
+
+bool LessonBook::cancelOffered(const Reserve& r) const
+{
+    if (!cancellable(r))
+        return false;
+    for (const auto& [id, target] : _slots) {
+        const bool keeps = target.minutes >= r.minutes && priceOf(target, r.minutes, r.withComment) <= r.amount;
+        if (keeps && movesTo(target, r))
+            return false;
+    }
+    return true;
 }
 
 std::optional<QString> LessonBook::move(qint64 member, qint64 reserveId, qint64 slotId, qint64* made, qint64* extra)
@@ -238,7 +266,10 @@ std::optional<QString> LessonBook::cancel(qint64 member, qint64 reserveId)
         return QStringLiteral("ご予約が見つかりません。");
     if (!cancellable(*r))
         return QStringLiteral("このご予約は取り消せません。");
-    r->status = 6;
+    if (!cancelOffered(*r))
+        return QStringLiteral("お代が上がらず、持時間も短くならないお振り替え先がございます。そちらへお振り替えください。");
+    r->status = 10;
+    user(member, QString()).carry += r->amount;
     if (Slot* s = slot(r->slot))
         s->used = std::max<qint64>(0, s->used - 1);
     _changedNow();

@@ -80,6 +80,7 @@ public:
         bool hold = false;
         QString noshowStatus;
         QString noshowText;
+        qint64 fromCarry = 0;  // the part of the amount that money carried over paid
     };
 
     // Today on the program's clock, and its month yyyymm.
@@ -96,6 +97,8 @@ public:
     QList<const User*> teachers() const;
     // A teacher that no connection stands for, with its own id.
     qint64 addResidentTeacher(const QString& name, const QString& rank, const Terms& terms);
+    // A pupil that no connection stands for, by name: the one made before, or a new one.
+    qint64 residentPupil(const QString& name);
     void makeTeacher(qint64 id, const QString& name, const Terms& terms);
 
     qint64 addSlot(Slot slot);  // answers the new id
@@ -120,6 +123,8 @@ public:
                                        bool cardRegistered, qint64* made);
     std::optional<QString> refund(qint64 member, qint64 reserveId);
     std::optional<QString> move(qint64 member, qint64 reserveId, qint64 slotId, qint64* made, qint64* extra);
+    // A member's cancellation: the reservation is taken off its slot and its price is
+    // carried over to the member's next application.
     std::optional<QString> cancel(qint64 member, qint64 reserveId);
     std::optional<QString> cancelSlot(qint64 pro, qint64 slotId, const QString& reason);
     std::optional<QString> closeSlot(qint64 pro, qint64 slotId);
@@ -129,6 +134,9 @@ public:
     // Lessons may move to it: open, places left, entries still taken, other than `from`.
     bool movesTo(const Slot& target, const Reserve& from) const;
     bool cancellable(const Reserve& reserve) const;
+    // Whether the reservation may be cancelled outright: it could be moved, but no slot it
+    // may move to keeps its price and its time.
+    bool cancelOffered(const Reserve& reserve) const;
 
     // A resident teacher with slots on a few days of this month, today's among them.
     void populateDemo();

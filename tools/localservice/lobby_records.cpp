@@ -98,8 +98,19 @@ LobbyRecords::LobbyRecords()
         row["has_sgf"] = stored.hasSgf;
         row["time_type"] = 1;
         row["read_seconds"] = 30;
-        _records.append(record);
+        record.stored = true;
+        _insert(std::move(record));
     }
+}
+
+void LobbyRecords::_insert(Record record)
+{
+    // Newest first throughout: a record goes before the first one older than it, and
+    // before those of the same minute, as the latest of them.
+    const QString when = kvjson::stringOr(record.row, "when");
+    const auto at = std::find_if(_records.begin(), _records.end(),
+                                 [&when](const Record& r) { return kvjson::stringOr(r.row, "when") <= when; });
+    _records.insert(at, std::move(record));
 }
 
 LobbyRecords::Ended LobbyRecords::endedOf(const GameTable& game, const QDateTime& when)
@@ -205,10 +216,13 @@ void LobbyRecords::keep(const Ended& game)
             row["by_no_plan"] = *byNoPlan;
     }
     putTerms(row, game);
-    _records.prepend(record);
-    // The ended games stand before the stored records, the oldest of them last.
-    if (_records.size() - qsizetype(std::size(kStoredRecords)) > kKeptGames)
-        _records.removeAt(kKeptGames);
+    _insert(std::move(record));
+    // The oldest ended game goes; the stored records stay.
+    if (++_ended > kKeptGames) {
+        const auto oldest = std::find_if(_records.rbegin(), _records.rend(), [](const Record& r) { return !r.stored; });
+        _records.erase(std::next(oldest).base());
+        --_ended;
+    }
 }
 
 Json LobbyRecords::search(const Json& request) const

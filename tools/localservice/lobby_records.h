@@ -13,9 +13,9 @@
 class GameTable;
 class MemberBook;
 
-// The lobby's record search over the game records the service keeps: every game that
-// ended in this run on the game server or the correspondence service, newest first, then
-// a few stored ones (regular
+// The lobby's record search over the game records the service keeps, newest first: every
+// game that ended in this run on the game server or the correspondence service, and a few
+// stored ones (regular
 // records, end-of-game figures with their dead and inserted stones, a study with its
 // snapshot, a record whose root comment carries the note on an automatic decision after
 // the period ran out, one whose SGF comes with the row, and one with no SGF at the
@@ -76,10 +76,13 @@ private:
         QString sgf;     // empty when the service holds none
         Json kentou;     // a study snapshot, or null
         bool sgfInRow = false;  // the search's row carries the SGF itself
+        bool stored = false;    // one of the stored records, which are always kept
     };
 
+    void _insert(Record record);
     const Record* _find(const QString& gid) const;
     static Json _entry(const Record& record, bool withSgf);
 
-    QList<Record> _records;  // the ended games first, the newest first
+    QList<Record> _records;  // by "when", the newest first
+    qsizetype _ended = 0;    // the ended games among them
 };

@@ -208,10 +208,13 @@ Json LobbyRooms::list(quint64 peer) const
     list["players"] = players;
     const auto self = _present.find(peer);
     if (const MemberBook::Member* record = self == _present.end() ? nullptr : _record(self->second->seat)) {
-        // One record of results: this room's and the totals are the same games here.
-        list["self_stats"] = Json{{"win", record->wins},       {"lose", record->losses},
-                                  {"jigo", record->draws},     {"total_win", record->wins},
-                                  {"total_lose", record->losses}, {"total_jigo", record->draws}};
+        // The real-time games, and in the totals the correspondence games too.
+        list["self_stats"] = Json{{"win", record->wins},
+                                  {"lose", record->losses},
+                                  {"jigo", record->draws},
+                                  {"total_win", record->wins + record->mailWins},
+                                  {"total_lose", record->losses + record->mailLosses},
+                                  {"total_jigo", record->draws + record->mailDraws}};
         list["fee_days"] = MemberBook::feeDaysLeft(*record);
     }
     list["room_counts"] = roomCounts;
@@ -378,24 +381,30 @@ void LobbyRooms::challenge(quint64 peer, const QString& uid, const Json& conds, 
     if (it == _present.end())
         return;
     const Presence& from = *it->second;
-    const Json terms = conds.is_object() ? conds : Json::object();
-    Offer* offer = nullptr;
+    Json terms = conds.is_object() ? conds : Json::object();
+    if (lesson && lesson->is_object()) {
+        // The challenger plays black, so the teacher is white; the game lasts what was paid for.
+        terms["lesson_pro"] = "white";
+        if (const std::optional<qint64> minutes =
+                _lessonMinutes ? _lessonMinutes(from.seat.memberId, *lesson) : std::nullopt) {
+            terms["time_method"] = "mochi";
+            terms["main_time"] = *minutes * 60;
+            for (const char* nhkOnly : {"think_time", "think_number", "nhk_byoyomi"})
+                terms.erase(nhkOnly);
+        }
+    }
     const std::optional<quint64> other = peerOf(uid);
     if (other && *other == peer)
         return;
     if (other && _takesChallenges(*_present.at(*other))) {
-        offer = &_offer(peer, from.seat, *other, _present.at(*other)->seat, from.room, terms);
+        _offer(peer, from.seat, *other, _present.at(*other)->seat, from.room, terms);
     } else if (const std::optional<LobbySeat> resident = _residentSeat(from.room, uid); !other && resident && _scripted) {
-        offer = &_offerScripted(peer, terms, *resident);
+        _offerScripted(peer, terms, *resident);
     } else {
         _send(peer, Json{{"type", "error"},
                          {"code", "not_available"},
                          {"error", "お相手は、いま対局のお申し込みをお受けになれません。"}});
-        return;
     }
-    // The challenger plays black, so the teacher is white.
-    if (offer && lesson && lesson->is_object())
-        offer->conds["lesson_pro"] = "white";
 }
 
 bool LobbyRooms::_takesChallenges(const Presence& member)

@@ -53,6 +53,9 @@ public:
     // A teacher's places in `room` as its roster row shows them (定員, 空数; -1 for "―"),
     // none for a member who gives no lessons there.
     using PlacesLookup = std::function<std::optional<std::pair<qint64, qint64>>(qint64 memberId, qint64 room)>;
+    // The minutes of play that a member's lesson application paid for: a walk-in's chosen
+    // minutes, a reservation's booked ones; none when the application names none.
+    using LessonMinutes = std::function<std::optional<qint64>(qint64 memberId, const Json& lesson)>;
     // How long an ended game stays in the games list (marked finished), on the program's clock.
     static constexpr qint64 kEndedListedMs = 60'000;
     // How long the scripted opponent takes to confirm an offer, on the program's clock.
@@ -68,6 +71,7 @@ public:
     void setGameIdBase(qint64 base) { _gameIdBase = base; }
     void setGameLookup(GameLookup lookup) { _gameLookup = std::move(lookup); }
     void setPlacesLookup(PlacesLookup lookup) { _placesLookup = std::move(lookup); }
+    void setLessonMinutes(LessonMinutes minutes) { _lessonMinutes = std::move(minutes); }
     // A member who seeks while nobody else in the room does is offered a game against
     // `seat`, which no connection stands for: the member plays black, and the opponent
     // confirms a second after the offer and again a second after every change. None ends
@@ -114,7 +118,8 @@ public:
     // offered through the scripted opponent, in its own name. Anyone else is refused with
     // an error.
     // An application for a lesson (`lesson`, an object) makes the game a lesson with the
-    // challenged member, who plays white, as its teacher ("lesson_pro").
+    // challenged member, who plays white, as its teacher ("lesson_pro"), each side's main
+    // time the minutes the application paid for.
     void challenge(quint64 peer, const QString& uid, const Json& conds, const Json* lesson = nullptr);
     // A seat the server keeps for an online member entered in an event of `room` (its own
     // room when none): "event_seat_ready" names the seat's game at once, and `seatInMs`
@@ -181,6 +186,7 @@ private:
     GameMaker _makeGame;
     GameLookup _gameLookup;
     PlacesLookup _placesLookup;
+    LessonMinutes _lessonMinutes;
     FixedStart _fixStart;
     std::optional<LobbySeat> _scripted;
     ScriptedMatch _scriptedMatch;

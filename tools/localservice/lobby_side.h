@@ -59,6 +59,8 @@ public:
     void setGameLookup(LobbyRooms::GameLookup lookup) { _rooms.setGameLookup(std::move(lookup)); }
     // Which members give lessons in a room, and their places there.
     void setPlacesLookup(LobbyRooms::PlacesLookup lookup) { _rooms.setPlacesLookup(std::move(lookup)); }
+    // How many minutes a lesson application paid for.
+    void setLessonMinutes(LobbyRooms::LessonMinutes minutes) { _rooms.setLessonMinutes(std::move(minutes)); }
     // Adds ten minutes to an online member's main time in a lesson it takes; answers the
     // refusal, if any. Without it "lesson_extend" is refused.
     using LessonExtender = std::function<std::optional<QString>(const QString& gameId, qint64 memberId)>;

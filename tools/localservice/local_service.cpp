@@ -29,8 +29,17 @@ LocalService::LocalService(QObject* parent)
       _residentGames(_game, _lobby.residents())
 {
     _mailGames.onMoved([this](const MailGames::Facts& game) { _mailInbox.recordMoved(game); });
+    _mailGames.onAttached([this](const MailGames::Facts& game, int colour, const QString& title, const QString& body) {
+        _mailInbox.attached(game, colour, title, body);
+    });
     _mailGames.onEnded([this](const MailGames::Facts& game, int by) {
         _mailInbox.recordEnded(game, by);
+        // The players' records count the game, as their mail rooms count it.
+        for (const int colour : {1, 2}) {
+            const MemberBook::Member* player = _members.named(game.names[colour]);
+            if (const std::optional<int> outcome = MailGames::outcomeFor(game.result, colour); player && outcome)
+                _members.addMailResult(player->id, *outcome);
+        }
         _lobby.records().keep(LobbyRecords::endedOf(game, _members));
     });
     _game.handOff(QStringLiteral("/kentou"), [this](QWebSocket* socket) { _study.adopt(socket); });
@@ -91,6 +100,8 @@ LocalService::LocalService(QObject* parent)
     _lessons.setCardCheck([this](qint64 memberId) { return _lobby.cardRegistered(memberId); });
     _lessons.standIn(_lobby.residents());
     _lobby.setPlacesLookup([this](qint64 memberId, qint64 room) { return _lessons.placesOf(memberId, room); });
+    // A lesson game lasts the minutes its application paid for.
+    _lobby.setLessonMinutes([this](qint64 memberId, const Json& lesson) { return _lessons.minutesOf(memberId, lesson); });
     // ＋10分 of a lesson: ten minutes more on the pupil's clock.
     _lobby.setLessonExtender(
         [this](const QString& gameId, qint64 memberId) { return _game.extendLesson(gameId, memberId, 600); });

@@ -159,6 +159,27 @@ int MailGames::Facts::colourOf(const QString& member) const
     return member == names[1] ? 1 : member == names[2] ? 2 : 0;
 }
 
+std::optional<int> MailGames::outcomeFor(const Json& result, int colour)
+{
+    if (!result.is_object() || result.empty() || (colour != 1 && colour != 2))
+        return std::nullopt;
+    const QString reason = kvjson::stringOr(result, "reason");
+    if (reason == u"両負け"_s || reason == u"both_lose"_s || reason == u"double_loss"_s)
+        return -1;
+    if (reason == u"勝敗預かり"_s || reason == u"held"_s || reason == u"期間切れ"_s || reason == u"expired"_s)
+        return std::nullopt;
+    if (reason == u"無勝負"_s || reason == u"no_result"_s)
+        return 0;
+    const QString winner = kvjson::stringOr(result, "winner");
+    const int won = winner == u"black"_s ? 1 : winner == u"white"_s ? 2 : 0;
+    return won == 0 ? 0 : won == colour ? 1 : -1;
+}
+
+int MailGames::Facts::stones() const
+{
+    return int(std::count_if(history.cbegin(), history.cend(), [](const Json& m) { return !m.contains("pass"); }));
+}
+
 MailGames::Facts MailGames::_factsOf(const Game& game)
 {
     Facts f;
@@ -178,6 +199,8 @@ MailGames::Facts MailGames::_factsOf(const Game& game)
     f.komi = game.komi;
     f.history = game.history;
     f.timeMethod = game.timeMethod;
+    f.mainTime = game.mainAgreed;
+    f.periods = game.periodsAgreed;
     f.byoyomi = game.considerSec;
     f.thinkTime = game.extraSec.value_or(0);
     f.thinkNumber = game.thinkNumber;
@@ -287,19 +310,31 @@ LocalAnswer MailGames::_act(const LocalRequest& request)
         if (const Json* title = kvjson::member(seat.body, "title"))
             message["title"] = *title;
         game.attached.append(message);
+        if (_attachedTo)
+            _attachedTo(_factsOf(game), colour, kvjson::stringOr(seat.body, "title"),
+                        kvjson::stringOr(seat.body, "body"));
         return gamesOk();
     }
     if (game.status == u"finished"_s)
         return gamesRefused(409, u"この対局は終了しています。"_s);
     if (op == u"start"_s)
         return _start(game, colour);
+    // The think time a resignation or an arbitration reports is spent like a move's, on
+    // the mover's own turn of play.
+    if ((op == u"resign"_s || op == u"arbitration"_s) && game.status == u"playing"_s && game.turn == colour)
+        _charge(game, colour, gamesInt(seat.body, "seconds", 0));
     if (op == u"resign"_s)
         return _finish(game, colour, Json{{"reason", "resign"}, {"winner", gamesSide(3 - colour)}});
     if (op == u"arbitration"_s)
         return _finish(game, colour, Json{{"reason", "held"}, {"arbitration_by", gamesSide(colour)}});
-    if (op == u"timeout"_s) {  // the side whose turn it is ran out of time
+    if (op == u"timeout"_s) {  // the side whose turn it is ran out of time, and has none left
         const Json onTime{{"reason", "timeout"}, {"winner", gamesSide(3 - game.turn)}};
-        if (const std::optional<MailGameScript::TimeoutRefusal> refusal = _script.takeTimeoutRefusal(game.id)) {
+        const std::optional<MailGameScript::TimeoutRefusal> refusal = _script.takeTimeoutRefusal(game.id);
+        if (!refusal || refusal->endOnTime) {
+            game.main[game.turn] = 0;
+            game.periods[game.turn] = 0;
+        }
+        if (refusal) {
             if (refusal->endOnTime)
                 (void)_finish(game, colour, onTime);
             return gamesRefused(409, refusal->reason);

@@ -61,7 +61,7 @@ public:
     MailGameScript& script() { return _script; }
     // What tests script on the anticipation check, and the bodies it received.
     MailCheckScript& checks() { return _checks; }
-    // The messages attached to a game, in order: {"color", "body", "title"?}.
+    // The messages attached to a game, in order, as they came: {"color", "body", "title"?}.
     QList<Json> attached(qint64 gameId) const;
 
     // What the mail room's lists and the other correspondence paths see of a game.
@@ -81,12 +81,16 @@ public:
         double komi = 6.5;
         Json history = Json::array();  // the moves: {"color", "x", "y"} or {"color", "pass": true}
         QString timeMethod;            // "mochi", "nhk" or "unlimited"
+        int mainTime = 0;              // the agreed main time in seconds
+        int periods = 0;               // the agreed byo-yomi periods under "mochi"
         int byoyomi = 0;               // seconds
         int thinkTime = 0;             // seconds of a thinking unit under "nhk"
         int thinkNumber = 0;           // thinking units under "nhk"
 
         // The member's colour, 0 when the member has no seat.
         int colourOf(const QString& member) const;
+        // The moves of the record without its passes, as its replay counts them.
+        int stones() const;
     };
     std::optional<Facts> facts(qint64 gameId) const;
     // Called after each move or pass a member sends, with the answers its anticipation
@@ -94,6 +98,14 @@ public:
     void onMoved(std::function<void(const Facts&)> moved) { _moved = std::move(moved); }
     // Called when a game ends, with the colour of the member whose action ended it.
     void onEnded(std::function<void(const Facts&, int by)> ended) { _ended = std::move(ended); }
+    // Called for each message attached to a game, with the colour of its writer: the
+    // boxes deliver it to the opponent.
+    using Attached = std::function<void(const Facts&, int colour, const QString& title, const QString& body)>;
+    void onAttached(Attached attached) { _attachedTo = std::move(attached); }
+    // How a finished game counts in the record of the player of `colour`, as the mail room
+    // counts its finished games: 1 a win, -1 a loss, 0 a draw; none when it does not count
+    // (a game held for a ruling or expired).
+    static std::optional<int> outcomeFor(const Json& result, int colour);
     // The games in which the member holds a seat, oldest first.
     QList<Facts> gamesOf(const QString& member) const;
 
@@ -166,6 +178,7 @@ private:
     MemberBook& _members;
     std::function<void(const Facts&)> _moved;
     std::function<void(const Facts&, int)> _ended;
+    Attached _attachedTo;
     MailGameScript _script;
     MailCheckScript _checks;
     QHash<qint64, Game> _games;

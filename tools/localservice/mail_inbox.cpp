@@ -68,6 +68,37 @@ QString inboxResultLabel(const Json& result)
     return u"審判預かり"_s;
 }
 
+// A time in the largest unit that measures it whole, short times in seconds as the
+// conditions choose them: 7日, 3時間, 10分, 60秒.
+QString inboxSpan(qint64 seconds)
+{
+    if (seconds > 0 && seconds % 86'400 == 0)
+        return u"%1日"_s.arg(seconds / 86'400);
+    if (seconds > 0 && seconds % 3600 == 0)
+        return u"%1時間"_s.arg(seconds / 3600);
+    if (seconds >= 600 && seconds % 60 == 0)
+        return u"%1分"_s.arg(seconds / 60);
+    return u"%1秒"_s.arg(seconds);
+}
+
+// The finished box's wording of a game's time terms, as they were agreed: 持ち時間7日,
+// 持ち時間10分・秒読み30秒3回, ＮＨＫ方式・秒読み30秒・考慮時間60秒10回, 時間無制限.
+QString inboxTimeLabel(const MailGames::Facts& game)
+{
+    if (game.timeMethod == u"unlimited"_s)
+        return u"時間無制限"_s;
+    if (game.timeMethod == u"nhk"_s) {
+        QString label = u"ＮＨＫ方式・秒読み"_s + inboxSpan(game.byoyomi);
+        if (game.thinkNumber > 0)
+            label += u"・考慮時間"_s + inboxSpan(game.thinkTime) + u"%1回"_s.arg(game.thinkNumber);
+        return label;
+    }
+    QString label = u"持ち時間"_s + (game.mainTime > 0 ? inboxSpan(game.mainTime) : u"なし"_s);
+    if (game.byoyomi > 0 && game.periods > 0)
+        label += u"・秒読み"_s + inboxSpan(game.byoyomi) + u"%1回"_s.arg(game.periods);
+    return label;
+}
+
 }  // namespace
 
 MailInbox::MailInbox(HttpSide& side, MemberBook& members, const MailGames& games) : _members(members), _games(games)
@@ -136,8 +167,22 @@ void MailInbox::recordEnded(const MailGames::Facts& game, int by)
     _record(game, game.names[by == 2 ? 2 : 1], game.names[by == 2 ? 1 : 2],
             u"対局#%1 終局（%2）"_s.arg(game.id).arg(result),
             u"黒 %1、白 %2 の対局は%3手で終わりました。結果：%4"_s.arg(game.names[1], game.names[2])
-                .arg(game.moves)
+                .arg(game.stones())
                 .arg(result));
+}
+
+void MailInbox::attached(const MailGames::Facts& game, int colour, const QString& title, const QString& body)
+{
+    Mail mail;
+    mail.from = game.names[colour == 2 ? 2 : 1];
+    mail.to = game.names[colour == 2 ? 1 : 2];
+    mail.title = title;
+    mail.body = body;
+    mail.gameId = game.id;
+    mail.kind = game.kind;
+    mail.gameStatus = game.status;
+    deliver(mail);
+    file(mail);
 }
 
 void MailInbox::_record(const MailGames::Facts& game, const QString& from, const QString& to, const QString& title,
@@ -182,11 +227,12 @@ void MailInbox::readAll(const QString& user)
         mail["unread"] = false;
 }
 
-// Every member a list names but the member and the office, with the rank its record holds
-// (初段 for a name the service has not met yet).
+// The member and every member a list names but the office, with the rank its record holds
+// (初段 for a name the service has not met yet): the mail room shows the member's own 階級
+// from it.
 Json MailInbox::_profiles(const QString& user, const QList<Json>& mails) const
 {
-    QSet<QString> seen{user, kOffice};
+    QSet<QString> seen{kOffice};
     Json profiles = Json::object();
     const auto add = [&](const QString& name) {
         if (name.isEmpty() || seen.contains(name))
@@ -200,6 +246,7 @@ Json MailInbox::_profiles(const QString& user, const QList<Json>& mails) const
                                                    {"kaikyu", std::to_string(rank)},
                                                    {"kaikyu_p", false}};
     };
+    add(user);
     for (const Json& m : mails) {
         add(kvjson::stringOr(m, "from"));
         add(kvjson::stringOr(m, "to"));
@@ -243,7 +290,7 @@ LocalAnswer MailInbox::_finished(const LocalRequest& request) const
         row["game_id"] = f.id;
         row["size"] = f.size;
         row["my_color"] = colour;
-        row["moves"] = f.moves;
+        row["moves"] = f.stones();
         row["kind"] = kvjson::fromQString(f.kind);
         row["black"] = kvjson::fromQString(f.names[1]);
         row["white"] = kvjson::fromQString(f.names[2]);
@@ -251,7 +298,7 @@ LocalAnswer MailInbox::_finished(const LocalRequest& request) const
         row["result_label"] = kvjson::fromQString(inboxResultLabel(f.result));
         row["s_time"] = kvjson::fromQString(f.startTime);
         row["e_time"] = kvjson::fromQString(f.endTime);
-        row["time_label"] = "持ち時間7日";
+        row["time_label"] = kvjson::fromQString(inboxTimeLabel(f));
         row["result"] = f.result;
         rows.append(row);
     }

@@ -16,7 +16,8 @@
 // ("/api/mail/inbox/<id>/read"), moved to the trash ("/api/mail/inbox|sent/<id>/trash")
 // and back ("/api/mail/trash/<id>/restore"), and sent ("/api/mail/messages": the
 // sender's copy in the sent box, the recipient's on top of the inbox). A game's record
-// row follows its moves (recordMoved) to its end (recordEnded). Every path wants
+// row follows its moves (recordMoved) to its end (recordEnded), and the messages attached
+// to a game reach the opponent (attached). Every path wants
 // the correspondence token of the member named. Boxes start empty; tests and the
 // README's run put mails in.
 class MailInbox {
@@ -50,6 +51,10 @@ public:
     // The same at the game's end: its last record row tells the result, from the member
     // whose action ended it (colour `by`) to the opponent.
     void recordEnded(const MailGames::Facts& game, int by);
+    // A message the player of `colour` attached to the game: a personal mail that names
+    // the game, unread on top of the opponent's inbox and read on top of the writer's
+    // sent box, beside the game's record row that it goes with.
+    void attached(const MailGames::Facts& game, int colour, const QString& title, const QString& body);
     // A plain mail: {"from", "title", "unread", "personal"}.
     void deliver(const QString& user, const QString& from, const QString& title, bool unread, bool personal);
     // Marks every mail of the box read.

@@ -148,6 +148,14 @@ void MemberBook::addResult(qint64 id, int outcome)
     ++(outcome > 0 ? m->wins : outcome < 0 ? m->losses : m->draws);
 }
 
+void MemberBook::addMailResult(qint64 id, int outcome)
+{
+    Member* m = _member(id);
+    if (!m)
+        return;
+    ++(outcome > 0 ? m->mailWins : outcome < 0 ? m->mailLosses : m->mailDraws);
+}
+
 qint64 MemberBook::feeDaysLeft(const Member& member)
 {
     return std::max<qint64>(0, Clock::current().now().date().daysTo(member.feeUntil));

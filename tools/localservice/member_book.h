@@ -34,9 +34,12 @@ public:
         QString name;  // the first login name: the member's identity wherever names key records
         qint64 rank = kFirstRank;  // the rank number, shown as 階級 wherever it is shown
         QDate feeUntil;            // the last day of the paid period
-        qint64 wins = 0;
+        qint64 wins = 0;  // real-time games
         qint64 losses = 0;
         qint64 draws = 0;
+        qint64 mailWins = 0;  // correspondence games
+        qint64 mailLosses = 0;
+        qint64 mailDraws = 0;
         std::optional<QString> password;  // none until the member changes it
         std::array<NameSlot, kNameSlots> nameSlots;
     };
@@ -86,6 +89,8 @@ public:
     void setPassword(qint64 id, const QString& password);
     // A finished game: `outcome` is 1 for a win, -1 for a loss, 0 for a draw.
     void addResult(qint64 id, int outcome);
+    // The same for a correspondence game.
+    void addMailResult(qint64 id, int outcome);
 
     // Days of the paid period left on the program's clock (0 once it lapsed), and whether
     // it has lapsed.

@@ -185,7 +185,8 @@ private slots:
                  u"勝った方を選んでください。"_s);
         QVERIFY(_rec->step([](RealtimeClient& c) { c.recResult(u"resign"_s, u"white"_s); }));
         QCOMPARE(_rec->pending(), uR"({"result":{"reason":"resign","winner":"white"},"from":"rec","was_paused":true})"_s);
-        QVERIFY(!_rec->last().relayPaused);
+        QVERIFY(_rec->last().relayPaused);
+        QVERIFY(_rec->last().relayRecChecking);
         QCOMPARE(_rec->refusal([](RealtimeClient& c) { c.recPass(); }),
                  u"結果の確かめ中です。［確定］か［戻る］を押してください。"_s);
         QVERIFY(_rec->step([](RealtimeClient& c) { c.recResult(u"abstain"_s, u"black"_s); }));
@@ -197,12 +198,18 @@ private slots:
         QCOMPARE(_rec->mainMs(1), 600'000);
         QVERIFY(_rec->step([](RealtimeClient& c) { c.recResume(); }));
 
-        // Back from a result entered during play: the time it waited counts.
+        // A result entered during play stops the clocks too: the state says so, and black's
+        // time stands while it waits. Back from it, the time it waited counts.
+        QVERIFY(!_rec->last().relayPaused);
         QVERIFY(_rec->step([](RealtimeClient& c) { c.recResult(u"timeout"_s, u"white"_s); }));
+        QCOMPARE(_rec->pending(), uR"({"result":{"reason":"timeout","winner":"white"},"from":"rec","was_paused":false})"_s);
+        QVERIFY(_rec->last().relayPaused);
+        QCOMPARE(_rec->mainMs(1), 600'000);
         advance(20'000);
         QVERIFY(_rec->step([](RealtimeClient& c) { c.recBack(); }));
         QCOMPARE(_rec->mainMs(1), 580'000);
         QVERIFY(!_rec->last().relayPaused);
+        QVERIFY(!_rec->last().relayRecChecking);
 
         QVERIFY(_rec->step([](RealtimeClient& c) { c.recResult(u"both_lose"_s, u"white"_s); }));
         QVERIFY(_rec->step([](RealtimeClient& c) { c.recConfirm(); }));

@@ -176,12 +176,69 @@ private slots:
         QCOMPARE(slotRemainText(rowWith(monthRows, "slot_id", a)), QStringLiteral("2 / 2"));
         QCOMPARE(slotStatusText(rowWith(monthRows, "slot_id", b), now()), QStringLiteral("満席"));
 
+        // The first slot keeps the moved booking's price and time: it is moved, not cancelled.
+        QCOMPARE(lessonAnswer(_member->moveTargets(second)).intOf("move_cancel"), 0);
+        QVERIFY(!lessonAnswer(_member->reserveCancel(second)).ok());
+        // Once no such slot is left, the booking may be cancelled, its price carried over.
+        QVERIFY(lessonAnswer(_teacher->slotClose(a)).ok());
+        const KvLessonAnswer offered = lessonAnswer(_member->moveTargets(second));
+        QCOMPARE(offered.intOf("move_cancel"), 1);
+        const QString carried = moneyText(move.total);
+        QCOMPARE(offered.textOf("move_text"),
+                 QStringLiteral("お取り消しになりますと、お代 %1 はお返しせず、繰越金として次のお申し込みに充てます。").arg(carried));
         const KvLessonAnswer cancelled = lessonAnswer(_member->reserveCancel(second));
         QVERIFY2(cancelled.ok(), qPrintable(cancelled.error()));
-        QVERIFY(!cancelled.message().isEmpty());
-        QCOMPARE(reserveStatusText(myReserves()[1]), QStringLiteral("取消"));
+        QCOMPARE(cancelled.message(), QStringLiteral("ご予約を取り消しました。お代 %1 は繰越金として、次のお申し込みに充てます。").arg(carried));
+        QCOMPARE(reserveStatusText(myReserves()[1]), QStringLiteral("お取り消し（持ち越し）"));
         QCOMPARE(slotStatusText(rowWith(monthSlots(), "slot_id", b), now()), QStringLiteral("受付中"));
         QVERIFY(!lessonAnswer(_member->reserveCancel(second)).ok());
+        const KvLessonAnswer month = lessonAnswer(_member->slotsOf(kMonth));
+        QCOMPARE(month.intOf("carry"), move.total);
+        QCOMPARE(month.textOf("carry_text"), QStringLiteral("繰越金 %1 は、次のお申し込みに充てられます。").arg(carried));
+
+        // The next application spends it first.
+        const KvLessonAnswer again = lessonAnswer(_member->reserve(20, b, false));
+        QVERIFY2(again.ok(), qPrintable(again.error()));
+        const qint64 price20 = lessonPrice(2200, std::nullopt, 440, 20, false);
+        QCOMPARE(again.message(), QStringLiteral("ご予約を承りました（10月31日 10:00、20分）。お代 %1 は繰越金から充てます。")
+                                      .arg(moneyText(price20)));
+        QCOMPARE(lessonAnswer(_member->slotsOf(kMonth)).intOf("carry"), move.total - price20);
+    }
+
+    // Cancelling outright is offered only while no slot the booking may move to keeps its
+    // price and its time, and its text says what becomes of the money.
+    void cancelIsOfferedWhenNoSlotKeepsTheBooking_data()
+    {
+        QTest::addColumn<QList<qint64>>("target");  // minutes, base fee; empty for no other slot
+        QTest::addColumn<int>("moveCancel");
+        QTest::newRow("the same price and time") << QList<qint64>{60, 1650} << 0;
+        QTest::newRow("cheaper and longer") << QList<qint64>{90, 1100} << 0;
+        QTest::newRow("dearer") << QList<qint64>{60, 2200} << 1;
+        QTest::newRow("shorter") << QList<qint64>{30, 1100} << 1;
+        QTest::newRow("no other slot") << QList<qint64>{} << 1;
+    }
+    void cancelIsOfferedWhenNoSlotKeepsTheBooking()
+    {
+        QFETCH(QList<qint64>, target);
+        QFETCH(int, moveCancel);
+        const qint64 a = addSlot(20261030, QStringLiteral("19:00"), {2, 60, 1650, 330, 550, true});
+        QVERIFY(a && registerCard());
+        if (!target.isEmpty())
+            QVERIFY(addSlot(20261031, QStringLiteral("19:00"), {2, int(target[0]), target[1], 330, 550, true}));
+        QVERIFY(lessonAnswer(_member->reserve(60, a, false)).ok());
+        const Json booked = myReserves()[0];
+        const KvLessonAnswer targets = lessonAnswer(_member->moveTargets(_num(booked, "reserve_id")));
+        QCOMPARE(targets.rows("move_slots").size(), target.isEmpty() ? 0 : 1);
+        QCOMPARE(targets.intOf("move_cancel"), moveCancel);
+        if (moveCancel == 1)
+            QVERIFY(targets.textOf("move_text").contains(reserveAmountText(booked)));
+        // What a member may pick keeps the price (as the move dialog says) only where no
+        // cancelling is offered.
+        bool keeps = false;
+        for (const Json& slot : targets.rows("move_slots"))
+            keeps = keeps || (lessonMoveAmount(slot, booked).extra < 1 && _num(slot, "minutes") >= _num(booked, "minutes"));
+        QCOMPARE(keeps, moveCancel == 0);
+        QCOMPARE(lessonAnswer(_member->reserveCancel(_num(booked, "reserve_id"))).ok(), moveCancel == 1);
     }
 
     void teacherCancelsAndMemberIsRefunded()
@@ -237,6 +294,49 @@ private slots:
         const KvLessonAnswer after = lessonAnswer(_teacher->logoutProbe());
         QCOMPARE(after.intOf("count"), 0);
         QCOMPARE(after.intOf("advice"), 0);
+    }
+
+    // A teacher made by hand has its day in order: its conditions saved, its roster places
+    // those of its slots, and each entry of today a booking in its list.
+    void teacherMadeByHandKeepsOneDay_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("waiting");
+        QTest::addColumn<qint64>("capacity");
+        QTest::addColumn<QList<qint64>>("used");
+        QTest::newRow("two slots, one entry") << 2 << 1 << qint64(2) << QList<qint64>{1, 0};
+        QTest::newRow("one slot, three entries") << 1 << 3 << qint64(3) << QList<qint64>{3};
+        QTest::newRow("two slots, three entries") << 2 << 3 << qint64(2) << QList<qint64>{2, 1};
+    }
+    void teacherMadeByHandKeepsOneDay()
+    {
+        QFETCH(int, count);
+        QFETCH(int, waiting);
+        QFETCH(qint64, capacity);
+        QFETCH(QList<qint64>, used);
+        _service->lessons().setTodaySlots(1, count, waiting, false);
+        QVERIFY(savedCond(*_teacher).contains(QByteArray(R"("capacity":)") + QByteArray::number(capacity)));
+        QCOMPARE(_service->lessons().placesOf(1, LessonApi::kLessonRoom),
+                 std::optional(std::pair(capacity, capacity)));
+        const QList<Json> rows = lessonAnswer(_teacher->slotsOf(kMonth)).rows("slots");
+        QCOMPARE(rows.size(), count);
+        QList<qint64> entries;
+        for (const Json& row : rows) {
+            QCOMPARE(_num(row, "capacity"), capacity);
+            entries << _num(row, "used");
+        }
+        QCOMPARE(entries, used);
+        QCOMPARE(lessonAnswer(_teacher->home()).intOf("today_count"), qint64(waiting));
+        const QList<Json> booked = lessonAnswer(_teacher->reserves()).rows("reserves");
+        QCOMPARE(booked.size(), waiting);
+        QSet<QString> pupils;
+        for (const Json& r : booked) {
+            QCOMPARE(_num(r, "date"), kToday);
+            QCOMPARE(reserveStatusText(r), QStringLiteral("本予約"));
+            pupils << lessonTextOf(r, "member_name");
+        }
+        QCOMPARE(pupils.size(), waiting);
+        QCOMPARE(lessonAnswer(_teacher->logoutProbe()).intOf("waiting"), qint64(waiting));
     }
 
     // Today's slots made by hand for a teacher carry its conditions: a member applying on

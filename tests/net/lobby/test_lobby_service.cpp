@@ -635,7 +635,12 @@ private slots:
         taro->client.kifuSearch(query);
         QVERIFY(taro->events.waitFor(QStringLiteral("kifuResults")));
         QCOMPARE(taro->events.search->count, 4);
-        const KifuEntry found = taro->events.search->results.first();
+        // Newest first: 9005 (its SGF in the row), 9004, 9003, then 9001.
+        QStringList gids;
+        for (const KifuEntry& entry : taro->events.search->results)
+            gids << entry.gid.value_or(QString());
+        QCOMPARE(gids, (QStringList{"9005", "9004", "9003", "9001"}));
+        const KifuEntry found = taro->events.search->results.last();
         QVERIFY(found.hasSgf && found.sgf.isEmpty());
         taro->client.kifuView(found, std::nullopt, std::nullopt, taro->token);
         QVERIFY(taro->events.waitFor(QStringLiteral("kifuViewResults entry")));
@@ -647,7 +652,7 @@ private slots:
         taro->client.kifuSearch(query);
         QVERIFY(taro->events.waitFor(QStringLiteral("kifuResults")));
         QCOMPARE(taro->events.search->count, 2);
-        QCOMPARE(taro->events.search->results.last().kind, QStringLiteral("検討"));
+        QCOMPARE(taro->events.search->results.first().kind, QStringLiteral("検討"));
         taro->client.requestRankLadder();
         QVERIFY(taro->events.waitFor(QStringLiteral("rankLadder 6")));
         QCOMPARE(taro->events.ladder[3].label, QStringLiteral("初段"));
@@ -659,10 +664,10 @@ private slots:
     {
         QTest::addColumn<QList<qint64>>("band");
         QTest::addColumn<QStringList>("gids");
-        QTest::newRow("初段 to 1級") << QList<qint64>{30, 29} << QStringList{"9001", "9005"};
-        QTest::newRow("1級 to 2級") << QList<qint64>{29, 28} << QStringList{"9002", "9006"};
+        QTest::newRow("初段 to 1級") << QList<qint64>{30, 29} << QStringList{"9005", "9001"};
+        QTest::newRow("1級 to 2級") << QList<qint64>{29, 28} << QStringList{"9006", "9002"};
         QTest::newRow("the lower end first") << QList<qint64>{28, 30}
-                                             << QStringList{"9001", "9002", "9003", "9004", "9005", "9006"};
+                                             << QStringList{"9006", "9005", "9004", "9003", "9002", "9001"};
         QTest::newRow("nobody there") << QList<qint64>{25, 20} << QStringList{};
     }
     void recordSearchByRankBand()

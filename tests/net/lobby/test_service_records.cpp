@@ -17,6 +17,7 @@
 #include "net/mail/mail_anticipation_client.h"
 #include "support/await_outcome.h"
 #include "support/game_link_rig.h"
+#include "support/json_compare.h"
 #include "support/local_post.h"
 #include "support/test_registry.h"
 #include "util/async/manual_clock.h"
@@ -170,6 +171,10 @@ private slots:
         QCOMPARE(own->rankLabel, label);
         QCOMPARE(mailMember.rankLabel, label);
         QCOMPARE(mailGame.blackLabel, label);
+        // The mail room's own 階級 and 段級位 come from the member's profile in its boxes.
+        AWAIT_VALUE(box, mail.inboxData(mailMember.nickname));
+        QCOMPARE(box.profiles.value(mailMember.nickname).kaikyuText(), rank);
+        QCOMPARE(box.profiles.value(mailMember.nickname).rankLabel, label);
 
         QVERIFY(myPage->feeDays && !myPage->feeLapsed);
         QCOMPARE(events.self->feeDays, myPage->feeDays);
@@ -180,6 +185,63 @@ private slots:
         QCOMPARE(events.self->lose, standing->losses);
         QCOMPARE(events.self->jigo, standing->draws);
         QCOMPARE(events.self->totalWin, standing->wins);
+    }
+
+    // A finished correspondence game counts in the lobby's totals as the mail room counts
+    // it, and leaves the real-time figures and the standings as they were.
+    void mailResultsCountInTheTotals_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<QList<qint64>>("added");  // total wins, losses, draws
+        QTest::newRow("the opponent resigns") << u"theirs"_s << QList<qint64>{1, 0, 0};
+        QTest::newRow("the member resigns") << u"mine"_s << QList<qint64>{0, 1, 0};
+        QTest::newRow("held for a ruling") << u"held"_s << QList<qint64>{0, 0, 0};
+    }
+    void mailResultsCountInTheTotals()
+    {
+        QFETCH(QString, ending);
+        QFETCH(QList<qint64>, added);
+        const std::optional<ApiUser> user = signIn();
+        QVERIFY(user && user->wsToken);
+        MailAnticipationClient taro(_service->mailBase());
+        MailAnticipationClient hanako(_service->mailBase());
+        AWAIT_VALUE(me, taro.login(u"taro"_s, u"x"_s));
+        AWAIT_VALUE(them, hanako.login(u"花子"_s, u"x"_s));
+        const qint64 game = _service->mailGames().create(me.nickname, them.nickname);
+        const auto selfInfo = [&]() -> std::optional<LobbySelfInfo> {
+            LobbyClient lobby(_service->lobbyUrl());
+            LobbyEvents events(lobby);
+            lobby.connectWithToken(*user->wsToken, 0, 0);
+            if (!events.waitFor(u"selfInfo"_s))
+                return std::nullopt;
+            return events.self;
+        };
+        const std::optional<LobbySelfInfo> before = selfInfo();
+        QVERIFY(before);
+        if (ending == u"theirs") {
+            AWAIT_VALUE(played, taro.play(game, 1, 2, 2, {}, 5));
+            Q_UNUSED(played);
+            AWAIT_VALUE(resigned, hanako.resign(game, 2));
+            QVERIFY(resigned.result);
+        } else if (ending == u"mine") {
+            AWAIT_VALUE(resigned, taro.resign(game, 1));
+            QVERIFY(resigned.result);
+        } else {
+            AWAIT_VALUE(held, taro.arbitrate(game, 1, std::nullopt));
+            QVERIFY(held.result);
+        }
+        const std::optional<LobbySelfInfo> after = selfInfo();
+        QVERIFY(after);
+        QCOMPARE(after->totalWin, before->totalWin + added[0]);
+        QCOMPARE(after->totalLose, before->totalLose + added[1]);
+        QCOMPARE(after->totalJigo, before->totalJigo + added[2]);
+        QCOMPARE(after->win, before->win);
+        QCOMPARE(after->lose, before->lose);
+        QCOMPARE(after->jigo, before->jigo);
+        AWAIT_VALUE(standings, _api->standings());
+        for (const StandingRow& row : standings)
+            if (row.userId == user->id)
+                QCOMPARE(row.wins, after->win);
     }
 
     // The dates of the paid period and of a withdrawal are the clock's days, never past ones.
@@ -385,6 +447,63 @@ private slots:
                         : std::string(R"({"ok":false,"error":"持時間の追加は、指導対局の受講者の方だけができます。"})"));
         if (lesson)
             QVERIFY(waitUntil([&] { return probe.states.last().blackMain == mainBefore + 600; }));
+    }
+
+    // A lesson lasts what its application paid for: the minutes of a walk-in, the minutes
+    // of the pupil's reservation; both sides play on them, as the offer shows.
+    void aLessonLastsWhatWasPaidFor_data()
+    {
+        QTest::addColumn<QByteArray>("lesson");  // MINE and OTHER: the member's and another's reservation
+        QTest::addColumn<int>("main");
+        QTest::newRow("walk-in of 60 minutes") << QByteArray(R"({"kind":"walkin","minutes":60,"with_comment":false})")
+                                               << 3600;
+        QTest::newRow("walk-in of 30 minutes") << QByteArray(R"({"kind":"walkin","minutes":30,"with_comment":true})")
+                                               << 1800;
+        QTest::newRow("today's reservation of 40 minutes") << QByteArray(R"({"kind":"reserve","reserve_id":MINE})") << 2400;
+        QTest::newRow("another's reservation") << QByteArray(R"({"kind":"reserve","reserve_id":OTHER})") << 600;
+    }
+    void aLessonLastsWhatWasPaidFor()
+    {
+        QFETCH(QByteArray, lesson);
+        QFETCH(int, main);
+        _service->offerScriptedOpponent(true);
+        LessonBook& book = _service->lessons().book();
+        const qint64 teacher = book.addResidentTeacher(u"星野"_s, u"七段"_s, LessonBook::Terms{});
+        LessonBook::Slot slot;
+        slot.pro = teacher;
+        slot.date = LessonBook::today();
+        slot.time = u"23:30"_s;
+        slot.capacity = 2;
+        const qint64 slotId = book.addSlot(slot);
+        const std::unique_ptr<Online> online = signInOnline(LessonApi::kLessonRoom);
+        QVERIFY(online);
+        auto& [user, lobby, events] = *online;
+        LessonBook::Reserve mine;
+        mine.slot = slotId;
+        mine.member = user->id;
+        mine.minutes = 40;
+        const qint64 mineId = book.addReserve(mine);
+        LessonBook::Reserve other = mine;
+        other.member = user->id + 1;
+        const qint64 otherId = book.addReserve(other);
+
+        const QString application =
+            QString::fromUtf8(lesson).replace(u"MINE"_s, QString::number(mineId)).replace(u"OTHER"_s, QString::number(otherId));
+        lobby.challenge(QString::number(teacher), kvjson::parse(QByteArrayView(R"({"size":9})")),
+                        kvjson::parse(application));
+        QVERIFY(events.waitFor(u"offer"_s));
+        const MatchOffer offer = events.offers.first();
+        KV_COMPARE_JSON((*offer.conds)["main_time"], Json(main));
+        KV_COMPARE_JSON((*offer.conds)["lesson_pro"], Json("white"));
+        lobby.confirm(offer.oid);
+        _clock->advance(LobbyRooms::kScriptedConfirmMs);
+        QVERIFY(events.waitFor(u"matched"_s));
+        RealtimeClient board(_service->gameUrl());
+        LinkProbe probe(board);
+        board.connect(events.matches.first().game, 1, user->name, *user->wsToken);
+        QVERIFY(waitUntil([&] { return !probe.states.isEmpty(); }));
+        QCOMPARE(probe.states.last().blackMain, main);
+        QCOMPARE(probe.states.last().whiteMain, main);
     }
 
     // A seat kept for an event: its game is named at once, in the lesson room as a lesson
@@ -830,6 +949,34 @@ private slots:
         QCOMPARE(record.moves, (QList<SgfMove>{{1, 2, 2}}));
     }
 
+    // Newest first throughout: the games that ended in this run stand among the stored
+    // records by their dates, whichever is the older.
+    void recordsComeNewestFirst()
+    {
+        const std::optional<ApiUser> user = signIn();
+        QVERIFY(user && user->wsToken);
+        for (const auto& [gid, day] : {std::pair(u"late"_s, QDate(2026, 12, 1)), std::pair(u"early"_s, QDate(2026, 10, 22)),
+                                       std::pair(u"between"_s, QDate(2026, 11, 2))}) {
+            LobbyRecords::Ended game;
+            game.gid = gid;
+            game.when = QDateTime(day, QTime(12, 0));
+            game.black = u"黒"_s;
+            game.white = u"白"_s;
+            _service->lobby().records().keep(game);
+        }
+        LobbyClient lobby(_service->lobbyUrl());
+        LobbyEvents events(lobby);
+        lobby.connectWithToken(*user->wsToken, 0, 0);
+        QVERIFY(events.waitFor(u"status online"_s));
+        lobby.kifuSearch({});
+        QVERIFY(events.waitFor(u"kifuResults"_s));
+        QStringList gids;
+        for (const KifuEntry& entry : events.search->results)
+            gids << entry.gid.value_or(QString());
+        QCOMPARE(gids, (QStringList{u"late"_s, u"9006"_s, u"between"_s, u"9005"_s, u"9004"_s, u"early"_s, u"9003"_s,
+                                    u"9002"_s, u"9001"_s}));
+    }
+
     // However many games end, the service keeps the newest kKeptGames of them beside its
     // stored records, and an answer holds the newest kSearchRows of those found (fewer
     // than a client takes) and counts them all.
@@ -863,7 +1010,8 @@ private slots:
         QVERIFY(events.waitFor(u"kifuResults"_s));
         QCOMPARE(events.search->count, kept + 6);
         QCOMPARE(events.search->results.size(), qsizetype(LobbyRecords::kSearchRows));
-        QCOMPARE(events.search->results.first().gid, std::optional<QString>(u"g%1"_s.arg(ended - 1)));
+        // The two stored records dated after the clock's day come first, then the newest game.
+        QCOMPARE(events.search->results.at(2).gid, std::optional<QString>(u"g%1"_s.arg(ended - 1)));
         // The oldest game kept is still there to view; one older is not.
         QVERIFY(_service->lobby().records().boardOf(u"g%1"_s.arg(ended - kept)));
         QVERIFY(!_service->lobby().records().boardOf(u"g%1"_s.arg(ended - kept - 1)));

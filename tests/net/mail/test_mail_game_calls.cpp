@@ -272,13 +272,56 @@ private slots:
         QVERIFY(!view.sTime.isEmpty());
     }
 
+    // A message attached to a game reaches the opponent's inbox, unread and naming the
+    // game, and the writer keeps its copy in the sent box, read.
     void messagesGoWithTheGame()
     {
+        AWAIT_VALUE(played, _mail.me->play(_game, 1, 2, 2, {}, 5));
+        Q_UNUSED(played);
         AWAIT_VALUE(sent, _mail.me->attachMessage(_game, 1, u"よろしくお願いします"_s, u"ご挨拶"_s));
         Q_UNUSED(sent);
         const QList<Json> kept = _mail.service->mailGames().attached(_game);
         QCOMPARE(kept.size(), 1);
         KV_COMPARE_JSON(kept.at(0), (Json{{"color", 1}, {"body", "よろしくお願いします"}, {"title", "ご挨拶"}}));
+
+        AWAIT_VALUE(inbox, _mail.them->inboxData(u"jiro"_s));
+        const auto personal = [](const MailBoxData& box) {
+            QList<MailMessage> found;
+            for (const MailMessage& m : box.messages)
+                if (m.personal)
+                    found << m;
+            return found;
+        };
+        const QList<MailMessage> received = personal(inbox);
+        QCOMPARE(received.size(), 1);
+        const MailMessage& m = received.first();
+        QCOMPARE(m.from, u"taro"_s);
+        QCOMPARE(m.to, u"jiro"_s);
+        QCOMPARE(m.title, u"ご挨拶"_s);
+        QCOMPARE(m.body, u"よろしくお願いします"_s);
+        QCOMPARE(m.gameId, _game);
+        QCOMPARE(m.kind, u"free"_s);
+        QVERIFY(m.unread && !m.hasKifu);
+        // Beside it, the record row of the move it went with.
+        QCOMPARE(inbox.messages.size(), 2);
+        QCOMPARE(inbox.unread, 2);
+
+        AWAIT_VALUE(sentBox, _mail.me->sentData(u"taro"_s));
+        const QList<MailMessage> copies = personal(sentBox);
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(copies.first().title, u"ご挨拶"_s);
+        QCOMPARE(copies.first().to, u"jiro"_s);
+        QVERIFY(!copies.first().unread);
+
+        // Without a title the mail has none; a message of the other side goes the other way.
+        AWAIT_VALUE(again, _mail.them->attachMessage(_game, 2, u"こちらこそ"_s, u" "_s));
+        Q_UNUSED(again);
+        AWAIT_VALUE(mine, _mail.me->inboxData(u"taro"_s));
+        const QList<MailMessage> answered = personal(mine);
+        QCOMPARE(answered.size(), 1);
+        QCOMPARE(answered.first().from, u"jiro"_s);
+        QCOMPARE(answered.first().title, QString());
+        QCOMPARE(answered.first().body, u"こちらこそ"_s);
     }
 
     void failures_data()

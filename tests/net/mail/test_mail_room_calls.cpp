@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -506,7 +507,10 @@ private slots:
             QCOMPARE(m.title, u"ご挨拶"_s);
             QCOMPARE(m.kind, u"free"_s);
             QCOMPARE(m.gameStatus, u"playing"_s);
-            QCOMPARE(inbox.profiles.keys(), QStringList{u"次郎"_s});
+            // The member's own profile comes too: the mail room shows its 階級 from it.
+            QCOMPARE(inbox.profiles.keys(), (QStringList{kUser, u"次郎"_s}));
+            QCOMPARE(inbox.profiles.value(kUser).rankLabel, u"初段"_s);
+            QCOMPARE(inbox.profiles.value(kUser).kaikyuText(), u"30"_s);
             QCOMPARE(inbox.profiles.value(u"次郎"_s).rankLabel, u"四段"_s);
             QCOMPARE(inbox.profiles.value(u"次郎"_s).kaikyuText(), u"33"_s);
             AWAIT_VALUE(read, _mail.me->inboxRead(m.id, kUser));
@@ -671,10 +675,11 @@ private slots:
         QCOMPARE(g.gameId, _game);
         QCOMPARE(g.myColor, 1);
         QCOMPARE(g.opponent, u"次郎"_s);
-        QCOMPARE(g.moves, 2);
+        // Two passes and no stone: no move, as the replay counts them.
+        QCOMPARE(g.moves, 0);
         QCOMPARE(g.resultLabel, u"黒の中押し勝ち"_s);
         QVERIFY(!g.eTime.isEmpty());
-        QCOMPARE(finished.profiles.keys(), QStringList{u"次郎"_s});
+        QCOMPARE(finished.profiles.keys(), (QStringList{kUser, u"次郎"_s}));
         AWAIT_VALUE(left, _mail.me->pendingSends(kUser));
         QVERIFY(left && left->isEmpty());
     }
@@ -701,6 +706,66 @@ private slots:
         AWAIT_VALUE(finished, _mail.me->finishedData(kUser));
         QCOMPARE(finished.games.size(), 1);
         QCOMPARE(finished.games.at(0).resultLabel, label);
+    }
+
+    // A finished game's row tells the game's own time terms and as many moves as its
+    // record holds stones played; the loser's clock keeps the time it used, all of it
+    // after a time-out.
+    void finishedGameDetails_data()
+    {
+        QTest::addColumn<QByteArray>("terms");
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<QString>("timeLabel");
+        QTest::addColumn<int>("loserMain");
+        QTest::addColumn<int>("loserPeriods");
+        const QByteArray tenMinutes = R"({"time_method":"mochi","main_time":600,"byoyomi":30,"byoyomi_periods":3})";
+        QTest::newRow("ten minutes, resigned") << tenMinutes << u"resign"_s << u"持ち時間10分・秒読み30秒3回"_s << 600 - 40 << 3;
+        QTest::newRow("ten minutes, out of time") << tenMinutes << u"timeout"_s << u"持ち時間10分・秒読み30秒3回"_s << 0 << 0;
+        QTest::newRow("seven days, resigned") << QByteArray() << u"resign"_s << u"持ち時間7日"_s << 7 * 86'400 - 40 << 0;
+        QTest::newRow("seven days, out of time") << QByteArray() << u"timeout"_s << u"持ち時間7日"_s << 0 << 0;
+        QTest::newRow("nhk") << QByteArray(R"({"time_method":"nhk","byoyomi":30,"think_time":60,"think_number":10})")
+                             << u"resign"_s << u"ＮＨＫ方式・秒読み30秒・考慮時間60秒10回"_s << 0 << 9;
+        QTest::newRow("unlimited") << QByteArray(R"({"time_method":"unlimited"})") << u"resign"_s << u"時間無制限"_s
+                                   << -1 << 0;
+    }
+    void finishedGameDetails()
+    {
+        QFETCH(QByteArray, terms);
+        QFETCH(QString, ending);
+        QFETCH(QString, timeLabel);
+        QFETCH(int, loserMain);
+        QFETCH(int, loserPeriods);
+        const qint64 game = _mail.service->mailGames().create(kUser, u"次郎"_s, 9, 6.5, u"free"_s,
+                                                              terms.isEmpty() ? Json() : parsed(terms));
+        // Black plays, white passes, black plays; white to move then resigns or runs out.
+        {
+            AWAIT_VALUE(one, _mail.me->play(game, 1, 2, 2, {}, 5));
+            Q_UNUSED(one);
+            AWAIT_VALUE(two, _mail.them->pass(game, 2, 0));
+            Q_UNUSED(two);
+            AWAIT_VALUE(three, _mail.me->play(game, 1, 6, 6, {}, 5));
+            Q_UNUSED(three);
+        }
+        if (ending == u"resign") {
+            AWAIT_VALUE(resigned, _mail.them->resign(game, 2, 40));
+            QVERIFY(resigned.result);
+        } else {
+            AWAIT_VALUE(timedOut, _mail.them->reportTimeout(game, 2, 600));
+            QVERIFY(timedOut.result);
+        }
+        AWAIT_VALUE(finished, _mail.me->finishedData(kUser));
+        const auto row = std::find_if(finished.games.cbegin(), finished.games.cend(),
+                                      [game](const MailFinishedGame& g) { return g.gameId == game; });
+        QVERIFY(row != finished.games.cend());
+        QCOMPARE(row->timeLabel, timeLabel);
+        QCOMPARE(row->moves, 2);
+        AWAIT_VALUE(view, _mail.me->gameView(game));
+        QCOMPARE(view.snapshot.history.size(), 3);
+        QCOMPARE(view.snapshot.clockWhite.main, loserMain);
+        QCOMPARE(view.snapshot.clockWhite.periods, loserPeriods);
+        // The winner's clock keeps what its moves used.
+        if (loserMain >= 0 && !terms.contains("nhk"))
+            QCOMPARE(view.snapshot.clockBlack.main, (terms.isEmpty() ? 7 * 86'400 : 600) - 10);
     }
 
     // A designated game runs under the time terms both sides agreed, whatever its method,

@@ -271,6 +271,10 @@ private slots:
         QVERIFY(h.texts().first().startsWith(u"%1手目・実戦（"_s.arg(m)));
         const QString first = h.texts()[1];
         QVERIFY(first.startsWith(u"1．勝率 "_s));
+        // The first candidate makes up what the list said the move lost.
+        QVERIFY2(first.endsWith(u"実戦より "_s + ai_logic_320::kvAiPctDiff(*r.lossWr[m - 1]) + u"・"_s
+                                + ai_logic_320::kvAiMoku(*r.lossLead[m - 1])),
+                 qPrintable(first));
         QVERIFY(h.tap(first));
         QCOMPARE(h.s().selectedCandidate(), 0);
         QVERIFY(h.shows(u"変化図（%1／%1手）"_s.arg(pos.cands[0].pv.size())));

@@ -221,10 +221,10 @@ private slots:
         QFETCH(int, cancels);
         QVERIFY(member());
         const qint64 id = booking(_rig->slot(_pro, 20261030, QStringLiteral("19:00")));
-        _rig->slot(_pro, 20261031, QStringLiteral("19:00"));
-        const QByteArray patch = targets ? "{\"move_cancel\":1,\"move_text\":\"お取り消しもできます。\"}"
-                                         : "{\"move_slots\":[],\"move_cancel\":1,\"move_text\":\"\"}";
-        _rig->service->lessons().script().patchMoveTargets(id, kvjson::parse(QByteArrayView(patch)));
+        // The service offers cancelling when no slot keeps the booking's price and time:
+        // here the only other slot is dearer, or there is none.
+        if (targets)
+            _rig->slot(_pro, 20261031, QStringLiteral("19:00"), 2, 0, 60, 2200);
         QVERIFY(_rig->open());
         openMoveOn(0);
         if (targets) {
@@ -235,7 +235,9 @@ private slots:
         KvDialog* dialog = _rig->dialog();
         QVERIFY(dialog);
         QVERIFY(LessonRig::shows(dialog, QStringLiteral("2026-10-30 19:00　山田")));
-        QVERIFY(LessonRig::shows(dialog, targets ? QStringLiteral("お取り消しもできます。") : QString()));
+        // What becomes of the money.
+        QVERIFY(LessonRig::shows(dialog, QStringLiteral(
+            "お取り消しになりますと、お代 3,630円 はお返しせず、繰越金として次のお申し込みに充てます。")));
         _rig->doubleClick(dialogButton(dialog, choice));
         QVERIFY(_rig->settle());
         QVERIFY(!_rig->dialog());
@@ -245,6 +247,7 @@ private slots:
             QCOMPARE(_rig->lastBody(kTabCancelPath), QByteArray("{\"reserve_id\":") + QByteArray::number(id) + ",\"reason\":\"\"}");
             QVERIFY(_rig->st()._msgOk);
             QVERIFY(_rig->st()._msgRed.isEmpty());
+            QCOMPARE(_rig->st()._msg, QStringLiteral("ご予約を取り消しました。お代 3,630円 は繰越金として、次のお申し込みに充てます。"));
             QVERIFY(!_rig->st()._pickReserveId);
         }
     }
