@@ -95,8 +95,21 @@ QString KtRefList::rowText(qsizetype i) const
 
 int KtRefList::_textWidth(qsizetype i) const
 {
-    const QFontMetrics metrics(i == _shownRow ? _bold : _regular);
-    return metrics.horizontalAdvance(rowText(i));
+    // Rows differ mostly in their digits, which UI fonts draw at one width: a row is
+    // measured by the shape of its text with every digit as "0", and a shape is laid out
+    // once, so four thousand rows cost a handful of layouts.
+    const bool bold = i == _shownRow;
+    QString shape = rowText(i);
+    for (QChar& c : shape)
+        if (c >= u'0' && c <= u'9')
+            c = u'0';
+    shape.prepend(bold ? u'b' : u'r');
+    const auto known = _widths.constFind(shape);
+    if (known != _widths.cend())
+        return *known;
+    const int width = QFontMetrics(bold ? _bold : _regular).horizontalAdvance(shape.sliced(1));
+    _widths.insert(shape, width);
+    return width;
 }
 
 QRect KtRefList::rowRect(qsizetype i) const

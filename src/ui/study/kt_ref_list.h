@@ -62,6 +62,8 @@ private:
     qsizetype _shownRow = -1;
     // The tree's edit count the rows were taken at; a change takes them all anew.
     quint64 _edits = 0;
-    // The widest row as drawn, which sets how far the list scrolls sideways.
+    // The widest row as drawn, which sets how far the list scrolls sideways, and the
+    // widths of the row shapes measured so far.
     int _widest = 0;
+    mutable QHash<QString, int> _widths;
 };
