@@ -568,6 +568,18 @@ int sbMemory()
     const double trimmed = benchMegabytes("VmRSS");
     std::printf("  before %.1f MB, open %.1f MB, closed %.1f MB (%+.1f), closed and trimmed %.1f MB (%+.1f)\n", before,
                 open, closed, closed - before, trimmed, trimmed - before);
+    // What a page keeps past its close adds up over opens.
+    for (int round = 0; round < 3; ++round) {
+        SbPage again;
+        if (sbOpen(again, room, sbStudy(4000), 4000, true) < 0)
+            return 1;
+        sbClose(again);
+    }
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+    std::printf("  after three more opens and closes, trimmed: %.1f MB (%+.1f)\n", benchMegabytes("VmRSS"),
+                benchMegabytes("VmRSS") - before);
     return 0;
 }
 

@@ -92,12 +92,6 @@ std::optional<QChar> colourLetter(const Json& colour)
     }
 }
 
-// Whether the study move writes a node: a non-empty list whose colour is black or white.
-bool writesNode(const Json& move)
-{
-    return move.is_array() && !move.empty() && colourLetter(move[0]).has_value();
-}
-
 // A coordinate's letter; past the letters the 16-bit range holds there is none (it would
 // wrap around and could come out as "]" or "\").
 bool hasLetter(std::int64_t n)
@@ -115,24 +109,39 @@ void appendPoint(SgfText& out, std::int64_t x, std::int64_t y)
     out.append(letters, 2);
 }
 
-// The move's node as ktMoveSgf gives it, appended; false when there is none.
-bool appendMoveNode(SgfText& out, const Json& move, int size)
+// The letter of the node a study move writes, "B" or "W"; none when it writes none (not
+// a non-empty list, or a colour that is neither black nor white).
+char16_t nodeLetter(const Json& move)
 {
     const Json::array_t* parts = move.get_ptr<const Json::array_t*>();
     if (!parts || parts->empty())
-        return false;
+        return 0;
     const std::optional<QChar> colour = colourLetter(parts->front());
-    if (!colour)
-        return false;
-    const char16_t head[3] = {u';', colour->unicode(), u'['};
+    return colour ? colour->unicode() : 0;
+}
+
+// The node of a move that writes one, with its letter.
+void appendNodeOf(SgfText& out, const Json& move, char16_t letter, int size)
+{
+    const Json::array_t& parts = move.get_ref<const Json::array_t&>();
+    const char16_t head[3] = {u';', letter, u'['};
     out.append(head, 3);
-    if (parts->size() >= 3) {
-        const std::optional<std::int64_t> x = wholeOf((*parts)[1]);
-        const std::optional<std::int64_t> y = wholeOf((*parts)[2]);
+    if (parts.size() >= 3) {
+        const std::optional<std::int64_t> x = wholeOf(parts[1]);
+        const std::optional<std::int64_t> y = wholeOf(parts[2]);
         if (x && y && *x >= 0 && *x < size && *y >= 0 && *y < size)
             appendPoint(out, *x, *y);
     }
     out += u']';
+}
+
+// The move's node as ktMoveSgf gives it, appended; false when there is none.
+bool appendMoveNode(SgfText& out, const Json& move, int size)
+{
+    const char16_t letter = nodeLetter(move);
+    if (letter == 0)
+        return false;
+    appendNodeOf(out, move, letter, size);
     return true;
 }
 
@@ -258,7 +267,7 @@ public:
 
     // The main line from its first move, with everything hung on it.
     void write(SgfText& out) const;
-    // About how many characters the lines write: a move node takes six.
+    // The moves of every line written, each node some six characters.
     qsizetype moveCount() const { return _moveCount; }
 
 private:
@@ -304,9 +313,11 @@ private:
     std::vector<Line> _lines;  // the main line first, then every reachable variation
     std::vector<std::vector<int>> _hung;  // child lines per branch point, in sorted order
     // Per place of each line: the index of the child lines hung there in `_hung` (-1 where
-    // none hang), and what the line writes from that move on.
+    // none hang), what the line writes from that move on, and the letter of the node its
+    // move there writes (0 for none, and at the end).
     std::vector<int> _hungAt;
     std::vector<Opening> _from;
+    std::vector<char16_t> _letters;
     // Per move number of the main line, its figure ("R:<n>") and its comment.
     std::vector<const KtSgfFigure*> _mainFigures;
     std::vector<QStringView> _mainComments;
@@ -376,6 +387,10 @@ KtTreeWriter::KtTreeWriter(const QMap<QString, KtSgfFigure>& figures,
             _lines.push_back({child, &child->moves, 0});
         }
     }
+    _letters.assign(_hungAt.size(), 0);
+    for (const Line& line : _lines)
+        for (qsizetype i = 0; i < line.moves->size(); ++i)
+            _letters[line.base + size_t(i)] = nodeLetter(line.moves->at(i));
     // Children before their parents, each line from its end backwards.
     _from.assign(_hungAt.size(), Opening::nothing);
     for (size_t l = _lines.size(); l-- > 0;) {
@@ -421,7 +436,7 @@ KtTreeWriter::KtTreeWriter(const QMap<QString, KtSgfFigure>& figures,
 // What the line writes from move i on when it writes that move first.
 KtTreeWriter::Opening KtTreeWriter::_tailOpening(const Line& line, qsizetype i) const
 {
-    return writesNode(line.moves->at(i)) ? Opening::node : _fromAt(line, i + 1);
+    return _letters[line.base + size_t(i)] != 0 ? Opening::node : _fromAt(line, i + 1);
 }
 
 // The parts that write something at a branch point: the rest of the line when it has
@@ -502,8 +517,10 @@ void KtTreeWriter::_moveNode(SgfText& out, const Line& line, qsizetype i) const
 {
     // A move that writes no node carries no properties either: they would land on the
     // node before it, next to that node's own, or straight after a "(".
-    if (!appendMoveNode(out, line.moves->at(i), _size))
+    const char16_t letter = _letters[line.base + size_t(i)];
+    if (letter == 0)
         return;
+    appendNodeOf(out, line.moves->at(i), letter, _size);
     const qsizetype n = i + 1;
     if (!line.node)
         appendProps(out, _mainFigures[size_t(n)], _mainComments[size_t(n)], _size);

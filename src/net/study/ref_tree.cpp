@@ -53,6 +53,7 @@ RefTree& RefTree::operator=(RefTree&& other) noexcept
     _edits = edits;
     return *this;
 }
+
 RefTree::~RefTree() = default;
 
 RefTreeAnswer RefTree::addVariation(const QString& parentId, const QList<Json>& moves, std::optional<int> fromMove,
