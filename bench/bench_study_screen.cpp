@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHostAddress>
 #include <QLabel>
 #include <QPointer>
@@ -414,6 +415,25 @@ int sbJoin()
     return 0;
 }
 
+// The peak of resident memory starts again from what is resident now.
+void sbResetPeak()
+{
+    QFile clear(u"/proc/self/clear_refs"_s);
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+QString sbChainFrame(int i)
+{
+    Json own = Json::array();
+    for (int m = 0; m < 10; ++m)
+        own.push_back(sbMove(m % 2 + 1, (i * 7 + m * 19) % (kSize * kSize)));
+    return QString::fromUtf8(kvjson::dumpBytes(
+        Json{{"type", "variation_added"}, {"id", "v" + std::to_string(i)},
+             {"parent", i == 1 ? std::string("R") : "v" + std::to_string(i - 1)}, {"moves", own},
+             {"comment", ""}, {"by", "花子"}}));
+}
+
 int sbChain()
 {
     std::printf("a chain of reference lines arriving as events, 系図 shown (goal < 100 ms per event at 400, "
@@ -421,23 +441,18 @@ int sbChain()
     std::vector<double> medians;
     std::vector<int> sizes;
     for (const int lines : {100, 200, 400}) {
+        // One after another, each painted before the next comes.
         SbRoom room;
         SbPage page;
-        Json snapshot = sbStudy(0);
-        if (sbOpen(page, room, snapshot, 0, true) < 0)
+        if (sbOpen(page, room, sbStudy(0), 0, true) < 0)
             return 1;
+        sbResetPeak();
         const double before = benchMegabytes("VmRSS");
         std::vector<double> ms;
         QElapsedTimer total;
         total.start();
         for (int i = 1; i <= lines; ++i) {
-            Json own = Json::array();
-            for (int m = 0; m < 10; ++m)
-                own.push_back(sbMove(m % 2 + 1, (i * 7 + m * 19) % (kSize * kSize)));
-            const QString frame = QString::fromUtf8(kvjson::dumpBytes(
-                Json{{"type", "variation_added"}, {"id", "v" + std::to_string(i)},
-                     {"parent", i == 1 ? std::string("R") : "v" + std::to_string(i - 1)}, {"moves", own},
-                     {"comment", ""}, {"by", "花子"}}));
+            const QString frame = sbChainFrame(i);
             QElapsedTimer timer;
             timer.start();
             room.send({frame});
@@ -449,11 +464,30 @@ int sbChain()
         const double totalMs = double(total.nsecsElapsed()) / 1e6;
         const double after = benchMegabytes("VmHWM") - before;
         const SbSpread s = sbSpread(ms);
-        std::printf("  chain of %4d: per event median %.2f ms (%.2f … %.2f), all %.0f ms, +%.1f MB at the peak\n",
+        std::printf("  chain of %4d one by one: per event median %.2f ms (%.2f … %.2f), all %.0f ms, +%.1f MB at the "
+                    "peak\n",
                     lines, s.median, s.low, s.high, totalMs, after);
         medians.push_back(s.median);
         sizes.push_back(lines);
         sbClose(page);
+
+        // All at once.
+        SbPage burst;
+        if (sbOpen(burst, room, sbStudy(0), 0, true) < 0)
+            return 1;
+        QStringList frames;
+        for (int i = 1; i <= lines; ++i)
+            frames << sbChainFrame(i);
+        sbResetPeak();
+        const double burstBefore = benchMegabytes("VmRSS");
+        total.start();
+        room.send(frames);
+        if (!benchWait([&] { return sbShows(burst.screen, lines); }, kCapMs))
+            return 1;
+        burst.navigator->repaint();
+        std::printf("  chain of %4d at once: all painted after %.0f ms, +%.1f MB at the peak\n", lines,
+                    double(total.nsecsElapsed()) / 1e6, benchMegabytes("VmHWM") - burstBefore);
+        sbClose(burst);
     }
     sbGrowthLine(medians, sizes);
     return 0;
@@ -522,6 +556,7 @@ int sbBurst()
         last = now;
     });
     heart.start(5);
+    sbResetPeak();
     const double before = benchMegabytes("VmRSS");
     QElapsedTimer all;
     all.start();
