@@ -90,9 +90,9 @@ kentou_sgf::KtSgfFigure _ktFigureOf(const KtLayer& layer)
         else if (kind == u"SH")
             figure.labels.insert(it.key(), u"#"_s);
     }
+    // Each of the four kinds has its list, empty or not.
     for (size_t k = 0; k < std::size(kinds); ++k)
-        if (!points[k].isEmpty())
-            figure.marks.insert(kinds[k], std::move(points[k]));
+        figure.marks.insert(kinds[k], std::move(points[k]));
     return figure;
 }
 
