@@ -1,8 +1,10 @@
 // Records per second of the SGF reader and writers on a 300-move game with Japanese
 // comments: the saved game record and a study record with variations; the reader's time
 // on crafted records of a megabyte; the study writer's time on long studies with a
-// variation at every move.
+// variation at every move; the game writer against a plain generic SGF tree writing the
+// same game.
 
+#include "bench_generic_sgf.h"
 #include "engine/kentou_sgf.h"
 #include "engine/kifu_info.h"
 #include "engine/sgf_reader.h"
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -126,6 +129,33 @@ int main()
                 perSecond([&] { return writeGame().size(); }));
     std::printf("kentou_sgf::kentouSgf:           %10.0f records/s\n",
                 perSecond([&] { return writeStudy().size(); }));
+    // The same game through a plain generic SGF tree, as a program using a general SGF
+    // library writes it.
+    const auto writeGenericGame = [&] {
+        GenericSgfNode root;
+        root.set("GM", {"1"});
+        root.set("FF", {"4"});
+        root.set("CA", {"UTF-8"});
+        root.set("AP", {"KorVaneGo"});
+        root.set("SZ", {std::to_string(kSize)});
+        root.set("KM", {"6.5"});
+        root.set("EV", {KifuInfo::title(u"公式対局室"_s).toStdString()});
+        root.set("PB", {"黒川 一郎"});
+        root.set("PW", {"白石 花子"});
+        root.set("DT", {"2026-10-28"});
+        root.set("RE", {SgfWriter::resultSgf(result).toStdString()});
+        root.set("C", {info.toStdString()});
+        GenericSgfNode* last = &root;
+        for (const SgfMove& m : moves) {
+            last = last->addChild();
+            last->set(m.color == 1 ? "B" : "W", {m.isPass() ? std::string() : generic_sgf::point(m.x, m.y)});
+        }
+        return qsizetype(generic_sgf::write(root).size());
+    };
+    const double gameRate = perSecond([&] { return writeGame().size(); });
+    const double genericGameRate = perSecond(writeGenericGame);
+    std::printf("generic tree, game record:       %10.0f records/s (the game writer %.1f times as fast)\n",
+                genericGameRate, gameRate / genericGameRate);
 
     // Properties repeated to a megabyte without a closing bracket, and long value lists.
     std::printf("SgfReader::parse of crafted 1 MB records (slowest of 5 runs):\n");

@@ -81,6 +81,18 @@ private slots:
                           R"({"id":"x","from":0,"moves":[["B",1,1]]},)"
                           R"({"id":"v2","from":0,"moves":[["B",2,2]]}])")
             << u"(;B[dd])(;B[cc])(;B[aa])(;B[bb]))"_s;
+        QTest::newRow("numbers beyond eight digits sort as their padded text")
+            << QByteArray(R"([["B",3,3]])")
+            << QByteArray(R"([{"id":"v10","from":0,"moves":[["B",0,0]]},)"
+                          R"({"id":"v0000000010","from":0,"moves":[["B",1,1]]},)"
+                          R"({"id":"v2","from":0,"moves":[["B",2,2]]}])")
+            << u"(;B[dd])(;B[bb])(;B[cc])(;B[aa]))"_s;
+        QTest::newRow("leading zeros: the same number keeps the order given")
+            << QByteArray(R"([["B",3,3]])")
+            << QByteArray(R"([{"id":"v7","from":0,"moves":[["B",0,0]]},)"
+                          R"({"id":"v007","from":0,"moves":[["B",1,1]]},)"
+                          R"({"id":"v06","from":0,"moves":[["B",2,2]]}])")
+            << u"(;B[dd])(;B[cc])(;B[aa])(;B[bb]))"_s;
         QTest::newRow("an id with a line feed after the digits is another form")
             << QByteArray(R"([["B",3,3]])")
             << QByteArray(R"([{"id":"x","from":0,"moves":[["B",1,1]]},)"

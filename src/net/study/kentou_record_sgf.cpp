@@ -6,6 +6,9 @@
 #include "util/record/kifu_event_322.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -36,10 +39,13 @@ std::optional<int> recordMainMove(const QString& key)
 
 }  // namespace
 
-QMap<QString, QString> _kentouTexts(const QMap<int, QString>& comments, const RefTree& tree,
-                                    const QHash<QString, QStringList>& feedLines)
+namespace {
+
+// The texts of `_kentouTexts` into a map of either kind.
+template <class Texts>
+void recordTexts(Texts& texts, const QMap<int, QString>& comments, const RefTree& tree,
+                 const QHash<QString, QStringList>& feedLines)
 {
-    QMap<QString, QString> texts;
     for (auto it = comments.cbegin(); it != comments.cend(); ++it)
         if (!it.value().isEmpty())
             texts.insert(u"R:"_s + QString::number(it.key()), it.value());
@@ -54,18 +60,29 @@ QMap<QString, QString> _kentouTexts(const QMap<int, QString>& comments, const Re
         if (const QString text = lines.join(u'\n'); !text.isEmpty())
             texts.insert(it.key(), text);
     }
+}
+
+}  // namespace
+
+QMap<QString, QString> _kentouTexts(const QMap<int, QString>& comments, const RefTree& tree,
+                                    const QHash<QString, QStringList>& feedLines)
+{
+    QMap<QString, QString> texts;
+    recordTexts(texts, comments, tree, feedLines);
     return texts;
 }
 
 kentou_sgf::KtSgfFigure _ktFigureOf(const KtLayer& layer)
 {
     kentou_sgf::KtSgfFigure figure;
-    for (const QString& kind : {u"MA"_s, u"SQ"_s, u"TR"_s, u"CR"_s})
-        figure.marks.insert(kind, {});
+    // The points of each kind gathered first, then filed once per kind.
+    static const QString kinds[] = {u"CR"_s, u"SQ"_s, u"TR"_s, u"MA"_s};
+    QList<int> points[std::size(kinds)];
     for (auto it = layer.cbegin(); it != layer.cend(); ++it) {
         const QString& kind = it->kind;
-        if (kind == u"CR" || kind == u"SQ" || kind == u"TR" || kind == u"MA")
-            figure.marks[kind].append(it.key());
+        const auto stoneMark = std::find(std::begin(kinds), std::end(kinds), kind);
+        if (stoneMark != std::end(kinds))
+            points[stoneMark - std::begin(kinds)].append(it.key());
         else if (kind == u"LB" && !it->label.isEmpty())
             figure.labels.insert(it.key(), it->label);
         else if (kind == u"ST")
@@ -73,6 +90,9 @@ kentou_sgf::KtSgfFigure _ktFigureOf(const KtLayer& layer)
         else if (kind == u"SH")
             figure.labels.insert(it.key(), u"#"_s);
     }
+    // Each of the four kinds has its list, empty or not.
+    for (size_t k = 0; k < std::size(kinds); ++k)
+        figure.marks.insert(kinds[k], std::move(points[k]));
     return figure;
 }
 
@@ -95,8 +115,11 @@ QString buildKentouSgf(const KentouRecordInputs& in)
         kifu_event_322::kifuHeadLabel(room.isEmpty() ? std::nullopt : std::optional<QString>(room), h.eventTitle)
             .value_or(QString());
 
-    const QMap<QString, QString> texts = _kentouTexts(sess.comments, sess.tree, in.feedLines);
+    // Looked up once per line: a hash, where the order of `_kentouTexts` is not needed.
+    QHash<QString, QString> texts;
+    recordTexts(texts, sess.comments, sess.tree, in.feedLines);
     QList<kentou_sgf::KtSgfNode> nodes;
+    nodes.reserve(sess.tree.nodes().size());
     for (const RefNode* node : sess.tree.nodes()) {
         if (!node->parent())
             continue;
@@ -104,10 +127,16 @@ QString buildKentouSgf(const KentouRecordInputs& in)
         nodes.append({node->id(), parent->parent() ? parent->id() : u"R"_s, node->moves,
                       node->fromMove, texts.value(node->id(), node->comment)});
     }
-    QMap<int, QString> mainComments;
+    // Keys that name the same move ("R:5", "R:05") are taken in the order of their texts,
+    // the last one winning, as `_kentouTexts` has them.
+    std::vector<std::pair<const QString*, int>> onMoves;
     for (auto it = texts.cbegin(); it != texts.cend(); ++it)
         if (const std::optional<int> n = recordMainMove(it.key()))
-            mainComments.insert(*n, it.value());
+            onMoves.emplace_back(&it.key(), *n);
+    std::sort(onMoves.begin(), onMoves.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
+    QMap<int, QString> mainComments;
+    for (const auto& [key, n] : onMoves)
+        mainComments.insert(n, texts.value(*key));
     QMap<QString, kentou_sgf::KtSgfFigure> figures;
     for (auto it = in.layers.cbegin(); it != in.layers.cend(); ++it) {
         kentou_sgf::KtSgfFigure figure = _ktFigureOf(it.value());

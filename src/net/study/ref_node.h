@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <optional>
 
 class RefTree;
@@ -25,6 +26,13 @@ public:
     RefNode* parent() const { return _parent; }
     // In the order in which they were added.
     const QList<RefNode*>& children() const { return _children; }
+    // The 1-based place among the parent's children; 0 for the root. Children are only
+    // ever added at the end, so a node keeps its place.
+    int position() const { return _position; }
+    // The places among their siblings of the node and its ancestors on the first four
+    // levels from the root down, 0 on the levels below the node; kept from the node's
+    // making, so that naming a line never walks the tree.
+    const std::array<int, 4>& levels() const { return _levels; }
 
     // The line's own moves, each a list [colour, x, y]; only ever cut short.
     QList<Json> moves;
@@ -41,4 +49,7 @@ private:
     QString _id;
     RefNode* _parent;
     QList<RefNode*> _children;
+    int _position = 0;
+    int _depth = 0;
+    std::array<int, 4> _levels{};
 };

@@ -41,7 +41,19 @@ RefTree::RefTree()
 }
 
 RefTree::RefTree(RefTree&&) noexcept = default;
-RefTree& RefTree::operator=(RefTree&&) noexcept = default;
+
+RefTree& RefTree::operator=(RefTree&& other) noexcept
+{
+    const quint64 edits = std::max(_edits, other._edits) + 1;
+    _counter = other._counter;
+    _owned = std::move(other._owned);
+    _root = other._root;
+    _order = std::move(other._order);
+    _byId = std::move(other._byId);
+    _edits = edits;
+    return *this;
+}
+
 RefTree::~RefTree() = default;
 
 RefTreeAnswer RefTree::addVariation(const QString& parentId, const QList<Json>& moves, std::optional<int> fromMove,
@@ -75,6 +87,7 @@ RefTreeCut RefTree::truncateVariation(const QString& id, qint64 count)
         return {false, {}, 0, u"参考図が存在しません"_s};
     const int kept = int(std::clamp<qint64>(count, 0, n->moves.size()));
     n->moves.resize(kept);
+    ++_edits;
     return {true, id, kept, {}};
 }
 
@@ -122,8 +135,14 @@ RefNode* RefTree::_add(const QString& id, RefNode* parent, const QList<Json>& mo
                        const QString& comment)
 {
     RefNode* n = _owned.emplace_back(std::make_unique<RefNode>(id, parent, moves, fromMove, comment)).get();
-    if (parent)
+    if (parent) {
         parent->_children.append(n);
+        n->_position = int(parent->_children.size());
+        n->_depth = parent->_depth + 1;
+        n->_levels = parent->_levels;
+        if (n->_depth <= int(n->_levels.size()))
+            n->_levels[size_t(n->_depth - 1)] = n->_position;
+    }
     _order.append(n);
     _byId.insert(id, n);
     return n;

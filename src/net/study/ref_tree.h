@@ -44,6 +44,10 @@ public:
     const QList<RefNode*>& nodes() const { return _order; }
     // The node of that id, or nullptr.
     RefNode* node(const QString& id) const { return _byId.value(id); }
+    // Rises with every change other than an added line: a line cut short, or the whole
+    // tree replaced by another one moved in. A view that keeps rows of the tree takes it
+    // whole again then, and only adds the new lines otherwise.
+    quint64 edits() const { return _edits; }
 
     // A new line under the next id "v<N>"; refused when the parent is unknown.
     RefTreeAnswer addVariation(const QString& parentId, const QList<Json>& moves, std::optional<int> fromMove,
@@ -54,7 +58,8 @@ public:
                                 const QString& comment, std::optional<int> fromMove);
 
     // Cuts the line's own moves to their first `count` (held within 0 and their number);
-    // the lines under it stay. Refused for the root and an unknown id.
+    // the lines under it stay. Refused for the root and an unknown id. Lines are cut here
+    // only, never through their moves.
     RefTreeCut truncateVariation(const QString& id, qint64 count);
 
     // Navigation; none for an unknown id or where there is no such node.
@@ -73,6 +78,7 @@ private:
     QList<RefNode*> _siblings(RefNode* node) const;
 
     qint64 _counter = 0;
+    quint64 _edits = 0;
     std::vector<std::unique_ptr<RefNode>> _owned;
     RefNode* _root = nullptr;
     QList<RefNode*> _order;

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -13,12 +14,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kRefRoot = u"R"_s;
-
-// The 1-based position of a node among its parent's children.
-int refPosition(const RefNode& node)
-{
-    return int(node.parent()->children().indexOf(&node)) + 1;
-}
 
 // "W", "w" or 2 are white; anything else black.
 bool refIsWhite(const Json& colour)
@@ -50,12 +45,21 @@ namespace review_screen {
 QString ktRefCode(const RefTree& tree, const QString& id)
 {
     const RefNode* node = id == kRefRoot ? nullptr : tree.node(id);
-    QStringList fields;
-    for (; node && node->parent(); node = node->parent())
-        fields.prepend(u"%1"_s.arg(refPosition(*node), 2, 10, QChar(u'0')));
-    while (fields.size() < 4)
-        fields.append(u"00"_s);
-    return fields.mid(0, 4).join(u'-');
+    return ktRefCode(node && node->parent() ? node->levels() : std::array<int, 4>{});
+}
+
+QString ktRefCode(const std::array<int, 4>& levels)
+{
+    QString code;
+    code.reserve(11);
+    for (size_t i = 0; i < levels.size(); ++i) {
+        if (i > 0)
+            code += u'-';
+        if (levels[i] < 10)
+            code += u'0';
+        code += QString::number(levels[i]);
+    }
+    return code;
 }
 
 std::pair<int, int> ktRefCounts(const RefTree& tree, const QString& id)
@@ -63,7 +67,7 @@ std::pair<int, int> ktRefCounts(const RefTree& tree, const QString& id)
     const RefNode* node = id == kRefRoot ? nullptr : tree.node(id);
     if (!node || !node->parent())
         return {0, 0};
-    const int position = refPosition(*node);
+    const int position = node->position();
     return {position, int(node->parent()->children().size()) - position};
 }
 

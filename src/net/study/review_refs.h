@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QString>
 
+#include <array>
 #include <utility>
 
 class RefTree;
@@ -16,6 +17,8 @@ namespace review_screen {
 // The place of a reference line in the tree: its position among its siblings on each of
 // its first four levels, "01-03-00-00"; "00-00-00-00" for the root and an unknown id.
 QString ktRefCode(const RefTree& tree, const QString& id);
+// The same code of a line's places on its first four levels (`RefNode::levels`).
+QString ktRefCode(const std::array<int, 4>& levels);
 // The line's 1-based position among its siblings and how many siblings follow it; [0, 0]
 // for the root and an unknown id.
 std::pair<int, int> ktRefCounts(const RefTree& tree, const QString& id);

@@ -215,8 +215,7 @@ void ReviewScreenState::_deleteReviewFrom(int n)
 
     std::optional<int> cut;
     if (line && n - 1 < own) {
-        cut = std::clamp(n - 1, 0, int(line->moves.size()));
-        line->moves.resize(*cut);
+        cut = _sess.tree.truncateVariation(line->id(), n - 1).fromMove;
         _trial.clear();
         _trialActive = false;
     } else {

@@ -28,7 +28,7 @@ ReviewScreen::ReviewScreen(ReviewScreenArgs args, QWidget* parent)
     setWindowTitle(diagram ? KtMsg::sakuzuTitle(args.roomLabel) : KtMsg::kentouTitle(args.roomLabel));
     ReviewScreenHooks hooks;
     hooks.shown = [this] { return isShown(); };
-    hooks.changed = [this] { _render(); };
+    hooks.changed = [this] { _renderSoon(); };
     hooks.snack = [this](const QString& text) { kvShowSnack(this, text); };
     hooks.refused = [this](const QString& text) { _showRefusal(text); };
     hooks.ticked = [this] { _renderCountdown(); };
@@ -93,6 +93,7 @@ void ReviewScreen::onStart()
 void ReviewScreen::onClose()
 {
     _inviteTimer.cancel();
+    _renderTimer.cancel();
     _state->dispose();
 }
 
@@ -115,8 +116,15 @@ void ReviewScreen::_afterFirstFrame()
     keep(Clock::current().singleShot(0, this, [this] { _state->_ensureMovesLoaded(0); }));
 }
 
+void ReviewScreen::_renderSoon()
+{
+    if (!_renderTimer.isActive())
+        _renderTimer = Clock::current().singleShot(0, this, [this] { _render(); });
+}
+
 void ReviewScreen::_render()
 {
+    _renderTimer.cancel();
     const bool waiting = !_state->_loaded.isDone();
     _progress->setVisible(waiting);
     _frame->setVisible(!waiting);

@@ -6,11 +6,11 @@
 
 #include <memory>
 
+class KtRefList;
 class QBoxLayout;
 class QLabel;
 class QProgressBar;
 class QScrollArea;
-class QVBoxLayout;
 class ReviewBoardArea;
 class ReviewDelRestoreBox;
 class ReviewOpsBox;
@@ -34,6 +34,7 @@ public:
     ReviewBoardArea* boardArea() const { return _boardArea; }
     ReviewTabs* tabs() const { return _tabs; }
     ReviewTextBox* texts() const { return _texts; }
+    KtRefList* refList() const { return _refList; }
     // The progress indicator shows until the phrase book is read.
     bool loading() const;
     // The body is a row of board and column from this width on, else a column.
@@ -49,6 +50,9 @@ protected:
 
 private:
     void _render();
+    // A change of the state: the screen follows once the events at hand are done, so a
+    // burst of them costs one update.
+    void _renderSoon();
     // The frame: title bar over the body of board area and right-hand column.
     void _buildFrame();
     void _placeBody();
@@ -70,8 +74,7 @@ private:
     QBoxLayout* _bodyLayout = nullptr;
     ReviewBoardArea* _boardArea = nullptr;
     QScrollArea* _right = nullptr;
-    QVBoxLayout* _refRows = nullptr;
-    QString _refShown;
+    KtRefList* _refList = nullptr;
     ReviewTabs* _tabs = nullptr;
     ReviewOpsBox* _ops = nullptr;
     ReviewTextBox* _texts = nullptr;
@@ -80,4 +83,5 @@ private:
     bool _wide = true;
     bool _painted = false;
     Timer _inviteTimer;
+    Timer _renderTimer;
 };

@@ -1,8 +1,7 @@
 #include "ui/study/review_screen.h"
 
 #include "messages/kt_msg.h"
-#include "net/study/review_refs.h"
-#include "ui/frame/kv_retire.h"
+#include "ui/study/kt_ref_list.h"
 #include "ui/study/review_board_area.h"
 #include "ui/study/review_del_restore_box.h"
 #include "ui/study/review_ops_box.h"
@@ -12,7 +11,6 @@
 
 #include <QBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScrollArea>
 
@@ -22,7 +20,6 @@ namespace {
 
 constexpr QRgb kTitleBar = 0xFF263238;
 constexpr QRgb kNoticeBrown = 0xFF6D4C41;
-constexpr QRgb kFrameGrey = 0xFF9E9E9E;
 
 QFont layoutFont(QFont font, int points, bool bold)
 {
@@ -34,35 +31,6 @@ QFont layoutFont(QFont font, int points, bool bold)
 QString layoutColour(QRgb colour)
 {
     return QColor::fromRgba(colour).name();
-}
-
-// One row of the reference list; a tap shows its line.
-class RefRow : public QLabel {
-public:
-    RefRow(const QString& text, std::function<void()> tap, QWidget* parent) : QLabel(text, parent), _tap(std::move(tap))
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            _tap();
-    }
-
-private:
-    std::function<void()> _tap;
-};
-
-// `_framePanel`: the grey note of a panel with nothing to list.
-QLabel* ktFramePanel(const QString& text, QWidget* parent)
-{
-    auto* note = new QLabel(text, parent);
-    note->setAlignment(Qt::AlignCenter);
-    note->setFont(layoutFont(note->font(), 11, false));
-    note->setStyleSheet(u"color: %1;"_s.arg(layoutColour(kFrameGrey)));
-    return note;
 }
 
 }  // namespace
@@ -129,16 +97,15 @@ QWidget* ReviewScreen::_rightPanel()
     column->setSpacing(6);
 
     // The panel of the selected tab with the tab bar under it; 系図 is the reference list.
-    auto* refs = new QScrollArea;
-    refs->setWidgetResizable(true);
-    refs->setFrameShape(QFrame::NoFrame);
-    auto* refList = new QWidget;
-    _refRows = new QVBoxLayout(refList);
-    _refRows->setContentsMargins(4, 4, 4, 4);
-    _refRows->setSpacing(2);
-    _refRows->setAlignment(Qt::AlignTop);
-    refs->setWidget(refList);
-    _tabs = new ReviewTabs(*_state, refs, [this] { _render(); }, panel);
+    _refList = new KtRefList([this](const QString& id) {
+        // Open to every member; only a holder's view goes to the room.
+        _state->_theme = id;
+        _state->_trialActive = false;
+        _state->_sel.clear();
+        _render();
+        _state->_broadcastView();
+    });
+    _tabs = new ReviewTabs(*_state, _refList->view(), [this] { _render(); }, panel);
     column->addWidget(_tabs);
     column->addSpacing(4);
 
@@ -162,40 +129,7 @@ QWidget* ReviewScreen::_rightPanel()
 
 void ReviewScreen::_refTreePanel()
 {
-    // Rows are rebuilt only when their texts change.
-    QStringList rows;
-    const RefTree& tree = _state->_sess.tree;
-    for (const RefNode* node : tree.nodes()) {
-        if (!node->parent())
-            continue;
-        const QString& id = node->id();
-        rows << (id == _state->_theme ? u"▶"_s : u"　"_s) + id + u"  "_s + review_screen::ktRefCode(tree, id) + u"　"_s
-                + QString::number(node->moves.size()) + u"手"_s;
-    }
-    const QString shown = rows.join(u'\n');
-    if (shown == _refShown && _refRows->count() > 0)
-        return;
-    _refShown = shown;
-    // A row may be the one being tapped: it goes once its event is done.
-    kvRetire(_refRows);
-    QWidget* host = _refRows->parentWidget();
-    if (rows.isEmpty()) {
-        _refRows->addWidget(ktFramePanel(u"（参考図はまだありません）"_s, host));
-        return;
-    }
-    for (const QString& text : rows) {
-        const QString id = text.mid(1, text.indexOf(u"  "_s) - 1);
-        auto* row = new RefRow(text, [this, id] {
-            // Open to every member; only a holder's view goes to the room.
-            _state->_theme = id;
-            _state->_trialActive = false;
-            _state->_sel.clear();
-            _render();
-            _state->_broadcastView();
-        }, host);
-        row->setFont(layoutFont(row->font(), 12, id == _state->_theme));
-        _refRows->addWidget(row);
-    }
+    _refList->sync(_state->_sess.tree, _state->_theme);
 }
 
 void ReviewScreen::_renderRight()

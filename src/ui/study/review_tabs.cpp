@@ -336,9 +336,8 @@ void ReviewTabs::render()
     for (int i = 0; i < _tabs.size(); ++i)
         _tabs[i]->setChecked(i == tab);
 
-    int refs = 0;
-    for (const RefNode* node : s._sess.tree.nodes())
-        refs += node->parent() != nullptr;
+    // Every node but the root is a line.
+    const qsizetype refs = s._sess.tree.nodes().size() - 1;
     _info[0]->setText(u"碁盤：%1路"_s.arg(s._sess.size));
     _info[1]->setText(u"実戦：%1手（表示 %2手）"_s.arg(s._realMoves.size()).arg(s._cursor));
     _info[2]->setText(u"参考図：%1図"_s.arg(refs));

@@ -114,6 +114,21 @@ private slots:
         const QMap<QString, QString> want{{u"R:0"_s, u"始め"_s}, {u"R:7"_s, u"上書き"_s}, {u"v1"_s, u"線"_s}, {u"R:9"_s, u"一\n二"_s}};
         QCOMPARE(got, want);
     }
+
+    // The figure of a position: the four stone marks by kind, each kind present even
+    // without points; letters, ※ and # as labels; other kinds left out.
+    void figureOfALayer()
+    {
+        const review_screen::KtLayer layer{{3, {u"TR"_s, {}}}, {1, {u"TR"_s, {}}}, {5, {u"LB"_s, u"A"_s}},
+                                           {6, {u"ST"_s, {}}}, {7, {u"SH"_s, {}}}, {8, {u"LB"_s, {}}},
+                                           {9, {u"QQ"_s, {}}}, {2, {u"CR"_s, {}}}};
+        const kentou_sgf::KtSgfFigure figure = review_screen::_ktFigureOf(layer);
+        const QMap<QString, QList<int>> marks{
+            {u"MA"_s, {}}, {u"SQ"_s, {}}, {u"TR"_s, {1, 3}}, {u"CR"_s, {2}}};
+        QCOMPARE(figure.marks, marks);
+        const QMap<int, QString> labels{{5, u"A"_s}, {6, u"※"_s}, {7, u"#"_s}};
+        QCOMPARE(figure.labels, labels);
+    }
 };
 
 KORVANE_TEST(TestKentouRecordSgf)

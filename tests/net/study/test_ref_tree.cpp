@@ -186,6 +186,46 @@ private slots:
         QCOMPARE(tree.node(u"v1"_s)->moves.size(), left);
         QVERIFY(tree.node(u"v1"_s)->moves == moves.mid(0, left));
         QCOMPARE(tree.node(u"v2"_s)->moves.size(), 3);
+        // Only a cut that was made counts as an edit.
+        QCOMPARE(tree.edits(), quint64(cut.ok ? 1 : 0));
+    }
+
+    // A line added is no edit; a tree moved in over another is, and its count differs
+    // from both trees' counts before.
+    void editsOfAReplacedTree()
+    {
+        RefTree shown;
+        shown.addVariation(u"R"_s, {Json::array({"B", 1, 1})}, std::nullopt);
+        QCOMPARE(shown.edits(), quint64(0));
+        shown.truncateVariation(u"v1"_s, 0);
+        RefTree loaded;
+        loaded.addVariation(u"R"_s, {}, std::nullopt);
+        loaded.truncateVariation(u"v1"_s, 0);
+        loaded.truncateVariation(u"v1"_s, 0);
+        shown = std::move(loaded);
+        QCOMPARE(shown.edits(), quint64(3));
+        QCOMPARE(shown.nodes().size(), 2);
+    }
+
+    // Each line keeps its place among its siblings and the places of its first four
+    // levels from its making, however deep it hangs.
+    void placesKept()
+    {
+        RefTree tree;
+        tree.addVariation(u"R"_s, {}, std::nullopt);  // v1
+        tree.addVariation(u"R"_s, {}, std::nullopt);  // v2
+        QString parent = u"v2"_s;
+        for (int i = 0; i < 3000; ++i)
+            parent = tree.addVariation(parent, {}, std::nullopt).id;
+        tree.addVariation(u"v3"_s, {}, std::nullopt);
+        const RefNode* deepest = tree.node(u"v3002"_s);
+        QVERIFY(deepest);
+        QCOMPARE(deepest->position(), 1);
+        QCOMPARE(deepest->levels(), (std::array<int, 4>{2, 1, 1, 1}));
+        QCOMPARE(tree.node(u"v3003"_s)->position(), 2);
+        QCOMPARE(tree.node(u"v3003"_s)->levels(), (std::array<int, 4>{2, 1, 2, 0}));
+        QCOMPARE(tree.root().position(), 0);
+        QCOMPARE(tree.root().levels(), (std::array<int, 4>{}));
     }
 };
 

@@ -190,11 +190,14 @@ private slots:
         answerSend(u"送　る"_s);
         QTRY_COMPARE(st()._notice, u"この対局の参考図は、もうお送りいただけません（1局100回までです）。"_s);
         QVERIFY(st()._mailRefsSent.isEmpty());
+        // The study follows its state on its next update.
+        f.clock->advance(0);
         QVERIFY(sendButton()->isEnabled());
         // While a sending is under way the button rests.
         f.service->faults().script(refsPath(), Fault::never());
         answerSend(u"送　る"_s);
         QTRY_VERIFY(st()._mailRefsSending);
+        f.clock->advance(0);
         QVERIFY(!sendButton()->isEnabled());
     }
 };

@@ -91,13 +91,30 @@ struct ReviewRoomFixture {
         return args;
     }
 
+    // The screen follows its state once the events at hand are done, on a zero-delay timer
+    // of the program's clock: the turns of the loop run, then that timer.
+    void frame()
+    {
+        spinEvents();
+        rig->clock->advance(0);
+    }
+    // Turns of the loop, each followed by the screen's update, until `done` holds.
+    template <class Predicate>
+    [[nodiscard]] bool shows(Predicate done)
+    {
+        return waitUntil([&] {
+            rig->clock->advance(0);
+            return done();
+        });
+    }
+
     // The study of `args` shown; on a room, once `joined` holds.
     [[nodiscard]] ReviewScreen* open(ReviewScreenArgs args, const std::function<bool(ReviewScreen&)>& joined = {})
     {
         const bool room = args.kentouUrl.has_value();
         ReviewScreen* screen = pushReview(*navigator, *rig->clock, std::move(args));
         const bool ready = !room || !joined || waitUntil([&] { return joined(*screen); });
-        spinEvents();
+        frame();
         return ready ? screen : nullptr;
     }
 };

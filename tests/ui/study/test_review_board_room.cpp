@@ -65,13 +65,14 @@ private:
     void click(Pt display, Qt::MouseButton button = Qt::LeftButton)
     {
         QTest::mouseClick(area(), button, {}, area()->centreOf(display).toPoint());
+        _f.rig->clock->advance(0);
     }
 
     void acquire()
     {
         state()._acquire();
         QVERIFY(waitUntil([&] { return state()._held(); }));
-        spinEvents();
+        _f.frame();
     }
 
 private slots:
@@ -96,18 +97,18 @@ private slots:
         QVERIFY(state()._layers.value(u"R:12"_s).isEmpty());
         QVERIFY(waitUntil([&] { return roomOps(follower).size() == 1; }));
         QCOMPARE(roomOps(follower).value(0), uR"({"act":"mark","t":"CR","points":[[2,2],[3,2],[2,3]],"pos":"R:12"})"_s);
-        QVERIFY(waitUntil([&] { return area()->scene().marks.size() == 3; }));
+        QVERIFY(_f.shows([&] { return area()->scene().marks.size() == 3; }));
 
         state()._tool = u"AB"_s;
         click(Pt{5, 2});
         click(Pt{6, 2});
-        QVERIFY(waitUntil([&] { return area()->scene().marks.size() == 5; }));
+        QVERIFY(_f.shows([&] { return area()->scene().marks.size() == 5; }));
         QCOMPARE(roomOps(follower).value(1), uR"({"act":"label","kind":"big","point":[5,2],"pos":"R:12","label":"A"})"_s);
         QCOMPARE(area()->scene().marks.value(6 + 2 * 9), (KtMark{u"LB"_s, u"B"_s}));
 
         click(Pt{5, 2}, Qt::RightButton);
         QCOMPARE(area()->scene().marks.size(), 5);
-        QVERIFY(waitUntil([&] { return area()->scene().marks.size() == 3; }));
+        QVERIFY(_f.shows([&] { return area()->scene().marks.size() == 3; }));
         QCOMPARE(roomOps(follower).value(3), uR"({"act":"del_cascade","point":[5,2],"pos":"R:12","points":[[5,2],[6,2]]})"_s);
 
         // A trial line posted, then cut from its first move.
@@ -134,14 +135,14 @@ private slots:
         holder.view(Json{{"theme", "R"}, {"cursor", 12}, {"trialActive", true}, {"trialParent", "R"}, {"trialFrom", 12},
                          {"trial", Json::array({Json::array({"B", 4, 6}), Json::array({"W", 4, 7}), Json::array({"B", 5, 6})})},
                          {"selNums", Json::array({2})}});
-        QVERIFY(waitUntil([&] { return state()._following() && area()->scene().numbers.size() == 3; }));
+        QVERIFY(_f.shows([&] { return state()._following() && area()->scene().numbers.size() == 3; }));
         const KtBoardScene& scene = area()->scene();
         QCOMPARE(scene.numbers.value(4 + 6 * 9), 1);
         QCOMPARE(scene.numbers.value(4 + 7 * 9), 2);
         QCOMPARE(scene.hot, QSet<int>{4 + 7 * 9});
 
         holder.send(Json{{"type", "op"}, {"op", Json{{"act", "mark"}, {"t", "TR"}, {"points", Json::array({Json::array({2, 2})})}, {"pos", "R:12"}}}});
-        QVERIFY(waitUntil([&] { return area()->scene().marks.value(2 + 2 * 9).kind == u"TR"; }));
+        QVERIFY(_f.shows([&] { return area()->scene().marks.value(2 + 2 * 9).kind == u"TR"; }));
 
         const int sent = int(studies().received(_f.game).size());
         click(Pt{0, 0});
@@ -173,8 +174,10 @@ private slots:
         QVERIFY(state()._layers.value(u"R:12"_s).isEmpty());
 
         state()._toJissen();
+        _f.frame();
         QTest::mouseClick(studyButton(_screen, u"<<"_s), Qt::LeftButton);
         QCOMPARE(state()._cursor, 7);
+        _f.frame();
         QTest::mouseClick(studyButton(_screen, u"|"_s), Qt::LeftButton);
         QCOMPARE(state()._cursor, 0);
         state().dispose();
@@ -256,6 +259,7 @@ private slots:
         s._tool = u"※"_s;
         QTest::mousePress(area(), Qt::LeftButton, {}, area()->centreOf(Pt{0, 5}).toPoint());
         QTest::mouseMove(area(), area()->centreOf(Pt{2, 7}).toPoint());
+        _f.frame();
         QCOMPARE(area()->scene().rect, QList<int>({0, 5, 2, 7}));
         QCOMPARE(area()->scene().hot.size(), 2);
         QCOMPARE(area()->scene().marks.size(), 8);
@@ -264,6 +268,7 @@ private slots:
         if (!shot.isEmpty())
             _screen->grab().save(shot + u"/review_board.png"_s);
         QTest::mouseRelease(area(), Qt::LeftButton, {}, area()->centreOf(Pt{2, 7}).toPoint());
+        _f.rig->clock->advance(0);
         QVERIFY(area()->scene().rect.isEmpty());
         s.dispose();
     }

@@ -125,6 +125,7 @@ private slots:
         QCOMPARE(state()._tool, u"p12"_s);
         QVERIFY(tabs()->paletteButton(u"p12"_s)->isChecked());
         state()._acquire();
+        _f.rig->clock->advance(0);
         QCOMPARE(panelOpacity(square), 1.0);
         QTest::mouseClick(square, Qt::LeftButton);
         QCOMPARE(state()._tool, u"g□"_s);

@@ -59,6 +59,7 @@ private:
     // 作図 pushes the diagram page over the study.
     void openPage()
     {
+        _f.frame();
         KtButton* button = studyButton(_study, u"作図"_s);
         QVERIFY(button && button->isEnabled());
         QTest::mouseClick(button, Qt::LeftButton);
@@ -70,6 +71,7 @@ private:
     void tapPage(Pt point)
     {
         QTest::mouseClick(page()->boardArea(), Qt::LeftButton, {}, page()->boardArea()->centreOf(point).toPoint());
+        _f.rig->clock->advance(0);
     }
 
     void post()
@@ -159,6 +161,7 @@ private slots:
         QCOMPARE(p.args().moves.size(), 13);
         p._onTap(2, 5);
         QCOMPARE(p._sel.numbers(), QList<int>{3});
+        _f.frame();
         QTest::mouseClick(studyButton(page(), u"変化"_s), Qt::LeftButton);
         QCOMPARE(p._notice, u"変化図＝石を置いて［投稿］で検討画面へ送ります"_s);
         QCOMPARE(p._trialFrom, std::optional<qint64>(10));
@@ -214,6 +217,7 @@ private slots:
         grants.watchOnly = true;
         open(true, grants);
         QVERIFY(waitUntil([&] { return study()._watchOnly; }));
+        _f.frame();
         QVERIFY(!studyButton(_study, u"作図"_s)->isEnabled());
         study()._openSakuzu();
         spinEvents();

@@ -4,6 +4,7 @@
 #include "study_page_fixture.h"
 #include "support/test_registry.h"
 #include "ui/study/kt_button.h"
+#include "ui/study/kt_ref_list.h"
 #include "ui/study/review_screen.h"
 #include "ui/study/review_tabs.h"
 #include "ui/study/review_screen_state.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include <memory>
@@ -33,6 +35,39 @@ QStringList layoutLabels(const QWidget* root)
             out << label->text() + (label->font().bold() ? u"*"_s : QString());
     return out;
 }
+
+// The rows of the reference list, with "*" after a bold one.
+QStringList layoutRefRows(const ReviewScreen* screen)
+{
+    QStringList out;
+    const KtRefList* list = screen->refList();
+    for (qsizetype i = 0; i < list->rowCount(); ++i)
+        out << list->rowText(i) + (list->rowBold(i) ? u"*"_s : QString());
+    return out;
+}
+
+// The line of the 情報 tab that counts the reference lines.
+QString layoutRefCount(ReviewScreen* screen)
+{
+    for (const QLabel* label : screen->tabs()->panel(0)->findChildren<QLabel*>())
+        if (label->text().startsWith(u"参考図："))
+            return label->text();
+    return {};
+}
+
+// Counts the children a widget is given.
+class LayoutChildCount : public QObject {
+public:
+    explicit LayoutChildCount(QWidget* watched) { watched->installEventFilter(this); }
+    int added = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        added += event->type() == QEvent::ChildAdded;
+        return false;
+    }
+};
 
 }  // namespace
 
@@ -109,27 +144,24 @@ private slots:
         QVERIFY(waitUntil([&] { return state()._sigState == u"free"; }));
         spinEvents();
         QTest::mouseClick(_screen->tabs()->tab(3), Qt::LeftButton);
-        QStringList labels = layoutLabels(_screen);
-        QVERIFY2(labels.contains(u"　v1  01-00-00-00　3手"_s), qPrintable(labels.join(u'|')));
-        QVERIFY2(labels.contains(u"▶v2  01-01-00-00　12手*"_s), qPrintable(labels.join(u'|')));
+        _f.rig->clock->advance(0);
+        QStringList rows = layoutRefRows(_screen);
+        QCOMPARE(rows, QStringList({u"　v1  01-00-00-00　3手"_s, u"▶v2  01-01-00-00　12手*"_s}));
+        QVERIFY(_screen->refList()->view()->isVisibleTo(_screen));
 
         const int sent = int(studies().received(_f.game).size());
-        QLabel* first = nullptr;
-        for (QLabel* label : _screen->findChildren<QLabel*>())
-            if (label->text().endsWith(u"3手"_s))
-                first = label;
-        QVERIFY(first);
-        QTest::mouseClick(first, Qt::LeftButton);
+        KtRefList* list = _screen->refList();
+        QTest::mouseClick(list, Qt::LeftButton, {}, list->rowRect(0).center());
         spinEvents();
         QCOMPARE(state()._theme, u"v1"_s);
-        QVERIFY(layoutLabels(_screen).contains(u"▶v1  01-00-00-00　3手*"_s));
+        QCOMPARE(layoutRefRows(_screen), QStringList({u"▶v1  01-00-00-00　3手*"_s, u"　v2  01-01-00-00　12手"_s}));
         QCOMPARE(studies().received(_f.game).size(), sent);
 
         QVERIFY(studyButton(_screen, u"権限"_s)->isEnabled());
         QVERIFY(!studyButton(_screen, u"確定"_s)->isEnabled());
         QTest::mouseClick(studyButton(_screen, u"権限"_s), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return state()._held(); }));
-        spinEvents();
+        _f.frame();
         QVERIFY(studyButton(_screen, u"解除"_s)->isEnabled());
         QVERIFY(studyButton(_screen, u"確定"_s)->isEnabled());
         QVERIFY(layoutLabels(_screen).contains(u"7*"_s));
@@ -138,6 +170,40 @@ private slots:
         const QString shot = qEnvironmentVariable("KORVANE_SHOTS");
         if (!shot.isEmpty())
             _screen->grab().save(u"%1/review_refs.png"_s.arg(shot));
+        state().dispose();
+    }
+
+    // A burst of the room's events changes the state at once, and the screen follows it
+    // once, on its next update. The reference list makes no widget per line: neither for
+    // the lines of the burst nor when another line is shown.
+    void burstFollowsOnce()
+    {
+        open(QSize(1100, 760));
+        QTest::mouseClick(_screen->tabs()->tab(3), Qt::LeftButton);
+        auto* refs = qobject_cast<QScrollArea*>(_screen->tabs()->panel(3));
+        QVERIFY(refs && refs->widget());
+        LayoutChildCount children(refs->widget());
+        StudyMember other(studies(), _f.game, u"花子"_s);
+        other.hold();
+        constexpr int kLines = 30;
+        for (int i = 1; i <= kLines; ++i)
+            other.send(Json{{"type", "add_variation"},
+                            {"parent", i == 1 ? std::string("R") : "v" + std::to_string(i - 1)},
+                            {"moves", Json::array({Json::array({i % 2 ? "B" : "W", i % 9, i / 9})})},
+                            {"comment", ""}});
+        QVERIFY(waitUntil([&] { return state()._sess.tree.nodes().size() == kLines + 1; }));
+        spinEvents();
+        QCOMPARE(state()._theme, u"v30"_s);
+        QCOMPARE(layoutRefCount(_screen), u"参考図：0図"_s);
+        _f.rig->clock->advance(0);
+        QCOMPARE(layoutRefCount(_screen), u"参考図：30図"_s);
+
+        for (int i = 0; i < 10; ++i) {
+            state()._refNav(u"up"_s);
+            _f.frame();
+        }
+        QCOMPARE(state()._theme, u"v20"_s);
+        QCOMPARE(children.added, 0);
         state().dispose();
     }
 };
