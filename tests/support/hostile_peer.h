@@ -203,6 +203,19 @@ public:
                 queueText(*_connections.back(), utf8);
         });
     }
+    // Ends the newest connection as a server that leaves does: a close frame with `code`,
+    // then the connection's end once what went before it is written.
+    void closeWith(quint16 code)
+    {
+        QMetaObject::invokeMethod(&_context, [this, code] {
+            if (_connections.empty() || !_connections.back()->socket)
+                return;
+            Connection& c = *_connections.back();
+            c.out.append(QByteArray("\x88\x02", 2) + char(code >> 8) + char(code & 0xFF));
+            c.closing = true;
+            pump(c);
+        });
+    }
     // Cuts the newest connection without a closing handshake.
     void drop()
     {
@@ -238,6 +251,7 @@ private:
         QByteArray message;  // a fragmented text so far
         QList<QByteArray> out;
         qsizetype outAt = 0;  // written of out.first()
+        bool closing = false;  // the connection ends once `out` is written
     };
 
     void serve(QTcpSocket* socket)
@@ -355,6 +369,8 @@ private:
                 c.outAt = 0;
             }
         }
+        if (c.socket && c.closing && c.out.isEmpty())
+            c.socket->disconnectFromHost();
     }
 
     Answer _answer;

@@ -58,6 +58,18 @@ std::optional<qint64> studyWhole(const Json& value)
                                                                               : std::nullopt;
 }
 
+// Why the room's socket ended, in the member's words: the socket itself refuses a frame
+// that is not UTF-8 (1007) or beyond the message limit (1009).
+QString studyEndText(QWebSocketProtocol::CloseCode code)
+{
+    const QString again = u"検討を続けるには、画面を閉じて入り直してください。"_s;
+    if (code == QWebSocketProtocol::CloseCodeWrongDatatype)
+        return u"検討室から読めないデータが届いたため、接続が切れました。"_s + again;
+    if (code == QWebSocketProtocol::CloseCodeTooMuchData)
+        return u"検討室から大きすぎるデータが届いたため、接続が切れました。"_s + again;
+    return u"検討室との接続が切れました。"_s + again;
+}
+
 bool studyIsText(const Json& message, const char* key, const char* text)
 {
     const Json* v = kvjson::member(message, key);
@@ -95,8 +107,7 @@ void KentouClient::connect(const QString& gameId, const QString& phase, const QS
         QObject::connect(socket, &QWebSocket::textMessageReceived, this, &KentouClient::_onFrame),
         QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
                          &KentouClient::_onSocketError),
-        // Whatever still waits would never go out.
-        QObject::connect(socket, &QWebSocket::disconnected, this, [this] { _waiting.clear(); }),
+        QObject::connect(socket, &QWebSocket::disconnected, this, &KentouClient::_onSocketEnded),
     };
     _lineSlot.put(std::move(subscription), [socket = QPointer<QWebSocket>(socket)] { line_socket::dispose(socket); });
     _channel = socket;
@@ -116,7 +127,6 @@ void KentouClient::close()
     if (_closed)
         return;
     _closed = true;
-    _joinTimer.cancel();
     std::map<qint64, Waiting> pending = std::exchange(_pending, {});
     for (auto& [req, waiting] : pending)
         waiting.reply.resolve(studyNoReply());
@@ -202,15 +212,11 @@ void KentouClient::_send(const Json& message)
 void KentouClient::_sendJoin()
 {
     _send(*_joinMsg);
-    _joinTimer = Clock::current().singleShot(kJoinLimitMs, this, [this] {
-        // Neither the socket's failure nor an answer came: the room cannot be reached.
-        emit errors(net_error_text_322::netErrorText(Failure::timeout()));
-        _dropLine();
-    });
 }
 
 void KentouClient::_flushWaiting()
 {
+    _opened = true;
     if (!_closed && _channel)
         _waiting.flush(_channel);
 }
@@ -224,11 +230,22 @@ void KentouClient::_dropLine()
 
 void KentouClient::_onSocketError()
 {
-    // The failure is the answer the member gets; the join limit has nothing to add.
-    _joinTimer.cancel();
-    if (_channel && _channel->state() != QAbstractSocket::ConnectedState)
+    if (_channel && _channel->state() != QAbstractSocket::ConnectedState) {
         _waiting.clear();
+        // A socket that never opened has nothing to end: its failure is all there is to say.
+        if (!_opened)
+            _lineEnded = true;
+    }
     emit errors(net_error_text_322::netErrorText(Failure::transport()));
+}
+
+void KentouClient::_onSocketEnded()
+{
+    // Whatever still waits would never go out.
+    _waiting.clear();
+    if (std::exchange(_lineEnded, true) || !_opened || !_channel)
+        return;
+    emit ended(studyEndText(_channel->closeCode()));
 }
 
 void KentouClient::_onFrame(const QString& frame)
@@ -258,7 +275,6 @@ void KentouClient::_onFrame(const QString& frame)
 
 void KentouClient::_onJoined(Json& message)
 {
-    _joinTimer.cancel();
     Json snapshot = studyTaken(message, "snapshot");
     if (const Json* signal = kvjson::member(snapshot, "signal"); signal && signal->is_object())
         emit editSignals(*signal);
@@ -293,7 +309,6 @@ void KentouClient::_answerAiPro(qint64 req, const Json& reply)
 
 void KentouClient::_onJoinDenied(const Json& message)
 {
-    _joinTimer.cancel();
     if (_rejoinFresh322(message))
         return;
     const std::optional<QString> text = studyNotice(message, "message");

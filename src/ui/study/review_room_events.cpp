@@ -182,6 +182,10 @@ void ReviewScreenState::_onEvent(const Json& event)
 
 void ReviewScreenState::_onJoined(const Json& event)
 {
+    _joined = true;
+    _joinWait.cancel();
+    if (_notice == kRoomSilentText)
+        _notice.clear();
     _watchOnly = kvjson::stringOr(event, "role") == u"watch";
     _canKaiwa = !eventIsFalse(event, "can_kaiwa");
     _kaiwaWhy = kvjson::textOrNone(event, "kaiwa_why").value_or(QString());
@@ -352,6 +356,20 @@ void ReviewScreenState::_onDenied(const QString& text)
     _changed();
     if (_hooks.refused)
         _hooks.refused(_notice);
+}
+
+void ReviewScreenState::_onLineEnded(const QString& text)
+{
+    if (_gone())
+        return;
+    _joinWait.cancel();
+    _notice = text.left(study_bounds::kMaxNoticeChars);
+    _changed();
+}
+
+bool ReviewScreenState::_roomGone() const
+{
+    return _client && _client->lineEnded();
 }
 
 void ReviewScreenState::_applyOp(const Json& op)

@@ -118,6 +118,14 @@ class ReviewScreenState : public QObject {
 public:
     using Layer = QMap<int, KtMark>;  // point index x + y × size → mark
 
+    // The message line says so when the room has not answered the join for this long.
+    static constexpr qint64 kJoinWaitMs = 10'000;
+    static inline const QString kRoomSilentText =
+        QStringLiteral("検討室からの応答がまだありません。このままお待ちいただくか、画面を閉じてください。");
+    // What a text posted after the room's link ended meets; it stays in the composer.
+    static inline const QString kRoomGoneText =
+        QStringLiteral("検討室との接続が切れているため、投稿できません。入力した文は入力欄に残してあります。");
+
     explicit ReviewScreenState(ReviewScreenArgs args, ReviewScreenHooks hooks = {}, QObject* parent = nullptr);
     ~ReviewScreenState() override;
 
@@ -183,6 +191,10 @@ public:
     void _onEvent(const Json& event);
     void _onError(const QString& text);
     void _onDenied(const QString& text);
+    // The room's socket ended: the member reads why, and nothing more is posted.
+    void _onLineEnded(const QString& text);
+    // The room's link has ended (or never opened): what is posted would reach nobody.
+    bool _roomGone() const;
     void _applyOp(const Json& op);
     void _hydrateSymbols(const Json& symbols);
     void _hydrateLayer(const QString& key, const Json& map);
@@ -406,6 +418,8 @@ public:
     bool _mailRefsAsked = false;
 
     bool _deniedShown = false;
+    // The room's joined answer has come.
+    bool _joined = false;
     bool _aiOn = false;
     int _aiProRunning = 0;
     std::optional<qint64> _aiProDoneId;
@@ -443,6 +457,9 @@ private:
     QMetaObject::Connection _eventSub;
     QMetaObject::Connection _errorSub;
     QMetaObject::Connection _deniedSub;
+    QMetaObject::Connection _endedSub;
+    // Tells the member when the room has not answered the join for a while.
+    Timer _joinWait;
     Timer _movesTimer;
     Timer _finishTimer;
 };

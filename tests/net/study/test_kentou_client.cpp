@@ -2,6 +2,7 @@
 #include "net/api/kv_relogin.h"
 #include "net/study/kentou_client.h"
 #include "support/await_outcome.h"
+#include "support/hostile_peer.h"
 #include "support/json_compare.h"
 #include "support/study_rig.h"
 #include "support/test_registry.h"
@@ -25,6 +26,8 @@ QString studyRefusedUrl()
     probe.close();
     return u"ws://127.0.0.1:%1/kentou"_s.arg(port);
 }
+
+const QString kStudyLost = u"検討室との接続が切れました。検討を続けるには、画面を閉じて入り直してください。"_s;
 
 // Lets socket events that would follow a wrong step arrive before the test looks.
 void studySettle()
@@ -293,25 +296,45 @@ private slots:
         QCOMPARE(probe.log.size(), seen);
     }
 
-    // A room that never answers the join: after the limit the member reads that it could
-    // not be reached, and the link is over.
-    void silentRoomEndsTheLink()
+    // A room that never answers the join keeps the link however long it takes: nothing
+    // reaches the streams, and the member's requests still reach the room.
+    void silentRoomKeepsTheLink()
     {
         const QString game = _rig->newGame();
         studies().faults(game).silentJoins = 1;
         KentouClient client(studyUrl(*_rig));
         StudyProbe probe(client);
         client.connect(game, QString(), _rig->watcherToken, _rig->watcher.name);
-        QVERIFY(waitUntil([&] { return studies().lines(game) == 0 && studies().joins(game) == 1; }));
-        _rig->clock->advance(KentouClient::kJoinLimitMs - 1);
+        QVERIFY(waitUntil([&] { return studies().joins(game) == 1; }));
+        _rig->clock->advance(10 * 60000);
         studySettle();
         QVERIFY(probe.log.isEmpty());
-        _rig->clock->advance(1);
-        QVERIFY(waitUntil([&] { return !probe.log.isEmpty(); }));
-        QCOMPARE(probe.log, QStringList({u"error:"_s + kUnreachable}));
+        QVERIFY(!client.lineEnded());
         client.acquire();
+        QVERIFY(waitUntil([&] { return !probe.log.isEmpty(); }));
+        QCOMPARE(probe.log, QStringList({u"error:先に入室してください。"_s}));
+    }
+
+    // A room that answers the join 15 s late is joined, and what the member sends then
+    // reaches it.
+    void lateRoomIsJoined()
+    {
+        HostileWsPeer room;
+        QVERIFY(room.listening());
+        KentouClient client(room.url(u"/kentou"_s));
+        StudyProbe probe(client);
+        client.connect(u"1001"_s, QString(), QString(), u"観戦者"_s);
+        QVERIFY(waitUntil([&] { return room.receivedCount() == 1; }));
+        _rig->clock->advance(15000);
         studySettle();
-        QCOMPARE(studies().received(game).size(), 1);
+        QVERIFY(probe.log.isEmpty());
+        room.send(R"({"type":"joined","role":"watch"})");
+        QVERIFY(waitUntil([&] { return !probe.events("joined").isEmpty(); }));
+        QCOMPARE(client.role(), u"watch"_s);
+        client.kaiwa(u"遅れて失礼"_s);
+        QVERIFY(waitUntil([&] { return room.receivedCount() == 2; }));
+        QCOMPARE(room.received().last(), uR"({"type":"kaiwa","text":"遅れて失礼"})"_s);
+        QCOMPARE(probe.of("error"), QStringList());
     }
 
     // A lost line is not joined again: later requests go nowhere, and the streams only
@@ -332,7 +355,8 @@ private slots:
         studySettle();
         QCOMPARE(studies().joins(game), 1);
         QCOMPARE(studies().received(game).size(), 1);
-        QCOMPARE(probe.log.mid(seen), QStringList({u"error:"_s + kUnreachable}));
+        QCOMPARE(probe.log.mid(seen), QStringList({u"error:"_s + kUnreachable, u"ended:"_s + kStudyLost}));
+        QVERIFY(client.lineEnded());
     }
 
     // A room that cannot be reached is said once.
@@ -343,9 +367,10 @@ private slots:
         client.connect(u"1001"_s, QString(), u"t"_s, u"観戦者"_s);
         client.kaiwa(u"届かない"_s);
         QVERIFY(waitUntil([&] { return !probe.log.isEmpty(); }));
-        _rig->clock->advance(KentouClient::kJoinLimitMs);
+        _rig->clock->advance(60000);
         studySettle();
         QCOMPARE(probe.log, QStringList({u"error:"_s + kUnreachable}));
+        QVERIFY(client.lineEnded());
     }
 };
 
