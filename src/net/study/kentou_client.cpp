@@ -245,13 +245,78 @@ void KentouClient::_onSocketEnded()
     _waiting.clear();
     if (std::exchange(_lineEnded, true) || !_opened || !_channel)
         return;
-    emit ended(studyEndText(_channel->closeCode()));
+    const QString text = studyEndText(_channel->closeCode());
+    // What the room sent before it left is read first.
+    if (_inbox.isEmpty())
+        _emitEnded(text);
+    else
+        _endAfterInbox = text;
+}
+
+void KentouClient::_emitEnded(const QString& text)
+{
+    if (!_closed)
+        emit ended(text);
+}
+
+void KentouClient::_endFlooded()
+{
+    _lineEnded = true;
+    _waiting.clear();
+    _inbox.clear();
+    _inboxChars = 0;
+    const QPointer<QWebSocket> socket = _channel;
+    // The handlers go first, so that the end is not taken for the room's; aborting stops
+    // the socket's reading at once, where closing would read on until the room answers.
+    _dropLine();
+    if (socket)
+        socket->abort();
+    _emitEnded(u"検討室から多すぎるデータが届いたため、接続を切りました。検討を続けるには、画面を閉じて入り直してください。"_s);
 }
 
 void KentouClient::_onFrame(const QString& frame)
 {
+    if (_closed || _lineEnded)
+        return;
+    if (_inbox.size() >= study_bounds::kMaxWaitingFrames
+        || _inboxChars + frame.size() > study_bounds::kMaxWaitingChars) {
+        _endFlooded();
+        return;
+    }
+    _inbox.append(frame);
+    _inboxChars += frame.size();
+    _postRead();
+}
+
+void KentouClient::_postRead()
+{
+    if (!std::exchange(_readPosted, true))
+        QMetaObject::invokeMethod(this, &KentouClient::_readInbox, Qt::QueuedConnection);
+}
+
+void KentouClient::_readInbox()
+{
+    _readPosted = false;
+    int frames = 0;
+    qsizetype chars = 0;
+    while (!_closed && !_inbox.isEmpty() && frames < study_bounds::kTurnFrames
+           && (frames == 0 || chars + _inbox.first().size() <= study_bounds::kTurnChars)) {
+        const QString frame = _inbox.takeFirst();
+        _inboxChars -= frame.size();
+        chars += frame.size();
+        ++frames;
+        _readFrame(frame);
+    }
     if (_closed)
         return;
+    if (!_inbox.isEmpty())
+        _postRead();
+    else if (_endAfterInbox)
+        _emitEnded(*std::exchange(_endAfterInbox, std::nullopt));
+}
+
+void KentouClient::_readFrame(const QString& frame)
+{
     Json message = kvjson::parseBounded(QStringView(frame), study_bounds::kFrameLimits);
     if (!message.is_object())
         return;

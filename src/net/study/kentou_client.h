@@ -107,7 +107,15 @@ private:
     void _dropLine();
     void _onSocketError();
     void _onSocketEnded();
+    // More waits to be read than any room sends: the link ends at once.
+    void _endFlooded();
+    // A frame from the socket waits in the inbox, which is read a turn's worth at a time
+    // (study_bounds::kTurnFrames, kTurnChars), so that no turn of the loop runs long.
     void _onFrame(const QString& frame);
+    void _postRead();
+    void _readInbox();
+    void _readFrame(const QString& frame);
+    void _emitEnded(const QString& text);
     void _onJoined(Json& message);
     void _onAiProReply(const Json& message);
     void _onJoinDenied(const Json& message);
@@ -128,4 +136,10 @@ private:
     bool _closed = false;
     bool _opened = false;
     bool _lineEnded = false;
+    // Frames the socket has handed over, read a turn's worth at a time, and the end of a
+    // socket that ended while some still waited.
+    QList<QString> _inbox;
+    qsizetype _inboxChars = 0;
+    bool _readPosted = false;
+    std::optional<QString> _endAfterInbox;
 };

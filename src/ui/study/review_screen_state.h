@@ -201,6 +201,22 @@ public:
     std::optional<int> _ptIdx(const Json& value) const;
     void _onAiPro(const Json& jobs);
 
+    // What the room makes the screen hold, within the study's bounds (review_room_bounds.cpp).
+    // Each reader cuts or drops what lies beyond a bound and tells the member so on the
+    // message line.
+    enum class KtBound { cut, text, lines, marks, talk, members, id, snapshot };
+    void _tellBound(KtBound bound);
+    // A text of the room within `limit` characters, else its first ones (a character
+    // outside the BMP never split) and, when `marked`, the cut mark.
+    QString _roomCut(const QString& text, qsizetype limit, bool marked = true);
+    // The comment of the position `key` ("R:<n>", or a line's id) as the study keeps it,
+    // its feed lines set when `feed`; none when the study holds all the room's text it may,
+    // and the position keeps what it had.
+    std::optional<QString> _keepRoomText(const QString& key, const QString& text, bool feed = true);
+    // A mark the room puts in a layer; refused when the study holds all the marks it may.
+    void _putRoomMark(Layer& layer, int idx, const KtMark& mark);
+    void _takeRoomMark(Layer& layer, int idx);
+
     // The board: what it shows and what each gesture on it does. Gestures take display
     // points (turned for white's side); the handlers take board points.
     KtBoardScene _boardScene();
@@ -417,6 +433,14 @@ public:
     bool _mailRefsSending = false;
     bool _mailRefsAsked = false;
 
+    // The room's text held by position ("R:<n>" or a line's id), as _keepRoomText counts
+    // it, and in all; the marks the room has put, in all.
+    QHash<QString, qsizetype> _roomTextOf;
+    qsizetype _roomText = 0;
+    qsizetype _roomMarks = 0;
+    // The member has read that older talk lines are let go.
+    bool _talkToldFull = false;
+
     bool _deniedShown = false;
     // The room's joined answer has come.
     bool _joined = false;
@@ -438,8 +462,9 @@ private:
     void _onJoined(const Json& event);
     void _applySnapshot(const Json& snapshot);
     void _onVariationAdded(const Json& event, bool byMe);
-    void _setFeed(const QString& key, const QString& text);
     void _appendKaiwa(const QString& by, const QString& text);
+    // The member list of a joined answer or a "members" event.
+    void _takeMembers(const Json& event);
     void _undoMenuPending();
     void _takePredicate(const KtPredChoice& choice);
     void _stanceLevel(const QStringList& titles, const QList<QStringList>& levels);
