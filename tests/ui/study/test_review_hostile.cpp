@@ -76,6 +76,8 @@ HostileFrames hostileShape(const QString& shape)
     const std::string long30(30000, 'y');
     if (shape == u"talk")
         return [long60](int) { return hostileKaiwa("客", long60); };
+    if (shape == u"whole frames")
+        return [](int) { return hostileKaiwa("客", std::string(kMaxFrameBytes - 100, 'x')); };
     if (shape == u"comments")
         return [long60](int i) { return hostileFrame(Json{{"type", "comment_set"}, {"move_no", i}, {"text", long60}}); };
     if (shape == u"long ids")
@@ -192,6 +194,7 @@ private slots:
         QTest::addColumn<int>("batch");  // frames sent before the room waits for them to be read; 0: all at once
         QTest::addColumn<QString>("notice");
         QTest::newRow("talk lines of 60 KB") << u"talk"_s << 400 << 40 << kCutNotice;
+        QTest::newRow("talk lines as long as a frame") << u"whole frames"_s << 4 << 1 << kCutNotice;
         QTest::newRow("comments of 60 KB") << u"comments"_s << 1000 << 40
                                            << u"検討の文章が多すぎるため、これより後に届いた文章は表示できません。"_s;
         QTest::newRow("lines with long ids") << u"long ids"_s << 400 << 20
@@ -240,7 +243,10 @@ private slots:
             return;
         }
         QCOMPARE(s._notice, notice);
-        if (shape == u"talk") {
+        if (shape == u"whole frames") {
+            QCOMPARE(s._kaiwaLines.size(), 2 * count);
+            QCOMPARE(s._kaiwaLines[s._kaiwaLines.size() - 2], u"客："_s + QString(kMaxTalkChars, u'x') + cut);
+        } else if (shape == u"talk") {
             QCOMPARE(s._kaiwaLines.size(), count + count / batch);
             QCOMPARE(s._kaiwaLines[s._kaiwaLines.size() - 2], u"客："_s + QString(kMaxTalkChars, u'x') + cut);
             QCOMPARE(s._kaiwaPicks[s._kaiwaLines.size() - 2]->text.size(), kMaxTalkChars + cut.size());

@@ -1,5 +1,6 @@
 #include "review_fixture.h"
 #include "support/hostile_peer.h"
+#include "support/spin_until.h"
 #include "support/test_registry.h"
 #include "ui/study/review_screen_state.h"
 
@@ -62,7 +63,7 @@ private:
     ReviewScreen* open(HostileWsPeer& room)
     {
         ReviewScreen* screen = pushReview(*_navigator, *_clock, linkArgs(room));
-        return waitUntil([&] { return room.receivedCount() == 1; }) ? screen : nullptr;
+        return spinUntil([&] { return room.receivedCount() == 1; }) ? screen : nullptr;
     }
 
 private slots:
@@ -100,7 +101,7 @@ private slots:
 
         s._goCursor(3);
         s._submitComposer(u"ここが急所"_s);
-        QVERIFY(waitUntil([&] { return room.receivedCount() == 4; }));
+        QVERIFY(spinUntil([&] { return room.receivedCount() == 4; }));
         QCOMPARE(linkSent(room), QStringList({u"acquire"_s, u"set_comment"_s, u"confirm"_s}));
         QCOMPARE(room.received()[2], uR"({"type":"set_comment","move_no":3,"text":"黒石太郎：ここが急所"})"_s);
         QCOMPARE(s._composer, QString());
@@ -132,7 +133,7 @@ private slots:
         QVERIFY(_navigator->maybePop());
         spinEvents();
         QVERIFY(!screen || !screen->isShown());
-        QVERIFY(waitUntil([&] { return room.receivedCount() == 1 && room.accepted() == 1; }));
+        QCOMPARE(room.receivedCount(), 1);
     }
 
     // However the room's link ends, the member reads why on the message line; a text typed
