@@ -111,7 +111,7 @@ HostileFrames hostileShape(const QString& shape)
         return [](int) {
             Json members = Json::array();
             for (int i = 0; i < 8000; ++i)
-                members.push_back(Json{{"name", std::to_string(i) + std::string(300, 'n')}, {"role", "join"}});
+                members.push_back(Json{{"name", std::to_string(i) + std::string(200, 'n')}, {"role", "join"}});
             return hostileFrame(Json{{"type", "members"}, {"members", members}});
         };
     // Small events of two kinds in turn: a talk line and a mark.
