@@ -122,7 +122,12 @@ void ReviewScreenState::_onEvent(const Json& event)
         if (!id || !id->is_string())
             return;
         const Json* from = eventMember(event, "from_move");
-        const QString refId = _roomCut(kvjson::toQString(id->get<std::string>()), study_bounds::kMaxIdChars);
+        const QString refId = kvjson::toQString(id->get<std::string>());
+        if (refId.size() > study_bounds::kMaxIdChars) {
+            _tellBound(KtBound::id);
+            _changed();
+            return;
+        }
         _sess.tree.truncateVariation(refId, from ? num_read::asIntOr(*from, 0) : 0);
         if (!byMe)
             _notice = u"参考図 "_s + refId + u" が編集されました"_s;

@@ -228,6 +228,9 @@ private slots:
             uR"([{"type":"variation_added","id":"v3","moves":[)"_s + u"[\"B\",0,0],"_s.repeated(2501).chopped(1)
                 + uR"(],"by":"花子"}])"_s,
             {u"line:v3=2500/"_s, u"theme=v3"_s, cutNotice});
+        row("shortening a line of a long id", {},
+            u"[{\"type\":\"variation_deleted\",\"id\":\""_s + QString(65, u'v') + u"\",\"from_move\":0}]"_s,
+            {u"line:v1=4/"_s, idNotice});
         row("a comment of a long line id", {},
             u"[{\"type\":\"ref_comment_set\",\"ref_id\":\""_s + QString(65, u'v') + u"\",\"text\":\"x\"}]"_s,
             {u"feed:"_s + QString(65, u'v') + u"=none"_s, idNotice});
