@@ -203,6 +203,34 @@ public:
                 queueText(*_connections.back(), utf8);
         });
     }
+    // `count` text frames that `make` builds on the peer's thread, the i-th from i, to the
+    // newest open connection, each built only once the client has read what went before: the
+    // peer holds a frame or two at a time, and building them costs the client nothing.
+    void stream(int count, std::function<QByteArray(int)> make)
+    {
+        QMetaObject::invokeMethod(&_context, [this, count, make = std::move(make)] {
+            if (_connections.empty())
+                return;
+            Connection& c = *_connections.back();
+            c.make = make;
+            c.made = 0;
+            c.toMake = count;
+            pump(c);
+        });
+    }
+    // Ends the newest connection as a server that leaves does: a close frame with `code`,
+    // then the connection's end once what went before it is written.
+    void closeWith(quint16 code)
+    {
+        QMetaObject::invokeMethod(&_context, [this, code] {
+            if (_connections.empty() || !_connections.back()->socket)
+                return;
+            Connection& c = *_connections.back();
+            c.out.append(QByteArray("\x88\x02", 2) + char(code >> 8) + char(code & 0xFF));
+            c.closing = true;
+            pump(c);
+        });
+    }
     // Cuts the newest connection without a closing handshake.
     void drop()
     {
@@ -238,6 +266,10 @@ private:
         QByteArray message;  // a fragmented text so far
         QList<QByteArray> out;
         qsizetype outAt = 0;  // written of out.first()
+        bool closing = false;  // the connection ends once `out` is written
+        std::function<QByteArray(int)> make;  // frames streamed as the client reads
+        int made = 0;
+        int toMake = 0;
     };
 
     void serve(QTcpSocket* socket)
@@ -344,7 +376,14 @@ private:
     void pump(Connection& c)
     {
         constexpr qsizetype chunk = 64 * 1024;
-        while (c.socket && !c.out.isEmpty() && c.socket->bytesToWrite() < 4 * chunk) {
+        while (c.socket && c.socket->bytesToWrite() < 4 * chunk) {
+            if (c.out.isEmpty() && c.made < c.toMake) {
+                const QByteArray frame = c.make(c.made++);
+                c.out.append(frameHead(quint64(frame.size())));
+                c.out.append(frame);
+            }
+            if (c.out.isEmpty())
+                break;
             const QByteArray& head = c.out.first();
             const qsizetype n = std::min(chunk, head.size() - c.outAt);
             c.socket->write(head.constData() + c.outAt, n);
@@ -355,6 +394,8 @@ private:
                 c.outAt = 0;
             }
         }
+        if (c.socket && c.closing && c.out.isEmpty() && c.made >= c.toMake)
+            c.socket->disconnectFromHost();
     }
 
     Answer _answer;

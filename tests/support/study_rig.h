@@ -15,9 +15,9 @@ inline QString studyUrl(const GameLinkRig& rig)
     return server_addresses::kentouUrlFromGameUrl(rig.url());
 }
 
-// Everything a study link posts on its four streams, in order of arrival, listening as
-// every listener does (queued): "signal:…", "event:…" (compact JSON), "error:…",
-// "denied:…".
+// Everything a study link posts on its streams, in order of arrival, listening as every
+// listener does (queued): "signal:…", "event:…" (compact JSON), "error:…", "denied:…",
+// "ended:…".
 class StudyProbe : public QObject {
 public:
     explicit StudyProbe(KentouClient& client)
@@ -27,9 +27,10 @@ public:
         connect(&client, &KentouClient::events, this, [this](const Json& e) { note("event", e); }, q);
         connect(&client, &KentouClient::errors, this, [this](const QString& t) { log << QStringLiteral("error:") + t; }, q);
         connect(&client, &KentouClient::denied, this, [this](const QString& t) { log << QStringLiteral("denied:") + t; }, q);
+        connect(&client, &KentouClient::ended, this, [this](const QString& t) { log << QStringLiteral("ended:") + t; }, q);
     }
 
-    // The entries of one stream ("signal", "event", "error", "denied").
+    // The entries of one stream ("signal", "event", "error", "denied", "ended").
     QStringList of(const char* stream) const { return streamEntries(log, stream); }
 
     // The events of one type, as compact JSON.

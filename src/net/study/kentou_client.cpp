@@ -58,6 +58,18 @@ std::optional<qint64> studyWhole(const Json& value)
                                                                               : std::nullopt;
 }
 
+// Why the room's socket ended, in the member's words: the socket itself refuses a frame
+// that is not UTF-8 (1007) or beyond the message limit (1009).
+QString studyEndText(QWebSocketProtocol::CloseCode code)
+{
+    const QString again = u"検討を続けるには、画面を閉じて入り直してください。"_s;
+    if (code == QWebSocketProtocol::CloseCodeWrongDatatype)
+        return u"検討室から読めないデータが届いたため、接続が切れました。"_s + again;
+    if (code == QWebSocketProtocol::CloseCodeTooMuchData)
+        return u"検討室から大きすぎるデータが届いたため、接続が切れました。"_s + again;
+    return u"検討室との接続が切れました。"_s + again;
+}
+
 bool studyIsText(const Json& message, const char* key, const char* text)
 {
     const Json* v = kvjson::member(message, key);
@@ -95,8 +107,7 @@ void KentouClient::connect(const QString& gameId, const QString& phase, const QS
         QObject::connect(socket, &QWebSocket::textMessageReceived, this, &KentouClient::_onFrame),
         QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
                          &KentouClient::_onSocketError),
-        // Whatever still waits would never go out.
-        QObject::connect(socket, &QWebSocket::disconnected, this, [this] { _waiting.clear(); }),
+        QObject::connect(socket, &QWebSocket::disconnected, this, &KentouClient::_onSocketEnded),
     };
     _lineSlot.put(std::move(subscription), [socket = QPointer<QWebSocket>(socket)] { line_socket::dispose(socket); });
     _channel = socket;
@@ -116,7 +127,6 @@ void KentouClient::close()
     if (_closed)
         return;
     _closed = true;
-    _joinTimer.cancel();
     std::map<qint64, Waiting> pending = std::exchange(_pending, {});
     for (auto& [req, waiting] : pending)
         waiting.reply.resolve(studyNoReply());
@@ -202,15 +212,11 @@ void KentouClient::_send(const Json& message)
 void KentouClient::_sendJoin()
 {
     _send(*_joinMsg);
-    _joinTimer = Clock::current().singleShot(kJoinLimitMs, this, [this] {
-        // Neither the socket's failure nor an answer came: the room cannot be reached.
-        emit errors(net_error_text_322::netErrorText(Failure::timeout()));
-        _dropLine();
-    });
 }
 
 void KentouClient::_flushWaiting()
 {
+    _opened = true;
     if (!_closed && _channel)
         _waiting.flush(_channel);
 }
@@ -224,17 +230,93 @@ void KentouClient::_dropLine()
 
 void KentouClient::_onSocketError()
 {
-    // The failure is the answer the member gets; the join limit has nothing to add.
-    _joinTimer.cancel();
-    if (_channel && _channel->state() != QAbstractSocket::ConnectedState)
+    if (_channel && _channel->state() != QAbstractSocket::ConnectedState) {
         _waiting.clear();
+        // A socket that never opened has nothing to end: its failure is all there is to say.
+        if (!_opened)
+            _lineEnded = true;
+    }
     emit errors(net_error_text_322::netErrorText(Failure::transport()));
+}
+
+void KentouClient::_onSocketEnded()
+{
+    // Whatever still waits would never go out.
+    _waiting.clear();
+    if (std::exchange(_lineEnded, true) || !_opened || !_channel)
+        return;
+    const QString text = studyEndText(_channel->closeCode());
+    // What the room sent before it left is read first.
+    if (_inbox.isEmpty())
+        _emitEnded(text);
+    else
+        _endAfterInbox = text;
+}
+
+void KentouClient::_emitEnded(const QString& text)
+{
+    if (!_closed)
+        emit ended(text);
+}
+
+void KentouClient::_endFlooded()
+{
+    _lineEnded = true;
+    _waiting.clear();
+    _inbox.clear();
+    _inboxChars = 0;
+    const QPointer<QWebSocket> socket = _channel;
+    // The handlers go first, so that the end is not taken for the room's; aborting stops
+    // the socket's reading at once, where closing would read on until the room answers.
+    _dropLine();
+    if (socket)
+        socket->abort();
+    _emitEnded(u"検討室から多すぎるデータが届いたため、接続を切りました。検討を続けるには、画面を閉じて入り直してください。"_s);
 }
 
 void KentouClient::_onFrame(const QString& frame)
 {
+    if (_closed || _lineEnded)
+        return;
+    if (_inbox.size() >= study_bounds::kMaxWaitingFrames
+        || _inboxChars + frame.size() > study_bounds::kMaxWaitingChars) {
+        _endFlooded();
+        return;
+    }
+    _inbox.append(frame);
+    _inboxChars += frame.size();
+    _postRead();
+}
+
+void KentouClient::_postRead()
+{
+    if (!std::exchange(_readPosted, true))
+        QMetaObject::invokeMethod(this, &KentouClient::_readInbox, Qt::QueuedConnection);
+}
+
+void KentouClient::_readInbox()
+{
+    _readPosted = false;
+    int frames = 0;
+    qsizetype chars = 0;
+    while (!_closed && !_inbox.isEmpty() && frames < study_bounds::kTurnFrames
+           && (frames == 0 || chars + _inbox.first().size() <= study_bounds::kTurnChars)) {
+        const QString frame = _inbox.takeFirst();
+        _inboxChars -= frame.size();
+        chars += frame.size();
+        ++frames;
+        _readFrame(frame);
+    }
     if (_closed)
         return;
+    if (!_inbox.isEmpty())
+        _postRead();
+    else if (_endAfterInbox)
+        _emitEnded(*std::exchange(_endAfterInbox, std::nullopt));
+}
+
+void KentouClient::_readFrame(const QString& frame)
+{
     Json message = kvjson::parseBounded(QStringView(frame), study_bounds::kFrameLimits);
     if (!message.is_object())
         return;
@@ -258,7 +340,6 @@ void KentouClient::_onFrame(const QString& frame)
 
 void KentouClient::_onJoined(Json& message)
 {
-    _joinTimer.cancel();
     Json snapshot = studyTaken(message, "snapshot");
     if (const Json* signal = kvjson::member(snapshot, "signal"); signal && signal->is_object())
         emit editSignals(*signal);
@@ -293,7 +374,6 @@ void KentouClient::_answerAiPro(qint64 req, const Json& reply)
 
 void KentouClient::_onJoinDenied(const Json& message)
 {
-    _joinTimer.cancel();
     if (_rejoinFresh322(message))
         return;
     const std::optional<QString> text = studyNotice(message, "message");

@@ -19,21 +19,20 @@ class QWebSocket;
 // The study-room link of one game: one WebSocket carrying one JSON object per text frame,
 // keyed by "type". It joins the room, sends the member's requests (board operations,
 // comments, reference lines, the edit right, chat, joint-AI requests) and turns every
-// frame that arrives into an item of one of its four streams, or into the answer of a
-// waiting joint-AI request. It keeps no study state of its own and never reconnects.
+// frame that arrives into an item of one of its streams, or into the answer of a waiting
+// joint-AI request. It keeps no study state of its own and never reconnects; a room that
+// is slow to answer the join is waited for as long as the link lasts.
 //
 // The signals are the link's broadcast streams: listen with Qt::QueuedConnection. A
 // "joined" answer posts its edit-right signal before its event. Nothing is written before
 // connect or after close, and nothing is posted after close. Requests written while the
 // socket still connects wait for it and go out in order when it opens; they are dropped
-// when it fails or closes first.
+// when it fails or closes first. Once the socket has ended, requests go nowhere.
 class KentouClient : public QObject {
     Q_OBJECT
 public:
     // Requests waiting for a connecting socket beyond this count are dropped.
     static constexpr int kMaxWaiting = 64;
-    // The socket's opening and the room's first answer to the join.
-    static constexpr qint64 kJoinLimitMs = 10'000;
     // A joint-AI request answers {"ok": false, "status": 0} when no reply came by then.
     static constexpr qint64 kAiProLimitMs = 30'000;
 
@@ -54,6 +53,8 @@ public:
     // was false. Kept for screens that open after the join (the replay of the study).
     bool canText() const { return _canText; }
     bool closed() const { return _closed; }
+    // The socket has ended (or never opened): nothing sent reaches the room any more.
+    bool lineEnded() const { return _lineEnded; }
 
     // {"type": "op", "op": operation}: a board operation mirrored to the room.
     void op(const Json& operation);
@@ -91,6 +92,8 @@ signals:
     void errors(const QString& text);
     // Texts that refuse the entry.
     void denied(const QString& text);
+    // Once, when a socket that had opened ends, whatever ended it: why, in the member's words.
+    void ended(const QString& text);
 
 private:
     struct Waiting {
@@ -103,7 +106,16 @@ private:
     void _flushWaiting();
     void _dropLine();
     void _onSocketError();
+    void _onSocketEnded();
+    // More waits to be read than any room sends: the link ends at once.
+    void _endFlooded();
+    // A frame from the socket waits in the inbox, which is read a turn's worth at a time
+    // (study_bounds::kTurnFrames, kTurnChars), so that no turn of the loop runs long.
     void _onFrame(const QString& frame);
+    void _postRead();
+    void _readInbox();
+    void _readFrame(const QString& frame);
+    void _emitEnded(const QString& text);
     void _onJoined(Json& message);
     void _onAiProReply(const Json& message);
     void _onJoinDenied(const Json& message);
@@ -114,7 +126,6 @@ private:
     QPointer<QWebSocket> _channel;
     KvLineSlot322 _lineSlot;
     HeldFrames _waiting{kMaxWaiting};  // written while the socket connects
-    Timer _joinTimer;
     QString _role;
     std::map<qint64, Waiting> _pending;
     qint64 _reqSeq = 0;
@@ -123,4 +134,12 @@ private:
     bool _canText = true;
     bool _rejoined = false;  // a renewed token went in once; another refusal ends the entry
     bool _closed = false;
+    bool _opened = false;
+    bool _lineEnded = false;
+    // Frames the socket has handed over, read a turn's worth at a time, and the end of a
+    // socket that ended while some still waited.
+    QList<QString> _inbox;
+    qsizetype _inboxChars = 0;
+    bool _readPosted = false;
+    std::optional<QString> _endAfterInbox;
 };

@@ -1,5 +1,7 @@
 #include "net/study/ref_tree.h"
 
+#include "net/study/study_bounds.h"
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -16,6 +18,11 @@ RefTreeAnswer treeAdded(const QString& id)
 RefTreeAnswer treeNoParent()
 {
     return {false, {}, u"親参考図が存在しません"_s};
+}
+
+RefTreeAnswer treeFull()
+{
+    return {false, {}, u"参考図が多すぎるため、これ以上は加えられません"_s, true};
 }
 
 // N of an id that is "v" and decimal digits alone; 0 for any other id, and for a number
@@ -50,6 +57,7 @@ RefTree& RefTree::operator=(RefTree&& other) noexcept
     _root = other._root;
     _order = std::move(other._order);
     _byId = std::move(other._byId);
+    _moveCount = other._moveCount;
     _edits = edits;
     return *this;
 }
@@ -62,6 +70,8 @@ RefTreeAnswer RefTree::addVariation(const QString& parentId, const QList<Json>& 
     RefNode* parent = node(parentId);
     if (!parent)
         return treeNoParent();
+    if (_full(moves.size()))
+        return treeFull();
     const QString id = u"v"_s + QString::number(++_counter);
     _add(id, parent, moves, fromMove, comment);
     return treeAdded(id);
@@ -75,6 +85,8 @@ RefTreeAnswer RefTree::addNodeWithId(const QString& id, const QString& parentId,
     RefNode* parent = node(parentId);
     if (!parent)
         return treeNoParent();
+    if (_full(moves.size()))
+        return treeFull();
     _add(id, parent, moves, fromMove, comment);
     _counter = std::max(_counter, issuedNumberOf(id));
     return treeAdded(id);
@@ -86,6 +98,7 @@ RefTreeCut RefTree::truncateVariation(const QString& id, qint64 count)
     if (!n || n == _root)
         return {false, {}, 0, u"参考図が存在しません"_s};
     const int kept = int(std::clamp<qint64>(count, 0, n->moves.size()));
+    _moveCount -= n->moves.size() - kept;
     n->moves.resize(kept);
     ++_edits;
     return {true, id, kept, {}};
@@ -131,6 +144,11 @@ Json RefTree::toJson() const
     return Json{{"nodes", std::move(nodes)}};
 }
 
+bool RefTree::_full(qsizetype moves) const
+{
+    return _order.size() > study_bounds::kMaxRefLines || _moveCount + moves > study_bounds::kMaxTreeMoves;
+}
+
 RefNode* RefTree::_add(const QString& id, RefNode* parent, const QList<Json>& moves, std::optional<int> fromMove,
                        const QString& comment)
 {
@@ -143,6 +161,7 @@ RefNode* RefTree::_add(const QString& id, RefNode* parent, const QList<Json>& mo
         if (n->_depth <= int(n->_levels.size()))
             n->_levels[size_t(n->_depth - 1)] = n->_position;
     }
+    _moveCount += moves.size();
     _order.append(n);
     _byId.insert(id, n);
     return n;

@@ -15,6 +15,8 @@ struct RefTreeAnswer {
     bool ok = false;
     QString id;
     QString error;
+    // Refused because the tree holds all the lines or moves it may.
+    bool full = false;
 };
 
 // The answer of a shortening: the line's id and how many of its own moves it kept, or the
@@ -28,7 +30,9 @@ struct RefTreeCut {
 
 // The tree of a study's reference lines under the root "R". Ids are unique, "R" is
 // always there, and no node is ever removed; new lines get the ids "v1", "v2", … from a
-// counter that never falls below the number of any "v<N>" taken in.
+// counter that never falls below the number of any "v<N>" taken in. It holds at most
+// study_bounds::kMaxRefLines lines of study_bounds::kMaxTreeMoves moves in all, and
+// refuses a line beyond them.
 class RefTree {
 public:
     RefTree();
@@ -40,6 +44,9 @@ public:
     qint64 counter() const { return _counter; }
     RefNode& root() { return *_root; }
     const RefNode& root() const { return *_root; }
+    // The own moves of every line together, as the lines took them in (a line cut short
+    // by truncateVariation gives back what it lost).
+    qsizetype moveCount() const { return _moveCount; }
     // Every node, the root first, in the order it was added.
     const QList<RefNode*>& nodes() const { return _order; }
     // The node of that id, or nullptr.
@@ -72,6 +79,8 @@ public:
     Json toJson() const;
 
 private:
+    // Refused when one more line of `moves` moves would pass the tree's bounds.
+    bool _full(qsizetype moves) const;
     RefNode* _add(const QString& id, RefNode* parent, const QList<Json>& moves, std::optional<int> fromMove,
                   const QString& comment);
     // The parent's children; the root alone for the root.
@@ -79,6 +88,7 @@ private:
 
     qint64 _counter = 0;
     quint64 _edits = 0;
+    qsizetype _moveCount = 0;
     std::vector<std::unique_ptr<RefNode>> _owned;
     RefNode* _root = nullptr;
     QList<RefNode*> _order;

@@ -123,6 +123,11 @@ void ReviewScreenState::_takePredicate(const KtPredChoice& choice)
     if (!_menuOnly() && (_txtMode == 1 || _txtMode == 2)) {
         _pendingShown.clear();
         _composer = present + sentence;
+    } else if (_roomGone()) {
+        // Nobody would read it: it waits in the composer.
+        _pendingShown.clear();
+        _composer = present + sentence;
+        _notice = kRoomGoneText;
     } else {
         _composer.clear();
         _postText(present + sentence, true);
@@ -200,10 +205,15 @@ void ReviewScreenState::_stanceLevel(const QStringList& titles, const QList<QStr
                 _stanceLevel(titles.first(depth), levels);
             return;
         }
-        if (depth < 2)
+        if (depth < 2) {
             _stanceLevel(titles + QStringList{*chosen}, levels);
-        else
+        } else if (_roomGone()) {
+            _composer += *chosen;
+            _notice = kRoomGoneText;
+            _changed();
+        } else {
             _postText(*chosen, true);
+        }
     });
 }
 
@@ -217,6 +227,12 @@ void ReviewScreenState::_submitComposer(const QString& text)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return;
+    if (_roomGone()) {
+        // The text stays where it was typed.
+        _notice = kRoomGoneText;
+        _changed();
+        return;
+    }
     _composer.clear();
     _postText(trimmed);
 }
@@ -225,6 +241,11 @@ void ReviewScreenState::_postText(const QString& text, bool menu)
 {
     if (text.isEmpty())
         return;
+    if (_roomGone()) {
+        _notice = kRoomGoneText;
+        _changed();
+        return;
+    }
     const QString line = _args.uid + u"："_s + text;
     if (_client && (_toKaiwa || _watchOnly)) {
         if (_canKaiwa)

@@ -35,16 +35,20 @@ QString eventText(const Json& object, const char* key)
     return v ? kvjson::textForm(*v) : QString();
 }
 
-// The entries of a list member that are lists themselves (moves), up to a line's bound.
-QList<Json> eventMoves(const Json& object, const char* key)
+// The entries of a list member that are lists themselves (moves), up to a line's bound;
+// `cut` tells whether more were left out.
+QList<Json> eventMoves(const Json& object, const char* key, bool* cut = nullptr)
 {
     QList<Json> moves;
     const Json* v = eventMember(object, key);
     if (!v || !v->is_array())
         return moves;
     for (const Json& entry : *v) {
-        if (moves.size() >= study_bounds::kMaxLineMoves)
+        if (moves.size() >= study_bounds::kMaxLineMoves) {
+            if (cut)
+                *cut = true;
             break;
+        }
         if (entry.is_array())
             moves.append(entry);
     }
@@ -63,19 +67,6 @@ QList<qint64> eventNumbers(const Json& object, const char* key)
             numbers.append(num_read::asIntOr(entry, 0));
         }
     return numbers;
-}
-
-// The non-empty lines of a text.
-QStringList eventLines(const QString& text)
-{
-    QStringList lines;
-    for (QString line : text.split(u'\n')) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        if (!line.trimmed().isEmpty())
-            lines.append(line);
-    }
-    return lines;
 }
 
 // A move number the study can hold.
@@ -117,8 +108,7 @@ void ReviewScreenState::_onEvent(const Json& event)
     const QString type = kvjson::stringOr(event, "type");
     const bool byMe = kvjson::textOrNone(event, "by") == _args.uid;
     if (type == u"members") {
-        const Json* members = eventMember(event, "members");
-        _members = review_275::ktParseMembers(members ? *members : Json()).mid(0, study_bounds::kMaxMembers);
+        _takeMembers(event);
         _changed();
     } else if (type == u"ai_pro") {
         const Json* jobs = eventMember(event, "jobs");
@@ -133,6 +123,11 @@ void ReviewScreenState::_onEvent(const Json& event)
             return;
         const Json* from = eventMember(event, "from_move");
         const QString refId = kvjson::toQString(id->get<std::string>());
+        if (refId.size() > study_bounds::kMaxIdChars) {
+            _tellBound(KtBound::id);
+            _changed();
+            return;
+        }
         _sess.tree.truncateVariation(refId, from ? num_read::asIntOr(*from, 0) : 0);
         if (!byMe)
             _notice = u"参考図 "_s + refId + u" が編集されました"_s;
@@ -143,9 +138,8 @@ void ReviewScreenState::_onEvent(const Json& event)
         if (!n)
             return;
         const QString key = u"R:"_s + QString::number(*n);
-        const QString text = eventText(event, "text");
-        _sess.comments[*n] = text;
-        _setFeed(key, text);
+        if (const std::optional<QString> text = _keepRoomText(key, eventText(event, "text")))
+            _sess.comments[*n] = *text;
         if (_menuPending && _menuPending->first == key)
             _menuPending.reset();
         _changed();
@@ -154,10 +148,14 @@ void ReviewScreenState::_onEvent(const Json& event)
         if (!refId || !refId->is_string())
             return;
         const QString id = kvjson::toQString(refId->get<std::string>());
-        const QString text = eventText(event, "text");
-        if (RefNode* node = _sess.tree.node(id))
-            node->comment = text;
-        _setFeed(id, text);
+        if (id.size() > study_bounds::kMaxIdChars) {
+            _tellBound(KtBound::id);
+            _changed();
+            return;
+        }
+        if (const std::optional<QString> text = _keepRoomText(id, eventText(event, "text")))
+            if (RefNode* node = _sess.tree.node(id))
+                node->comment = *text;
         if (_menuPending && _menuPending->first == id)
             _menuPending.reset();
         _changed();
@@ -168,7 +166,10 @@ void ReviewScreenState::_onEvent(const Json& event)
             _changed();
         }
     } else if (type == u"moves") {
-        const QList<Json> moves = eventMoves(event, "moves");
+        bool cut = false;
+        const QList<Json> moves = eventMoves(event, "moves", &cut);
+        if (cut)
+            _tellBound(KtBound::cut);
         if (moves.size() >= _realMoves.size()) {
             _adoptHonpu(moves);
             _changed();
@@ -182,9 +183,13 @@ void ReviewScreenState::_onEvent(const Json& event)
 
 void ReviewScreenState::_onJoined(const Json& event)
 {
+    _joined = true;
+    _joinWait.cancel();
+    if (_notice == kRoomSilentText)
+        _notice.clear();
     _watchOnly = kvjson::stringOr(event, "role") == u"watch";
     _canKaiwa = !eventIsFalse(event, "can_kaiwa");
-    _kaiwaWhy = kvjson::textOrNone(event, "kaiwa_why").value_or(QString());
+    _kaiwaWhy = kvjson::textOrNone(event, "kaiwa_why").value_or(QString()).left(study_bounds::kMaxNoticeChars);
     _canText = !eventIsFalse(event, "can_text");
     _textMenuOnly = eventIsTrue(event, "text_menu_only");
     _aiProOn = eventIsTrue(event, "ai_pro");
@@ -194,8 +199,7 @@ void ReviewScreenState::_onJoined(const Json& event)
     _toKaiwa = _watchOnly;
     if (_watchOnly)
         _tab = 5;
-    const Json* members = eventMember(event, "members");
-    _members = review_275::ktParseMembers(members ? *members : Json()).mid(0, study_bounds::kMaxMembers);
+    _takeMembers(event);
     if (!_joinNotice.isEmpty())
         _notice = _joinNotice;
 
@@ -219,8 +223,10 @@ void ReviewScreenState::_applySnapshot(const Json& snapshot)
     }
     // A snapshot the session cannot take is passed over whole: what is shown stays.
     std::optional<KentouSession> sess = KentouSession::load(map);
-    if (!sess)
+    if (!sess) {
+        _tellBound(KtBound::snapshot);
         return;
+    }
 
     if (sess->moves.isEmpty() && !_realMoves.isEmpty()) {
         sess->moves = _realMoves;
@@ -239,11 +245,19 @@ void ReviewScreenState::_applySnapshot(const Json& snapshot)
     _setupFromBoard = _sess.moves.isEmpty() && _realMoves.isEmpty();
     if (!_following() && !_trialActive && _theme == kEventRoot)
         _cursor = _realMoves.size();
-    for (auto it = _sess.comments.cbegin(); it != _sess.comments.cend(); ++it)
-        _setFeed(u"R:"_s + QString::number(it.key()), it.value());
-    for (const RefNode* node : _sess.tree.nodes())
+    // The snapshot's texts count as the room's events do; one the study cannot hold is
+    // left out of the study as well as of the feed.
+    for (auto it = _sess.comments.begin(); it != _sess.comments.end();) {
+        if (const std::optional<QString> kept = _keepRoomText(u"R:"_s + QString::number(it.key()), it.value())) {
+            *it = *kept;
+            ++it;
+        } else {
+            it = _sess.comments.erase(it);
+        }
+    }
+    for (RefNode* node : _sess.tree.nodes())
         if (node->id() != kEventRoot && !node->comment.isEmpty())
-            _setFeed(node->id(), node->comment);
+            node->comment = _keepRoomText(node->id(), node->comment).value_or(QString());
 
     const Json* symbols = eventMember(snapshot, "symbols");
     if (symbols && symbols->is_object())
@@ -291,15 +305,23 @@ void ReviewScreenState::_onVariationAdded(const Json& event, bool byMe)
     if (!idValue || !idValue->is_string())
         return;
     const QString id = kvjson::toQString(idValue->get<std::string>());
+    if (id.size() > study_bounds::kMaxIdChars) {
+        _tellBound(KtBound::id);
+        _changed();
+        return;
+    }
     const Json* parent = eventMember(event, "parent");
     const Json* from = eventMember(event, "from_move");
     std::optional<int> fromMove;
     if (from)
         if (const std::optional<qint64> n = num_read::asIntOrNull(*from))
             fromMove = int(std::clamp<qint64>(*n, -study_bounds::kMaxLineMoves, study_bounds::kMaxLineMoves));
-    const RefTreeAnswer added = _sess.tree.addNodeWithId(id, parent ? kvjson::textForm(*parent) : kEventRoot,
-                                                         eventMoves(event, "moves"), eventText(event, "comment"),
-                                                         fromMove);
+    bool cut = false;
+    const QList<Json> moves = eventMoves(event, "moves", &cut);
+    const bool known = _sess.tree.node(id) != nullptr;
+    const QString parentId = parent ? kvjson::textForm(*parent) : kEventRoot;
+    const RefTreeAnswer added =
+        known ? RefTreeAnswer{true, id, {}} : _sess.tree.addNodeWithId(id, parentId, moves, {}, fromMove);
     // A line the tree refused is none to show.
     if (added.ok) {
         if (byMe && _commitPending) {
@@ -319,6 +341,16 @@ void ReviewScreenState::_onVariationAdded(const Json& event, bool byMe)
             _notice = u"参考図 "_s + id + u" が投稿されました"_s;
         }
     }
+    // What was cut or left out is told over the line's own notice. The line comes first:
+    // a comment the study has no room for leaves the line bare.
+    if (added.ok && !known) {
+        if (cut)
+            _tellBound(KtBound::cut);
+        if (const QString comment = eventText(event, "comment"); !comment.isEmpty())
+            _sess.tree.node(id)->comment = _keepRoomText(id, comment, false).value_or(QString());
+    }
+    if (added.full)
+        _tellBound(KtBound::lines);
     _changed();
 }
 
@@ -354,6 +386,20 @@ void ReviewScreenState::_onDenied(const QString& text)
         _hooks.refused(_notice);
 }
 
+void ReviewScreenState::_onLineEnded(const QString& text)
+{
+    if (_gone())
+        return;
+    _joinWait.cancel();
+    _notice = text.left(study_bounds::kMaxNoticeChars);
+    _changed();
+}
+
+bool ReviewScreenState::_roomGone() const
+{
+    return _client && _client->lineEnded();
+}
+
 void ReviewScreenState::_applyOp(const Json& op)
 {
     const QString act = kvjson::stringOr(op, "act");
@@ -376,13 +422,14 @@ void ReviewScreenState::_applyOp(const Json& op)
     };
     const auto mark = [&](const QString& fallback) {
         const Json* t = eventMember(op, "t");
-        const QString kind = t ? kvjson::textForm(*t) : fallback;
+        const QString kind = t ? _roomCut(kvjson::textForm(*t), study_bounds::kMaxLabelChars, false) : fallback;
         const QList<int> found = points();
         if (found.isEmpty() || !layerAllowed)
             return;
         Layer& marks = layer();
+        const KtMark put{kind, {}};
         for (const int idx : found)
-            marks.insert(idx, KtMark{kind, {}});
+            _putRoomMark(marks, idx, put);
     };
     const auto remove = [&]() {
         const QList<int> found = points();
@@ -392,7 +439,7 @@ void ReviewScreenState::_applyOp(const Json& op)
             return;
         Layer& marks = layer();
         for (const int idx : found)
-            marks.remove(idx);
+            _takeRoomMark(marks, idx);
     };
 
     if (act == u"mark") {
@@ -401,9 +448,10 @@ void ReviewScreenState::_applyOp(const Json& op)
         const Json* point = eventMember(op, "point");
         const std::optional<int> idx = point ? _ptIdx(*point) : std::nullopt;
         if (idx && layerAllowed) {
-            const QString label = eventText(op, "label");
-            layer().insert(*idx, KtMark{u"LB"_s, label});
-            if (!label.isEmpty() && _insKind && _insKind->startsWith(u"lb-") && !_insLetters.contains(label))
+            const QString label = _roomCut(eventText(op, "label"), study_bounds::kMaxLabelChars, false);
+            _putRoomMark(layer(), *idx, KtMark{u"LB"_s, label});
+            if (!label.isEmpty() && _insKind && _insKind->startsWith(u"lb-") && !_insLetters.contains(label)
+                && _insLetters.size() < study_bounds::kMaxSetupPoints)
                 _insLetters.append(label);
         }
     } else if (act == u"del" || act == u"del_cascade") {
@@ -419,7 +467,7 @@ void ReviewScreenState::_applyOp(const Json& op)
         for (const qint64 n : eventNumbers(op, "nums"))
             if (n > 0)
                 _feedNums.append(int(std::min<qint64>(n, study_bounds::kMaxLineMoves)));
-        _feedNumsKey = eventText(op, "key");
+        _feedNumsKey = eventText(op, "key").left(study_bounds::kMaxIdChars);
     } else if (act == u"kt96" && sub == u"view") {
         if (byMe)
             return;
@@ -431,11 +479,11 @@ void ReviewScreenState::_applyOp(const Json& op)
             _followOn = false;
         } else {
             _followOn = true;
-            _followTheme = kvjson::textOrNone(op, "theme").value_or(kEventRoot);
+            _followTheme = kvjson::textOrNone(op, "theme").value_or(kEventRoot).left(study_bounds::kMaxIdChars);
             const Json* cursor = eventMember(op, "cursor");
             _followCursor = cursor ? num_read::asIntOr(*cursor, 0) : 0;
             _followTrialActive = eventIsTrue(op, "trialActive");
-            _followTrialParent = kvjson::textOrNone(op, "trialParent").value_or(kEventRoot);
+            _followTrialParent = kvjson::textOrNone(op, "trialParent").value_or(kEventRoot).left(study_bounds::kMaxIdChars);
             const Json* from = eventMember(op, "trialFrom");
             _followTrialFrom = from ? num_read::asIntOrNull(*from) : std::nullopt;
             _followTrial = eventMoves(op, "trial");
@@ -452,6 +500,7 @@ void ReviewScreenState::_applyOp(const Json& op)
 void ReviewScreenState::_hydrateSymbols(const Json& symbols)
 {
     _layers.clear();
+    _roomMarks = 0;
     const Json* pos = eventMember(symbols, "pos");
     if (pos && pos->is_object()) {
         for (auto it = pos->begin(); it != pos->end(); ++it) {
@@ -471,7 +520,10 @@ void ReviewScreenState::_hydrateLayer(const QString& key, const Json& map)
     const Json* symbols = eventMember(map, "symbols");
     if (!symbols || !symbols->is_object())
         return;
+    if (key.size() > study_bounds::kMaxIdChars)
+        return;
     Layer& layer = _layerOf(key);
+    _roomMarks = std::max<qsizetype>(0, _roomMarks - layer.size());
     layer.clear();
     static const QStringList plain{u"CR"_s, u"SQ"_s, u"TR"_s, u"MA"_s, u"ST"_s, u"SH"_s};
     const int size = _sess.size;
@@ -487,9 +539,10 @@ void ReviewScreenState::_hydrateLayer(const QString& key, const Json& map)
             continue;
         const QString kind = kvjson::stringOr(it.value(), "t");
         if (kind == u"LB")
-            layer.insert(x + y * size, KtMark{kind, eventText(it.value(), "label")});
+            _putRoomMark(layer, x + y * size,
+                         KtMark{kind, _roomCut(eventText(it.value(), "label"), study_bounds::kMaxLabelChars, false)});
         else if (plain.contains(kind))
-            layer.insert(x + y * size, KtMark{kind, {}});
+            _putRoomMark(layer, x + y * size, KtMark{kind, {}});
     }
 }
 
@@ -525,20 +578,31 @@ void ReviewScreenState::_onAiPro(const Json& jobs)
         _hooks.snack(notice);
 }
 
-void ReviewScreenState::_setFeed(const QString& key, const QString& text)
+void ReviewScreenState::_takeMembers(const Json& event)
 {
-    if (!_feedLines.contains(key) && _feedLines.size() >= study_bounds::kMaxPositions)
-        return;
-    _feedLines.insert(key, eventLines(text.left(study_bounds::kMaxCommentChars)));
+    const Json* members = eventMember(event, "members");
+    if (members && members->is_array() && qsizetype(members->size()) > study_bounds::kMaxMembers) {
+        // Only the members shown are read.
+        _members = review_275::ktParseMembers(
+            Json(members->begin(), members->begin() + study_bounds::kMaxMembers));
+        _tellBound(KtBound::members);
+    } else {
+        _members = review_275::ktParseMembers(members ? *members : Json());
+    }
+    for (review_275::KtMember& member : _members)
+        member.name = _roomCut(member.name, study_bounds::kMaxNameChars);
 }
 
 void ReviewScreenState::_appendKaiwa(const QString& by, const QString& text)
 {
-    _kaiwaLines.append(by + u"："_s + text);
-    _kaiwaPicks.append(KvReportPick{by, text});
+    const QString name = _roomCut(by, study_bounds::kMaxNameChars);
+    const QString line = _roomCut(text, study_bounds::kMaxTalkChars);
+    _kaiwaLines.append(name + u"："_s + line);
+    _kaiwaPicks.append(KvReportPick{name, line});
     // The oldest lines go; a pick moves with its line.
     const qsizetype over = _kaiwaLines.size() - study_bounds::kMaxTalkLines;
     if (over > 0) {
+        _tellBound(KtBound::talk);
         _kaiwaLines.remove(0, over);
         _kaiwaPicks.remove(0, over);
         if (_kaiwaPicked)

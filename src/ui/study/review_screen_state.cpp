@@ -88,6 +88,7 @@ void ReviewScreenState::initState()
         _eventSub = connect(_client.get(), &KentouClient::events, this, &ReviewScreenState::_onEvent, q);
         _errorSub = connect(_client.get(), &KentouClient::errors, this, &ReviewScreenState::_onError, q);
         _deniedSub = connect(_client.get(), &KentouClient::denied, this, &ReviewScreenState::_onDenied, q);
+        _endedSub = connect(_client.get(), &KentouClient::ended, this, &ReviewScreenState::_onLineEnded, q);
         if (!_args.asInvitee)
             _connectKentou();
     }
@@ -103,7 +104,8 @@ void ReviewScreenState::dispose()
     _movesTimer.cancel();
     _finishTimer.cancel();
     _permTimer.cancel();
-    for (QMetaObject::Connection* sub : {&_signalSub, &_eventSub, &_errorSub, &_deniedSub})
+    _joinWait.cancel();
+    for (QMetaObject::Connection* sub : {&_signalSub, &_eventSub, &_errorSub, &_deniedSub, &_endedSub})
         disconnect(*sub);
     if (_client)
         _client->close();
@@ -344,8 +346,17 @@ ReviewScreenState::Layer& ReviewScreenState::_layerOf(const QString& key)
 
 void ReviewScreenState::_connectKentou()
 {
-    if (_client)
-        _client->connect(_args.gid, _args.phase.value_or(QString()), _args.loginToken.value_or(QString()), _args.uid);
+    if (!_client)
+        return;
+    _client->connect(_args.gid, _args.phase.value_or(QString()), _args.loginToken.value_or(QString()), _args.uid);
+    // The link waits for the room as long as it lasts; the member hears that it is slow
+    // and may leave at any time.
+    _joinWait = Clock::current().singleShot(kJoinWaitMs, this, [this] {
+        if (_gone() || _joined || _deniedShown || _roomGone())
+            return;
+        _notice = kRoomSilentText;
+        _changed();
+    });
 }
 
 void ReviewScreenState::_ensureMovesLoaded(int attempt)

@@ -118,6 +118,14 @@ class ReviewScreenState : public QObject {
 public:
     using Layer = QMap<int, KtMark>;  // point index x + y × size → mark
 
+    // The message line says so when the room has not answered the join for this long.
+    static constexpr qint64 kJoinWaitMs = 10'000;
+    static inline const QString kRoomSilentText =
+        QStringLiteral("検討室からの応答がまだありません。このままお待ちいただくか、画面を閉じてください。");
+    // What a text posted after the room's link ended meets; it stays in the composer.
+    static inline const QString kRoomGoneText =
+        QStringLiteral("検討室との接続が切れているため、投稿できません。入力した文は入力欄に残してあります。");
+
     explicit ReviewScreenState(ReviewScreenArgs args, ReviewScreenHooks hooks = {}, QObject* parent = nullptr);
     ~ReviewScreenState() override;
 
@@ -183,11 +191,31 @@ public:
     void _onEvent(const Json& event);
     void _onError(const QString& text);
     void _onDenied(const QString& text);
+    // The room's socket ended: the member reads why, and nothing more is posted.
+    void _onLineEnded(const QString& text);
+    // The room's link has ended (or never opened): what is posted would reach nobody.
+    bool _roomGone() const;
     void _applyOp(const Json& op);
     void _hydrateSymbols(const Json& symbols);
     void _hydrateLayer(const QString& key, const Json& map);
     std::optional<int> _ptIdx(const Json& value) const;
     void _onAiPro(const Json& jobs);
+
+    // What the room makes the screen hold, within the study's bounds (review_room_bounds.cpp).
+    // Each reader cuts or drops what lies beyond a bound and tells the member so on the
+    // message line.
+    enum class KtBound { cut, text, lines, marks, talk, members, id, snapshot };
+    void _tellBound(KtBound bound);
+    // A text of the room within `limit` characters, else its first ones (a character
+    // outside the BMP never split) and, when `marked`, the cut mark.
+    QString _roomCut(const QString& text, qsizetype limit, bool marked = true);
+    // The comment of the position `key` ("R:<n>", or a line's id) as the study keeps it,
+    // its feed lines set when `feed`; none when the study holds all the room's text it may,
+    // and the position keeps what it had.
+    std::optional<QString> _keepRoomText(const QString& key, const QString& text, bool feed = true);
+    // A mark the room puts in a layer; refused when the study holds all the marks it may.
+    void _putRoomMark(Layer& layer, int idx, const KtMark& mark);
+    void _takeRoomMark(Layer& layer, int idx);
 
     // The board: what it shows and what each gesture on it does. Gestures take display
     // points (turned for white's side); the handlers take board points.
@@ -405,7 +433,17 @@ public:
     bool _mailRefsSending = false;
     bool _mailRefsAsked = false;
 
+    // The room's text held by position ("R:<n>" or a line's id), as _keepRoomText counts
+    // it, and in all; the marks the room has put, in all.
+    QHash<QString, qsizetype> _roomTextOf;
+    qsizetype _roomText = 0;
+    qsizetype _roomMarks = 0;
+    // The member has read that older talk lines are let go.
+    bool _talkToldFull = false;
+
     bool _deniedShown = false;
+    // The room's joined answer has come.
+    bool _joined = false;
     bool _aiOn = false;
     int _aiProRunning = 0;
     std::optional<qint64> _aiProDoneId;
@@ -424,8 +462,9 @@ private:
     void _onJoined(const Json& event);
     void _applySnapshot(const Json& snapshot);
     void _onVariationAdded(const Json& event, bool byMe);
-    void _setFeed(const QString& key, const QString& text);
     void _appendKaiwa(const QString& by, const QString& text);
+    // The member list of a joined answer or a "members" event.
+    void _takeMembers(const Json& event);
     void _undoMenuPending();
     void _takePredicate(const KtPredChoice& choice);
     void _stanceLevel(const QStringList& titles, const QList<QStringList>& levels);
@@ -443,6 +482,9 @@ private:
     QMetaObject::Connection _eventSub;
     QMetaObject::Connection _errorSub;
     QMetaObject::Connection _deniedSub;
+    QMetaObject::Connection _endedSub;
+    // Tells the member when the room has not answered the join for a while.
+    Timer _joinWait;
     Timer _movesTimer;
     Timer _finishTimer;
 };

@@ -1,7 +1,10 @@
 #include "localservice/study_member.h"
 #include "net/api/kv_relogin.h"
 #include "net/study/kentou_client.h"
+#include "net/study/study_bounds.h"
 #include "support/await_outcome.h"
+#include "support/hostile_peer.h"
+#include "support/spin_until.h"
 #include "support/json_compare.h"
 #include "support/study_rig.h"
 #include "support/test_registry.h"
@@ -25,6 +28,8 @@ QString studyRefusedUrl()
     probe.close();
     return u"ws://127.0.0.1:%1/kentou"_s.arg(port);
 }
+
+const QString kStudyLost = u"検討室との接続が切れました。検討を続けるには、画面を閉じて入り直してください。"_s;
 
 // Lets socket events that would follow a wrong step arrive before the test looks.
 void studySettle()
@@ -293,25 +298,95 @@ private slots:
         QCOMPARE(probe.log.size(), seen);
     }
 
-    // A room that never answers the join: after the limit the member reads that it could
-    // not be reached, and the link is over.
-    void silentRoomEndsTheLink()
+    // A room that never answers the join keeps the link however long it takes: nothing
+    // reaches the streams, and the member's requests still reach the room.
+    void silentRoomKeepsTheLink()
     {
         const QString game = _rig->newGame();
         studies().faults(game).silentJoins = 1;
         KentouClient client(studyUrl(*_rig));
         StudyProbe probe(client);
         client.connect(game, QString(), _rig->watcherToken, _rig->watcher.name);
-        QVERIFY(waitUntil([&] { return studies().lines(game) == 0 && studies().joins(game) == 1; }));
-        _rig->clock->advance(KentouClient::kJoinLimitMs - 1);
+        QVERIFY(waitUntil([&] { return studies().joins(game) == 1; }));
+        _rig->clock->advance(10 * 60000);
         studySettle();
         QVERIFY(probe.log.isEmpty());
-        _rig->clock->advance(1);
-        QVERIFY(waitUntil([&] { return !probe.log.isEmpty(); }));
-        QCOMPARE(probe.log, QStringList({u"error:"_s + kUnreachable}));
+        QVERIFY(!client.lineEnded());
         client.acquire();
+        QVERIFY(waitUntil([&] { return !probe.log.isEmpty(); }));
+        QCOMPARE(probe.log, QStringList({u"error:先に入室してください。"_s}));
+    }
+
+    // A room that answers the join 15 s late is joined, and what the member sends then
+    // reaches it.
+    void lateRoomIsJoined()
+    {
+        HostileWsPeer room;
+        QVERIFY(room.listening());
+        KentouClient client(room.url(u"/kentou"_s));
+        StudyProbe probe(client);
+        client.connect(u"1001"_s, QString(), QString(), u"観戦者"_s);
+        QVERIFY(spinUntil([&] { return room.receivedCount() == 1; }));
+        _rig->clock->advance(15000);
         studySettle();
-        QCOMPARE(studies().received(game).size(), 1);
+        QVERIFY(probe.log.isEmpty());
+        room.send(R"({"type":"joined","role":"watch"})");
+        QVERIFY(waitUntil([&] { return !probe.events("joined").isEmpty(); }));
+        QCOMPARE(client.role(), u"watch"_s);
+        client.kaiwa(u"遅れて失礼"_s);
+        QVERIFY(spinUntil([&] { return room.receivedCount() == 2; }));
+        QCOMPARE(room.received().last(), uR"({"type":"kaiwa","text":"遅れて失礼"})"_s);
+        QCOMPARE(probe.of("error"), QStringList());
+    }
+
+    // However the room's socket ends, what the room sent before is read first, and then the
+    // link says why it ended; later requests go nowhere.
+    void endsAreTold_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("text");
+        const QString again = u"検討を続けるには、画面を閉じて入り直してください。"_s;
+        QTest::newRow("closed") << u"close"_s << kStudyLost;
+        QTest::newRow("a frame that is not UTF-8")
+            << u"utf8"_s << u"検討室から読めないデータが届いたため、接続が切れました。"_s + again;
+        QTest::newRow("a frame beyond the limit")
+            << u"huge"_s << u"検討室から大きすぎるデータが届いたため、接続が切れました。"_s + again;
+        QTest::newRow("more than a room sends")
+            << u"flood"_s << u"検討室から多すぎるデータが届いたため、接続を切りました。"_s + again;
+    }
+    void endsAreTold()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, text);
+        HostileWsPeer room;
+        QVERIFY(room.listening());
+        KentouClient client(room.url(u"/kentou"_s));
+        StudyProbe probe(client);
+        client.connect(u"1001"_s, QString(), QString(), u"観戦者"_s);
+        QVERIFY(spinUntil([&] { return room.receivedCount() == 1; }));
+        const QByteArray talk = R"({"type":"kaiwa","by":"a","text":"b"})";
+        room.send(talk);
+        room.send(talk);
+        if (how == u"close") {
+            room.closeWith(1000);
+        } else if (how == u"utf8") {
+            room.send("{\"type\":\"kaiwa\",\"by\":\"a\",\"text\":\"\xc3\x28\"}");
+        } else if (how == u"huge") {
+            room.send(QByteArray(study_bounds::kMaxFrameBytes + 1, ' '));
+        } else {
+            // Sent as fast as the socket takes them: far more wait than the link reads in a turn.
+            room.stream(int(study_bounds::kMaxWaitingFrames) * 5, [talk](int) { return talk; });
+        }
+        QVERIFY(waitUntil([&] { return !probe.of("ended").isEmpty(); }, 20000));
+        QVERIFY(client.lineEnded());
+        QCOMPARE(probe.of("ended"), QStringList{text});
+        QCOMPARE(probe.log.last(), u"ended:"_s + text);
+        if (how != u"flood")
+            QCOMPARE(probe.events("kaiwa").size(), 2);
+        QVERIFY(probe.events("kaiwa").size() < study_bounds::kMaxWaitingFrames * 5);
+        client.kaiwa(u"届かない"_s);
+        studySettle();
+        QCOMPARE(room.receivedCount(), 1);
     }
 
     // A lost line is not joined again: later requests go nowhere, and the streams only
@@ -332,7 +407,8 @@ private slots:
         studySettle();
         QCOMPARE(studies().joins(game), 1);
         QCOMPARE(studies().received(game).size(), 1);
-        QCOMPARE(probe.log.mid(seen), QStringList({u"error:"_s + kUnreachable}));
+        QCOMPARE(probe.log.mid(seen), QStringList({u"error:"_s + kUnreachable, u"ended:"_s + kStudyLost}));
+        QVERIFY(client.lineEnded());
     }
 
     // A room that cannot be reached is said once.
@@ -343,9 +419,10 @@ private slots:
         client.connect(u"1001"_s, QString(), u"t"_s, u"観戦者"_s);
         client.kaiwa(u"届かない"_s);
         QVERIFY(waitUntil([&] { return !probe.log.isEmpty(); }));
-        _rig->clock->advance(KentouClient::kJoinLimitMs);
+        _rig->clock->advance(60000);
         studySettle();
         QCOMPARE(probe.log, QStringList({u"error:"_s + kUnreachable}));
+        QVERIFY(client.lineEnded());
     }
 };
 

@@ -194,6 +194,8 @@ private slots:
         passes("members", "event", kReaderFrames[6]);
         passes("ai_pro", "event", kReaderFrames[7]);
         passes("type after the fields", "event", uR"({"moves":[],"type":"moves"})"_s);
+        // Texts are held by the frame alone: their readers cut them.
+        passes("a long text", "event", u"{\"type\":\"kaiwa\",\"by\":\"a\",\"text\":\""_s + QString(60001, u'a') + u"\"}"_s);
         const auto dropped = [](const char* name, const QString& frame) { QTest::newRow(name) << frame << QString(); };
         dropped("unknown type", uR"({"type":"pong"})"_s);
         dropped("type of another kind", uR"({"type":["op"]})"_s);
@@ -203,7 +205,7 @@ private slots:
         dropped("a real beyond the doubles", uR"({"type":"op","op":1e400})"_s);
         dropped("an unanswered reply", uR"({"type":"ai_pro_reply","req":1})"_s);
         dropped("too deep", uR"({"type":"op","op":)"_s + QString(40, u'[') + QString(40, u']') + u"}"_s);
-        dropped("too long a text", u"{\"type\":\"kaiwa\",\"by\":\"a\",\"text\":\""_s + QString(60001, u'a') + u"\"}"_s);
+
         dropped("too long a list",
                 uR"({"type":"moves","moves":[)"_s + QStringList(8001, u"0"_s).join(u',') + u"]}"_s);
     }

@@ -1,4 +1,5 @@
 #include "net/study/ref_tree.h"
+#include "net/study/study_bounds.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -226,6 +227,36 @@ private slots:
         QCOMPARE(tree.node(u"v3003"_s)->levels(), (std::array<int, 4>{2, 1, 2, 0}));
         QCOMPARE(tree.root().position(), 0);
         QCOMPARE(tree.root().levels(), (std::array<int, 4>{}));
+    }
+
+    // The tree takes lines up to its bounds on lines and on moves, whichever way they come,
+    // and refuses more; a line cut short gives its moves back.
+    void boundsHold()
+    {
+        RefTree lines;
+        for (qsizetype i = 0; i < study_bounds::kMaxRefLines; ++i)
+            QVERIFY(lines.addVariation(u"R"_s, {}, std::nullopt).ok);
+        const RefTreeAnswer byCounter = lines.addVariation(u"R"_s, {}, std::nullopt);
+        const RefTreeAnswer byId = lines.addNodeWithId(u"x"_s, u"R"_s, {}, {}, std::nullopt);
+        QVERIFY(!byCounter.ok && byCounter.full && !byId.ok && byId.full);
+        QCOMPARE(byId.error, u"参考図が多すぎるため、これ以上は加えられません"_s);
+        QCOMPARE(lines.nodes().size(), study_bounds::kMaxRefLines + 1);
+        QVERIFY(lines.addNodeWithId(u"v1"_s, u"R"_s, {}, {}, std::nullopt).ok);  // known: nothing added
+        QVERIFY(!lines.addVariation(u"nowhere"_s, {}, std::nullopt).full);
+
+        RefTree moves;
+        const QList<Json> line(study_bounds::kMaxLineMoves, Json::array({"B", 3, 3}));
+        const qsizetype fit = study_bounds::kMaxTreeMoves / study_bounds::kMaxLineMoves;
+        for (qsizetype i = 0; i < fit; ++i)
+            QVERIFY(moves.addVariation(u"R"_s, line, std::nullopt).ok);
+        QCOMPARE(moves.moveCount(), fit * study_bounds::kMaxLineMoves);
+        QVERIFY(moves.addNodeWithId(u"w"_s, u"R"_s, line.mid(0, study_bounds::kMaxTreeMoves - moves.moveCount()), {},
+                                    std::nullopt).ok);
+        QVERIFY(moves.addVariation(u"R"_s, line.mid(0, 1), std::nullopt).full);
+        QVERIFY(moves.addVariation(u"R"_s, {}, std::nullopt).ok);
+        moves.truncateVariation(u"v1"_s, 10);
+        QCOMPARE(moves.moveCount(), study_bounds::kMaxTreeMoves - study_bounds::kMaxLineMoves + 10);
+        QVERIFY(moves.addVariation(u"R"_s, line.mid(0, 100), std::nullopt).ok);
     }
 };
 

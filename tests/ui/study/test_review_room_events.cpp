@@ -45,6 +45,9 @@ QString eventsField(const ReviewScreenState& s, const QString& name, const QStri
         {u"aiProOn"_s, QString::number(s._aiProOn)},
         {u"joinNotice"_s, s._joinNotice},
         {u"members"_s, members.join(u' ')},
+        {u"memberCount"_s, QString::number(s._members.size())},
+        {u"lastMember"_s, s._members.isEmpty() ? QString() : s._members.last().name},
+        {u"roomMarks"_s, QString::number(s._roomMarks)},
         {u"tab"_s, QString::number(s._tab)},
         {u"toKaiwa"_s, QString::number(s._toKaiwa)},
         {u"composer"_s, s._composer},
@@ -125,7 +128,7 @@ private slots:
         row("refused snapshot applies the grants only", u"marks"_s,
             uR"([{"type":"joined","role":"watch","snapshot":{"game":{"size":30,"moves":[]},"symbols":{"1,1":{"t":"CR"}},"kaiwa":[{"by":"甲","text":"x"}]}}])"_s,
             {u"watchOnly=1"_s, u"tab=5"_s, u"realMoves=40"_s, u"line:v1=4/"_s, u"layers=R:40:1,1=CR/ 2,2=SQ/"_s,
-             u"kaiwa="_s});
+             u"kaiwa="_s, u"notice=検討室から届いた検討の内容を読めませんでした。"_s});
         row("snapshot marks by position", u"marks"_s,
             uR"([{"type":"joined","snapshot":{"game":{"size":9},"symbols":{"pos":{"R:5":{"symbols":{"1,2":{"t":"TR"},"3,3":{"t":"LB","label":"A"},"9,0":{"t":"CR"},"1,x":{"t":"CR"},"1,2,3":{"t":"CR"},"2,2":{"t":"ZZ"},"4,4":"CR","0,0":{"t":"SH"},"-1,0":{"t":"CR"}}},"v1":{"symbols":{"0,1":{"t":"MA"}}},"bad":5}}}}])"_s,
             {u"layers=R:5:0,0=SH/ 1,2=TR/ 3,3=LB/A; v1:0,1=MA/"_s});
@@ -204,6 +207,39 @@ private slots:
              u"followSelNums=2,0"_s});
         row("own view", {}, uR"([{"type":"op","op":{"act":"kt96","sub":"view","by":"太郎","cursor":3}}])"_s,
             {u"followOn=0"_s});
+        // What lies beyond the study's bounds is cut (with the cut mark) or left out, and
+        // the member reads which.
+        const QString cut = u"…（以下略）"_s;
+        const QString cutNotice = u"notice=検討室から届いた長すぎる文や手順は、途中までを表示しています。"_s;
+        const QString idNotice = u"notice=検討室から届いた読めない参考図を読み飛ばしました。"_s;
+        row("a long talk line", {},
+            u"[{\"type\":\"kaiwa\",\"by\":\""_s + QString(101, u'n') + u"\",\"text\":\""_s + QString(1001, u'x') + u"\"}]"_s,
+            {u"kaiwa="_s + QString(100, u'n') + cut + u"："_s + QString(1000, u'x') + cut, cutNotice});
+        row("a long comment", {}, u"[{\"type\":\"comment_set\",\"move_no\":3,\"text\":\""_s + QString(20001, u'a') + u"\"}]"_s,
+            {u"comment:3="_s + QString(20000, u'a') + cut, u"feed:R:3="_s + QString(20000, u'a') + cut, cutNotice});
+        row("a comment of many lines", {},
+            u"[{\"type\":\"comment_set\",\"move_no\":3,\"text\":\""_s + u"a\\n"_s.repeated(600) + u"\"}]"_s,
+            {u"feed:R:3="_s + u"a|"_s.repeated(499) + u"a"_s + cut, u"comment:3="_s + u"a\n"_s.repeated(499) + u"a"_s + cut,
+             cutNotice});
+        row("a line of a long id", {},
+            u"[{\"type\":\"variation_added\",\"id\":\""_s + QString(65, u'v') + u"\",\"moves\":[],\"by\":\"花子\"}]"_s,
+            {u"line:"_s + QString(65, u'v') + u"=none"_s, u"theme=R"_s, idNotice});
+        row("a line of too many moves", {},
+            uR"([{"type":"variation_added","id":"v3","moves":[)"_s + u"[\"B\",0,0],"_s.repeated(2501).chopped(1)
+                + uR"(],"by":"花子"}])"_s,
+            {u"line:v3=2500/"_s, u"theme=v3"_s, cutNotice});
+        row("shortening a line of a long id", {},
+            u"[{\"type\":\"variation_deleted\",\"id\":\""_s + QString(65, u'v') + u"\",\"from_move\":0}]"_s,
+            {u"line:v1=4/"_s, idNotice});
+        row("a comment of a long line id", {},
+            u"[{\"type\":\"ref_comment_set\",\"ref_id\":\""_s + QString(65, u'v') + u"\",\"text\":\"x\"}]"_s,
+            {u"feed:"_s + QString(65, u'v') + u"=none"_s, idNotice});
+        row("a long label and a long mark kind", {},
+            uR"([{"type":"op","op":{"act":"label","point":[4,4],"label":"ABCDEFGHIJ"}},{"type":"op","op":{"act":"mark","t":"TRTRTRTRTR","points":[[1,1]]}}])"_s,
+            {u"layers=R:40:1,1=TRTRTRTR/ 4,4=LB/ABCDEFGH"_s, u"roomMarks=2"_s, cutNotice});
+        row("too many members", {},
+            uR"([{"type":"members","members":[)"_s + u"{\"name\":\"甲\"},"_s.repeated(1000) + u"{\"name\":\"乙\"}]}]"_s,
+            {u"memberCount=1000"_s, u"lastMember=甲"_s, u"notice=メンバーが多すぎるため、1000 人までを表示しています。"_s});
         row("joint AI notices", {},
             uR"([{"type":"ai_pro","jobs":[{"id":1,"status":"running"},{"id":2,"status":"done"}]},
                  {"type":"ai_pro","jobs":[{"id":1,"status":"done"},{"id":2,"status":"done"},{"id":3,"status":"queued"},{"id":4,"status":"queued"}]},
