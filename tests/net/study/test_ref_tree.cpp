@@ -203,9 +203,12 @@ private slots:
         loaded.addVariation(u"R"_s, {}, std::nullopt);
         loaded.truncateVariation(u"v1"_s, 0);
         loaded.truncateVariation(u"v1"_s, 0);
+        loaded.addVariation(u"R"_s, {Json::array({"B", 2, 2}), Json::array({"W", 3, 3})}, std::nullopt);
         shown = std::move(loaded);
         QCOMPARE(shown.edits(), quint64(3));
-        QCOMPARE(shown.nodes().size(), 2);
+        QCOMPARE(shown.nodes().size(), 3);
+        // The replaced tree's moves are what its bound counts from.
+        QCOMPARE(shown.moveCount(), 2);
     }
 
     // Each line keeps its place among its siblings and the places of its first four
