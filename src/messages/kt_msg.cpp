@@ -26,3 +26,28 @@ QString KtMsg::saiseiTitle(const QString& name)
 {
     return ktTitle(name, u"再生画面"_s);
 }
+
+QString KtMsg::roomCutNotice()
+{
+    return u"検討室から届いた長すぎる文や手順は、途中までを表示しています。"_s;
+}
+
+QString KtMsg::roomTextFullNotice()
+{
+    return u"検討の文章が多すぎるため、これより後に届いた文章は表示できません。"_s;
+}
+
+QString KtMsg::roomLinesFullNotice()
+{
+    return u"参考図が多すぎるため、これより後に届いた参考図は表示できません。"_s;
+}
+
+QString KtMsg::roomMarksFullNotice()
+{
+    return u"印が多すぎるため、これより後に届いた印は表示できません。"_s;
+}
+
+QString KtMsg::roomLineUnreadNotice()
+{
+    return u"検討室から届いた読めない参考図を読み飛ばしました。"_s;
+}

@@ -1,6 +1,7 @@
 #include "ui/replay/replay_screen_state.h"
 
 #include "engine/go_rules.h"
+#include "messages/kt_msg.h"
 #include "net/ai/kv_ai_client.h"
 #include "net/ai/kv_ai_state.h"
 #include "net/study/kentou_client.h"
@@ -544,43 +545,79 @@ void ReplayScreenState::_onClientEvent(const Json& event)
     KentouSession* session = _args.session;
     if (*type == "variation_added") {
         const Json* id = kvjson::member(event, "id");
-        // A study holds so many lines of so many moves; a line beyond that is not taken.
-        if (!id || !id->is_string() || !session || session->tree.nodes().size() > study_bounds::kMaxRefLines)
+        if (!id || !id->is_string() || !session)
             return;
-        const std::optional<QString> parent = kvjson::textFormOrNone(replayPart(event, "parent"));
+        const QString figure = kvjson::toQString(id->get<std::string>());
+        const QString parent = kvjson::textFormOrNone(replayPart(event, "parent")).value_or(kReplayRoot);
+        // An id beyond what a line's id can be names no line: passed over, and told.
+        if (figure.size() > study_bounds::kMaxIdChars || parent.size() > study_bounds::kMaxIdChars)
+            return _tell(KtMsg::roomLineUnreadNotice());
+        bool cut = false;
         QList<Json> moves;
         const Json list = replayPart(event, "moves");
         if (list.is_array())
             for (const Json& move : list)
-                if (move.is_array() && moves.size() < study_bounds::kMaxLineMoves)
+                if (move.is_array()) {
+                    if (moves.size() == study_bounds::kMaxLineMoves) {
+                        cut = true;
+                        break;
+                    }
                     moves.append(move);
+                }
+        QString comment = kvjson::textFormOrNone(replayPart(event, "comment")).value_or(QString());
+        cut = _cutRoomText(comment) || cut;
         const std::optional<qint64> from = num_read::asIntOrNull(replayPart(event, "from_move"));
-        const QString figure = kvjson::toQString(id->get<std::string>());
-        session->tree.addNodeWithId(figure, parent.value_or(kReplayRoot), moves,
-                                    kvjson::textFormOrNone(replayPart(event, "comment")).value_or(QString()),
-                                    from ? std::optional<int>(int(std::clamp<qint64>(*from, -1, INT_MAX))) : std::nullopt);
+        const RefTreeAnswer added = session->tree.addNodeWithId(
+            figure, parent, moves, comment, from ? std::optional<int>(int(std::clamp<qint64>(*from, -1, INT_MAX))) : std::nullopt);
+        const bool own = _posting && kvjson::textOrNone(event, "by") == _args.myName;
+        if (added.full) {
+            // The study holds all the lines it may: the post ends without its figure.
+            if (own)
+                _posting = false;
+            return _tell(KtMsg::roomLinesFullNotice());
+        }
         // The own figure came back: the post ends and the figure shows to its end.
-        if (_posting && kvjson::textOrNone(event, "by") == _args.myName) {
+        if (own) {
             _posting = false;
             _trial.clear();
             _trialOn = false;
             _textCtrl.clear();
             _refId = figure;
-            _note = u"参考図 "_s + figure + u" を作成しました"_s;
+            _note = cut ? KtMsg::roomCutNotice() : u"参考図 "_s + figure + u" を作成しました"_s;
             _go(_max());
             return;
         }
+        if (cut)
+            _note = KtMsg::roomCutNotice();
         _rebuild();
     } else if (*type == "comment_set") {
         const Json no = replayPart(event, "move_no");
         if (!no.is_number_integer() || !session)
             return;
         const int key = int(std::clamp<qint64>(no.get<qint64>(), INT_MIN, INT_MAX));
-        const QString text = kvjson::textFormOrNone(replayPart(event, "text")).value_or(QString());
-        if (text.size() > study_bounds::kMaxCommentChars
-            || (!session->comments.contains(key) && session->comments.size() >= study_bounds::kMaxComments))
-            return;
+        if (!session->comments.contains(key) && session->comments.size() >= study_bounds::kMaxComments)
+            return _tell(KtMsg::roomTextFullNotice());
+        QString text = kvjson::textFormOrNone(replayPart(event, "text")).value_or(QString());
+        if (_cutRoomText(text))
+            _note = KtMsg::roomCutNotice();
         session->comments[key] = text;
         _rebuild();
     }
+}
+
+// Cuts a text of the room to a comment's length, with the cut mark; true when it was cut.
+bool ReplayScreenState::_cutRoomText(QString& text)
+{
+    const qsizetype limit = study_bounds::kMaxCommentChars;
+    if (text.size() <= limit)
+        return false;
+    text.truncate(text[limit - 1].isHighSurrogate() ? limit - 1 : limit);
+    text += QStringView(study_bounds::kCutMark);
+    return true;
+}
+
+void ReplayScreenState::_tell(const QString& line)
+{
+    _note = line;
+    _changed();
 }

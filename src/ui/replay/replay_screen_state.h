@@ -162,6 +162,8 @@ public:
 private:
     bool _gone() const;
     void _changed();
+    bool _cutRoomText(QString& text);
+    void _tell(const QString& line);
     // The first `_cursor` moves of the line as [colour, x, y].
     QList<Json> _shownMovesAsLists() const;
     int _realLength() const;

@@ -1,6 +1,7 @@
 // What the study room makes the study screen hold: texts cut, and the room's comments and
 // marks counted against the study's bounds, with a line for the member on the message
 // line whenever something is cut or left out.
+#include "messages/kt_msg.h"
 #include "net/study/study_bounds.h"
 #include "ui/study/review_screen_state.h"
 
@@ -30,16 +31,16 @@ void ReviewScreenState::_tellBound(KtBound bound)
 {
     switch (bound) {
     case KtBound::cut:
-        _notice = u"検討室から届いた長すぎる文や手順は、途中までを表示しています。"_s;
+        _notice = KtMsg::roomCutNotice();
         break;
     case KtBound::text:
-        _notice = u"検討の文章が多すぎるため、これより後に届いた文章は表示できません。"_s;
+        _notice = KtMsg::roomTextFullNotice();
         break;
     case KtBound::lines:
-        _notice = u"参考図が多すぎるため、これより後に届いた参考図は表示できません。"_s;
+        _notice = KtMsg::roomLinesFullNotice();
         break;
     case KtBound::marks:
-        _notice = u"印が多すぎるため、これより後に届いた印は表示できません。"_s;
+        _notice = KtMsg::roomMarksFullNotice();
         break;
     case KtBound::talk:
         // Told once: a lively room lets old lines go all the time.
@@ -51,7 +52,7 @@ void ReviewScreenState::_tellBound(KtBound bound)
         _notice = u"メンバーが多すぎるため、"_s + QString::number(kMaxMembers) + u" 人までを表示しています。"_s;
         break;
     case KtBound::id:
-        _notice = u"検討室から届いた読めない参考図を読み飛ばしました。"_s;
+        _notice = KtMsg::roomLineUnreadNotice();
         break;
     case KtBound::snapshot:
         _notice = u"検討室から届いた検討の内容を読めませんでした。"_s;

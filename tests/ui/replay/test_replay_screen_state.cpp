@@ -4,7 +4,9 @@
 #include "net/api/server_addresses.h"
 #include "net/ai/kv_ai_client.h"
 #include "net/ai/kv_ai_state.h"
+#include "messages/kt_msg.h"
 #include "net/study/kentou_client.h"
+#include "net/study/study_bounds.h"
 #include "ui/study/review_screen_state.h"
 #include "support/await_outcome.h"
 #include "support/settle.h"
@@ -539,6 +541,52 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return commentsSeen == 2; }, 5000));
         spinEvents();
         QVERIFY(!session->comments.contains(9));
+    }
+
+    // What the room sends beyond the study's bounds is cut or left out, and the note says so.
+    void roomEventsBeyondBounds_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a long comment") << u"comment"_s;
+        QTest::newRow("a line of too many moves and a long comment") << u"line"_s;
+        QTest::newRow("an id no line can have") << u"id"_s;
+        QTest::newRow("a full study") << u"full"_s;
+    }
+    void roomEventsBeyondBounds()
+    {
+        QFETCH(QString, kind);
+        const std::unique_ptr<KentouSession> session = replaySession(20);
+        ReplayScreenArgs args;
+        args.session = session.get();
+        args.myName = u"taro"_s;
+        auto s = replayState(args);
+        const std::string longText(study_bounds::kMaxCommentChars + 5000, 'a');
+        const Json move = Json::array({"B", 1, 1});
+        if (kind == u"comment") {
+            s->_onClientEvent(Json{{"type", "comment_set"}, {"move_no", 3}, {"text", longText}});
+            QCOMPARE(session->comments.value(3).size(), study_bounds::kMaxCommentChars + 6);
+            QVERIFY(session->comments.value(3).endsWith(u"…（以下略）"_s));
+            QCOMPARE(s->_note, KtMsg::roomCutNotice());
+        } else if (kind == u"line") {
+            s->_onClientEvent(Json{{"type", "variation_added"}, {"id", "v500"}, {"parent", "R"}, {"comment", longText},
+                                   {"moves", Json(std::vector<Json>(study_bounds::kMaxLineMoves + 3, move))}});
+            const RefNode* line = session->tree.node(u"v500"_s);
+            QVERIFY(line);
+            QCOMPARE(line->moves.size(), study_bounds::kMaxLineMoves);
+            QCOMPARE(line->comment.size(), study_bounds::kMaxCommentChars + 6);
+            QCOMPARE(s->_note, KtMsg::roomCutNotice());
+        } else if (kind == u"id") {
+            const qsizetype lines = session->tree.nodes().size();
+            s->_onClientEvent(Json{{"type", "variation_added"}, {"id", "v" + std::string(100, '1')}, {"parent", "R"}});
+            QCOMPARE(session->tree.nodes().size(), lines);
+            QCOMPARE(s->_note, KtMsg::roomLineUnreadNotice());
+        } else {
+            while (session->tree.addVariation(u"R"_s, {}, std::nullopt).ok) {
+            }
+            s->_onClientEvent(Json{{"type", "variation_added"}, {"id", "v9999"}, {"parent", "R"}});
+            QVERIFY(!session->tree.node(u"v9999"_s));
+            QCOMPARE(s->_note, KtMsg::roomLinesFullNotice());
+        }
     }
 
     void aiAnswer_data()
