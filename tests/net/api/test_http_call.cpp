@@ -1,11 +1,16 @@
 #include "localservice/local_service.h"
+#include "net/ai/kv_ai_client.h"
+#include "net/api/api_client.h"
+#include "net/mail/mail_anticipation_client.h"
 #include "net/api/http_call.h"
 #include "support/await_outcome.h"
 #include "support/hostile_peer.h"
 #include "support/raw_http_peer.h"
 #include "support/test_registry.h"
 #include "support/texts.h"
+#include "util/ai/kv_ai_game_ref.h"
 #include "util/async/manual_clock.h"
+#include "util/text/net_error_text_322.h"
 
 #include <QNetworkAccessManager>
 #include <QRegularExpression>
@@ -277,6 +282,57 @@ private slots:
         QThread::msleep(200);
         AWAIT_FAILURE(failure, call);
         QCOMPARE(failure.kind, Failure::Kind::transport);
+        QVERIFY2(cost.withinLimits(0), cost.figures());
+        constexpr qint64 kSlack = 24 * 1024 * 1024;
+        QVERIFY2(api.bodyBytesSent() < http_call::kMaxReplyBytes + kSlack,
+                 qPrintable(QString::number(api.bodyBytesSent())));
+    }
+
+    // Each request with a body that the member makes, answered with a body that never
+    // ends: it ends with the line's failure, worded as every unreachable server is, at
+    // the cost of little more than the bound.
+    void endlessBodyOfEachPost_data()
+    {
+        QTest::addColumn<QString>("post");
+        QTest::newRow("login") << QStringLiteral("login");
+        QTest::newRow("AI home") << QStringLiteral("AI home");
+        QTest::newRow("mail play") << QStringLiteral("mail play");
+    }
+    void endlessBodyOfEachPost()
+    {
+        QFETCH(QString, post);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("must only be called once")));
+        ManualClock clock;
+        ThreadedHttpPeer api([](const RawHttpPeer::Request&) {
+            RawHttpPeer::Answer answer{"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked",
+                                       "{\"name\":\"", qint64(1) << 40};
+            answer.chunked = true;
+            return answer;
+        });
+        QVERIFY(api.listening());
+        const QString base = QString::fromLatin1(api.base());
+        LoopCost cost;
+        QString told;
+        if (post == u"login") {
+            ApiClient client(base);
+            AWAIT_FAILURE(failure, client.login(QStringLiteral("taro"), QStringLiteral("pw")));
+            told = net_error_text_322::netErrorText(failure);
+        } else if (post == u"AI home") {
+            KvAiGameRef game;
+            game.gameId = QStringLiteral("g1");
+            game.kind = QStringLiteral("net");
+            const auto outcome = awaitOutcome(KvAiClient(base, QStringLiteral("t")).home(game));
+            QVERIFY(outcome && outcome->ok() && !outcome->value().ok);
+            told = outcome->value().error;
+        } else {
+            MailAnticipationClient client(base);
+            AWAIT_FAILURE(failure, client.play(7, 1, 3, 3, {}, 10));
+            told = net_error_text_322::netErrorText(failure);
+        }
+        const QString unreachable = post == u"AI home"
+            ? QStringLiteral("コルヴァンのサーバにつながりません。時間をおいて、もう一度お試しください。")
+            : net_error_text_322::kvUnreachableText();
+        QCOMPARE(told, unreachable);
         QVERIFY2(cost.withinLimits(0), cost.figures());
         constexpr qint64 kSlack = 24 * 1024 * 1024;
         QVERIFY2(api.bodyBytesSent() < http_call::kMaxReplyBytes + kSlack,
