@@ -228,7 +228,9 @@ private slots:
         QFETCH(bool, numbered);
         HostileGameRig game;
         QVERIFY(game.joined());
-        constexpr int kStreamed = 133400;
+        // As many as a hostile stream sent in a second; a slow build streams three times
+        // the bound.
+        constexpr int kStreamed = kSlowBuildFactor > 1 ? 3 * int(game_bounds::kGameMoves) : 133'400;
         const QString told = u"手数が上限の%1手を超えました。これより先の手は棋譜に記録されません。"_s.arg(
             game_bounds::kGameMoves);
         QSignalSpy notices(&game.session, &GameSession::info);
