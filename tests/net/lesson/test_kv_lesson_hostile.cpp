@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -54,29 +55,36 @@ private slots:
         QFETCH(qsizetype, count);
         QFETCH(bool, full);
         QFETCH(qsizetype, read);
-        ManualClock clock;
-        HostileReplies peer;
-        QVERIFY(peer.listening());
-        KvLessonClient client(peer.base(), QStringLiteral("t"));
         const QByteArray reply = lessonMonth(count, full);
-        LoopCost cost;
-        {
-            std::optional<Outcome<KvLessonAnswer>> outcome = peer.serve(reply, [&] { return client.slotsOf(202501); });
-            QVERIFY(outcome && outcome->ok());
-            const KvLessonAnswer& answer = outcome->value();
-            if (read < 0) {
-                QVERIFY(!answer.ok());
-                QCOMPARE(answer.error(), kLessonHostileFailure);
-            } else {
-                QVERIFY2(answer.ok(), qPrintable(answer.error()));
-                // What the screen does with it, in one turn: the rows taken, the answer let go.
-                const QList<Json> rows = answer.rows("slots");
-                outcome.reset();
-                QCOMPARE(rows.size(), read);
-            }
+        // Turns are timed on this thread's processor time, which a busy machine still
+        // sways: the figure is the median of a few samples, each with a fresh client.
+        constexpr int kSamples = 3;
+        QList<double> turns;
+        for (int sample = 0; sample < kSamples; ++sample) {
+            ManualClock clock;
+            HostileReplies peer;
+            QVERIFY(peer.listening());
+            KvLessonClient client(peer.base(), QStringLiteral("t"));
+            // What the screen does with the answer in the turn it arrives: the rows taken
+            // (or the failure's text), the answer let go.
+            QObject screen;
+            const auto taken = peer.serve(reply, [&] {
+                return client.slotsOf(202501).map(&screen, [](const KvLessonAnswer& answer) {
+                    return answer.ok() ? std::pair(answer.rows("slots").size(), QString())
+                                       : std::pair(qsizetype(-1), answer.error());
+                });
+            });
+            QVERIFY(taken && taken->ok());
+            QCOMPARE(taken->value().first, read);
+            if (read < 0)
+                QCOMPARE(taken->value().second, kLessonHostileFailure);
+            const LoopCost& cost = peer.cost();
+            qInfo("%.1f MB: %s", double(reply.size()) / (1024 * 1024), cost.figures().constData());
+            QVERIFY2(cost.residentGrowthMb() <= LoopCost::kGrowthLimitMb, cost.figures());
+            turns << cost.longestTurnMs();
         }
-        qInfo("%.1f MB", double(reply.size()) / (1024 * 1024));
-        QVERIFY2(cost.withinLimits(0), cost.figures());
+        const double turn = LoopCost::median(turns);
+        QVERIFY2(turn <= LoopCost::kTurnFloorMs, QByteArray::number(turn, 'f', 1) + " ms");
     }
 };
 
