@@ -17,6 +17,11 @@ QString SessionMsg::gameGone()
     return u"この対局は終了しています。対局室へ戻ります。"_s;
 }
 
+QString SessionMsg::movesBeyondBound(qsizetype bound)
+{
+    return u"手数が上限の%1手を超えました。これより先の手は棋譜に記録されません。"_s.arg(bound);
+}
+
 QString SessionMsg::relayChecking()
 {
     return u"記録係が結果を確かめております。しばらくお待ちください。"_s;

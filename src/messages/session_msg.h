@@ -13,6 +13,8 @@ public:
     static QString timeoutReported();
     // The game is over or gone; the member goes back to the room.
     static QString gameGone();
+    // The server sent more moves than a game holds (`bound`): the record keeps the first.
+    static QString movesBeyondBound(qsizetype bound);
 
     // A relay game: the recorder is checking the result.
     static QString relayChecking();

@@ -231,6 +231,16 @@ public:
             pump(c);
         });
     }
+    // One text frame for each of `texts`, in order, handed over at once: a burst whose
+    // making costs the client's thread nothing.
+    void send(const QList<QByteArray>& texts)
+    {
+        QMetaObject::invokeMethod(&_context, [this, texts] {
+            if (!_connections.empty())
+                for (const QByteArray& utf8 : texts)
+                    queueText(*_connections.back(), utf8);
+        });
+    }
     // Cuts the newest connection without a closing handshake.
     void drop()
     {

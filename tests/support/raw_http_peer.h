@@ -21,6 +21,9 @@ public:
         QByteArray body;    // sent as it is
         qint64 filler = 0;  // then this many bytes of 'x'
         bool close = false; // close the connection after the body (a body without length)
+        // Body and filler go out as chunks (the head names the coding); with `close`, the
+        // connection closes before the last chunk, cutting the body short.
+        bool chunked = false;
 
         static Answer json(int status, const QByteArray& body)
         {
@@ -71,6 +74,7 @@ private:
         qsizetype bodyAt = 0;
         qint64 fillerLeft = 0;
         bool closeWhenDone = false;
+        bool chunked = false;
         bool sending() const { return bodyAt < body.size() || fillerLeft > 0; }
     };
 
@@ -112,6 +116,7 @@ private:
             c.bodyAt = 0;
             c.fillerLeft = answer.filler;
             c.closeWhenDone = answer.close;
+            c.chunked = answer.chunked;
             pump(c);
         }
     }
@@ -124,15 +129,20 @@ private:
         while (c.socket && c.sending() && c.socket->bytesToWrite() < 4 * chunk.size()) {
             if (c.bodyAt < c.body.size()) {
                 const qsizetype n = qMin<qsizetype>(c.body.size() - c.bodyAt, chunk.size());
-                c.socket->write(c.body.constData() + c.bodyAt, n);
+                writeBody(c, c.body.constData() + c.bodyAt, n);
                 c.bodyAt += n;
                 _sent += n;
                 continue;
             }
             const qint64 n = qMin<qint64>(c.fillerLeft, chunk.size());
-            c.socket->write(chunk.constData(), n);
+            writeBody(c, chunk.constData(), n);
             c.fillerLeft -= n;
             _sent += n;
+        }
+        if (c.socket && c.chunked && !c.sending()) {
+            if (!c.closeWhenDone)
+                c.socket->write("0\r\n\r\n");
+            c.chunked = false;
         }
         if (c.socket && !c.sending() && c.closeWhenDone && c.socket->bytesToWrite() == 0)
             c.socket->disconnectFromHost();
@@ -140,8 +150,60 @@ private:
             takeRequests(c);
     }
 
+    static void writeBody(Connection& c, const char* data, qint64 n)
+    {
+        if (c.chunked)
+            c.socket->write(QByteArray::number(n, 16) + "\r\n");
+        c.socket->write(data, n);
+        if (c.chunked)
+            c.socket->write("\r\n");
+    }
+
     Responder _responder;
     QTcpServer _server;
     QList<Request> _requests;
     qint64 _sent = 0;
+};
+
+#include <QThread>
+#include <QMetaObject>
+
+// A RawHttpPeer on a thread of its own: it writes as fast as the loopback takes the
+// bytes, whatever the client's thread is doing.
+class ThreadedHttpPeer {
+public:
+    explicit ThreadedHttpPeer(RawHttpPeer::Responder responder)
+    {
+        _thread.start();
+        _context.moveToThread(&_thread);
+        QMetaObject::invokeMethod(
+            &_context,
+            [this, responder] {
+                _peer = std::make_unique<RawHttpPeer>(responder);
+                if (_peer->listen(QHostAddress::LocalHost))
+                    _base = _peer->base();
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    ~ThreadedHttpPeer()
+    {
+        QMetaObject::invokeMethod(&_context, [this] { _peer.reset(); }, Qt::BlockingQueuedConnection);
+        _thread.quit();
+        _thread.wait();
+    }
+    bool listening() const { return !_base.isEmpty(); }
+    QByteArray base() const { return _base; }
+    qint64 bodyBytesSent()
+    {
+        qint64 sent = 0;
+        QMetaObject::invokeMethod(&_context, [this, &sent] { sent = _peer->bodyBytesSent(); },
+                                  Qt::BlockingQueuedConnection);
+        return sent;
+    }
+
+private:
+    QThread _thread;
+    QObject _context;
+    std::unique_ptr<RawHttpPeer> _peer;
+    QByteArray _base;
 };

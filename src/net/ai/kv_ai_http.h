@@ -2,6 +2,7 @@
 
 #include "net/api/http_call.h"
 #include "util/ai/kv_ai_answer.h"
+#include "util/ai/kv_ai_bounds.h"
 #include "util/async/pending.h"
 #include "util/json/json_bounded.h"
 
@@ -18,9 +19,8 @@ class KvAiHttp {
 public:
     static constexpr qint64 kPostLimitMs = 20'000;
     static constexpr qint64 kGetLimitMs = 15'000;
-    // A job's answer holds far more values than other replies (a 300-move game read at
-    // every position: twenty candidates, each with a twenty-move line, some 420 000).
-    static constexpr kvjson::JsonLimits kReply{64, 1'000'000, 150'000, http_call::kMaxReplyBytes};
+    // A job's answer holds far more values than other replies (kv_ai_bounds::kReplyValues).
+    static constexpr kvjson::JsonLimits kReply{64, kv_ai_bounds::kReplyValues, 150'000, http_call::kMaxReplyBytes};
 
     // "POST" posts the JSON text of the body (of {} without one); any other method is a GET.
     Pending<KvAiAnswer> send(const QString& method, const QString& url, const http_call::Headers& headers,

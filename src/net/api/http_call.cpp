@@ -36,42 +36,61 @@ public:
         // stays bounded whatever the server sends. Qt stops reading while its buffer is
         // full; the buffer holds a little more than the bound (Qt fills it in pieces of up
         // to 256 KB and waits once the next piece does not fit), so a body beyond the
-        // bound is always seen.
-        reply->setReadBufferSize(kMaxReplyBytes + 1024 * 1024);
+        // bound is always seen. Qt hands the size to the request's network side only once
+        // that side exists: a GET's at once, but a request with a body's after a queued
+        // start, so the size is given again after that start, or a POST's body would stream
+        // into memory unbounded until the check below caught up.
+        limitReadBuffer();
+        QMetaObject::invokeMethod(this, &ReplyWatch::limitReadBuffer, Qt::QueuedConnection);
         connect(reply, &QNetworkReply::metaDataChanged, this, &ReplyWatch::checkSize);
         connect(reply, &QNetworkReply::readyRead, this, &ReplyWatch::checkSize);
         connect(reply, &QNetworkReply::finished, this, &ReplyWatch::finish);
-        _limit = Clock::current().singleShot(limitMs, this, [this] {
-            _timedOut = true;
-            _reply->abort();
-        });
+        _limit = Clock::current().singleShot(limitMs, this, [this] { giveUp(Failure::timeout()); });
     }
 
     Pending<Reply> pending() const { return _promise.pending(); }
 
 private:
+    void limitReadBuffer() { _reply->setReadBufferSize(kMaxReplyBytes + 1024 * 1024); }
+
+    bool tooLarge() const
+    {
+        const QVariant announced = _reply->header(QNetworkRequest::ContentLengthHeader);
+        return _reply->bytesAvailable() > kMaxReplyBytes
+            || (announced.isValid() && announced.toLongLong() > kMaxReplyBytes);
+    }
+
     void checkSize()
     {
-        if (_tooLarge)
-            return;
-        const QVariant announced = _reply->header(QNetworkRequest::ContentLengthHeader);
-        if (_reply->bytesAvailable() > kMaxReplyBytes
-            || (announced.isValid() && announced.toLongLong() > kMaxReplyBytes)) {
-            _tooLarge = true;
-            _reply->abort();
-        }
+        if (tooLarge())
+            giveUp(tooLargeFailure());
+    }
+
+    static Failure tooLargeFailure()
+    {
+        return Failure::transport(QStringLiteral("reply larger than %1 bytes").arg(kMaxReplyBytes));
+    }
+
+    // Ends the exchange before its reply has. The reply is let go rather than aborted: Qt's
+    // network thread may already have sent it a failure of the line (a server that cut
+    // the body off at that moment), and an abort before that failure arrives makes Qt
+    // take two failures for one reply. Letting it go stops its network side all the
+    // same, and the read buffer holds what arrives meanwhile.
+    void giveUp(const Failure& failure)
+    {
+        _limit.cancel();
+        disconnect(_reply, nullptr, this, nullptr);
+        _reply->deleteLater();
+        _promise.reject(failure);
     }
 
     void finish()
     {
         _limit.cancel();
         _reply->deleteLater();
-        if (_timedOut) {
-            _promise.reject(Failure::timeout());
-            return;
-        }
-        if (_tooLarge) {
-            _promise.reject(Failure::transport(QStringLiteral("reply larger than %1 bytes").arg(kMaxReplyBytes)));
+        // A body that grew past the bound in the delivery that ended it is no answer either.
+        if (tooLarge()) {
+            _promise.reject(tooLargeFailure());
             return;
         }
         const QVariant status = _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -89,8 +108,6 @@ private:
     QNetworkReply* const _reply;
     Promise<Reply> _promise;
     Timer _limit;
-    bool _timedOut = false;
-    bool _tooLarge = false;
 };
 
 Pending<Reply> watch(QNetworkReply* reply, qint64 limitMs)

@@ -15,10 +15,15 @@ http_call::Headers jsonHeaders(const std::optional<QString>& bearer)
 
 std::optional<Json> replyObject(const http_call::Reply& reply, bool emptyIsObject)
 {
+    return replyObject(reply, api_bounds::kReply, emptyIsObject);
+}
+
+std::optional<Json> replyObject(const http_call::Reply& reply, const kvjson::JsonLimits& limits, bool emptyIsObject)
+{
     const QByteArray body = http_call::utf8Body(reply);
     if (body.isEmpty() && emptyIsObject)
         return Json::object();
-    Json map = kvjson::parseBounded(QByteArrayView(body), api_bounds::kReply);
+    Json map = kvjson::parseBounded(QByteArrayView(body), limits);
     if (map.is_discarded() || !map.is_object())
         return std::nullopt;
     return map;

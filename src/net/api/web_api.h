@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/api/http_call.h"
+#include "util/json/json_bounded.h"
 #include "util/json/json_fwd.h"
 
 #include <QString>
@@ -19,5 +20,8 @@ http_call::Headers jsonHeaders(const std::optional<QString>& bearer);
 // (api_bounds), else none. An empty body reads as an empty object where
 // `emptyIsObject`, as not an object otherwise.
 std::optional<Json> replyObject(const http_call::Reply& reply, bool emptyIsObject = false);
+// The same within a line's own limits, for an API whose answers hold more.
+std::optional<Json> replyObject(const http_call::Reply& reply, const kvjson::JsonLimits& limits,
+                                bool emptyIsObject = false);
 
 }  // namespace web_api

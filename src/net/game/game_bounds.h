@@ -8,8 +8,9 @@
 // What one message of the game server may make the client hold, each bound fixed by what
 // the value can mean. A list longer than its bound reads as a value of the wrong kind
 // does: a state's board makes the state unreadable, its archived moves and watchers are
-// passed over, and "moves_since" or a whole move list is not taken. Names and chat lines
-// are cut to the bounds of text_bounds.
+// passed over, and "moves_since" or a whole move list is not taken (a session told of
+// more moves than a game holds keeps what it has and tells the member). Names and chat
+// lines are cut to the bounds of text_bounds, titles and notices to those below.
 namespace game_bounds {
 
 // The largest message the socket takes in: a state with a long game's archived moves and
@@ -32,5 +33,10 @@ inline constexpr qsizetype kGameMoves = 3 * kBoardPoints;
 inline constexpr qsizetype kWatchers = 5'000;
 // The colours of a list of a game's sides (who pressed start, the relay's actors).
 inline constexpr qsizetype kSides = 8;
+
+// Texts of the server that a screen shows, in code points: an event's title (a panel's
+// head), and a notice (an error, a game gone, why the start waits; a message line).
+inline constexpr qsizetype kTitleChars = 200;
+inline constexpr qsizetype kNoticeChars = 1'000;
 
 }  // namespace game_bounds

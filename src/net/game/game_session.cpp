@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -221,6 +222,11 @@ void GameSession::handleMoveEvent(const Json& event)
                 return;
             }
         }
+    // A game holds no more moves than that: what the server streams past it is dropped.
+    if (_moves.size() >= game_bounds::kGameMoves) {
+        tellMovesBeyondBound();
+        return;
+    }
     if (!_startedAt)
         _startedAt = Clock::current().now();
     const int colour = sessionInt(event, "color", 0);
@@ -244,10 +250,14 @@ void GameSession::requestFullList()
 
 void GameSession::applyHonpu(const Json& honpu)
 {
-    // More moves than a game holds read as no list.
+    // A list of more moves than a game holds is not taken, and the member is told.
     const Json* moves = kvjson::member(honpu, "moves");
-    if (!moves || !moves->is_array() || moves->size() > std::size_t(game_bounds::kGameMoves))
+    if (!moves || !moves->is_array())
         return;
+    if (moves->size() > std::size_t(game_bounds::kGameMoves)) {
+        tellMovesBeyondBound();
+        return;
+    }
     QList<SgfMove> read;
     read.reserve(qsizetype(moves->size()));
     for (const Json& entry : *moves) {
@@ -333,6 +343,13 @@ QString GameSession::mokuText(const Json& margin)
 bool GameSession::_endedWithoutEndgame332() const
 {
     return game_result_text::endedWithoutEndgame(_state ? &*_state : nullptr);
+}
+
+void GameSession::tellMovesBeyondBound()
+{
+    if (std::exchange(_movesBeyondBoundTold, true))
+        return;
+    notice(SessionMsg::movesBeyondBound(game_bounds::kGameMoves));
 }
 
 void GameSession::notice(const QString& text)

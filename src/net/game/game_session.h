@@ -142,6 +142,7 @@ private:
     friend class GameClock;
 
     void notice(const QString& text);
+    void tellMovesBeyondBound();
     void requestFullList();
     void checkAfterReconnection(std::optional<int> previousMoveNo);
     void autoSave();
@@ -164,6 +165,7 @@ private:
     std::optional<QDateTime> _startedAt;
     QList<Json> _chatLog;
     qint64 _chatDropped = 0;
+    bool _movesBeyondBoundTold = false;
 
     bool _online = true;
     bool _noGame = false;

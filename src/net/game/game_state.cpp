@@ -2,6 +2,7 @@
 
 #include "net/game/game_bounds.h"
 #include "net/game/state_fields.h"
+#include "util/text/code_points.h"
 #include "util/text/num_read.h"
 
 #include <string_view>
@@ -142,6 +143,8 @@ const StateKeyReader kStateKeyReaders[] = {
          g.startRemain = start.numberOrNone("remain");
          g.startEnabled = start.strictBool("enabled");
          g.startWhy = start.strictText("why");
+         if (g.startWhy)
+             g.startWhy = code_points::cut(*g.startWhy, game_bounds::kNoticeChars);
          g.startGraceRemain = start.numberOrNone("grace_remain");
          return true;
      }},
@@ -157,7 +160,13 @@ const StateKeyReader kStateKeyReaders[] = {
          g.lateWaiting = s.in("late").flag("waiting");
          return true;
      }},
-    {"event_title", [](GameState& g, const StateFields& s) { return (g.eventTitle = s.strictText("event_title"), true); }},
+    {"event_title",
+     [](GameState& g, const StateFields& s) {
+         g.eventTitle = s.strictText("event_title");
+         if (g.eventTitle)
+             g.eventTitle = code_points::cut(*g.eventTitle, game_bounds::kTitleChars);
+         return true;
+     }},
     {"relay",
      [](GameState& g, const StateFields& s) {
          const Json* relayValue = s.value("relay");

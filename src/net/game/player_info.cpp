@@ -2,6 +2,8 @@
 
 #include "net/game/state_fields.h"
 #include "util/json/json.h"
+#include "util/text/code_points.h"
+#include "util/text/text_bounds.h"
 
 PlayerInfo PlayerInfo::fromJson(const Json& object)
 {
@@ -16,10 +18,11 @@ void PlayerInfo::take(std::string_view key, const Json& value)
 {
     bool readable = true;  // no key here is read strictly
     const StateFields s(key, value, readable);
+    // A name and a rank's label are short; a row or a panel's head shows only so much.
     if (key == "name")
-        name = s.text("name");
+        name = code_points::cut(s.text("name"), text_bounds::kNameChars);
     else if (key == "rank")
         rank = s.lenientInt("rank", 0);
     else if (key == "rank_label")
-        rankLabel = s.text("rank_label");
+        rankLabel = code_points::cut(s.text("rank_label"), text_bounds::kNameChars);
 }

@@ -131,21 +131,32 @@ void RealtimeClient::_openAndJoin()
     auto* socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     socket->setMaxAllowedIncomingFrameSize(kMaxMessageBytes);
     socket->setMaxAllowedIncomingMessageSize(kMaxMessageBytes);
+    // Frames come through the pacer; what the socket sent before an error or its end is
+    // read first.
     KvLineSlot322::Subscription subscription{
         QObject::connect(socket, &QWebSocket::connected, this, &RealtimeClient::_flushWaiting),
-        QObject::connect(socket, &QWebSocket::textMessageReceived, this, &RealtimeClient::_onMessage),
+        QObject::connect(socket, &QWebSocket::textMessageReceived, this,
+                         [this](const QString& frame) { _pacer.take(frame); }),
         QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
-                         &RealtimeClient::_onLineError),
+                         [this] {
+                             _pacer.flush();
+                             _onLineError();
+                         }),
         QObject::connect(socket, &QWebSocket::disconnected, this,
                          [this, socket] {
+                             _pacer.flush();
                              if (socket->error() != QAbstractSocket::UnknownSocketError)
                                  _onLineError();
                              _onChannelDone();
                          }),
     };
-    // Messages held for the previous socket go with it.
+    // Messages held for the previous socket go with it, as do frames it sent that wait.
     _waiting.clear();
-    _lineSlot.put(std::move(subscription), [socket = QPointer<QWebSocket>(socket)] { line_socket::dispose(socket); });
+    _lineSlot.put(std::move(subscription), [this, socket = QPointer<QWebSocket>(socket)] {
+        _pacer.drop();
+        line_socket::dispose(socket);
+    });
+    _pacer.attach(socket, qint64(kMaxMessageBytes));
     _channel = socket;
     ++_line;
     _lineErrorTold = false;
@@ -302,7 +313,7 @@ void RealtimeClient::_onMessage(const QString& frame)
     } else if (type == "review_invite") {
         emit reviewInvites(Json{{"game", linkText(message, "game")},
                                 {"phase", linkText(message, "phase", u"post"_s)},
-                                {"by", linkText(message, "by")}});
+                                {"by", linkText(message, "by", {}, text_bounds::kNameChars)}});
     } else if (type == "chat") {
         emit chat(Json{{"name", linkText(message, "name", {}, text_bounds::kNameChars)},
                        {"text", linkText(message, "text", {}, text_bounds::kChatLineChars)},
@@ -335,7 +346,9 @@ void RealtimeClient::_onJoined(GameInbound& inbound)
 
 void RealtimeClient::_onNoGame(const Json& message)
 {
-    const std::optional<QString> error = kvjson::textOrNone(message, "error");
+    std::optional<QString> error = kvjson::textOrNone(message, "error");
+    if (error)
+        error = code_points::cut(*error, game_bounds::kNoticeChars);
     _endGame(error.value_or(u"この対局は終了しました"_s), error, linkFlag(message, "seat_drop"));
 }
 
@@ -361,7 +374,8 @@ void RealtimeClient::_onError(const Json& message)
     if (_joining && relogin_322::kvNeedLoginCode(message) && _rejoinFresh322())
         return;
     const Json* error = kvjson::member(message, "error");
-    const QString text = net_error_text_322::kvServerText(error ? *error : Json());
+    const QString text =
+        code_points::cut(net_error_text_322::kvServerText(error ? *error : Json()), game_bounds::kNoticeChars);
     if (_joining && text.contains(u"終了してい"_s)) {
         _endGame(text, text, false);
         return;

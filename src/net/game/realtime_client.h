@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/game/frame_pacer.h"
 #include "net/game/game_bounds.h"
 #include "net/game/game_inbound.h"
 #include "net/game/game_state.h"
@@ -180,6 +181,8 @@ private:
 
     QString _gameUrl;
     QPointer<QWebSocket> _channel;
+    // Before the line slot, whose end drops what it holds.
+    FramePacer _pacer{[this](const QString& frame) { _onMessage(frame); }};
     KvLineSlot322 _lineSlot;
     quint64 _line = 0;  // counts the sockets opened, so a late answer knows its own
     bool _lineErrorTold = false;  // the current socket's failure is posted

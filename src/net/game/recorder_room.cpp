@@ -40,9 +40,10 @@ void RecorderRoom::start()
     _started = true;
     KvSoundBank::raiseMute();
     _subscribe(&RealtimeClient::states, [this](const GameState& state) {
-        if (_onState(state, _now()))
+        const QDateTime now = _now();
+        if (_onState(state, now))
             _client->requestMovesSync();
-        _clockKey = clockKey(_now());
+        _clockKey = clockKey(now);
         emit changed();
     });
     _subscribe(&RealtimeClient::errors, [this](const QString& text) {

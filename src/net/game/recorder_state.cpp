@@ -43,7 +43,7 @@ QString recResultReason(const GameState& state)
 }  // namespace
 
 RecorderState::RecorderState(std::optional<int> roomId, std::optional<QString> fallbackTitle)
-    : _roomId(roomId), _fallbackTitle(std::move(fallbackTitle)), _stateAt(Clock::current().now())
+    : _roomId(roomId), _fallbackTitle(std::move(fallbackTitle)), _stateAt(Clock::current().now().toUTC())
 {
 }
 
@@ -54,7 +54,9 @@ bool RecorderState::_onState(const GameState& state, const QDateTime& now)
         _fixMode = false;
     _lastMoveNo = state.moveNo;
     _state = state;
-    _stateAt = now;
+    // Kept in UTC: the clocks measure from it on every state and redraw, and each
+    // difference from a local time looks the time zone up again.
+    _stateAt = now.toUTC();
     _autoAs();
     return resync;
 }
@@ -159,7 +161,9 @@ QString RecorderState::clockKey(const QDateTime& now) const
 {
     if (!_state)
         return {};
-    return QString::number(remainOf(1, now)) + u'|' + QString::number(remainOf(2, now));
+    const qint64 elapsedMs = _stateAt.msecsTo(now);
+    return QString::number(_remainOf(*_state, 1, elapsedMs)) + u'|'
+        + QString::number(_remainOf(*_state, 2, elapsedMs));
 }
 
 qint64 RecorderState::pausedSeconds(const QDateTime& now) const

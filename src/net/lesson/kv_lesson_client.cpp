@@ -2,6 +2,7 @@
 
 #include "net/api/web_api.h"
 #include "util/json/json.h"
+#include "util/lesson/lesson_bounds.h"
 
 #include <QUrl>
 
@@ -20,13 +21,17 @@ const QLatin1String kLessonSlotsAdd("/api/lesson/slots/add");
 const QLatin1String kLessonSlotsCancel("/api/lesson/slots/cancel");
 const QLatin1String kLessonSlotsClose("/api/lesson/slots/close");
 
+// An answer of the lesson service: a month's slots or a member's reservations hold far more
+// values than the other APIs' replies.
+constexpr kvjson::JsonLimits kLessonReply{64, lesson_bounds::kReplyValues, 150'000, http_call::kMaxReplyBytes};
+
 // The lesson service's card payment, the only one this client offers.
 constexpr int kLessonPayByCard = 3;
 
 KvLessonAnswer lessonAnswerOf(const http_call::Reply& reply)
 {
     // The HTTP status does not count: an error status with an object reads like any reply.
-    std::optional<Json> read = web_api::replyObject(reply);
+    std::optional<Json> read = web_api::replyObject(reply, kLessonReply);
     if (!read)
         return KvLessonAnswer::failure();
     Json& answer = *read;

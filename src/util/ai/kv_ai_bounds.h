@@ -19,4 +19,11 @@ inline constexpr qsizetype kChoices = 32;
 // One text of the service (a notice, an error, a name).
 inline constexpr qsizetype kText = 4000;
 
+// Values of one reply read into a JSON tree, lists and objects included. A job's answer
+// holds the most: a 300-move game read at every position, twenty candidates each with a
+// twenty-move line, comes to some 420 000. A reply beyond it is no answer (the member
+// reads that the service cannot be reached), whatever its bytes: every value costs the
+// client memory and time to read, to keep and to let go.
+inline constexpr qsizetype kReplyValues = 450'000;
+
 }  // namespace kv_ai_bounds

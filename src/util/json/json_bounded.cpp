@@ -87,6 +87,55 @@ private:
     qsizetype _values = 0;
 };
 
+// The values of a UTF-8 JSON text, counted without building any: lists, objects and
+// scalars (a key is none), stopping once plainly past `stopAfter`. Exact for JSON; what a
+// text that is not JSON counts does not matter, as the reading refuses it anyway.
+qsizetype countValues(QByteArrayView utf8, qsizetype stopAfter)
+{
+    qsizetype values = 0;
+    bool inText = false;
+    char last = ',';  // the last character outside texts and spaces: the root starts as an entry
+    // One past the limit may still be a key, discounted at its colon.
+    for (qsizetype i = 0, n = utf8.size(); i < n && values <= stopAfter + 1; ++i) {
+        const char c = utf8[i];
+        if (inText) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inText = false;
+            continue;
+        }
+        switch (c) {
+        case ' ':
+        case '\t':
+        case '\n':
+        case '\r':
+            continue;
+        case '"':
+            inText = true;
+            ++values;
+            break;
+        case ':':
+            --values;  // the text before it was a key
+            break;
+        case '[':
+        case '{':
+            ++values;
+            break;
+        case ']':
+        case '}':
+        case ',':
+            break;
+        default:
+            // A number or a word starts after a separator; its other characters do not.
+            if (last == ',' || last == ':' || last == '[')
+                ++values;
+        }
+        last = c;
+    }
+    return values;
+}
+
 }  // namespace
 
 Json parseBounded(QStringView text, const JsonLimits& limits)
@@ -114,7 +163,10 @@ Json parseBounded(QStringView text, const JsonLimits& limits)
 Json parseBounded(QByteArrayView utf8, const JsonLimits& limits)
 {
     // The library refuses a text that is not UTF-8; read as UTF-16 it would not be refused.
-    if (!utf8.isValidUtf8())
+    // A text of more values than the limit is refused before any is built: a reply of
+    // megabytes would otherwise cost the building of its tree up to the limit, and its
+    // freeing.
+    if (!utf8.isValidUtf8() || countValues(utf8, limits.maxValues) > limits.maxValues)
         return Json(Json::value_t::discarded);
     return parseBounded(QString::fromUtf8(utf8), limits);
 }

@@ -11,6 +11,12 @@ namespace lesson_bounds {
 // day), a member's or a teacher's reservations, the fee table.
 inline constexpr qsizetype kMaxRows = 10'000;
 
+// Values of one answer read into a JSON tree, lists and objects included: a list of
+// kMaxRows rows, each of the two dozen keys a reservation row holds at most, with room for
+// the rest of the answer. An answer beyond it is unreadable (the member reads the
+// failure text), whatever its bytes.
+inline constexpr qsizetype kReplyValues = kMaxRows * 25 + 10'000;
+
 // Phrases of one "message_red": a notice marks a few of its words.
 inline constexpr qsizetype kMaxPhrases = 100;
 

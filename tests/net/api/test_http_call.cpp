@@ -1,13 +1,21 @@
 #include "localservice/local_service.h"
+#include "net/ai/kv_ai_client.h"
+#include "net/api/api_client.h"
+#include "net/mail/mail_anticipation_client.h"
 #include "net/api/http_call.h"
 #include "support/await_outcome.h"
+#include "support/hostile_peer.h"
 #include "support/raw_http_peer.h"
 #include "support/test_registry.h"
 #include "support/texts.h"
+#include "util/ai/kv_ai_game_ref.h"
 #include "util/async/manual_clock.h"
+#include "util/text/net_error_text_322.h"
 
 #include <QNetworkAccessManager>
+#include <QRegularExpression>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 
@@ -219,6 +227,113 @@ private slots:
         QCOMPARE(failure.kind, Failure::Kind::transport);
         // What the system's socket buffers on both sides may still take after the client
         // stopped.
+        constexpr qint64 kSlack = 24 * 1024 * 1024;
+        QVERIFY2(api.bodyBytesSent() < http_call::kMaxReplyBytes + kSlack,
+                 qPrintable(QString::number(api.bodyBytesSent())));
+    }
+
+    // A body that never ends is cut at the bound while it streams, whatever the method and
+    // however the body is framed, even while the page is too busy to look: the request
+    // fails once, as a failure of the line, having cost little more memory than the bound
+    // and no long turn of the event loop.
+    void endlessBodyIsCutWhileItStreams_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("framing");  // "chunked", "close" or "length"
+        for (const char* method : {"POST", "GET"})
+            for (const char* framing : {"chunked", "close", "length", "chunked cut"})
+                QTest::addRow("%s, %s", method, framing) << QByteArray(method) << QByteArray(framing);
+    }
+    void endlessBodyIsCutWhileItStreams()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, framing);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("must only be called once")));
+        ManualClock clock;
+        constexpr qint64 kEndless = qint64(1) << 40;
+        ThreadedHttpPeer api([framing](const RawHttpPeer::Request&) {
+            RawHttpPeer::Answer answer{"HTTP/1.1 200 OK\r\nContent-Type: application/json", "{\"name\":\"", kEndless};
+            if (framing == "chunked cut") {
+                answer.head += "\r\nTransfer-Encoding: chunked";
+                answer.chunked = true;
+                answer.close = true;
+                answer.filler = 12 * 1024 * 1024;
+            } else if (framing == "chunked") {
+                answer.head += "\r\nTransfer-Encoding: chunked";
+                answer.chunked = true;
+            } else if (framing == "close") {
+                answer.head += "\r\nConnection: close";
+                answer.close = true;
+            } else {
+                answer.head += "\r\nContent-Length: " + QByteArray::number(kEndless + 9);
+            }
+            return answer;
+        });
+        QVERIFY(api.listening());
+        QNetworkAccessManager nam;
+        const QUrl url(QString::fromLatin1(api.base()) + kLogin);
+        LoopCost cost;
+        const Pending<http_call::Reply> call = method == "POST"
+            ? http_call::post(nam, url, {}, R"({"name":"taro"})", 60'000)
+            : http_call::get(nam, url, {}, 60'000);
+        // The request goes out, then the page is busy a moment while the body streams in
+        // (a pause of the thread, which the turns' processor time does not count).
+        QCoreApplication::processEvents();
+        QThread::msleep(200);
+        AWAIT_FAILURE(failure, call);
+        QCOMPARE(failure.kind, Failure::Kind::transport);
+        QVERIFY2(cost.withinLimits(0), cost.figures());
+        constexpr qint64 kSlack = 24 * 1024 * 1024;
+        QVERIFY2(api.bodyBytesSent() < http_call::kMaxReplyBytes + kSlack,
+                 qPrintable(QString::number(api.bodyBytesSent())));
+    }
+
+    // Each request with a body that the member makes, answered with a body that never
+    // ends: it ends with the line's failure, worded as every unreachable server is, at
+    // the cost of little more than the bound.
+    void endlessBodyOfEachPost_data()
+    {
+        QTest::addColumn<QString>("post");
+        QTest::newRow("login") << QStringLiteral("login");
+        QTest::newRow("AI home") << QStringLiteral("AI home");
+        QTest::newRow("mail play") << QStringLiteral("mail play");
+    }
+    void endlessBodyOfEachPost()
+    {
+        QFETCH(QString, post);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("must only be called once")));
+        ManualClock clock;
+        ThreadedHttpPeer api([](const RawHttpPeer::Request&) {
+            RawHttpPeer::Answer answer{"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked",
+                                       "{\"name\":\"", qint64(1) << 40};
+            answer.chunked = true;
+            return answer;
+        });
+        QVERIFY(api.listening());
+        const QString base = QString::fromLatin1(api.base());
+        LoopCost cost;
+        QString told;
+        if (post == u"login") {
+            ApiClient client(base);
+            AWAIT_FAILURE(failure, client.login(QStringLiteral("taro"), QStringLiteral("pw")));
+            told = net_error_text_322::netErrorText(failure);
+        } else if (post == u"AI home") {
+            KvAiGameRef game;
+            game.gameId = QStringLiteral("g1");
+            game.kind = QStringLiteral("net");
+            const auto outcome = awaitOutcome(KvAiClient(base, QStringLiteral("t")).home(game));
+            QVERIFY(outcome && outcome->ok() && !outcome->value().ok);
+            told = outcome->value().error;
+        } else {
+            MailAnticipationClient client(base);
+            AWAIT_FAILURE(failure, client.play(7, 1, 3, 3, {}, 10));
+            told = net_error_text_322::netErrorText(failure);
+        }
+        const QString unreachable = post == u"AI home"
+            ? QStringLiteral("コルヴァンのサーバにつながりません。時間をおいて、もう一度お試しください。")
+            : net_error_text_322::kvUnreachableText();
+        QCOMPARE(told, unreachable);
+        QVERIFY2(cost.withinLimits(0), cost.figures());
         constexpr qint64 kSlack = 24 * 1024 * 1024;
         QVERIFY2(api.bodyBytesSent() < http_call::kMaxReplyBytes + kSlack,
                  qPrintable(QString::number(api.bodyBytesSent())));

@@ -17,10 +17,14 @@
 #include "util/text/text_bounds.h"
 
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -208,6 +212,64 @@ private slots:
         QCOMPARE(game.session.chatLog().last()["text"].get_ref<const std::string&>(),
                  std::string(text_bounds::kChatLineChars, 'x'));
         QCOMPARE(game.session.chatLog().last()["name"].get_ref<const std::string&>(), "観戦者");
+    }
+
+    // Moves streamed one message each, numbered in turn, far past what a game holds: the
+    // session keeps the bound's worth, tells the member once on the room's message line,
+    // and the stream costs little. The same holds for moves without numbers.
+    void streamedMovesStopAtTheBound_data()
+    {
+        QTest::addColumn<bool>("numbered");
+        QTest::newRow("numbered") << true;
+        QTest::newRow("without numbers") << false;
+    }
+    void streamedMovesStopAtTheBound()
+    {
+        QFETCH(bool, numbered);
+        HostileGameRig game;
+        QVERIFY(game.joined());
+        // As many as a hostile stream sent in a second; a slow build streams three times
+        // the bound.
+        constexpr int kStreamed = kSlowBuildFactor > 1 ? 3 * int(game_bounds::kGameMoves) : 133'400;
+        const QString told = u"手数が上限の%1手を超えました。これより先の手は棋譜に記録されません。"_s.arg(
+            game_bounds::kGameMoves);
+        QSignalSpy notices(&game.session, &GameSession::info);
+        QList<QByteArray> stream;
+        for (int no = 1; no <= kStreamed; ++no) {
+            const QByteArray move = R"({"color":)" + QByteArray::number(2 - no % 2) + R"(,"x":)"
+                + QByteArray::number(no % 9) + R"(,"y":)" + QByteArray::number(no / 9 % 9)
+                + (numbered ? R"(,"no":)" + QByteArray::number(no) : QByteArray()) + "}";
+            stream.append(R"({"type":"update","moves_since":[)" + move + "]}");
+        }
+        stream.append(gameChatLine(10));
+        LoopCost cost;
+        game.peer.send(stream);
+        QVERIFY(waitUntil([&] { return game.session.chatLog().size() == 1; }, 30000));
+        qInfo("%d moves: %s", kStreamed, cost.figures().constData());
+        QVERIFY2(cost.withinLimits(0), cost.figures());
+        QCOMPARE(game.session.moves().size(), game_bounds::kGameMoves);
+        QCOMPARE(game.session.moves().constLast().x, game_bounds::kGameMoves % 9);
+        QCOMPARE(notices.count(), 1);
+        QCOMPARE(notices.first().first().toString(), told);
+        spinEvents();
+        const QList<game_view_parts::GvMsgLine> lines = game.room.messageLines();
+        QVERIFY(std::any_of(lines.cbegin(), lines.cend(), [&](const auto& line) { return line.text == told; }));
+    }
+
+    // A whole move list past the bound is not taken, and the member is told.
+    void wholeListPastTheBoundIsTold()
+    {
+        HostileGameRig game;
+        QVERIFY(game.joined());
+        QSignalSpy notices(&game.session, &GameSession::info);
+        game.peer.send(kGameFirstMove);
+        game.peer.send(
+            listMessage(R"({"type":"moves_all","honpu":{"moves":[)", R"(["B",1,1])", game_bounds::kGameMoves + 1, "]}}"));
+        game.peer.send(gameChatLine(10));
+        QVERIFY(waitUntil([&] { return game.session.chatLog().size() == 1; }));
+        QCOMPARE(game.session.moves().size(), 1);
+        QCOMPARE(notices.count(), 1);
+        QVERIFY(notices.first().first().toString().startsWith(u"手数が上限の"_s));
     }
 
     // A game server that takes each token once (the join answered, then the line cut) and

@@ -52,6 +52,31 @@ private slots:
             QCOMPARE(kvjson::dumpBytes(bounded), kvjson::dumpBytes(kvjson::parse(QByteArrayView(text))));
     }
 
+    // A text of more values than the limit is refused before its tree is built; the count
+    // is exact, so a text of as many values as the limit still reads.
+    void valuesCountedBeforeReading_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("values");
+        QTest::newRow("a scalar") << QByteArray("7") << 1;
+        QTest::newRow("a text") << QByteArray(R"("a")") << 1;
+        QTest::newRow("empty list and object") << QByteArray("[[],{}]") << 3;
+        QTest::newRow("keys are no values") << QByteArray(R"({"a":1,"b":{"c":"d"}})") << 4;
+        QTest::newRow("separators inside texts")
+            << QByteArray("{\"a:[\":\"b,{\",\"c\":[true, false ,null,-1.5e+3]}") << 7;
+        QTest::newRow("escaped quotes") << QByteArray("[\"a\\\"b\",[\"\\\\\",1]]") << 5;
+        QTest::newRow("spaces everywhere") << QByteArray(" { \"a\" :\n[ 1 ,\t2 ] } ") << 4;
+    }
+    void valuesCountedBeforeReading()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, values);
+        const kvjson::JsonLimits exact{8, values, 100, 100};
+        QVERIFY(!kvjson::parseBounded(QByteArrayView(text), exact).is_discarded());
+        const kvjson::JsonLimits fewer{8, values - 1, 100, 100};
+        QVERIFY(kvjson::parseBounded(QByteArrayView(text), fewer).is_discarded());
+    }
+
     // Eight megabytes of empty objects stop at the limit of values: nothing of the rest is
     // held; within a limit that large they all read.
     void aFloodStopsAtTheLimit()
