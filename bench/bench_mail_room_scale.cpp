@@ -7,8 +7,9 @@
 //   refresh:    one whole refresh (the seven requests, the answers read and applied, the
 //               list repainted), with nothing changed on the server and with one mail of
 //               each box changed;
-// then the order of growth of the refresh, and the resident memory of the program before
-// the room of 10,000 mails opens, at its peak and after it has closed.
+// then the order of growth of the refresh, the resident memory of the program before the
+// room of 10,000 mails opens, at its peak and after it has closed; and the reading of an
+// inbox reply of 8 MB of empty mails, as a hostile server may send.
 
 #include "bench_rss.h"
 #include "bench_service_thread.h"
@@ -257,5 +258,48 @@ int main(int argc, char** argv)
     std::printf("  resident memory around the room of 10,000 mails: %.0f MB before, %.0f MB at the peak, %.0f MB "
                 "after it closed (%+.0f MB)\n",
                 rssBefore, rssPeak, rssAfter, rssAfter - rssBefore);
+
+    // A server that fills the largest reply taken with empty mails.
+    service.run([&] {
+        QByteArray flood = R"({"messages":[{})";
+        while (flood.size() < http_call::kMaxReplyBytes - 1024)
+            flood += ",{}";
+        service.service().faults().clear();
+        service.service().faults().script(QStringLiteral("/api/mail/inbox"), Fault::answerWith(200, flood + "]}"), -1);
+    });
+    auto* client = new MailAnticipationClient(service.mailBase, &app);
+    bool loggedIn = false;
+    client->login(kScaleMe, QStringLiteral("pw")).then(client, [&](const MailMember&) { loggedIn = true; });
+    if (!benchWait([&] { return loggedIn; }, 10'000))
+        return 1;
+    ScaleFigures flood;
+    double floodPeak = 0;
+    QString floodRead;
+    for (int run = 0; run <= 5; ++run) {
+        benchWait([] { return false; }, 50);
+        benchResetPeak();
+        const double level = benchMegabytes("VmRSS");
+        bool done = false;
+        QElapsedTimer wall;
+        wall.start();
+        const qint64 cpu = benchThreadNs();
+        client->inboxData(kScaleMe).onDone(client, [&](const Outcome<MailBoxData>& o) {
+            if (!o.ok())
+                floodRead = o.failure().text;
+            else
+                floodRead = QStringLiteral("%1 mails kept, %2 dropped").arg(o.value().messages.size()).arg(o.value().dropped);
+            done = true;
+        });
+        if (!benchWait([&] { return done; }, 60'000))
+            return 1;
+        if (run > 0) {
+            flood.add(cpu, wall);
+            floodPeak = std::max(floodPeak, benchMegabytes("VmHWM") - level);
+        }
+    }
+    std::printf("  an inbox of 8 MB of empty mails read: processor median %.2f ms (quartiles %.2f … %.2f); %s; "
+                "+%.0f MB resident at the peak\n",
+                flood.median(), benchQuantile(flood.cpu, 0.25), benchQuantile(flood.cpu, 0.75), qPrintable(floodRead),
+                floodPeak);
     return 0;
 }
