@@ -15,11 +15,14 @@ namespace {
 
 // glibc keeps the blocks a big screen freed (thousands of rows, their texts) in its heap,
 // where they still count as the program's resident memory; trimming gives the free pages
-// back. Other platforms' allocators give back by themselves.
+// back. Pages given back cost a fault each when they are used again, so a small page's
+// few free blocks are kept. Other platforms' allocators give back by themselves.
 void navigatorTrimMemory()
 {
 #if defined(Q_OS_LINUX) && defined(__GLIBC__)
-    malloc_trim(0);
+    constexpr size_t kNavigatorKeptFree = 8 * 1024 * 1024;
+    if (mallinfo2().fordblks >= kNavigatorKeptFree)
+        malloc_trim(0);
 #endif
 }
 
