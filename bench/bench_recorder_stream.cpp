@@ -5,7 +5,7 @@
 // prints the panel updates (and rebuilt parts) against the states, the longest turn of the
 // program's loop (between two beats of a 5 ms heartbeat), the wall time until the last
 // state shows and the resident memory it took over the page's level, then the order of
-// growth of the time.
+// growth of the time; medians of three streams a size with their range.
 
 #include "bench_rss.h"
 #include "bench_service_thread.h"
@@ -28,6 +28,7 @@
 namespace {
 
 constexpr int kStreamCapMs = 120'000;
+constexpr int kStreamReps = 3;
 
 // The update of state `n` on the table's state `base`.
 QString streamFrame(const Json& base, int n)
@@ -132,45 +133,58 @@ int main(int argc, char** argv)
     int first = 1000;
     std::vector<double> sizes, walls;
     for (const int count : {1'000, 3'000, 10'000}) {
-        // Made on the service's thread, which the program's figures leave out.
-        QStringList frames;
-        service.run([&] {
-            for (int k = 1; k <= count; ++k)
-                frames << streamFrame(base, first + k);
-        });
-        const int last = first + count;
-        first = last + 1000;
-        benchWait([] { return false; }, 300);
-        const double level = benchMegabytes("VmRSS");
-        int updates = 0;
-        bool shownLast = false;
-        const QMetaObject::Connection counting = QObject::connect(&room, &RecorderRoom::changed, &room, [&] {
-            ++updates;
-            shownLast = shownLast || room.state()->moveNo == last;
-        });
-        const int rebuilds = screen->rebuilds();
-        beat.start();
-        QElapsedTimer wall;
-        wall.start();
-        service.run([&] {
-            for (const QString& frame : frames)
-                service.service().games().sendRaw(game, frame);
-        });
-        const bool shown = benchWait([&] { return shownLast; }, kStreamCapMs);
-        const double wallMs = double(wall.nsecsElapsed()) / 1e6;
-        benchWait([] { return false; }, 100);
-        beat.stop();
-        QObject::disconnect(counting);
-        if (!shown) {
-            std::fprintf(stderr, "bench_recorder_stream: the last of %d states never showed\n", count);
-            return 1;
+        std::vector<double> turns, shownAfter, grown, updates, rebuilt;
+        for (int rep = 0; rep < kStreamReps; ++rep) {
+            // Made on the service's thread, which the program's figures leave out.
+            QStringList frames;
+            service.run([&] {
+                for (int k = 1; k <= count; ++k)
+                    frames << streamFrame(base, first + k);
+            });
+            const int last = first + count;
+            first = last + 1000;
+            benchWait([] { return false; }, 300);
+            const double level = benchMegabytes("VmRSS");
+            int changes = 0;
+            bool shownLast = false;
+            const QMetaObject::Connection counting = QObject::connect(&room, &RecorderRoom::changed, &room, [&] {
+                ++changes;
+                shownLast = shownLast || room.state()->moveNo == last;
+            });
+            const int rebuilds = screen->rebuilds();
+            beat.start();
+            QElapsedTimer wall;
+            wall.start();
+            service.run([&] {
+                for (const QString& frame : frames)
+                    service.service().games().sendRaw(game, frame);
+            });
+            const bool shown = benchWait([&] { return shownLast; }, kStreamCapMs);
+            const double wallMs = double(wall.nsecsElapsed()) / 1e6;
+            benchWait([] { return false; }, 100);
+            beat.stop();
+            QObject::disconnect(counting);
+            if (!shown) {
+                std::fprintf(stderr, "bench_recorder_stream: the last of %d states never showed\n", count);
+                return 1;
+            }
+            turns.push_back(beat.longestMs);
+            shownAfter.push_back(wallMs);
+            grown.push_back(beat.peakMb - level);
+            updates.push_back(changes);
+            rebuilt.push_back(screen->rebuilds() - rebuilds);
         }
-        std::printf("bench_recorder_stream: %5d states: %5d panel updates, %5d parts rebuilt; longest turn %8.1f ms; "
-                    "last state shown after %8.1f ms; +%.0f MB resident at the peak\n",
-                    count, updates, screen->rebuilds() - rebuilds, beat.longestMs, wallMs,
-                    beat.peakMb - level);
+        const auto range = [](const std::vector<double>& v) {
+            return std::pair(*std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()));
+        };
+        std::printf("bench_recorder_stream: %5d states (median of %d, range): %5.0f panel updates, %5.0f parts "
+                    "rebuilt; longest turn %8.1f ms (%.1f … %.1f); last state shown after %8.1f ms (%.1f … %.1f); "
+                    "+%.0f MB resident at the peak (%.0f … %.0f)\n",
+                    count, kStreamReps, benchMedian(updates), benchMedian(rebuilt), benchMedian(turns),
+                    range(turns).first, range(turns).second, benchMedian(shownAfter), range(shownAfter).first,
+                    range(shownAfter).second, benchMedian(grown), range(grown).first, range(grown).second);
         sizes.push_back(count);
-        walls.push_back(wallMs);
+        walls.push_back(benchMedian(shownAfter));
     }
     std::printf("bench_recorder_stream: order of growth of the time to the last state: %.2f, then %.2f\n",
                 benchOrder(walls[0], sizes[0], walls[1], sizes[1]), benchOrder(walls[1], sizes[1], walls[2], sizes[2]));

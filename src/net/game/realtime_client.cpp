@@ -131,6 +131,9 @@ void RealtimeClient::_openAndJoin()
     auto* socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     socket->setMaxAllowedIncomingFrameSize(kMaxMessageBytes);
     socket->setMaxAllowedIncomingMessageSize(kMaxMessageBytes);
+    // What one turn of the loop reads from the line, and so reads into states, is held:
+    // frames streamed back to back are taken a slice at a time.
+    socket->setReadBufferSize(kReadSliceBytes);
     KvLineSlot322::Subscription subscription{
         QObject::connect(socket, &QWebSocket::connected, this, &RealtimeClient::_flushWaiting),
         QObject::connect(socket, &QWebSocket::textMessageReceived, this, &RealtimeClient::_onMessage),

@@ -34,6 +34,9 @@ class RealtimeClient : public QObject {
 public:
     // Incoming messages beyond this size end the line (the socket refuses them).
     static constexpr quint64 kMaxMessageBytes = game_bounds::kMessageBytes;
+    // What one turn of the loop reads from the socket at most: a whole message of the
+    // greatest size fits.
+    static constexpr qint64 kReadSliceBytes = qint64(kMaxMessageBytes) + 64 * 1024;
     // Messages waiting for a connecting socket beyond this count are dropped.
     static constexpr int kMaxWaiting = 64;
     static constexpr qint64 kJoinLimitMs = 10'000;

@@ -3,6 +3,7 @@
 #include "net/sound/kv_sound_bank.h"
 #include "support/dialog_probe.h"
 #include "support/game_link_rig.h"
+#include "support/hostile_peer.h"
 #include "support/test_registry.h"
 #include "support/texts.h"
 #include "ui/frame/kv_navigator.h"
@@ -781,6 +782,44 @@ private slots:
         QVERIFY(waitDrawn([&] { return rig().screen->controls().row.size() == 3 && rig().button(u"再開"_s); }));
         QVERIFY2(updates <= kStates / 20, qPrintable(QString::number(updates)));
         QCOMPARE(rig().lines(), QStringList{u"休憩中"_s});
+    }
+
+    // A server that streams states as fast as the line carries them (from a thread of its
+    // own, so they arrive in bulk): no turn of the loop is held long, the memory stays
+    // level, and the last state shows.
+    void floodOfStatesTakesShortTurns()
+    {
+        const auto state = [](int n) {
+            QByteArray board = "0";
+            for (int i = 1; i < 361; ++i)
+                board += i == n % 361 ? ",1" : ",0";
+            return R"({"size":19,"status":"playing","turn":)" + QByteArray::number(n % 2 + 1) + R"(,"move_no":)"
+                + QByteArray::number(n) + R"(,"board":[)" + board + R"(],"relay":{"paused":)"
+                + (n % 2 ? "false" : "true") + "}}";
+        };
+        HostileWsPeer peer([&state](const QString& text) {
+            return text.contains(QLatin1String("\"join\""))
+                ? QList<QByteArray>{R"({"type":"joined","state":)" + state(0) + "}"}
+                : QList<QByteArray>();
+        });
+        QVERIFY(peer.listening());
+        KvNavigator navigator;
+        navigator.resize(1000, 760);
+        navigator.show();
+        auto* screen = new RecorderScreen(peer.url(u"/game"_s), u"1"_s, u"t"_s, 0, std::nullopt);
+        navigator.push(static_cast<KvPage*>(screen));
+        QVERIFY(waitUntil([&] { return screen->room().state().has_value(); }));
+        constexpr int kStates = 5000;
+        LoopCost cost;
+        for (int n = 1; n <= kStates; ++n)
+            peer.send(R"({"type":"update","event":"rec","state":)" + state(n) + "}");
+        QVERIFY(waitUntil(
+            [&] { return screen->room().state()->moveNo == kStates && screen->controls().row.size() == 3; }, 30'000));
+        qInfo("%d states: %s", kStates, cost.figures().constData());
+        QVERIFY2(cost.residentGrowthMb() <= LoopCost::kGrowthLimitMb, cost.figures());
+        // A turn reads what the link takes from the line at once (states drawn once for it),
+        // whatever the number of states behind it: on a loaded machine twice the floor.
+        QVERIFY2(cost.longestTurnMs() <= 2 * LoopCost::kTurnFloorMs, cost.figures());
     }
 
     // A change of the buttons' labels or enabled states changes those buttons: the part
