@@ -333,14 +333,14 @@ void MailLeftButtons::refresh()
 {
     using mail_room_panels::roomButton;
     // What the buttons show, in order: they are made anew only when it changed.
-    struct Spec {
+    struct LeftButton {
         QString label;
         quint32 colour;
         bool enabled;
         std::function<void()> run;
         QString name;
     };
-    QList<Spec> first;
+    QList<LeftButton> first;
     for (const QString& kind : mailKinds()) {
         const int n = unprocessedKifuCountForTab(_st._inbox, kind);
         QString label = mailKindLabel(kind);
@@ -356,7 +356,7 @@ void MailLeftButtons::refresh()
         first.append({label, _st._box == box ? kTabOn : kTabOff, true, [this, box] { _st._switchBox(box); }, {}});
     first.append({_st._panelsHidden ? QStringLiteral("↑") : QStringLiteral("↓"), kTabOff, true,
                   [this] { _st._togglePanels(); }, {}});
-    QList<Spec> second;
+    QList<LeftButton> second;
     const auto action = [&](const QString& label, quint32 colour, bool enabled, const std::function<void()>& run) {
         second.append({label, colour, enabled && bool(run), run, {}});
     };
@@ -373,8 +373,8 @@ void MailLeftButtons::refresh()
     const QString received = QStringLiteral("被申込 ") + two(_st._desReceived);
 
     QStringList shown{hex(_st._rc().buttonBar), applied, received};
-    for (const QList<Spec>* row : {&first, &second})
-        for (const Spec& b : *row)
+    for (const QList<LeftButton>* row : {&first, &second})
+        for (const LeftButton& b : *row)
             shown << b.label + u'|' + hex(b.colour) + (b.enabled ? u'+' : u'-');
     if (shown == _shown)
         return;
@@ -392,7 +392,7 @@ void MailLeftButtons::refresh()
     // Each row joins the column before it takes its buttons, so they show at once.
     auto* firstRow = new KvFlowLayout(nullptr, 4);
     column->addLayout(firstRow);
-    const auto make = [this](const Spec& b) {
+    const auto make = [this](const LeftButton& b) {
         QPushButton* button = roomButton(b.label, b.colour, b.enabled);
         if (!b.name.isEmpty())
             button->setObjectName(b.name);
@@ -411,7 +411,7 @@ void MailLeftButtons::refresh()
     }
     auto* secondRow = new KvFlowLayout(nullptr, 4);
     column->addLayout(secondRow);
-    for (const Spec& b : second)
+    for (const LeftButton& b : second)
         secondRow->addWidget(make(b));
     secondRow->addWidget(smallText(applied, 12, true, 0xFF1565C0));
     secondRow->addWidget(smallText(received, 12, true, kRed));
