@@ -1,10 +1,12 @@
 // What the mail room's refresh and a study's loading read, in milliseconds a reply (the
-// best of seven rounds): an inbox of 1,000 mails naming 200 members, and the reference
+// best of seven rounds): an inbox of 1,000 mails naming 200 members, read in one pass as
+// the room reads it and, for comparison, through the reply's whole tree; and the reference
 // diagrams of a game sent 50 times, each sending 20 diagrams of 5 text lines (100 lines),
 // read into their records and turned into additions to the tree.
 
 #include "bench_best.h"
 #include "net/mail/mail_box_data.h"
+#include "net/mail/mail_box_reader.h"
 #include "net/mail/mail_ref_send.h"
 #include "net/mail/mail_refs_346.h"
 #include "util/json/json.h"
@@ -90,11 +92,16 @@ int main()
     const QByteArray inbox = inboxReply();
     const QByteArray refs = refsReply();
 
-    const double inboxMs = benchBestMicroseconds(kRuns, kReplies, [&] {
+    const double treeMs = benchBestMicroseconds(kRuns, kReplies, [&] {
         const auto box = MailBoxData::fromJson(kvjson::parse(QByteArrayView(inbox)));
         gRoomSink += box ? std::size_t(box->messages.size() + box->profiles.size()) : 0;
     }) / 1000;
-    std::printf("inbox of %d mails (%lld bytes): %7.2f ms\n", kMails, qlonglong(inbox.size()), inboxMs);
+    const double inboxMs = benchBestMicroseconds(kRuns, kReplies, [&] {
+        const auto box = mail_box_reader::box(QByteArrayView(inbox)).record;
+        gRoomSink += box ? std::size_t(box->messages.size() + box->profiles.size()) : 0;
+    }) / 1000;
+    std::printf("inbox of %d mails (%lld bytes): %7.2f ms read in one pass (%7.2f ms through the reply's tree)\n",
+                kMails, qlonglong(inbox.size()), inboxMs, treeMs);
 
     qsizetype lines = 0;
     const double refsMs = benchBestMicroseconds(kRuns, kReplies, [&] {

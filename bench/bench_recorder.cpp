@@ -32,10 +32,14 @@ namespace {
 constexpr int kRecBenchCapMs = 5000;
 constexpr int kRecBenchStates = 1000;
 
+// The loop's work so far done, what the page draws on its zero-delay timer included.
 void recBenchSettle()
 {
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         QCoreApplication::processEvents();
+        if (auto* manual = dynamic_cast<ManualClock*>(&Clock::current()))
+            manual->advance(0);
+    }
 }
 
 // Everything posted so far, painting included, done now.
@@ -108,7 +112,7 @@ QString recBenchMarks(const Json& base, int n)
 // painted it; a state is known by its move number.
 class RecBenchTimer {
 public:
-    explicit RecBenchTimer(RecorderRoom& room) : _room(room)
+    RecBenchTimer(RecorderRoom& room, ManualClock& clock) : _room(room), _clock(clock)
     {
         QObject::connect(&room.client(), &RealtimeClient::states, &room, [this] { _postedAt = _timer.nsecsElapsed(); },
                          Qt::DirectConnection);
@@ -132,7 +136,13 @@ public:
             const int n = first + k;
             _expected = n;
             service.games().sendRaw(game, frame(n));
-            if (!benchWait([&] { return _room.state()->moveNo == n && _postedAt < 0; }, kRecBenchCapMs)) {
+            // The page draws on a zero-delay timer of the program's clock.
+            if (!benchWait(
+                    [&] {
+                        _clock.advance(0);
+                        return _room.state()->moveNo == n && _postedAt < 0;
+                    },
+                    kRecBenchCapMs)) {
                 std::fprintf(stderr, "bench_recorder: state %d never painted\n", k);
                 return {};
             }
@@ -143,6 +153,7 @@ public:
 
 private:
     RecorderRoom& _room;
+    ManualClock& _clock;
     QElapsedTimer _timer;
     qint64 _postedAt = -1;
     int _expected = -1;
@@ -248,7 +259,7 @@ int main(int argc, char** argv)
     // The states: timed from the link's post to the painted page.
     const Json base = service.games().table(game)->state();
     constexpr int kFirst = 100;  // state numbers past the entered moves
-    RecBenchTimer timer(room);
+    RecBenchTimer timer(room, clock);
     GameRoomBoard& board = *screen->boardArea();
     RecBenchPaints paints;
     app.installEventFilter(&paints);

@@ -18,3 +18,11 @@ inline double benchMegabytes(const char* key)
             return line.mid(wanted.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return -1;
 }
+
+// Starts the peak ("VmHWM") over from the resident memory of now.
+inline void benchResetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}

@@ -43,20 +43,19 @@ void RecorderRoom::start()
         const QDateTime now = _now();
         if (_onState(state, now))
             _client->requestMovesSync();
-        _clockKey = clockKey(now);
-        emit changed();
+        _touch();
     });
     _subscribe(&RealtimeClient::errors, [this](const QString& text) {
         _onError(text, _client->lastErrorCode());
-        emit changed();
+        _touch();
     });
     _subscribe(&RealtimeClient::status, [this](const QString& status) {
         _setLinkStatus(status);
-        emit changed();
+        _touch();
     });
     _subscribe(&RealtimeClient::moveEvents, [this](const Json& event) {
         _onMove(event);
-        emit changed();
+        _touch();
     });
     _client->connect(_args.gameId, 0, QString(), _args.token, true);
     _clockTimer = Clock::current().periodic(kClockTickMs, this, [this] { _onClockTick(); });
@@ -68,6 +67,7 @@ void RecorderRoom::dispose()
         return;
     _disposed = true;
     _clockTimer.cancel();
+    _touchTimer.cancel();
     for (const QMetaObject::Connection& subscription : _subscriptions)
         QObject::disconnect(subscription);
     _subscriptions.clear();
@@ -77,7 +77,27 @@ void RecorderRoom::dispose()
 
 QDateTime RecorderRoom::_now() const
 {
-    return Clock::current().now();
+    // Reading the local wall-clock time looks the time zone up each time: the states of
+    // a burst that come within one millisecond share one reading.
+    const qint64 ms = Clock::current().monotonicMs();
+    if (ms != _nowMs || !_nowRead.isValid()) {
+        _nowMs = ms;
+        _nowRead = Clock::current().now();
+    }
+    return _nowRead;
+}
+
+void RecorderRoom::_touch()
+{
+    if (_touchTimer.isActive())
+        return;
+    _touchTimer = Clock::current().singleShot(0, this, [this] {
+        if (!shown())
+            return;
+        // The clocks are drawn with this update: the timer redraws from these seconds on.
+        _clockKey = clockKey(_now());
+        emit changed();
+    });
 }
 
 void RecorderRoom::_onClockTick()
@@ -88,7 +108,7 @@ void RecorderRoom::_onClockTick()
     if (key == _clockKey)
         return;
     _clockKey = key;
-    emit changed();
+    _touch();
 }
 
 void RecorderRoom::_act(const std::function<void(RealtimeClient&)>& send)
@@ -96,7 +116,7 @@ void RecorderRoom::_act(const std::function<void(RealtimeClient&)>& send)
     if (!shown() || blocked())
         return;
     _clearForSend();
-    emit changed();
+    _touch();
     send(*_client);
 }
 
@@ -117,7 +137,7 @@ void RecorderRoom::pointerUp(std::optional<Pt> point)
     const QString& status = state()->status;
     if (status == u"pregame" && !right) {
         _say(recorder_screen::kRecPregameHint);
-        emit changed();
+        _touch();
     } else if (status == u"playing" && !right) {
         const Pt at = *point;
         if (fixMode())
@@ -143,7 +163,7 @@ void RecorderRoom::_negTap(Pt at, bool right)
         return;
     if (!tap->hint.isEmpty()) {
         _say(tap->hint);
-        emit changed();
+        _touch();
         return;
     }
     const int as = actAs();
@@ -174,7 +194,7 @@ void RecorderRoom::chooseOwnSide(bool own)
     if (!shown())
         return;
     _setOwnSide(own);
-    emit changed();
+    _touch();
 }
 
 void RecorderRoom::press(RecControl control)
@@ -209,7 +229,7 @@ void RecorderRoom::press(RecControl control)
         // A local choice: nothing is sent.
         if (shown()) {
             _setActAs(control == RecControl::actBlack ? 1 : 2);
-            emit changed();
+            _touch();
         }
         break;
     case RecControl::considerMinusBlack:
@@ -225,7 +245,7 @@ void RecorderRoom::press(RecControl control)
         // A local switch: nothing is sent.
         if (shown() && !blocked()) {
             _setFixMode(!fixMode());
-            emit changed();
+            _touch();
         }
         break;
     case RecControl::finish:

@@ -21,8 +21,10 @@ class RealtimeClient;
 //
 // start() raises the mute count, subscribes, joins and starts the timer; dispose() (or
 // destruction) cancels the timer and the subscriptions, closes the link and lowers the
-// mute count. Nothing runs after it. changed() asks the screen to draw again; the timer
-// asks only when a shown second changed.
+// mute count. Nothing runs after it. changed() asks the screen to draw again: every event
+// changes the state at once, but a burst of them (states streamed back to back) asks once,
+// when the loop has taken them all (a zero-delay timer on the program's clock); the clock
+// timer asks only when a shown second changed.
 class RecorderRoom : public QObject, public RecorderState {
     Q_OBJECT
 public:
@@ -76,6 +78,8 @@ private:
     // hint texts and 置き直す mode are cleared, the screen redrawn, and the operation sent.
     void _act(const std::function<void(RealtimeClient&)>& send);
     void _onClockTick();
+    // One changed() for everything that changes until the loop is free again.
+    void _touch();
     void _negTap(Pt at, bool right);
     QDateTime _now() const;
 
@@ -85,6 +89,9 @@ private:
     bool _disposed = false;
     std::vector<QMetaObject::Connection> _subscriptions;
     Timer _clockTimer;
+    Timer _touchTimer;
     QString _clockKey;
     bool _rightDown = false;
+    mutable qint64 _nowMs = 0;  // the monotonic millisecond of _nowRead
+    mutable QDateTime _nowRead;
 };

@@ -77,19 +77,20 @@ Pending<Json> MailAnticipationClient::_postOnce(const QString& path, const Json&
 
 Pending<Json> MailAnticipationClient::_getJson(const QString& path)
 {
-    return _retry401(path, [this, path] { return _getOnce(path); });
+    return _retry401<Json>(path, [this, path] { return _getOnce(path); });
 }
 
 Pending<Json> MailAnticipationClient::_post(const QString& path, const Json& body)
 {
-    return _retry401(path, [this, path, body] { return _postOnce(path, body); });
+    return _retry401<Json>(path, [this, path, body] { return _postOnce(path, body); });
 }
 
-Pending<Json> MailAnticipationClient::_retry401(const QString& path, const std::function<Pending<Json>()>& request)
+template <class T>
+Pending<T> MailAnticipationClient::_retry401(const QString& path, const std::function<Pending<T>()>& request)
 {
-    Promise<Json> promise;
+    Promise<T> promise;
     const std::optional<QString> t0 = _token;
-    request().onDone(this, [this, promise, path, request, t0](const Outcome<Json>& first) {
+    request().onDone(this, [this, promise, path, request, t0](const Outcome<T>& first) {
         if (first.ok()) {
             _gate.passed(t0);
             return promise.resolve(first.value());
@@ -101,7 +102,7 @@ Pending<Json> MailAnticipationClient::_retry401(const QString& path, const std::
             if (!renewed)
                 return promise.reject(MailApiException(401, net_error_text_322::kvEntryExpiredText()));
             const std::optional<QString> t1 = _token;
-            request().onDone(this, [this, promise, t1](const Outcome<Json>& second) {
+            request().onDone(this, [this, promise, t1](const Outcome<T>& second) {
                 if (second.ok()) {
                     _gate.passed(t1);
                     return promise.resolve(second.value());
@@ -115,6 +116,12 @@ Pending<Json> MailAnticipationClient::_retry401(const QString& path, const std::
     });
     return promise.pending();
 }
+
+template Pending<Json> MailAnticipationClient::_retry401<Json>(const QString&, const std::function<Pending<Json>()>&);
+template Pending<MailBoxData> MailAnticipationClient::_retry401<MailBoxData>(
+    const QString&, const std::function<Pending<MailBoxData>()>&);
+template Pending<MailFinishedData> MailAnticipationClient::_retry401<MailFinishedData>(
+    const QString&, const std::function<Pending<MailFinishedData>()>&);
 
 Pending<bool> MailAnticipationClient::_relogin(const std::optional<QString>& t0)
 {

@@ -154,7 +154,13 @@ private:
     Pending<Json> _postOnce(const QString& path, const Json& body);
     static Outcome<Json> _decode(const http_call::Reply& reply);
     Pending<Json> _decoded(const Pending<http_call::Reply>& sent);
-    Pending<Json> _retry401(const QString& path, const std::function<Pending<Json>()>& request);
+    // `request` once, and once more after a renewed login when it failed with 401.
+    template <class T>
+    Pending<T> _retry401(const QString& path, const std::function<Pending<T>()>& request);
+    // A box's (or the finished games') reply read straight into its record, without a
+    // tree of the reply; a refusal and a broken reply fail as every reply's do.
+    Pending<MailBoxData> _getBoxOnce(const QString& path);
+    Pending<MailFinishedData> _getFinishedOnce(const QString& path);
     Pending<bool> _relogin(const std::optional<QString>& t0);
     void _reStop322();
     void _forgetCredentials();

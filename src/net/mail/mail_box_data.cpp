@@ -24,6 +24,8 @@ std::optional<MailMessage> MailMessage::fromJson(const Json& map)
     m.to = mail_fields::text(s, "to", kMaxWordChars, readable);
     m.title = mail_fields::text(s, "title", kTitleChars, readable);
     m.body = mail_fields::text(s, "body", kBodyChars, readable);
+    if (const Json* body = s.value("body"); body && body->is_string())
+        m.bodyCut = m.body.size() < kvjson::textForm(*body).size();
     m.createdAt = mail_fields::text(s, "created_at", kMaxWordChars, readable);
     m.kind = mail_fields::text(s, "kind", kMaxWordChars, readable);
     m.hasKifu = s.flag("has_kifu");
@@ -89,17 +91,19 @@ std::optional<MailBoxData> MailBoxData::fromJson(const Json& map)
     bool readable = true;
     const StateFields s(map, readable);
     MailBoxData box;
-    const Json* messages = mail_fields::objectList(s, "messages", int(mail_bounds::kBoxMessages), readable);
-    if (!readable)
+    const Json* messages = s.value("messages");
+    if (messages && !messages->is_array())
         return std::nullopt;
     if (messages) {
-        box.messages.reserve(qsizetype(messages->size()));
-        for (const Json& item : *messages) {
-            std::optional<MailMessage> m = MailMessage::fromJson(item);
+        const std::size_t kept = std::min<std::size_t>(messages->size(), std::size_t(mail_bounds::kBoxMessages));
+        box.messages.reserve(qsizetype(kept));
+        for (std::size_t i = 0; i < kept; ++i) {
+            std::optional<MailMessage> m = MailMessage::fromJson((*messages)[i]);
             if (!m)
                 return std::nullopt;
             box.messages.append(std::move(*m));
         }
+        box.dropped = qsizetype(messages->size() - kept);
     }
     box.unread = s.lenientInt64OrNone("unread").value_or(0);
     box.unprocessed = s.lenientInt64OrNone("unprocessed");

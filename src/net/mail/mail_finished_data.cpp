@@ -4,6 +4,8 @@
 #include "net/mail/mail_bounds.h"
 #include "net/mail/mail_fields.h"
 
+#include <algorithm>
+
 std::optional<MailFinishedGame> MailFinishedGame::fromJson(const Json& map)
 {
     using namespace mail_bounds;
@@ -36,17 +38,20 @@ std::optional<MailFinishedData> MailFinishedData::fromJson(const Json& map)
     bool readable = true;
     const StateFields s(map, readable);
     MailFinishedData data;
-    const Json* games = mail_fields::objectList(s, "games", int(mail_bounds::kFinishedGames), readable);
-    if (!readable)
+    const Json* games = s.value("games");
+    if (games && !games->is_array())
         return std::nullopt;
     if (games) {
-        data.games.reserve(qsizetype(games->size()));
-        for (const Json& item : *games) {
-            std::optional<MailFinishedGame> g = MailFinishedGame::fromJson(item);
+        const std::size_t kept = std::min<std::size_t>(games->size(), std::size_t(mail_bounds::kFinishedGames));
+        data.games.reserve(qsizetype(kept));
+        for (std::size_t i = 0; i < kept; ++i) {
+            const Json& item = (*games)[i];
+            std::optional<MailFinishedGame> g = item.is_object() ? MailFinishedGame::fromJson(item) : std::nullopt;
             if (!g)
                 return std::nullopt;
             data.games.append(std::move(*g));
         }
+        data.dropped = qsizetype(games->size() - kept);
     }
     data.profiles = MailBoxData::profilesOf(map);
     return data;

@@ -27,13 +27,19 @@ struct MailFinishedGame {
 
     // None when a number is no number or a text no text.
     static std::optional<MailFinishedGame> fromJson(const Json& map);
+
+    friend bool operator==(const MailFinishedGame&, const MailFinishedGame&) = default;
 };
 
 // The finished box: the member's finished games and the profiles of the members they name.
+// It holds at most mail_bounds::kFinishedGames games: the first ones; those past them are
+// counted (`dropped`) and not kept.
 struct MailFinishedData {
     QList<MailFinishedGame> games;
     QMap<QString, MailProfile> profiles;
+    qsizetype dropped = 0;
 
-    // None when "games" is no list of readable games or longer than a member's history.
+    // None when "games" is no list, or holds within the bound an entry that is no readable
+    // game.
     static std::optional<MailFinishedData> fromJson(const Json& map);
 };

@@ -4,6 +4,7 @@
 
 #include "net/game/state_fields.h"
 #include "net/mail/mail_bounds.h"
+#include "net/mail/mail_box_reader.h"
 #include "net/mail/mail_fields.h"
 #include "net/mail/mail_reply.h"
 #include "util/json/json.h"
@@ -83,6 +84,33 @@ std::optional<Json> roomApplyStatus(const Json& reply)
     return readable ? std::optional(status) : std::nullopt;
 }
 
+Failure roomUnreadable(const char* what)
+{
+    return Failure::decode(QStringLiteral("unreadable %1").arg(QLatin1String(what)));
+}
+
+// A box's reply read into its record; a refusal (an error status, or "ok" false) is read
+// as every reply's is, by `decode`.
+template <class Record>
+Pending<Record> roomRecordOf(const http_call::Reply& reply, mail_box_reader::Reading<Record> (*read)(QByteArrayView),
+                             Outcome<Json> (*decode)(const http_call::Reply&), const char* what)
+{
+    if (reply.status < 400) {
+        // An empty body reads as an empty object, as every reply's does.
+        const QByteArray body = http_call::utf8Body(reply);
+        mail_box_reader::Reading<Record> reading = read(body.isEmpty() ? QByteArrayView("{}") : QByteArrayView(body));
+        if (!reading.object)
+            return Pending<Record>::failed(Failure::decode(QStringLiteral("reply is not a JSON object")));
+        if (!reading.refused) {
+            if (!reading.record)
+                return Pending<Record>::failed(roomUnreadable(what));
+            return Pending<Record>::resolved(std::move(*reading.record));
+        }
+    }
+    const Outcome<Json> refused = decode(reply);
+    return Pending<Record>::failed(refused.ok() ? roomUnreadable(what) : refused.failure());
+}
+
 }  // namespace
 
 Json MailAnticipationClient::_designateMemberBody() const
@@ -97,9 +125,27 @@ Json MailAnticipationClient::_designateMemberBody() const
     return body;
 }
 
+Pending<MailBoxData> MailAnticipationClient::_getBoxOnce(const QString& path)
+{
+    return http_call::get(_nam, QUrl(_baseUrl + path), _h(), http_call::kDefaultLimitMs)
+        .flatMap(this, [](const http_call::Reply& reply) {
+            return roomRecordOf<MailBoxData>(reply, mail_box_reader::box, &MailAnticipationClient::_decode, "box");
+        });
+}
+
+Pending<MailFinishedData> MailAnticipationClient::_getFinishedOnce(const QString& path)
+{
+    return http_call::get(_nam, QUrl(_baseUrl + path), _h(), http_call::kDefaultLimitMs)
+        .flatMap(this, [](const http_call::Reply& reply) {
+            return roomRecordOf<MailFinishedData>(reply, mail_box_reader::finished, &MailAnticipationClient::_decode,
+                                                  "finished games");
+        });
+}
+
 Pending<MailBoxData> MailAnticipationClient::_box(const char* path, const QString& user)
 {
-    return mail_reply::read<MailBoxData>(this, _getJson(roomUserPath(path, user)), MailBoxData::fromJson, "box");
+    const QString query = roomUserPath(path, user);
+    return _retry401<MailBoxData>(query, [this, query] { return _getBoxOnce(query); });
 }
 
 Pending<MailBoxData> MailAnticipationClient::inboxData(const QString& user)
@@ -119,8 +165,9 @@ Pending<MailBoxData> MailAnticipationClient::trashData(const QString& user)
 
 Pending<MailFinishedData> MailAnticipationClient::finishedData(const QString& user)
 {
-    const Pending<MailFinishedData> finished = mail_reply::read<MailFinishedData>(
-        this, _getJson(roomUserPath("/api/mail/finished", user)), MailFinishedData::fromJson, "finished games");
+    const QString query = roomUserPath("/api/mail/finished", user);
+    const Pending<MailFinishedData> finished =
+        _retry401<MailFinishedData>(query, [this, query] { return _getFinishedOnce(query); });
     return mail_reply::emptyOn404(this, finished, MailFinishedData());
 }
 

@@ -17,17 +17,6 @@ namespace {
 
 constexpr qint64 kRefreshMs = 15'000;
 
-// The answers of one refresh, gathered one request after the other.
-struct RefreshAnswers {
-    MailBoxData inbox;
-    MailBoxData sent;
-    std::optional<MailBoxData> trash;
-    std::optional<MailFinishedData> finished;
-    std::optional<Json> apply;
-    std::optional<Json> designate;
-    std::optional<QList<MailEgPending>> pending;
-};
-
 qint64 countOf(const Json& map, const char* key)
 {
     const Json* value = kvjson::member(map, key);
@@ -44,6 +33,17 @@ void thenOrNone(const Pending<T>& pending, QObject* context, F next)
 }
 
 }  // namespace
+
+// The answers of one refresh, gathered one request after the other.
+struct MailRoomState::RefreshAnswers {
+    MailBoxData inbox;
+    MailBoxData sent;
+    std::optional<MailBoxData> trash;
+    std::optional<MailFinishedData> finished;
+    std::optional<Json> apply;
+    std::optional<Json> designate;
+    std::optional<QList<MailEgPending>> pending;
+};
 
 MailRoomState::MailRoomState(MailAnticipationClient* client, const QString& memberName, const QString& entryRoom,
                              const QStringList& allowedKinds, QObject* parent)
@@ -181,6 +181,7 @@ Pending<std::monostate> MailRoomState::_refreshSilent()
             _queue = kept;
         }
         _queue = syncEgPendingQueue(_queue, a->pending);
+        _tellCut(*a);
         _update();
         _queueDirty();
         done.resolve({});
@@ -228,6 +229,28 @@ Pending<std::monostate> MailRoomState::_refreshSilent()
         });
     });
     return done.pending();
+}
+
+void MailRoomState::_tellCut(const RefreshAnswers& a)
+{
+    QString notice;
+    const auto box = [&notice](const QString& name, qsizetype shown, qsizetype dropped, bool games) {
+        if (dropped > 0)
+            notice += mailBoxCutNotice(name, shown, dropped, games);
+    };
+    box(QStringLiteral("受信箱"), a.inbox.messages.size(), a.inbox.dropped, false);
+    box(QStringLiteral("送信箱"), a.sent.messages.size(), a.sent.dropped, false);
+    if (a.trash)
+        box(QStringLiteral("ゴミ箱"), a.trash->messages.size(), a.trash->dropped, false);
+    if (a.finished)
+        box(QStringLiteral("完了箱"), a.finished->games.size(), a.finished->dropped, true);
+    // Told once, and again only when it changes: a refresh every 15 s would otherwise
+    // take the status line from every other word.
+    if (notice == _cutNotice)
+        return;
+    _cutNotice = notice;
+    if (!notice.isEmpty())
+        _status = notice;
 }
 
 void MailRoomState::_tick()
@@ -346,7 +369,7 @@ std::pair<QString, bool> MailRoomState::_msgViewText() const
     }
     case MailBoxKind::sent: {
         const MailMessage* m = _selected();
-        return {m ? m->body : QString(), false};
+        return {m ? mailBodyShown(*m) : QString(), false};
     }
     case MailBoxKind::inbox:
     case MailBoxKind::trash:

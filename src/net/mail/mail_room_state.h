@@ -160,6 +160,9 @@ signals:
     void sendHandled();
 
 private:
+    struct RefreshAnswers;
+    // A box that held more than the room keeps is told on the status line.
+    void _tellCut(const RefreshAnswers& answers);
     void _readConds();
     void _update();
     void _applyQueue(const MailQueueData& stored);
@@ -189,6 +192,7 @@ private:
     // Rows whose last request ended without a readable answer: the server may hold them
     // already, so the next run reads the game's state before sending them again.
     MailSendQueue _unanswered;
+    QString _cutNotice;  // the word on boxes shown in part, as last told
     Timer _refreshTimer;
     Timer _saveTimer;
     std::shared_ptr<const QueueText> _savedPayload;  // last saved or loaded; null after a failed save

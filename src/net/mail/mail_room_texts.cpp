@@ -3,6 +3,7 @@
 #include "engine/review_275.h"
 #include "engine/sgf_writer.h"
 #include "net/community/report_client_314.h"
+#include "net/mail/mail_bounds.h"
 #include "util/json/json.h"
 #include "util/lobby/lobby_texts.h"
 
@@ -13,8 +14,23 @@ namespace mail_room_screen {
 QString inboxPaneBody(const QList<MailMessage>& list, const MailMessage* selected)
 {
     if (selected)
-        return selected->body;
-    return list.isEmpty() ? QString() : list.first().body;
+        return mailBodyShown(*selected);
+    return list.isEmpty() ? QString() : mailBodyShown(list.first());
+}
+
+QString mailBodyShown(const MailMessage& m)
+{
+    if (!m.bodyCut)
+        return m.body;
+    return m.body + u"\n\n（本文が長いため、はじめの"_s + QString::number(mail_bounds::kBodyChars)
+        + u"字だけを表示しています）"_s;
+}
+
+QString mailBoxCutNotice(const QString& box, qsizetype shown, qsizetype dropped, bool games)
+{
+    const QString unit = games ? u"局"_s : u"通"_s;
+    return box + u"は数が多いため、はじめの"_s + QString::number(shown) + unit + u"だけを表示しています（全"_s
+        + QString::number(shown + dropped) + unit + u"）。"_s;
 }
 
 QString finishedSummary(const MailFinishedGame& g)

@@ -18,6 +18,12 @@ namespace mail_room_screen {
 // The selected message's body, else the first message's, else empty: the inbox and the
 // trash box show their first message until another is picked.
 QString inboxPaneBody(const QList<MailMessage>& list, const MailMessage* selected);
+// A mail's body as the message view shows it: a body cut to a mail's length says so on a
+// line of its own after it.
+QString mailBodyShown(const MailMessage& message);
+// The status line's word on a box that held more mails (`games`: finished games) than the
+// room keeps: how many it shows of how many.
+QString mailBoxCutNotice(const QString& box, qsizetype shown, qsizetype dropped, bool games);
 // Four lines: the game and its terms, the players, moves and result, start and end.
 QString finishedSummary(const MailFinishedGame& game);
 // A message may be reported from the inbox, or from the trash box when it came from the

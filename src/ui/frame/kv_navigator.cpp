@@ -5,7 +5,28 @@
 
 #include <QApplication>
 
+#if defined(Q_OS_LINUX) && defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 KvNavigatorKey kvNavigatorKey;
+
+namespace {
+
+// glibc keeps the blocks a big screen freed (thousands of rows, their texts) in its heap,
+// where they still count as the program's resident memory; trimming gives the free pages
+// back. Pages given back cost a fault each when they are used again, so a small page's
+// few free blocks are kept. Other platforms' allocators give back by themselves.
+void navigatorTrimMemory()
+{
+#if defined(Q_OS_LINUX) && defined(__GLIBC__)
+    constexpr size_t kNavigatorKeptFree = 8 * 1024 * 1024;
+    if (mallinfo2().fordblks >= kNavigatorKeptFree)
+        malloc_trim(0);
+#endif
+}
+
+}  // namespace
 
 KvNavigator::KvNavigator(QWidget* parent) : QWidget(parent) {}
 
@@ -18,6 +39,9 @@ KvNavigator::~KvNavigator()
     // Top down, as if each were popped; QWidget deletes them afterwards.
     while (!_pages.isEmpty())
         _pages.takeLast()->leave();
+    // Pages that left and are not gone yet go with the navigator: no trim after it.
+    for (QObject* child : children())
+        QObject::disconnect(child, &QObject::destroyed, this, nullptr);
 }
 
 KvNavigator* KvNavigator::of(const QWidget* context)
@@ -121,7 +145,15 @@ void KvNavigator::detach(KvPage* page)
             dialog->dismiss();
     page->hide();
     page->leave();
+    connect(page, &QObject::destroyed, this, [this] { trimSoon(); });
     page->deleteLater();
+}
+
+void KvNavigator::trimSoon()
+{
+    // After the loop's turn, so what the page's end let go of later goes too.
+    if (!_trim.isActive())
+        _trim = Clock::current().singleShot(0, this, navigatorTrimMemory);
 }
 
 void KvNavigator::forget(KvPage* page)

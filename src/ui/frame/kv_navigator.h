@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/frame/kv_page.h"
+#include "util/async/clock.h"
 
 #include <QList>
 #include <QPointer>
@@ -69,11 +70,15 @@ private:
     // Shows the top page and the dialogs that belong to it, in their order, and places
     // the overlays.
     void restack();
+    // Once a page that left is gone, the memory it held goes back to the system (on Linux;
+    // elsewhere nothing).
+    void trimSoon();
 
     QList<KvPage*> _pages;
     QList<QPointer<KvDialog>> _dialogs;
     KvSnackBar* _snackBar = nullptr;
     QPointer<QWidget> _front;  // what has the keyboard: the top page or the top dialog
+    Timer _trim;
 };
 
 // The application's navigator, for code that must reach it from anywhere (the close

@@ -373,6 +373,16 @@ QList<GvMsgLine> gvShownMessageLines(const QList<GvMsgLine>& lines)
     return lines.isEmpty() ? QList<GvMsgLine>{GvMsgLine{}} : lines;
 }
 
+QLabel* gvMessageLabel(const GvMsgLine& line)
+{
+    auto* label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(gvFont(label, 12, line.bold));
+    gvShowMessageLine(label, line);
+    return label;
+}
+
 }  // namespace
 
 QWidget* gvMessageBox(const QList<GvMsgLine>& lines, int height)
@@ -381,14 +391,8 @@ QWidget* gvMessageBox(const QList<GvMsgLine>& lines, int height)
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(6, 4, 6, 4);
     layout->setSpacing(2);
-    for (const GvMsgLine& line : gvShownMessageLines(lines)) {
-        auto* label = new QLabel;
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
-        label->setFont(gvFont(label, 12, line.bold));
-        gvShowMessageLine(label, line);
-        layout->addWidget(label);
-    }
+    for (const GvMsgLine& line : gvShownMessageLines(lines))
+        layout->addWidget(gvMessageLabel(line));
     layout->addStretch(1);
 
     auto* scroll = new QScrollArea;
@@ -411,12 +415,21 @@ bool gvRefillMessageBox(QWidget* box, const QList<GvMsgLine>& lines)
     auto* scroll = qobject_cast<QScrollArea*>(box);
     if (!scroll || !scroll->widget())
         return false;
-    const QList<QLabel*> labels = scroll->widget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
-    const QList<GvMsgLine> shown = gvShownMessageLines(lines);
-    if (labels.size() != shown.size())
+    auto* layout = qobject_cast<QVBoxLayout*>(scroll->widget()->layout());
+    if (!layout)
         return false;
-    for (qsizetype i = 0; i < shown.size(); ++i)
-        gvShowMessageLine(labels[i], shown[i]);
+    QList<QLabel*> labels = scroll->widget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    const QList<GvMsgLine> shown = gvShownMessageLines(lines);
+    // The lines stay where they are: only those beyond the new count go, and new ones
+    // come before the stretch at the end.
+    while (labels.size() > shown.size())
+        delete labels.takeLast();
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (i < labels.size())
+            gvShowMessageLine(labels[i], shown[i]);
+        else
+            layout->insertWidget(int(i), gvMessageLabel(shown[i]));
+    }
     return true;
 }
 

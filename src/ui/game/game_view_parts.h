@@ -66,8 +66,8 @@ QWidget* gvPlaceholderBox(int height, quint32 border);
 // A white bordered box of the given height with the lines in a scrolling column; no lines
 // show one empty line.
 QWidget* gvMessageBox(const QList<GvMsgLine>& lines, int height);
-// Shows `lines` in a box of gvMessageBox in place, when it holds as many lines; false when
-// it does not, and the box is left as it was.
+// Shows `lines` in a box of gvMessageBox in place: its lines take the new texts, and lines
+// are added or taken off at the end to match; false for a box gvMessageBox did not make.
 bool gvRefillMessageBox(QWidget* box, const QList<GvMsgLine>& lines);
 
 // A place in a screen's side column that holds one part at a time, and the part put in

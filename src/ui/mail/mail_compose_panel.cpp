@@ -110,7 +110,7 @@ void MailComposePanel::refresh()
     _to->setText(lines.at(0));
     _note->setText(lines.at(1));
     composeFont(_to, 12, to.isEmpty() ? QFont::Normal : QFont::DemiBold);
-    _to->setStyleSheet(to.isEmpty() ? u"color:#9e9e9e;"_s : u"color:black;"_s);
+    mail_room_panels::restyle(_to, to.isEmpty() ? u"color:#9e9e9e;"_s : u"color:black;"_s);
 }
 
 void MailComposePanel::cursorToBodyEnd()

@@ -79,7 +79,8 @@ MailMemberPanel::MailMemberPanel(MailRoomState& st, const QString& memberTypeLab
 
 void MailMemberPanel::refresh()
 {
-    setStyleSheet(u"#mailMemberPanel{background:%1;}"_s.arg(mail_room_panels::hexOf(_st._rc().infoPanel)));
+    mail_room_panels::restyle(this,
+                              u"#mailMemberPanel{background:%1;}"_s.arg(mail_room_panels::hexOf(_st._rc().infoPanel)));
     _name->setText(_st._me);
     std::optional<qint64> feeDays;
     if (_st._client && _st._client->member())

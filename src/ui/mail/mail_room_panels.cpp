@@ -152,22 +152,6 @@ int gameColumnOf(const MailRoomState& st)
     return st._box == MailBoxKind::finished ? 0 : 1;
 }
 
-QList<MailListRow> rowsOf(const MailRoomState& st)
-{
-    QList<MailListRow> rows;
-    if (st._box == MailBoxKind::finished) {
-        for (const MailFinishedGame& g : st._finList())
-            rows << finishedRow(st, g);
-        return rows;
-    }
-    for (const MailQueueItem& q : st._draftList())
-        rows << draftRow(st, q);
-    const QSet<qint64> waiting = queuedBlockingGids(st._queue);
-    for (const MailMessage& m : st._list())
-        rows << messageRow(st, m, waiting);
-    return rows;
-}
-
 QString emptyTextOf(const MailRoomState& st)
 {
     switch (st._box) {
@@ -194,6 +178,12 @@ QString hexOf(quint32 argb)
     return hex(argb);
 }
 
+void restyle(QWidget* widget, const QString& css)
+{
+    if (widget->styleSheet() != css)
+        widget->setStyleSheet(css);
+}
+
 void whiteCard(QWidget* panel)
 {
     panel->setAttribute(Qt::WA_StyledBackground);
@@ -216,7 +206,7 @@ QWidget* headerStrip(const QString& text, QHBoxLayout*& row)
 
 void paintStrip(QWidget* strip, quint32 colour)
 {
-    strip->setStyleSheet(QStringLiteral("#mailStrip{background:%1;}").arg(hex(colour)));
+    restyle(strip, QStringLiteral("#mailStrip{background:%1;}").arg(hex(colour)));
 }
 
 QPushButton* roomButton(const QString& text, quint32 colour, bool enabled)
@@ -233,6 +223,61 @@ QPushButton* roomButton(const QString& text, quint32 colour, bool enabled)
 }
 
 }  // namespace mail_room_panels
+
+QList<MailListRow> MailRowCache::rowsOf(const MailRoomState& st)
+{
+    const auto profileOf = [&st](const QString& member) -> std::optional<MailProfile> {
+        const auto it = st._profiles.constFind(member);
+        return it == st._profiles.constEnd() ? std::nullopt : std::optional(*it);
+    };
+    // A row made for another box may differ in every cell.
+    if (st._box != _box) {
+        _messages.clear();
+        _finished.clear();
+        _box = st._box;
+    }
+    QList<MailListRow> rows;
+    if (st._box == MailBoxKind::finished) {
+        QHash<qint64, std::pair<MailFinishedGame, Made>> kept;
+        for (const MailFinishedGame& g : st._finList()) {
+            const quint8 marks = st._selFinGid == g.gameId ? 1 : 0;
+            std::optional<MailProfile> profile = profileOf(finishedOpponent(g, st._me));
+            const auto it = _finished.constFind(g.gameId);
+            if (it != _finished.constEnd() && it->second.marks == marks && it->first == g
+                && it->second.profile == profile) {
+                rows << it->second.row;
+                kept.insert(g.gameId, *it);
+                continue;
+            }
+            Made made{finishedRow(st, g), std::move(profile), marks};
+            rows << made.row;
+            kept.insert(g.gameId, {g, std::move(made)});
+        }
+        _finished = std::move(kept);
+        return rows;
+    }
+    for (const MailQueueItem& q : st._draftList())
+        rows << draftRow(st, q);
+    const QSet<qint64> waiting = queuedBlockingGids(st._queue);
+    QHash<qint64, std::pair<MailMessage, Made>> kept;
+    kept.reserve(_messages.size());
+    for (const MailMessage& m : st._list()) {
+        const quint8 marks = (st._selId == m.id ? 1 : 0) | (m.gameId >= 1 && waiting.contains(m.gameId) ? 2 : 0);
+        std::optional<MailProfile> profile = profileOf(listPartyName(m, st._box, st._me));
+        const auto it = _messages.constFind(m.id);
+        if (it != _messages.constEnd() && it->second.marks == marks && it->first == m
+            && it->second.profile == profile) {
+            rows << it->second.row;
+            kept.insert(m.id, *it);
+            continue;
+        }
+        Made made{messageRow(st, m, waiting), std::move(profile), marks};
+        rows << made.row;
+        kept.insert(m.id, {m, std::move(made)});
+    }
+    _messages = std::move(kept);
+    return rows;
+}
 
 MailListPanel::MailListPanel(MailRoomState& st, QWidget* parent) : QWidget(parent), _st(st)
 {
@@ -256,11 +301,11 @@ void MailListPanel::refresh()
 {
     const KvRoomColors& rc = _st._rc();
     _title->setText(_st._boxTitle());
-    _title->setStyleSheet(QStringLiteral("background:%1;color:white;").arg(hex(rc.header)));
+    mail_room_panels::restyle(_title, QStringLiteral("background:%1;color:white;").arg(hex(rc.header)));
     _list->setColumns(mail_room_panels::columnsOf(_st), rc.buttonBar);
     _list->setNarrowing(mail_room_panels::floorsOf(_st), mail_room_panels::gameColumnOf(_st));
     _list->setEmptyText(mail_room_panels::emptyTextOf(_st));
-    _list->setRows(mail_room_panels::rowsOf(_st));
+    _list->setRows(_rows.rowsOf(_st));
 }
 
 void MailListPanel::tapped(int row)
@@ -303,51 +348,33 @@ MailLeftButtons::MailLeftButtons(MailRoomState& st, Actions actions, QWidget* pa
 void MailLeftButtons::refresh()
 {
     using mail_room_panels::roomButton;
-    // The buttons are made anew; the old ones go later, as a press of one of them may be
-    // what led here.
-    auto* column = static_cast<QVBoxLayout*>(layout());
-    kvRetire(column);
-    setStyleSheet(QStringLiteral("MailLeftButtons{background:%1;}").arg(hex(_st._rc().buttonBar)));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor::fromRgba(_st._rc().buttonBar));
-    setPalette(pal);
-
-    // Each row joins the column before it takes its buttons, so they show at once.
-    auto* first = new KvFlowLayout(nullptr, 4);
-    column->addLayout(first);
+    // What the buttons show, in order: they are made anew only when it changed.
+    struct LeftButton {
+        QString label;
+        quint32 colour;
+        bool enabled;
+        std::function<void()> run;
+        QString name;
+    };
+    QList<LeftButton> first;
     for (const QString& kind : mailKinds()) {
         const int n = unprocessedKifuCountForTab(_st._inbox, kind);
         QString label = mailKindLabel(kind);
         if (n >= 1)
             label += u'(' + QString::number(n) + u')';
-        QPushButton* tab = roomButton(label, _st._kindTab == kind ? kTabOn : kTabOff, _st._allowed.contains(kind));
-        tab->setObjectName(QStringLiteral("kind_") + kind);
-        connect(tab, &QPushButton::clicked, this, [this, kind] { _st._switchKind(kind); });
-        first->addWidget(tab);
+        first.append({label, _st._kindTab == kind ? kTabOn : kTabOff, _st._allowed.contains(kind),
+                      [this, kind] { _st._switchKind(kind); }, QStringLiteral("kind_") + kind});
     }
-    auto* separator = new QFrame;
-    separator->setFixedSize(2, 24);
-    separator->setStyleSheet(QStringLiteral("background:#80ffffff;"));
-    first->addWidget(separator);
     const QList<std::pair<QString, MailBoxKind>> boxes{{QStringLiteral("受信箱"), MailBoxKind::inbox},
                                                        {QStringLiteral("送信箱"), MailBoxKind::sent},
                                                        {QStringLiteral("完了箱"), MailBoxKind::finished}};
-    for (const auto& [label, box] : boxes) {
-        QPushButton* button = roomButton(label, _st._box == box ? kTabOn : kTabOff, true);
-        connect(button, &QPushButton::clicked, this, [this, box] { _st._switchBox(box); });
-        first->addWidget(button);
-    }
-    QPushButton* enlarge = roomButton(_st._panelsHidden ? QStringLiteral("↑") : QStringLiteral("↓"), kTabOff, true);
-    connect(enlarge, &QPushButton::clicked, this, [this] { _st._togglePanels(); });
-    first->addWidget(enlarge);
-
-    auto* second = new KvFlowLayout(nullptr, 4);
-    column->addLayout(second);
+    for (const auto& [label, box] : boxes)
+        first.append({label, _st._box == box ? kTabOn : kTabOff, true, [this, box] { _st._switchBox(box); }, {}});
+    first.append({_st._panelsHidden ? QStringLiteral("↑") : QStringLiteral("↓"), kTabOff, true,
+                  [this] { _st._togglePanels(); }, {}});
+    QList<LeftButton> second;
     const auto action = [&](const QString& label, quint32 colour, bool enabled, const std::function<void()>& run) {
-        QPushButton* button = roomButton(label, colour, enabled && bool(run));
-        if (run)
-            connect(button, &QPushButton::clicked, this, run);
-        second->addWidget(button);
+        second.append({label, colour, enabled && bool(run), run, {}});
     };
     const bool canReply = _st._selected() && _st._box != MailBoxKind::sent && _st._box != MailBoxKind::trash;
     action(QStringLiteral("操作説明"), kTabOn, true, _actions.showHelp);
@@ -358,11 +385,55 @@ void MailLeftButtons::refresh()
     action(_st._desReceived < 1 ? QStringLiteral("指定対局") : QStringLiteral("指定確認"), kTabOn,
            !_st._sending && designateAvailable(_st._allowed), _actions.designate);
     const auto two = [](qint64 n) { return KifuNaming::_2(int(std::clamp<qint64>(n, 0, 1'000'000))); };
-    second->addWidget(smallText(QStringLiteral("申込み ") + two(_st._desApplied), 12, true, 0xFF1565C0));
-    second->addWidget(smallText(QStringLiteral("被申込 ") + two(_st._desReceived), 12, true, kRed));
+    const QString applied = QStringLiteral("申込み ") + two(_st._desApplied);
+    const QString received = QStringLiteral("被申込 ") + two(_st._desReceived);
+
+    QStringList shown{hex(_st._rc().buttonBar), applied, received};
+    for (const QList<LeftButton>* row : {&first, &second})
+        for (const LeftButton& b : *row)
+            shown << b.label + u'|' + hex(b.colour) + (b.enabled ? u'+' : u'-');
+    if (shown == _shown)
+        return;
+    _shown = shown;
+
+    // The buttons are made anew; the old ones go later, as a press of one of them may be
+    // what led here.
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    kvRetire(column);
+    setStyleSheet(QStringLiteral("MailLeftButtons{background:%1;}").arg(hex(_st._rc().buttonBar)));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor::fromRgba(_st._rc().buttonBar));
+    setPalette(pal);
+
+    // Each row joins the column before it takes its buttons, so they show at once.
+    auto* firstRow = new KvFlowLayout(nullptr, 4);
+    column->addLayout(firstRow);
+    const auto make = [this](const LeftButton& b) {
+        QPushButton* button = roomButton(b.label, b.colour, b.enabled);
+        if (!b.name.isEmpty())
+            button->setObjectName(b.name);
+        if (b.run)
+            connect(button, &QPushButton::clicked, this, b.run);
+        return button;
+    };
+    for (qsizetype i = 0; i < first.size(); ++i) {
+        if (i == mailKinds().size()) {
+            auto* separator = new QFrame;
+            separator->setFixedSize(2, 24);
+            separator->setStyleSheet(QStringLiteral("background:#80ffffff;"));
+            firstRow->addWidget(separator);
+        }
+        firstRow->addWidget(make(first.at(i)));
+    }
+    auto* secondRow = new KvFlowLayout(nullptr, 4);
+    column->addLayout(secondRow);
+    for (const LeftButton& b : second)
+        secondRow->addWidget(make(b));
+    secondRow->addWidget(smallText(applied, 12, true, 0xFF1565C0));
+    secondRow->addWidget(smallText(received, 12, true, kRed));
     // Shown now rather than at the layout's next turn, so one update paints them.
     if (isVisible())
-        for (const KvFlowLayout* row : {first, second})
+        for (const KvFlowLayout* row : {firstRow, secondRow})
             for (int i = 0; i < row->count(); ++i)
                 row->itemAt(i)->widget()->show();
 }

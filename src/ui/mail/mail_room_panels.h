@@ -1,9 +1,15 @@
 #pragma once
 
+#include "net/mail/mail_box_data.h"
+#include "net/mail/mail_finished_data.h"
+#include "net/mail/mail_room_rules.h"
 #include "ui/mail/mail_list_view.h"
+
+#include <QHash>
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -23,9 +29,6 @@ QList<std::pair<QString, int>> columnsOf(const MailRoomState& st);
 // the least width of the filling column; and the index of the game column.
 QList<int> floorsOf(const MailRoomState& st);
 int gameColumnOf(const MailRoomState& st);
-// The rows of the box shown: queue rows first (sent box), then message rows; or the
-// finished rows.
-QList<MailListRow> rowsOf(const MailRoomState& st);
 // The grey text of an empty box.
 QString emptyTextOf(const MailRoomState& st);
 // A profile value of a member: "－" for none.
@@ -33,6 +36,9 @@ QString pf(const MailRoomState& st, const QString& member, int which);
 
 // "#rrggbb" of an ARGB colour.
 QString hexOf(quint32 argb);
+// Gives `widget` the style sheet `css` unless it has it: a new sheet restyles the widget
+// and all it holds, which a refresh that changed nothing should not pay for.
+void restyle(QWidget* widget, const QString& css);
 // A panel of the room's lower half: a white card without margin.
 void whiteCard(QWidget* panel);
 // A full-width header strip with the text in white bold 11-point type; further widgets go into its row. Its colour
@@ -44,6 +50,26 @@ void paintStrip(QWidget* strip, quint32 colour);
 QPushButton* roomButton(const QString& text, quint32 colour, bool enabled);
 
 }  // namespace mail_room_panels
+
+// The rows of the list as last made, each with what it was made of: a refresh makes anew
+// only the rows whose mail or game, selection, marks or party's profile changed, and
+// takes the others as they were.
+class MailRowCache {
+public:
+    // The rows of the box shown: queue rows first (sent box), then message rows; or the
+    // finished rows.
+    QList<MailListRow> rowsOf(const MailRoomState& st);
+
+private:
+    struct Made {
+        MailListRow row;
+        std::optional<MailProfile> profile;
+        quint8 marks = 0;  // selected, unread, waiting, the box's own background
+    };
+    QHash<qint64, std::pair<MailMessage, Made>> _messages;
+    QHash<qint64, std::pair<MailFinishedGame, Made>> _finished;
+    MailBoxKind _box = MailBoxKind::inbox;
+};
 
 // The list panel: the header bar with the box's title over the list.
 class MailListPanel : public QWidget {
@@ -60,6 +86,7 @@ private:
     MailRoomState& _st;
     QLabel* _title;
     MailListView* _list;
+    MailRowCache _rows;
 };
 
 // The left button area: kind tabs, box buttons and the enlarge toggle; the action
@@ -76,6 +103,7 @@ public:
 private:
     MailRoomState& _st;
     Actions _actions;
+    QStringList _shown;  // what the buttons show, as last made
 };
 
 // The member's record: public name, rank, class and the counts of the kind shown.

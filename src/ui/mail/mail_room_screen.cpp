@@ -216,11 +216,14 @@ void MailRoomScreen::_placeBottom()
 void MailRoomScreen::_render()
 {
     const KvRoomColors& rc = _st->_rc();
-    _titleBar->setStyleSheet(QStringLiteral("#mailTitleBar{background:%1;}").arg(roomHex(rc.titleBar)));
+    mail_room_panels::restyle(_titleBar, QStringLiteral("#mailTitleBar{background:%1;}").arg(roomHex(rc.titleBar)));
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor::fromRgba(rc.background));
-    setPalette(pal);
+    // A new palette goes to every widget of the page: only when the colour changed.
+    if (palette().color(QPalette::Window) != QColor::fromRgba(rc.background)) {
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, QColor::fromRgba(rc.background));
+        setPalette(pal);
+    }
     _memberPanel->refresh();
     _stats->refresh();
     _listPanel->refresh();

@@ -40,28 +40,44 @@ void recorderPut(QWidget* slot, QWidget* part)
         layout->addWidget(part);
 }
 
-// Shows `lines` in the kit's message box `box` in place when it holds as many lines;
-// false when it must be made anew.
-bool recorderRelabel(QWidget* box, const QList<game_view_parts::GvMsgLine>& lines)
+// The buttons of the controls, in the order the controls' part makes them; none for the
+// kinds whose part holds more than buttons and texts (the endgame's choices and chips).
+std::optional<QList<recorder_screen::RecButton>> recorderButtonsOf(const recorder_screen::RecControls& c)
 {
-    const QList<QLabel*> labels = box->findChildren<QLabel*>();
-    if (labels.size() != std::max<qsizetype>(lines.size(), 1) || lines.isEmpty())
+    using Kind = recorder_screen::RecControls::Kind;
+    if (c.kind == Kind::play)
+        return c.row + c.fixBox.buttons;
+    if (c.kind == Kind::pending)
+        return c.pendingButtons;
+    return std::nullopt;
+}
+
+// Shows `now` in `part`, made for `shown`, in place when only the buttons' labels and
+// enabled states differ (the same buttons doing the same in the same places, the same
+// texts around them); false when the part must be made anew.
+bool recorderRefill(QWidget* part, const recorder_screen::RecControls& shown, const recorder_screen::RecControls& now)
+{
+    const std::optional<QList<recorder_screen::RecButton>> before = recorderButtonsOf(shown);
+    const std::optional<QList<recorder_screen::RecButton>> after = recorderButtonsOf(now);
+    if (!part || !before || !after || shown.kind != now.kind || before->size() != after->size()
+        || shown.fixBox.lead != now.fixBox.lead || shown.fixBox.note != now.fixBox.note
+        || shown.pendingResult != now.pendingResult || shown.pendingNotes != now.pendingNotes)
         return false;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        QLabel* label = labels[i];
-        const game_view_parts::GvMsgLine& line = lines[i];
-        if (label->text() != line.text)
-            label->setText(line.text);
-        if (label->font().bold() != line.bold) {
-            QFont font = label->font();
-            font.setBold(line.bold);
-            label->setFont(font);
-        }
-        QPalette palette = label->parentWidget()->palette();
-        if (line.color)
-            palette.setColor(QPalette::WindowText, QColor::fromRgba(*line.color));
-        if (label->palette().color(QPalette::WindowText) != palette.color(QPalette::WindowText))
-            label->setPalette(palette);
+    for (qsizetype i = 0; i < after->size(); ++i)
+        if ((*before)[i].control != (*after)[i].control)
+            return false;
+    const QList<QPushButton*> buttons = part->findChildren<QPushButton*>();
+    if (buttons.size() != after->size())
+        return false;
+    // The part must hold the buttons where the values put them.
+    for (qsizetype i = 0; i < buttons.size(); ++i)
+        if (buttons[i]->text() != (*before)[i].label)
+            return false;
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        const recorder_screen::RecButton& b = (*after)[i];
+        if (buttons[i]->text() != b.label)
+            buttons[i]->setText(b.label);
+        buttons[i]->setEnabled(b.enabled);
     }
     return true;
 }
@@ -233,7 +249,7 @@ void RecorderScreen::_refresh()
     const QList<game_view_parts::GvMsgLine> lines = room._lines(now);
     if (!_messageBox || lines != _shownLines) {
         _shownLines = lines;
-        if (!_messageBox || !recorderRelabel(_messageBox, lines)) {
+        if (!_messageBox || !game_view_parts::gvRefillMessageBox(_messageBox, lines)) {
             _messageBox = game_view_parts::gvMessageBox(lines, kRecorderMessageHeight);
             recorderPut(_messageSlot, _messageBox);
             ++_rebuilds;
@@ -242,9 +258,16 @@ void RecorderScreen::_refresh()
 
     const recorder_screen::RecControls controls = room.controls();
     if (!_controlsShown || controls != _shownControls) {
+        const bool inPlace = _controlsShown && recorderRefill(_controlsPart, _shownControls, controls);
         _controlsShown = true;
         _shownControls = controls;
-        QWidget* made = recorder_controls::build(
+        // Changed in place or made anew, a button that now stands where another stood is
+        // held for a moment after a press.
+        if (inPlace) {
+            _guard->placed(_controlsPart);
+            return;
+        }
+        _controlsPart = recorder_controls::build(
             controls, [this](RecControl c) { _onControl(c); },
             [this](realtime_game_screen::EgAction kind) {
                 if (!isShown())
@@ -258,8 +281,8 @@ void RecorderScreen::_refresh()
                 _guard->pressed();
                 _room->chooseOwnSide(own);
             });
-        recorderPut(_controlsSlot, made);
-        _guard->placed(made);
+        recorderPut(_controlsSlot, _controlsPart);
+        _guard->placed(_controlsPart);
         ++_rebuilds;
     }
 }

@@ -7,6 +7,7 @@
 #include "util/json/json_fwd.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <array>
@@ -27,9 +28,11 @@ class RecorderSideRows;
 // service. The page owns its RecorderRoom (the link and the state) and draws what the
 // room derives: the board, and beside it (or, in a window narrower than 740, under it)
 // the panel with the event title, the move number and status, both sides' clocks, the
-// message box, the controls and the way back to the lobby. Each part is rebuilt only
-// when what it shows changed; the clocks redraw once per changed second. It pops without
-// a value: its result tells the lobby only that it closed.
+// message box, the controls and the way back to the lobby. It draws once for a burst of
+// events (the room asks once); each part changes only where what it shows changed, in
+// place where it can (the side rows, the message lines, the buttons' labels and enabled
+// states), and is made anew only when its shape changed; the clocks redraw once per
+// changed second. It pops without a value: its result tells the lobby only that it closed.
 class RecorderScreen : public KvPageOf<std::monostate> {
     Q_OBJECT
 public:
@@ -45,7 +48,7 @@ public:
     QList<game_view_parts::GvMsgLine> messageLines() const { return _shownLines; }
     const recorder_screen::RecControls& controls() const { return _shownControls; }
     // How many times the panel's message box or controls were made anew (a clock tick
-    // with unchanged seconds makes none).
+    // with unchanged seconds makes none, nor a change of buttons' labels or states).
     int rebuilds() const { return _rebuilds; }
 
 protected:
@@ -79,6 +82,7 @@ private:
     QWidget* _messageSlot = nullptr;
     QWidget* _messageBox = nullptr;
     QWidget* _controlsSlot = nullptr;
+    QPointer<QWidget> _controlsPart;  // what the slot holds
     QPushButton* _leave = nullptr;
     RecorderPressGuard* _guard = nullptr;
 

@@ -406,23 +406,24 @@ private slots:
         QCOMPARE(failure.kind, Failure::Kind::decode);
     }
 
-    // Replies of the greatest size taken, filled with as many mails as fit: mails past a
-    // box's bound, or values past the budget of a reply, fail to decode as a list of the
-    // wrong kind does, at little cost; a full box reads whole.
+    // Replies of the greatest size taken, filled with as many mails as fit: the mails past
+    // a box's bound are counted and not kept, at little cost; a full box reads whole.
     void inboxCostsLittle_data()
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("mails");  // -1: a decoding failure
+        QTest::addColumn<int>("dropped");  // -1: some
         const int bound = int(mail_bounds::kBoxMessages);
         const qsizetype bytes = http_call::kMaxReplyBytes - 1024;
-        QTest::newRow("flood of empty mails") << floodMessage(R"({"messages":[)", "{}", "]}", bytes) << -1;
-        QTest::newRow("a full box") << listMessage(R"({"messages":[)", "{}", bound, "]}") << bound;
-        QTest::newRow("one mail past") << listMessage(R"({"messages":[)", "{}", bound + 1, "]}") << -1;
+        QTest::newRow("flood of empty mails") << floodMessage(R"({"messages":[)", "{}", "]}", bytes) << bound << -1;
+        QTest::newRow("a full box") << listMessage(R"({"messages":[)", "{}", bound, "]}") << bound << 0;
+        QTest::newRow("one mail past") << listMessage(R"({"messages":[)", "{}", bound + 1, "]}") << bound << 1;
     }
     void inboxCostsLittle()
     {
         QFETCH(QByteArray, body);
         QFETCH(int, mails);
+        QFETCH(int, dropped);
         HostileReplies replies;
         QVERIFY(replies.listening());
         MailAnticipationClient mail(replies.base());
@@ -438,6 +439,10 @@ private slots:
         QCOMPARE(outcome->ok() ? int(outcome->value().messages.size()) : -1, mails);
         if (!outcome->ok())
             QCOMPARE(outcome->failure().kind, Failure::Kind::decode);
+        else if (dropped >= 0)
+            QCOMPARE(outcome->value().dropped, dropped);
+        else
+            QVERIFY(outcome->value().dropped > 0);
     }
 
     void withoutLoginTheServiceRefuses()

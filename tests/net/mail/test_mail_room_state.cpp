@@ -1,5 +1,6 @@
 #include "mail_clients_fixture.h"
 #include "messages/mail_msg.h"
+#include "net/mail/mail_bounds.h"
 #include "net/mail/mail_game_core.h"
 #include "net/mail/mail_room_state.h"
 #include "support/await_outcome.h"
@@ -339,6 +340,38 @@ private slots:
             QVERIFY2(_state->_status == r.status, r.name);
             QVERIFY2(_state->_viewText == r.view, r.name);
         }
+    }
+
+    // A box past the room's bound shows its first mails, and the status line says how many
+    // of how many, once and again only when that changes; a body past a mail's length
+    // shows its beginning and a line that says so.
+    void boxesPastTheirBounds()
+    {
+        const int bound = int(mail_bounds::kBoxMessages);
+        QByteArray inbox = R"({"messages":[)";
+        for (int i = 0; i < bound + 2; ++i)
+            inbox += (i ? "," : "") + QByteArray(R"({"id":)") + QByteArray::number(i + 1) + "}";
+        inbox += "]}";
+        faults().script(u"/api/mail/inbox"_s, Fault::answerWith(200, inbox), 2);
+        faults().script(u"/api/mail/sent"_s,
+                        Fault::answerWith(200, "{\"messages\":[{\"id\":1,\"body\":\""
+                                                   + QByteArray(mail_bounds::kBodyChars + 5, 'a') + "\"}]}"),
+                        -1);
+        started();
+        QCOMPARE(_state->_inbox.size(), bound);
+        const QString told = u"受信箱は数が多いため、はじめの10000通だけを表示しています（全10002通）。"_s;
+        QCOMPARE(_state->_status, told);
+        _state->_switchBox(MailBoxKind::sent);
+        QVERIFY(_state->_status.isEmpty());
+        QVERIFY(awaitOutcome(_state->_refreshSilent()));
+        QVERIFY(_state->_status.isEmpty());  // the same word is not told again
+        (void)_state->_selectRow(_state->_sent.at(0));
+        const QString shown = _state->_msgViewText().first;
+        QCOMPARE(shown, QString(mail_bounds::kBodyChars, u'a')
+                            + u"\n\n（本文が長いため、はじめの20000字だけを表示しています）"_s);
+        QVERIFY(awaitOutcome(_state->_refreshSilent()));  // the inbox fits again
+        QVERIFY(_state->_status.isEmpty());
+        QVERIFY(_state->_inbox.size() < bound);
     }
 };
 

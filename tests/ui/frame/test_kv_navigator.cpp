@@ -1,7 +1,9 @@
 #include "support/settle.h"
 #include "support/test_registry.h"
 #include "ui/frame/kv_navigator.h"
+#include "util/async/manual_clock.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QTest>
 
@@ -187,6 +189,28 @@ private slots:
             pushAll(navigator, {"login", "lobby"});
         }
         QCOMPARE(log, (QStringList{"lobby close", "login close"}));
+    }
+
+    // Once a page that left is gone, the allocator is trimmed on the loop's next turn,
+    // once for the pages gone together; a navigator that goes first trims nothing.
+    void memoryGivenBackOnceAPageIsGone()
+    {
+        ManualClock clock;
+        const int timers = clock.pendingTimers();
+        {
+            KvNavigator navigator;
+            pushAll(navigator, {"login", "lobby", "mail", "game"});
+            QVERIFY(navigator.pop());
+            QVERIFY(navigator.pop());
+            QCOMPARE(clock.pendingTimers(), timers);  // not while the pages live
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCOMPARE(clock.pendingTimers(), timers + 1);
+            clock.advance(0);
+            QCOMPARE(clock.pendingTimers(), timers);
+            QVERIFY(navigator.pop());
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(clock.pendingTimers(), timers);
     }
 };
 

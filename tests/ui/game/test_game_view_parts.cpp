@@ -3,6 +3,7 @@
 #include "ui/game/game_view_parts.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -58,8 +59,17 @@ private slots:
         QVERIFY(game_view_parts::gvRefillMessageBox(box.get(), first));
         std::unique_ptr<QWidget> again(game_view_parts::gvMessageBox(first, 80));
         QCOMPARE(shown(box.get()), shown(again.get()));
-        QVERIFY(!game_view_parts::gvRefillMessageBox(box.get(), first + second));
-        QCOMPARE(shown(box.get()), shown(again.get()));
+        // More lines, then fewer: the box keeps its first line and matches a fresh box.
+        QPointer<QLabel> kept = box->findChildren<QLabel*>().value(0);
+        QVERIFY(game_view_parts::gvRefillMessageBox(box.get(), first + second));
+        std::unique_ptr<QWidget> both(game_view_parts::gvMessageBox(first + second, 80));
+        QCOMPARE(shown(box.get()), shown(both.get()));
+        QVERIFY(game_view_parts::gvRefillMessageBox(box.get(), {}));
+        std::unique_ptr<QWidget> none(game_view_parts::gvMessageBox({}, 80));
+        QCOMPARE(shown(box.get()), shown(none.get()));
+        QCOMPARE(box->findChildren<QLabel*>().value(0), kept.data());
+        QLabel plain;
+        QVERIFY(!game_view_parts::gvRefillMessageBox(&plain, first));
 
         std::unique_ptr<QLabel> badge(game_view_parts::gvMoveNoBadge(7, true));
         game_view_parts::gvSetMoveNoBadge(badge.get(), 8, false);

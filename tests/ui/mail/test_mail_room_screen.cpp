@@ -96,6 +96,40 @@ private slots:
         QVERIFY(waiting);
     }
 
+    // A refresh lays out anew only the rows whose mail changed, and leaves the buttons as
+    // they are when nothing they show changed; a row that changed shows its change.
+    void refreshKeepsWhatDidNotChange()
+    {
+        fill();
+        QVERIFY(open(960));
+        f.st()._switchKind(u"friendly"_s);
+        const QList<MailListRow> before = list()->rows();
+        QCOMPARE(before.size(), 40);
+        QPointer<QPushButton> tab = f.room->findChild<QPushButton*>(u"kind_friendly"_s);
+        QVERIFY(tab);
+
+        // An unread greeting (no record, so the tabs' counts stay) is read on the server
+        // meanwhile.
+        const QList<MailMessage> shown = f.st()._list();
+        qsizetype k = 0;
+        while (k < shown.size() && !(shown.at(k).unread && !shown.at(k).hasKifu))
+            ++k;
+        QVERIFY(k < shown.size());
+        QVERIFY(awaitOutcome(f.st()._client->inboxRead(shown.at(k).id, MailRoomFixture::kMe)));
+        QVERIFY(awaitOutcome(f.st()._refreshSilent()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QList<MailListRow> after = list()->rows();
+        QCOMPARE(after.size(), 40);
+        int madeAgain = 0;
+        for (qsizetype i = 0; i < after.size(); ++i)
+            madeAgain += after.at(i).cells.constData() != before.at(i).cells.constData();
+        QCOMPARE(madeAgain, 1);
+        QVERIFY(after.at(k).cells.constData() != before.at(k).cells.constData());
+        QCOMPARE(before.at(k).cells.at(0).marks.at(0).first, u"＊"_s);
+        QVERIFY(after.at(k).cells.at(0).marks.at(0).first.isEmpty());
+        QVERIFY(tab);  // the left buttons were not made anew
+    }
+
     // Double taps move a row to the trash and back, with the status texts.
     void doubleTaps()
     {

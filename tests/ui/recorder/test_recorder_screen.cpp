@@ -4,6 +4,7 @@
 #include "support/dialog_probe.h"
 #include "support/game_link_rig.h"
 #include "support/settle.h"
+#include "support/hostile_peer.h"
 #include "support/test_registry.h"
 #include "support/texts.h"
 #include "ui/frame/kv_navigator.h"
@@ -11,6 +12,7 @@
 #include "ui/recorder/recorder_press_guard.h"
 #include "ui/recorder/recorder_screen.h"
 #include "ui/recorder/recorder_side_rows.h"
+#include "util/async/manual_clock.h"
 #include "util/json/json.h"
 
 #include <QApplication>
@@ -26,6 +28,20 @@
 
 using namespace Qt::StringLiterals;
 using game_view_parts::GvMsgLine;
+
+// Waits as waitUntil does, running what the program's clock holds due now: the page draws
+// the events of a burst once, on a zero-delay timer of that clock.
+template <class Predicate>
+bool waitDrawn(Predicate done, int capMs = 5000)
+{
+    return waitUntil(
+        [&] {
+            if (auto* manual = dynamic_cast<ManualClock*>(&Clock::current()))
+                manual->advance(0);
+            return done();
+        },
+        capMs);
+}
 
 // Named, as a member type of the test class.
 namespace recorder_screen_test {
@@ -56,11 +72,11 @@ struct Rig {
         navigator->push(static_cast<KvPage*>(screen.data()));
         return QTest::qWaitForWindowExposed(navigator.get());
     }
-    bool hasState() { return waitUntil([this] { return screen && screen->room().state().has_value(); }); }
+    bool hasState() { return waitDrawn([this] { return screen && screen->room().state().has_value(); }); }
     // Waits until the last state satisfies `done`.
     bool until(const std::function<bool(const GameState&)>& done)
     {
-        return waitUntil([&] { return screen && screen->room().state() && done(*screen->room().state()); });
+        return waitDrawn([&] { return screen && screen->room().state() && done(*screen->room().state()); });
     }
     const GameState& state() const { return *screen->room().state(); }
 
@@ -74,7 +90,7 @@ struct Rig {
     }
     bool sends(const QString& frame)
     {
-        return waitUntil([&] { return sent().contains(frame); });
+        return waitDrawn([&] { return sent().contains(frame); });
     }
 
     QPushButton* button(const QString& text) const
@@ -86,7 +102,7 @@ struct Rig {
     }
     bool shows(const QString& text)
     {
-        return waitUntil([&] { return button(text) != nullptr; });
+        return waitDrawn([&] { return button(text) != nullptr; });
     }
     // The visible buttons as "label+" (enabled) or "label-".
     QStringList buttons() const
@@ -103,11 +119,11 @@ struct Rig {
     {
         QPushButton* b = nullptr;
         const auto held = [](const QPushButton* b) { return b->property("recHeld").toBool(); };
-        if (!waitUntil([&] { return (b = button(text)) && (b->isEnabled() || held(b)); }))
+        if (!waitDrawn([&] { return (b = button(text)) && (b->isEnabled() || held(b)); }))
             return nullptr;
         if (held(b))
             advance(RecorderPressGuard::kHoldMs);
-        return waitUntil([&] { return (b = button(text)) && b->isEnabled(); }) ? b : nullptr;
+        return waitDrawn([&] { return (b = button(text)) && b->isEnabled(); }) ? b : nullptr;
     }
     // Clicks the button once it shows enabled.
     bool click(const QString& text)
@@ -154,6 +170,7 @@ struct Rig {
     {
         link.clock->advance(ms);
         QApplication::processEvents();
+        link.clock->advance(0);
     }
 
     // Play stopped by two passes, with black's stone at (2, 2) and white's at (6, 6).
@@ -165,12 +182,12 @@ struct Rig {
             if (!click(u"パス"_s) || !until([moveNo](const GameState& s) { return s.moveNo == moveNo; }))
                 return false;
         return until([](const GameState& s) { return s.status == u"negotiation"_s; })
-            && waitUntil([this] { return screen->controls().kind == recorder_screen::RecControls::Kind::endgame; });
+            && waitDrawn([this] { return screen->controls().kind == recorder_screen::RecControls::Kind::endgame; });
     }
     // Both sides pressed 完了 in the joint marking, each on its own side: the count.
     bool counted()
     {
-        return pick(u"黒の立場"_s) && click(u"完了"_s) && waitUntil([this] { return chosen(u"白の立場"_s); })
+        return pick(u"黒の立場"_s) && click(u"完了"_s) && waitDrawn([this] { return chosen(u"白の立場"_s); })
             && click(u"完了"_s) && until([](const GameState& s) { return s.endgame && s.endgame->egState == u"calculated"_s; });
     }
     QRadioButton* choice(const QString& text) const
@@ -189,10 +206,10 @@ struct Rig {
     bool pick(const QString& text)
     {
         QRadioButton* r = nullptr;
-        if (!waitUntil([&] { return (r = choice(text)) != nullptr; }))
+        if (!waitDrawn([&] { return (r = choice(text)) != nullptr; }))
             return false;
         QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(6, r->height() / 2));
-        return waitUntil([&] { return chosen(text); });
+        return waitDrawn([&] { return chosen(text); });
     }
     // Sends the recorder an update of the game as the service holds it, changed by
     // `edit` (a situation the local game does not reach by itself).
@@ -250,7 +267,7 @@ private slots:
         rig().game = rig().link.recordedGame(setup);
         rig().link.games().faults(rig().game).lateMs = 60'000;  // nothing answers for now
         QVERIFY(rig().show(0));
-        QVERIFY(waitUntil([&] { return rig().link.frames(rig().game).size() == 1; }));
+        QVERIFY(waitDrawn([&] { return rig().link.frames(rig().game).size() == 1; }));
         QCOMPARE(rig().link.frames(rig().game).first(),
                  uR"({"type":"join","game":"%1","color":0,"token":"%2","recorder":true,"rec_ver":328})"_s.arg(
                      rig().game, rig().link.watcherToken));
@@ -281,7 +298,7 @@ private slots:
         QVERIFY(rig().hasState());
         rig().tap({2, 2}, Qt::RightButton);
         rig().tap({2, 2});
-        QVERIFY(waitUntil([&] { return rig().lines().contains(u"先に［開始］を押す（立会人の合図で）。"_s); }));
+        QVERIFY(waitDrawn([&] { return rig().lines().contains(u"先に［開始］を押す（立会人の合図で）。"_s); }));
         QVERIFY(rig().sent().isEmpty());
 
         QVERIFY(rig().playing());
@@ -291,7 +308,7 @@ private slots:
         QCOMPARE(rig().screen->boardArea()->scene().view.lastIndex, 2 + 9 * 3);
         rig().tap({4, 4}, Qt::RightButton);
         QVERIFY(rig().click(u"置き直す"_s));
-        QVERIFY(rig().lines().contains(u"正しい所に着手する（時計と考慮回数はそのまま）。"_s));
+        QVERIFY(waitDrawn([&] { return rig().lines().contains(u"正しい所に着手する（時計と考慮回数はそのまま）。"_s); }));
         QVERIFY(rig().shows(u"置き直しをやめる"_s));
         rig().tap({5, 5});
         QVERIFY(rig().until([](const GameState& s) { return s.stoneAt(5, 5) == 1; }));
@@ -331,7 +348,7 @@ private slots:
         for (const QString& step : steps.split(u';', Qt::SkipEmptyParts)) {
             const QStringList before = rig().buttons();
             QVERIFY2(rig().click(step), qPrintable(step + u" in "_s + before.join(u' ')));
-            QVERIFY(waitUntil([&] { return rig().buttons() != before; }));
+            QVERIFY(waitDrawn([&] { return rig().buttons() != before; }));
         }
         QVERIFY2(rig().click(press), qPrintable(rig().buttons().join(u' ')));
         QVERIFY(rig().sends(recorder_screen_test::rec(frame.toUtf8().constData())));
@@ -365,7 +382,7 @@ private slots:
         QCOMPARE(rig().button(u"置き直す"_s)->mapTo(rig().screen, QPoint()), fixAt);
         QVERIFY(rig().click(u"再開"_s));
         QVERIFY(rig().until([](const GameState& s) { return !s.relayPaused; }));
-        QVERIFY(waitUntil([&] { return !rig().button(u"休憩の取り消し"_s); }));
+        QVERIFY(waitDrawn([&] { return !rig().button(u"休憩の取り消し"_s); }));
         QCOMPARE(places(), before);
         QCOMPARE(rig().button(u"置き直す"_s)->mapTo(rig().screen, QPoint()), fixAt);
 
@@ -415,7 +432,7 @@ private slots:
         QVERIFY(present);
         const QRect spot(present->mapTo(rig().screen, QPoint()), present->size());
         QTest::mouseClick(present, Qt::LeftButton);
-        QVERIFY(waitUntil([&] { return rig().chosen(u"白の立場"_s); }));
+        QVERIFY(waitDrawn([&] { return rig().chosen(u"白の立場"_s); }));
         QVERIFY(rig().shows(u"承認"_s));
         spinEvents();
         QPointer<QPushButton> admit = rig().button(u"承認"_s);
@@ -494,7 +511,7 @@ private slots:
         using recorder_screen_test::rec;
         QVERIFY(rig().open());
         QVERIFY(rig().stopped());
-        QVERIFY(waitUntil([&] { return rig().chosen(u"黒の立場"_s); }));
+        QVERIFY(waitDrawn([&] { return rig().chosen(u"黒の立場"_s); }));
         QVERIFY(rig().shows(u"完了"_s));
         QVERIFY(rig().shows(u"独自案作成"_s));
         QCOMPARE(rig().screen->boardArea()->scene().view.lastIndex, -1);
@@ -503,12 +520,12 @@ private slots:
         QVERIFY(rig().until([](const GameState& s) { return s.endgame && s.endgame->dead == QList<int>{60}; }));
         // The joint marking takes no marks for the other side.
         rig().tap({6, 6}, Qt::RightButton);
-        QVERIFY(waitUntil([&] {
+        QVERIFY(waitDrawn([&] {
             return rig().lines().contains(u"共同終局案作成では右クリックは使えない（取り消しは同じ所を再クリック）。"_s);
         }));
         QVERIFY(rig().click(u"完了"_s));
         QVERIFY(rig().sends(rec(R"("op":"eg","as":1,"action":"propose")")));
-        QVERIFY(waitUntil([&] { return rig().chosen(u"白の立場"_s); }));
+        QVERIFY(waitDrawn([&] { return rig().chosen(u"白の立場"_s); }));
         QVERIFY(rig().buttons().contains(u"完了+"_s));
         QVERIFY(rig().buttons().contains(u"独自案作成+"_s));
         QVERIFY(rig().pick(u"黒の立場"_s));
@@ -516,7 +533,7 @@ private slots:
         QVERIFY(rig().buttons().contains(u"独自案作成-"_s));
         const qsizetype sent = rig().sent().size();
         rig().tap({6, 6});
-        QVERIFY(waitUntil([&] { return rig().lines().contains(u"「完了」済み。［訂正］で終局案作成に戻ってから操作する。"_s); }));
+        QVERIFY(waitDrawn([&] { return rig().lines().contains(u"「完了」済み。［訂正］で終局案作成に戻ってから操作する。"_s); }));
         QCOMPARE(rig().sent().size(), sent);
     }
 
@@ -534,20 +551,20 @@ private slots:
         rig().tap({6, 6}, Qt::RightButton);
         QVERIFY(rig().sends(rec(R"("op":"eg","as":1,"action":"dead","x":6,"y":6,"own":false)")));
         QVERIFY(rig().click(u"相手方"_s));
-        QVERIFY(waitUntil([&] { return !rig().screen->room().ownSide(); }));
+        QVERIFY(waitDrawn([&] { return !rig().screen->room().ownSide(); }));
         rig().push([](Json& s) {
             s["relay"]["actors"] = Json::array({2});
             s["endgame"]["window_key"] = Json::array({"eg", 7});
         });
-        QVERIFY(waitUntil([&] { return rig().chosen(u"白の立場"_s); }));
+        QVERIFY(waitDrawn([&] { return rig().chosen(u"白の立場"_s); }));
         QVERIFY(rig().screen->room().ownSide());
         QVERIFY(rig().pick(u"黒の立場"_s));
         rig().push([](Json& s) {
             s["relay"]["actors"] = Json::array({1, 2});
             s["endgame"]["window_key"] = Json::array({"eg", 8});
         });
-        QVERIFY(waitUntil([&] { return rig().screen->room().autoKey().contains(u"eg/8"_s); }));
-        QVERIFY(waitUntil([&] { return rig().chosen(u"黒の立場"_s); }));
+        QVERIFY(waitDrawn([&] { return rig().screen->room().autoKey().contains(u"eg/8"_s); }));
+        QVERIFY(waitDrawn([&] { return rig().chosen(u"黒の立場"_s); }));
     }
 
     // The count: 否認 denies it and a tap is answered with the ［訂正］ hint. A proposal by
@@ -560,16 +577,16 @@ private slots:
         QVERIFY(rig().stopped());
         QVERIFY(rig().counted());
         rig().tap({2, 2});
-        QVERIFY(waitUntil([&] { return rig().lines().contains(u"［訂正］で終局案作成に戻ってから操作する。"_s); }));
+        QVERIFY(waitDrawn([&] { return rig().lines().contains(u"［訂正］で終局案作成に戻ってから操作する。"_s); }));
         QVERIFY(rig().pick(u"黒の立場"_s));
         QVERIFY(rig().click(u"提示"_s));
         QVERIFY(rig().sends(rec(R"("op":"eg","as":1,"action":"confirm")")));
-        QVERIFY(waitUntil([&] { return rig().chosen(u"白の立場"_s); }));
+        QVERIFY(waitDrawn([&] { return rig().chosen(u"白の立場"_s); }));
         QVERIFY(rig().shows(u"承認"_s));
         rig().tap({2, 2});
-        QVERIFY(waitUntil([&] { return rig().lines().contains(u"認否中は盤上クリックはできない（「承認」か「否認」）。"_s); }));
+        QVERIFY(waitDrawn([&] { return rig().lines().contains(u"認否中は盤上クリックはできない（「承認」か「否認」）。"_s); }));
         QVERIFY(rig().pick(u"黒の立場"_s));
-        QVERIFY(waitUntil([&] {
+        QVERIFY(waitDrawn([&] {
             const QLabel* none = rig().screen->findChild<QLabel*>(u"recorderNoAction"_s);
             return none && none->isVisible() && none->text() == u"黒の立場では押すものなし（白の立場へ切り替える）。"_s;
         }));
@@ -599,7 +616,7 @@ private slots:
             QVERIFY(rig().counted());
             QVERIFY(rig().pick(u"黒の立場"_s));
             QVERIFY(rig().click(u"提示"_s));
-            QVERIFY(waitUntil([&] { return rig().chosen(u"白の立場"_s); }));
+            QVERIFY(waitDrawn([&] { return rig().chosen(u"白の立場"_s); }));
             QVERIFY(rig().click(u"承認"_s));
             QVERIFY(rig().until([](const GameState& s) { return s.relayRecPending.has_value(); }));
             QVERIFY(rig().shows(u"確定"_s));
@@ -639,15 +656,15 @@ private slots:
         QVERIFY(rig().until([](const GameState& s) { return s.status == u"negotiation"_s; }));
         rig().tap({6, 6});
         QVERIFY(rig().until([](const GameState& s) { return s.endgame && !s.endgame->dead.isEmpty(); }));
-        QVERIFY(waitUntil([&] { return rig().buttons().contains(u"1手戻す-"_s); }));
+        QVERIFY(waitDrawn([&] { return rig().buttons().contains(u"1手戻す-"_s); }));
         QVERIFY(rig().click(u"はじめから"_s));
         QVERIFY(rig().sends(rec(R"("op":"restart")")));
         QVERIFY(rig().until([](const GameState& s) { return s.endgame && s.endgame->dead.isEmpty(); }));
-        QVERIFY(waitUntil([&] { return rig().buttons().contains(u"1手戻す+"_s); }));
+        QVERIFY(waitDrawn([&] { return rig().buttons().contains(u"1手戻す+"_s); }));
 
         // Another recorder took the game: the corrections and 終局 go grey.
         rig().link.games().appointRecorder(rig().game, rig().link.black.id);
-        QVERIFY(waitUntil([&] { return rig().buttons().contains(u"はじめから-"_s); }));
+        QVERIFY(waitDrawn([&] { return rig().buttons().contains(u"はじめから-"_s); }));
         QVERIFY(rig().buttons().contains(u"1手戻す-"_s));
         QVERIFY(rig().buttons().contains(u"終局-"_s));
     }
@@ -809,9 +826,9 @@ private slots:
         QVERIFY(rig().open());
         QVERIFY(rig().playing());
         rig().link.games().appointRecorder(rig().game, rig().link.black.id);
-        QVERIFY(waitUntil([&] { return rig().screen->room().blocked(); }));
+        QVERIFY(waitDrawn([&] { return rig().screen->room().blocked(); }));
         QCOMPARE(rig().lines().first(), u"記録係が替わった。この盤からは入力できない。［対局室へ戻る］。"_s);
-        QVERIFY(waitUntil([&] { return !rig().buttons().contains(u"パス+"_s); }));
+        QVERIFY(waitDrawn([&] { return !rig().buttons().contains(u"パス+"_s); }));
         const qsizetype sent = rig().sent().size();
         rig().tap({3, 3});
         rig().screen->room().press(recorder_screen::RecControl::pass);
@@ -829,7 +846,7 @@ private slots:
         QVERIFY(rig().open());
         QVERIFY(rig().playing({{2, 2}, {3, 3}}));
         rig().tap({3, 3});
-        QVERIFY(waitUntil([&] { return rig().lines().contains(u"そこには打てません。"_s); }));
+        QVERIFY(waitDrawn([&] { return rig().lines().contains(u"そこには打てません。"_s); }));
         QCOMPARE(rig().state().moveNo, 2);
         const QStringList before = rig().lines();
         GameSide& side = rig().link.games();
@@ -842,11 +859,103 @@ private slots:
         side.sendRaw(rig().game, kvjson::toQString(kvjson::dump(Json{{"type", "update"}, {"event", "rec"}, {"state", lower}})));
         QVERIFY(rig().sends(uR"({"type":"moves_sync"})"_s));
         QCOMPARE(rig().lines(), before);
-        QVERIFY(waitUntil([&] { return rig().screen->room().lastIndex() == 3 + 9 * 3; }));
+        QVERIFY(waitDrawn([&] { return rig().screen->room().lastIndex() == 3 + 9 * 3; }));
 
         // The next operation clears the refusal.
         QVERIFY(rig().click(u"休憩"_s));
-        QVERIFY(waitUntil([&] { return !rig().lines().contains(u"そこには打てません。"_s); }));
+        QVERIFY(waitDrawn([&] { return !rig().lines().contains(u"そこには打てません。"_s); }));
+    }
+
+    // States that come back to back, faster than the page could draw them, are all taken
+    // (the last one shows) and drawn once for the burst, not once each.
+    void burstDrawsOnce()
+    {
+        QVERIFY(rig().open());
+        QVERIFY(rig().playing());
+        int updates = 0;
+        QObject::connect(&rig().screen->room(), &RecorderRoom::changed, rig().screen, [&] { ++updates; });
+        Json state = rig().link.games().table(rig().game)->state();
+        constexpr int kStates = 300;
+        for (int n = 1; n <= kStates; ++n) {
+            state["move_no"] = n;
+            state["turn"] = n % 2 + 1;
+            state["relay"]["paused"] = n % 2 == 0;
+            rig().link.games().sendRaw(rig().game, kvjson::toQString(kvjson::dump(Json{
+                                                       {"type", "update"}, {"event", "rec"}, {"state", state}})));
+        }
+        QVERIFY(rig().until([](const GameState& s) { return s.moveNo == kStates; }));
+        QVERIFY(waitDrawn([&] { return rig().screen->controls().row.size() == 3 && rig().button(u"再開"_s); }));
+        QVERIFY2(updates <= kStates / 20, qPrintable(QString::number(updates)));
+        QCOMPARE(rig().lines(), QStringList{u"休憩中"_s});
+    }
+
+    // A server that streams states as fast as the line carries them (from a thread of its
+    // own, so they arrive in bulk): no turn of the loop is held long, the memory stays
+    // level, and the last state shows.
+    void floodOfStatesTakesShortTurns()
+    {
+        const auto state = [](int n) {
+            QByteArray board = "0";
+            for (int i = 1; i < 361; ++i)
+                board += i == n % 361 ? ",1" : ",0";
+            return R"({"size":19,"status":"playing","turn":)" + QByteArray::number(n % 2 + 1) + R"(,"move_no":)"
+                + QByteArray::number(n) + R"(,"board":[)" + board + R"(],"relay":{"paused":)"
+                + (n % 2 ? "false" : "true") + "}}";
+        };
+        HostileWsPeer peer([&state](const QString& text) {
+            return text.contains(QLatin1String("\"join\""))
+                ? QList<QByteArray>{R"({"type":"joined","state":)" + state(0) + "}"}
+                : QList<QByteArray>();
+        });
+        QVERIFY(peer.listening());
+        KvNavigator navigator;
+        navigator.resize(1000, 760);
+        navigator.show();
+        auto* screen = new RecorderScreen(peer.url(u"/game"_s), u"1"_s, u"t"_s, 0, std::nullopt);
+        navigator.push(static_cast<KvPage*>(screen));
+        QVERIFY(waitUntil([&] { return screen->room().state().has_value(); }));
+        constexpr int kStates = 5000;
+        LoopCost cost;
+        for (int n = 1; n <= kStates; ++n)
+            peer.send(R"({"type":"update","event":"rec","state":)" + state(n) + "}");
+        QVERIFY(waitUntil(
+            [&] { return screen->room().state()->moveNo == kStates && screen->controls().row.size() == 3; }, 30'000));
+        qInfo("%d states: %s", kStates, cost.figures().constData());
+        QVERIFY2(cost.residentGrowthMb() <= LoopCost::kGrowthLimitMb, cost.figures());
+        // A turn reads what the link takes from the line at once (states drawn once for it),
+        // whatever the number of states behind it: on a loaded machine twice the floor.
+        QVERIFY2(cost.longestTurnMs() <= 2 * LoopCost::kTurnFloorMs, cost.figures());
+    }
+
+    // A change of the buttons' labels or enabled states changes those buttons: the part
+    // stays, and its buttons still do what they now say.
+    void buttonsChangeInPlace()
+    {
+        using recorder_screen_test::rec;
+        QVERIFY(rig().open());
+        QVERIFY(rig().playing({{2, 2}, {3, 3}}));
+        const int rebuilds = rig().screen->rebuilds();
+        QPointer<QPushButton> fix = rig().button(u"置き直す"_s);
+        QPointer<QPushButton> pass = rig().button(u"パス"_s);
+        QVERIFY(fix && pass);
+        QVERIFY(rig().click(u"置き直す"_s));
+        QVERIFY(rig().shows(u"置き直しをやめる"_s));
+        QCOMPARE(rig().button(u"置き直しをやめる"_s), fix.data());
+        // A pass leaves no last move: 置き直す can no longer be pressed.
+        QVERIFY(rig().click(u"置き直しをやめる"_s));
+        QVERIFY(rig().shows(u"置き直す"_s));
+        QVERIFY(rig().click(u"パス"_s));
+        QVERIFY(rig().until([](const GameState& s) { return s.moveNo == 3; }));
+        QVERIFY(waitDrawn([&] { return fix && !fix->isEnabled(); }));
+        QCOMPARE(rig().button(u"パス"_s), pass.data());
+        QCOMPARE(rig().screen->rebuilds(), rebuilds);
+        QVERIFY(rig().click(u"1手戻す"_s));
+        QVERIFY(rig().sends(rec(R"("op":"undo")")));
+        QVERIFY(rig().until([](const GameState& s) { return s.moveNo == 2; }));
+        QVERIFY(waitDrawn([&] { return fix && fix->isEnabled(); }));
+        QVERIFY(rig().click(u"置き直す"_s));
+        rig().tap({5, 5});
+        QVERIFY(rig().sends(rec(R"("op":"fix","x":5,"y":5)")));
     }
 
     void lostLine()
@@ -854,9 +963,9 @@ private slots:
         QVERIFY(rig().open());
         QVERIFY(rig().hasState());
         rig().link.games().dropLines(rig().game);
-        QVERIFY(waitUntil([&] { return rig().lines().contains(u"再接続中…"_s); }));
+        QVERIFY(waitDrawn([&] { return rig().lines().contains(u"再接続中…"_s); }));
         rig().advance(2000);
-        QVERIFY(waitUntil([&] { return !rig().lines().contains(u"再接続中…"_s); }));
+        QVERIFY(waitDrawn([&] { return !rig().lines().contains(u"再接続中…"_s); }));
         // The line's error stays until the next operation.
         QCOMPARE(rig().lines(), QStringList({kUnreachable, u"立会人の合図で［開始］を押す。"_s}));
     }
@@ -875,11 +984,11 @@ private slots:
         QFETCH(bool, vertical);
         QVERIFY(rig().open({}, 0, QSize(width, 900)));
         QVERIFY(rig().hasState());
-        QVERIFY(waitUntil([&] { return rig().screen->verticalBody() == vertical; }));
+        QVERIFY(waitDrawn([&] { return rig().screen->verticalBody() == vertical; }));
         QWidget* board = rig().screen->boardArea();
         QWidget* title = rig().screen->findChild<QLabel*>(u"recorderTitle"_s);
         // Once laid out: the title under the board's square, or right of it.
-        QVERIFY(waitUntil([&] {
+        QVERIFY(waitDrawn([&] {
             const QRect square = rig().screen->boardArea()->boardRect().toRect().translated(board->mapTo(rig().screen, QPoint()));
             const QPoint titleAt = title->mapTo(rig().screen, QPoint(0, 0));
             return vertical ? titleAt.y() >= square.bottom() : titleAt.x() >= square.right();
