@@ -5,6 +5,7 @@
 // and the wall time from the push of the page to its board and panel painted with the
 // answer open; then the order of growth.
 
+#include "bench_page_host.h"
 #include "bench_service_thread.h"
 #include "bench_time.h"
 #include "bench_wait.h"
@@ -80,21 +81,13 @@ Json openAnswer(int moves)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("KORVANE_TEST_RUNNER", "1");
+    benchOffscreen();
     QApplication app(argc, argv);
-    kv_theme::apply();
     BenchServiceThread service;
-    if (!service.listen()) {
-        std::fprintf(stderr, "bench_ai_board_open: the local service cannot listen\n");
+    if (!benchServiceUp(service, "bench_ai_board_open"))
         return 1;
-    }
     KvNavigator navigator;
-    navigator.resize(1150, 856);
-    navigator.push(new KvPage);  // the page the board closes back to
-    navigator.show();
-    benchWait([] { return false; }, 200);
+    benchShowOverBase(navigator, QSize(1150, 856));
 
     std::printf("bench_ai_board_open: the AI board opened on a done answer (20 candidates with 20-move lines a "
                 "position), 1150 × 856\n");

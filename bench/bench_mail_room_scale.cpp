@@ -12,6 +12,7 @@
 // inbox reply of 8 MB of empty mails, as a hostile server may send.
 
 #include "bench_rss.h"
+#include "bench_page_host.h"
 #include "bench_service_thread.h"
 #include "bench_time.h"
 #include "bench_wait.h"
@@ -152,21 +153,13 @@ struct ScaleFigures {
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("KORVANE_TEST_RUNNER", "1");
+    benchOffscreen();
     QApplication app(argc, argv);
-    kv_theme::apply();
     BenchServiceThread service;
-    if (!service.listen()) {
-        std::fprintf(stderr, "bench_mail_room_scale: the local service cannot listen\n");
+    if (!benchServiceUp(service, "bench_mail_room_scale"))
         return 1;
-    }
     KvNavigator navigator;
-    navigator.resize(1280, 800);
-    navigator.push(new KvPage);  // the page the room closes back to
-    navigator.show();
-    benchWait([] { return false; }, 200);
+    benchShowOverBase(navigator, QSize(1280, 800));
 
     std::printf("bench_mail_room_scale: the mail room, inbox and sent box of N mails each, trash and finished "
                 "games of N / 10\n");

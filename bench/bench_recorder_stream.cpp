@@ -8,6 +8,7 @@
 // growth of the time; medians of three streams a size with their range.
 
 #include "bench_rss.h"
+#include "bench_page_host.h"
 #include "bench_service_thread.h"
 #include "bench_time.h"
 #include "bench_wait.h"
@@ -90,17 +91,11 @@ private:
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("KORVANE_TEST_RUNNER", "1");
+    benchOffscreen();
     QApplication app(argc, argv);
-    kv_theme::apply();
-
     BenchServiceThread service;
-    if (!service.listen()) {
-        std::fprintf(stderr, "bench_recorder_stream: the local service cannot listen\n");
+    if (!benchServiceUp(service, "bench_recorder_stream"))
         return 1;
-    }
     QString game;
     QString token;
     service.run([&] {
