@@ -38,7 +38,7 @@ KvAiGameRef aiTestGame()
 std::optional<KvAiAnswer> aiPollToEnd(const KvAiClient& client, qint64 id)
 {
     for (int i = 0; i < 5; ++i) {
-        const auto outcome = awaitOutcome(client.job(id));
+        const auto outcome = awaitOutcome(client.job(id, aiTestGame().moves.size()));
         if (!outcome || !outcome->ok())
             return std::nullopt;
         const std::string status = outcome->value().body["job"].value("status", "");
@@ -142,7 +142,7 @@ private slots:
             order.questions = QList<KvAiQDraft>{{1, -1, 0, QPoint(9, 9)}, {2, 0, 1, QPoint(4, 5)}};
         }
         const Pending<KvAiAnswer> sent = op == u"home" ? client.home(aiTestGame())
-                                       : op == u"job"  ? client.job(done)
+                                       : op == u"job"  ? client.job(done, aiTestGame().moves.size())
                                                        : client.start(info, order);
         AWAIT_VALUE(answer, sent);
         QVERIFY2(answer.ok == withToken, qPrintable(answer.error));
@@ -264,61 +264,55 @@ private slots:
         const std::optional<KvAiAnswer> done = aiPollToEnd(client, started.body["job_id"].get<qint64>());
         QVERIFY(done);
         KV_COMPARE_JSON(done->body["job"]["created_at"], Json("2026-12-16 09:19"));
-        const Json result = done->body["job"]["result"];
-        const Json& pos = result["pos"];
+        QVERIFY(done->result);
+        const KvAiResult& result = *done->result;
+        const QList<KvAiPos>& pos = result.pos;
         QVERIFY(!pos.empty());
-        const auto posAt = [&pos](int t) -> const Json* {
-            for (const Json& p : pos)
-                if (p["t"] == t)
-                    return &p;
-            return nullptr;
-        };
-        const auto shown = [](double wr, double lead) {
+        const auto shown = [](std::optional<double> wr, std::optional<double> lead) {
             return ai_logic_320::kvAiPctDiff(wr) + u"・"_s + ai_logic_320::kvAiMoku(lead);
         };
         // 実戦より as the candidate rows show it, against their win rates and leads.
-        for (const Json& p : pos) {
-            const double actualWr = p["actual"]["wr"].get<double>();
-            const double actualLead = p["actual"]["lead"].get<double>();
-            for (const Json& c : p["cands"])
-                QCOMPARE(shown(c["d_wr"].get<double>(), c["d_lead"].get<double>()),
-                         shown(c["wr"].get<double>() - actualWr, c["lead"].get<double>() - actualLead));
+        for (const KvAiPos& p : pos) {
+            QVERIFY(p.actualWr && p.actualLead);
+            for (const KvAiCand& c : p.cands) {
+                QVERIFY(c.wr && c.lead);
+                QCOMPARE(shown(c.dWr, c.dLead), shown(*c.wr - *p.actualWr, *c.lead - *p.actualLead));
+            }
         }
         if (type == u"B") {
-            QCOMPARE(pos.size(), 3u);
+            QCOMPARE(pos.size(), 3);
             return;
         }
         // 一覧: each worst move leads to a position whose first candidate makes up its loss,
         // each good move to a position whose first candidate is the move played.
-        QVERIFY(!result["bad"].empty());
-        QVERIFY(!result["good"].empty());
-        QCOMPARE(result["good_pos"].size(), result["good"].size());
-        for (const Json& m : result["bad"]) {
-            const int at = m.get<int>() - 1;
-            const Json* p = posAt(at);
-            QVERIFY2(p, qPrintable(QString::number(at)));
-            const Json& first = (*p)["cands"][0];
-            QCOMPARE(shown(first["d_wr"].get<double>(), first["d_lead"].get<double>()),
-                     shown(result["loss_wr"][at].get<double>(), result["loss_lead"][at].get<double>()));
-            QVERIFY(result["loss_wr"][at].get<double>() > 0);
-            QVERIFY(!result["good"].contains(m));
+        QVERIFY(!result.bad.empty());
+        QVERIFY(!result.good.empty());
+        QCOMPARE(result.goodPos.size(), result.good.size());
+        for (const int m : result.bad) {
+            const int at = m - 1;
+            const KvAiPos* p = result.posAt(at);
+            QVERIFY2(p && !p->cands.isEmpty(), qPrintable(QString::number(at)));
+            const KvAiCand& first = p->cands.first();
+            QCOMPARE(shown(first.dWr, first.dLead), shown(result.lossWr.value(at), result.lossLead.value(at)));
+            QVERIFY(result.lossWr.value(at).value_or(0) > 0);
+            QVERIFY(!result.good.contains(m));
         }
-        for (const Json& m : result["good"]) {
-            const int at = m.get<int>() - 1;
-            const Json* p = posAt(at);
-            QVERIFY(p);
-            const Json& first = (*p)["cands"][0];
-            KV_COMPARE_JSON(first["x"], game.moves[at]["x"]);
-            KV_COMPARE_JSON(first["y"], game.moves[at]["y"]);
-            QCOMPARE(shown(first["d_wr"].get<double>(), first["d_lead"].get<double>()), u"0％・0.0目"_s);
-            KV_COMPARE_JSON(result["loss_wr"][at], Json(0.0));
+        for (const int m : result.good) {
+            const int at = m - 1;
+            const KvAiPos* p = result.posAt(at);
+            QVERIFY(p && !p->cands.isEmpty());
+            const KvAiCand& first = p->cands.first();
+            QCOMPARE(first.x, game.moves[at]["x"].get<int>());
+            QCOMPARE(first.y, game.moves[at]["y"].get<int>());
+            QCOMPARE(shown(first.dWr, first.dLead), u"0％・0.0目"_s);
+            QCOMPARE(result.lossWr.value(at), std::optional<double>(0.0));
         }
         if (type == u"C") {
             // The moves listed are the stage's, as the home offered it.
             const Json range = home.body["stages"][stage - 1]["range"];
-            for (const char* key : {"bad", "good"})
-                for (const Json& m : result[key])
-                    QVERIFY(m.get<int>() >= range[0].get<int>() && m.get<int>() <= range[1].get<int>());
+            for (const QList<int>& moves : {result.bad, result.good})
+                for (const int m : moves)
+                    QVERIFY(m >= range[0].get<int>() && m <= range[1].get<int>());
         }
         // A job ordered a day later is dated so, and the saved list shows it first.
         rig.clock->advance(24 * 3600 * 1000LL);

@@ -1,4 +1,5 @@
 #include "net/ai/kv_ai_client.h"
+#include "support/ai_job_answer.h"
 #include "support/hostile_reply.h"
 #include "support/test_registry.h"
 #include "util/ai/kv_ai_bounds.h"
@@ -9,6 +10,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -16,25 +18,35 @@ namespace {
 
 const QString kAiHostileUnreachable =
     QStringLiteral("コルヴァンのサーバにつながりません。時間をおいて、もう一度お試しください。");
+const QString kAiHostileBeyond = QStringLiteral("AIの答えが、この対局の答えとしては大きすぎるため、読み込めませんでした。");
 
-// A job's answer: `positions` analysed positions, each with `cands` candidates whose line
-// holds `line` moves, each coordinate written as `coordinate`.
-QByteArray aiJobAnswer(int positions, int cands, int line, const QByteArray& coordinate = "3")
+// What a real answer may make the process grow by: the heaviest, a 1,000-move game read at
+// every position, holds some 1.4 million values. The address sanitizer's quarantine keeps
+// what was freed, so there growth is only reported.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kAiRealAnswerGrowthMb = std::numeric_limits<double>::infinity();
+#else
+constexpr double kAiRealAnswerGrowthMb = 150;
+#endif
+
+// How many times a plain message of the same size a reply refused or cut at its bounds
+// may cost: a refused reply is counted and let go unread, a cut one costs what its bounds
+// allow, while a reply read whole costs a hundred times a plain one. The address sanitizer
+// checks every allocation, so there many small values cost some three times more again.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kAiPlainMultiple = 48;
+#else
+constexpr double kAiPlainMultiple = 16;
+#endif
+
+// A reply of `size` bytes that holds a few long texts: what its bytes alone cost.
+QByteArray aiPlainReply(qsizetype size)
 {
-    QByteArray pv;
-    for (int k = 0; k < line; ++k)
-        pv += (k ? "," : "") + ("[" + coordinate + "," + coordinate + "]");
-    const QByteArray cand = R"({"x":3,"y":15,"wr":0.52317458,"lead":1.53162,"visits":1200,"pv":[)" + pv
-        + R"(],"d_wr":-0.01236127,"d_lead":-0.41254})";
-    QByteArray candList;
-    for (int c = 0; c < cands; ++c)
-        candList += (c ? "," : "") + cand;
-    QByteArray answer = R"({"ok":true,"job":{"id":1,"status":"done","result":{"type":"A","side":"B","pos":[)";
-    answer.reserve(qsizetype(positions) * (candList.size() + 64));
-    for (int t = 0; t < positions; ++t)
-        answer += (t ? "," : "") + (R"({"t":)" + QByteArray::number(t)
-                                   + R"(,"c":"B","actual":{"wr":0.5,"lead":0.3},"cands":[)" + candList + "]}");
-    return answer + "]}}}";
+    QByteArray reply = R"({"ok":true,"job":{"id":1,"status":"done","notes":[)";
+    const QByteArray text(100'000, 'a');
+    while (reply.size() + text.size() + 8 < size)
+        reply += (reply.endsWith('[') ? "\"" : ",\"") + text + "\"";
+    return reply + "]}}";
 }
 
 }  // namespace
@@ -46,32 +58,70 @@ class TestKvAiHostile : public QObject {
 private slots:
     void jobAnswers_data()
     {
+        QTest::addColumn<int>("gameMoves");  // of the game the job was ordered for
         QTest::addColumn<QByteArray>("reply");
-        QTest::addColumn<int>("positions");  // read; -1: the answer is refused
-        // Whether the turns are held to the bound of a hostile reply. A real answer costs
-        // what it costs (some 50 to 75 ms here, logged); one past the bounds costs little.
+        QTest::addColumn<int>("positions");  // read; -1: the answer is refused as beyond its game, -2: unreadable
+        // Whether the turns are judged against a plain message of the same size. A real
+        // answer costs what it costs (logged); one past the bounds costs little.
         QTest::addColumn<bool>("timed");
-        // A 300-move game read at every position, twenty candidates of twenty moves each:
-        // as heavy as a real answer gets.
-        QTest::newRow("the heaviest real answer") << aiJobAnswer(300, 20, 20, "15 ") << 300 << false;
-        // Within every bound of a list, but more values than an answer holds.
-        QTest::newRow("an answer of 2.3 MB") << aiJobAnswer(400, 20, 20, "15 ") << -1 << true;
-        // Values as dense as the reply's bytes allow: more than any answer can mean.
-        QTest::newRow("a dense answer of 8 MB") << aiJobAnswer(440, 20, 20, "123456789012345678") << -1 << true;
+        // A game read at every position, twenty candidates of twenty moves each: as heavy
+        // as a real answer gets, for games of every length the client takes.
+        QTest::newRow("a 300-move game read whole") << 300 << aiJobAnswer(300, 20, 20, "15 ") << 300 << false;
+        QTest::newRow("a 400-move game read whole") << 400 << aiJobAnswer(400, 20, 20, "15 ") << 400 << false;
+        QTest::newRow("a 1,000-move game read whole") << 1000 << aiJobAnswer(1000, 20, 20, "15 ") << 1000 << false;
+        // Within every bound of a list, but more values than an answer of its game holds.
+        QTest::newRow("twice what a 400-move game can mean")
+            << 400 << aiJobAnswer(800, 20, 20, "15 ") << -1 << true;
+        QTest::newRow("a 400-move answer for a 300-move game") << 300 << aiJobAnswer(400, 20, 20, "15 ") << -1 << true;
+        // Values as dense as the reply's bytes allow: more than any answer of its game can mean.
+        QTest::newRow("a dense answer of 8 MB") << 300 << aiJobAnswer(440, 20, 20, "123456789012345678") << -1 << true;
         // A list past its bound is cut there.
         QTest::newRow("more positions than a game has")
-            << aiJobAnswer(int(kv_ai_bounds::kPoints) * 2, 1, 0) << int(kv_ai_bounds::kPoints) << true;
+            << int(kv_ai_bounds::kPoints) << aiJobAnswer(int(kv_ai_bounds::kPoints) * 2, 1, 0)
+            << int(kv_ai_bounds::kPoints) << true;
+        // A reply that is no JSON is not the service's answer at all.
+        QTest::newRow("a page of the gateway") << 300 << QByteArray("<html>502</html>") << -2 << true;
     }
     void jobAnswers()
     {
+        QFETCH(int, gameMoves);
         QFETCH(QByteArray, reply);
         QFETCH(int, positions);
         QFETCH(bool, timed);
         // Turns are timed on this thread's processor time, which a busy machine still
-        // sways: the figure is the median of a few samples, each with a fresh client.
+        // sways: each figure is the median of a few samples, each with a fresh client. A
+        // timed reply is judged against a plain message of its size read just before.
         constexpr int kSamples = 3;
         QList<double> turns;
+        QList<double> plainTurns;
         for (int sample = 0; sample < kSamples; ++sample) {
+            if (timed) {
+                const std::optional<double> plain = readJob(aiPlainReply(reply.size()), gameMoves, 0);
+                QVERIFY(plain);
+                plainTurns << *plain;
+            }
+            const std::optional<double> turn = readJob(reply, gameMoves, positions);
+            QVERIFY(turn);
+            turns << *turn;
+        }
+        const double turn = LoopCost::median(turns);
+        if (!timed) {
+            qInfo("median turn %.1f ms", turn);
+            return;
+        }
+        const double plain = LoopCost::median(plainTurns);
+        qInfo("median turn %.1f ms, a plain message of its size %.1f ms", turn, plain);
+        QVERIFY2(turn <= kAiPlainMultiple * plain, QByteArray::number(turn, 'f', 1) + " ms");
+    }
+
+private:
+    // The longest turn of asking for a job of a game of `gameMoves` moves answered with
+    // `reply`, from the request to its records, when `positions` were read (-1: the reply
+    // refused as beyond its game, -2: refused as unreadable); nothing after a failed check.
+    std::optional<double> readJob(const QByteArray& reply, int gameMoves, int positions)
+    {
+        std::optional<double> turn;
+        [&] {
             ManualClock clock;
             HostileReplies peer;
             QVERIFY(peer.listening());
@@ -80,12 +130,10 @@ private slots:
             // from it (or its text taken), the answer let go.
             QObject board;
             const auto read = peer.serve(reply, [&] {
-                return client.job(1).map(&board, [](const KvAiAnswer& answer) {
+                return client.job(1, gameMoves).map(&board, [](const KvAiAnswer& answer) {
                     if (!answer.ok)
-                        return std::pair(-1, answer.error);
-                    const Json* job = kvjson::member(answer.body, "job");
-                    const Json* result = job ? kvjson::member(*job, "result") : nullptr;
-                    const KvAiResult records = KvAiResult::fromJson(result ? *result : Json::object());
+                        return std::pair(answer.beyondBounds ? -1 : -2, answer.error);
+                    const KvAiResult records = answer.result.value_or(KvAiResult());
                     // Every position read keeps its candidates and their lines.
                     const bool whole = std::all_of(records.pos.cbegin(), records.pos.cend(), [](const KvAiPos& p) {
                         return !p.cands.isEmpty() && p.cands.constLast().pv.size() == p.cands.constFirst().pv.size();
@@ -96,16 +144,14 @@ private slots:
             QVERIFY(read && read->ok());
             QCOMPARE(read->value().first, positions);
             if (positions < 0)
-                QCOMPARE(read->value().second, kAiHostileUnreachable);
+                QCOMPARE(read->value().second, positions == -1 ? kAiHostileBeyond : kAiHostileUnreachable);
             const LoopCost& cost = peer.cost();
             qInfo("%.1f MB: %s", double(reply.size()) / (1024 * 1024), cost.figures().constData());
-            QVERIFY2(cost.residentGrowthMb() <= LoopCost::kGrowthLimitMb, cost.figures());
-            turns << cost.longestTurnMs();
-        }
-        const double turn = LoopCost::median(turns);
-        qInfo("median turn %.1f ms", turn);
-        if (timed)
-            QVERIFY2(turn <= LoopCost::kTurnFloorMs, QByteArray::number(turn, 'f', 1) + " ms");
+            QVERIFY2(cost.residentGrowthMb() <= (positions > 0 ? kAiRealAnswerGrowthMb : LoopCost::kGrowthLimitMb),
+                     cost.figures());
+            turn = cost.longestTurnMs();
+        }();
+        return turn;
     }
 };
 
