@@ -167,9 +167,7 @@ private slots:
         save->click();
         QCOMPARE(f.st()._queue.size(), 1);
         bar(MailBarKey::send)->click();
-        QTRY_VERIFY(f.dialog("mailInfo"));
-        QCOMPARE(f.infoText(), u"事務局へお送りしました（"_s + server_addresses::supportMail() + u" へメールで届きます）。"_s);
-        QVERIFY(f.st()._queue.isEmpty());
+        QTRY_VERIFY(f.st()._queue.isEmpty() && !f.st()._sending);
 
         const QList<Json> office = f.service->mailInbox().inbox(u"事務局"_s);
         QCOMPARE(office.size(), 1);
@@ -180,6 +178,8 @@ private slots:
         for (const Json& mail : f.service->mailInbox().inbox(MailRoomFixture::kThem))
             QVERIFY(kvjson::stringOr(mail, "title") != u"時間について"_s);
         QCOMPARE(f.service->faults().count(u"/api/mail/games/%1/attach_message"_s.arg(game)), 0);
+        QTRY_VERIFY(f.dialog("mailInfo"));
+        QCOMPARE(f.infoText(), u"事務局へお送りしました（"_s + server_addresses::supportMail() + u" へメールで届きます）。"_s);
     }
 
     // The progress dialog shows the run and holds the bar's 送信, 表示, trash and 退室;
