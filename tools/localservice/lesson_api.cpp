@@ -673,6 +673,8 @@ std::optional<LessonPlan> LessonApi::lessonPlan(qint64 memberId, qint64 teacherI
             || r->noshow || r->hold || slotIt->second.status == 3 || slotIt->second.pro != teacherId
             || r->date.value_or(slotIt->second.date) != LessonBook::today())
             return refuse(QStringLiteral("本日のこの先生とのご予約が見つかりません。"));
+        if (r->inPlay)
+            return refuse(QStringLiteral("このご予約の指導対局は、もう始まっております。"));
         LessonPlan plan = planIn(slotIt->second, r->minutes, r->withComment);
         plan.reserveId = r->id;
         plan.amount = r->amount;
@@ -708,7 +710,11 @@ std::optional<LessonPlan> LessonApi::lessonPlan(qint64 memberId, qint64 teacherI
 bool LessonApi::lessonBegun(const QString& gameId, qint64 memberId, const LessonPlan& plan)
 {
     if (plan.reserveId) {
-        _lessonGames.insert(gameId, *plan.reserveId);
+        Reserve* r = _book.reserve(*plan.reserveId);
+        if (!r || r->inPlay)
+            return false;
+        r->inPlay = true;
+        _lessonGames.insert(gameId, r->id);
         return true;
     }
     Slot* s = _book.slot(plan.slotId);
@@ -724,6 +730,7 @@ bool LessonApi::lessonBegun(const QString& gameId, qint64 memberId, const Lesson
     r.payoutNet = r.amount * 7 / 10;
     r.status = 2;
     r.source = 2;  // booked on the spot
+    r.inPlay = true;
     ++s->used;
     _lessonGames.insert(gameId, _book.addReserve(r));
     return true;
@@ -734,6 +741,7 @@ void LessonApi::lessonEnded(const QString& gameId)
     Reserve* r = _book.reserve(_lessonGames.value(gameId));
     if (!r || (r->status != 1 && r->status != 2))
         return;
+    r->inPlay = false;
     r->status = 3;
     if (Slot* s = _book.slot(r->slot))
         s->done = std::min(s->used, s->done + 1);

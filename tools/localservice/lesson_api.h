@@ -47,8 +47,9 @@ public:
     std::optional<LessonPlan> lessonPlan(qint64 memberId, qint64 teacherId, const Json& lesson,
                                          QString* refusal) const;
     // The lesson's game is made: a walk-in books its place now (an immediate booking);
-    // false when the place went meanwhile. The game's end marks the booking played, and
-    // ＋10分 in it is charged to the booking.
+    // false when the place or the booking went meanwhile. The booking is in play until the
+    // game's end, which marks it played: it is neither moved nor taken to another game
+    // meanwhile, and ＋10分 in the game is charged to it.
     bool lessonBegun(const QString& gameId, qint64 memberId, const LessonPlan& plan);
     void lessonEnded(const QString& gameId);
     // The pupil bought ten minutes more: answers their price, the slot's fee per 10

@@ -246,7 +246,7 @@ bool LessonBook::movesTo(const Slot& target, const Reserve& from) const
 bool LessonBook::cancellable(const Reserve& r) const
 {
     const auto it = _slots.find(r.slot);
-    if (it == _slots.end() || it->second.status == 3 || r.noshow || (r.status != 1 && r.status != 2))
+    if (it == _slots.end() || it->second.status == 3 || r.noshow || r.inPlay || (r.status != 1 && r.status != 2))
         return false;
     const QDateTime start = startOf(it->second);
     return start.isValid() && Clock::current().now() < start;

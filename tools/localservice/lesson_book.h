@@ -83,6 +83,7 @@ public:
         QString noshowStatus;
         QString noshowText;
         qint64 fromCarry = 0;  // the part of the amount that money carried over paid
+        bool inPlay = false;   // its lesson's game is under way
     };
 
     // Today on the program's clock, and its month yyyymm.
@@ -146,6 +147,8 @@ public:
     static bool bookable(const Slot& slot) { return takesEntries(slot) && remaining(slot) >= 1; }
     // Lessons may move to it: open, places left, entries still taken, other than `from`.
     bool movesTo(const Slot& target, const Reserve& from) const;
+    // Whether the reservation may be moved or cancelled: booked, its slot not cancelled,
+    // before its start, and its lesson not under way.
     bool cancellable(const Reserve& reserve) const;
     // Whether the reservation may be cancelled outright: it could be moved, but no slot it
     // may move to keeps its price and its time.

@@ -552,7 +552,7 @@ void LobbyRooms::_confirm(Offer& confirmed, bool black)
     }
     // A lesson takes its place (a walk-in pays for it) as its game is made.
     if (offer->lesson && _lessonBegun && !_lessonBegun(offer->game(), offer->blackSeat.memberId, offer->lesson->plan)) {
-        _toBoth(*offer, Json{{"type", "match_cancelled"}, {"reason", "指導枠に空きがなくなりました"}});
+        _toBoth(*offer, Json{{"type", "match_cancelled"}, {"reason", "指導対局を始められませんでした（指導枠の空きか、ご予約がなくなりました）"}});
         _offers.erase(oid);
         return;
     }

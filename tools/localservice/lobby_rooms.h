@@ -59,7 +59,7 @@ public:
     using LessonPlanner = std::function<std::optional<LessonPlan>(qint64 memberId, const QString& teacherUid,
                                                                   const Json& lesson, QString* refusal)>;
     // A lesson's game is about to be made for its pupil; false when it cannot be (its
-    // place went meanwhile).
+    // place or its booking went meanwhile).
     using LessonBegun = std::function<bool(const QString& gameId, qint64 memberId, const LessonPlan& plan)>;
     // How long an ended game stays in the games list (marked finished), on the program's clock.
     static constexpr qint64 kEndedListedMs = 60'000;

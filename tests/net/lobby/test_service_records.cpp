@@ -556,6 +556,12 @@ private slots:
         QVERIFY(book.reserve(bookingId));
         const LessonBook::Reserve& booked = *book.reserve(bookingId);
         QCOMPARE(std::tuple(booked.status, booked.amount, booked.minutes), std::tuple(qint64(2), price, qint64(main / 60)));
+        // While its lesson is played the booking is neither moved nor taken to a second game.
+        QVERIFY(!book.cancellable(booked));
+        lobby.challenge(QString::number(teacher), Json{{"size", size}},
+                        Json{{"kind", "reserve"}, {"reserve_id", bookingId}});
+        QVERIFY(events.waitFor(u"errors このご予約の指導対局は、もう始まっております。"_s));
+        QCOMPARE(events.offers.size(), 1);
 
         RealtimeClient board(_service->gameUrl());
         LinkProbe probe(board);
