@@ -234,12 +234,23 @@ void GameTable::setPresent(int colour, bool present)
 {
     if (colour != 1 && colour != 2)
         return;
+    if (present)
+        _downSinceMs[colour].reset();
+    else if (_arrived[colour] && !_downSinceMs[colour] && _status != u"finished"_s)
+        _downSinceMs[colour] = Clock::current().monotonicMs();
     _present[colour] = present;
     _arrived[colour] = _arrived[colour] || present;
     if (present && _lateSinceMs[colour]) {
         _main[colour] -= _lateCharge(colour);
         _lateSinceMs[colour].reset();
     }
+}
+
+std::optional<qint64> GameTable::lineLossAtMs(int colour) const
+{
+    if ((colour != 1 && colour != 2) || !_downSinceMs[colour] || _status == u"finished"_s)
+        return std::nullopt;
+    return *_downSinceMs[colour] + kLineLossSec * 1000LL;
 }
 
 GameTable::Act GameTable::act(int colour, const Json& message)
@@ -698,7 +709,14 @@ Json GameTable::state() const
     Json players{{"black", player(_setup.blackName, _setup.blackRank, _setup.blackRankLabel)},
                  {"white", player(_setup.whiteName, _setup.whiteRank, _setup.whiteRankLabel)}};
     const auto presence = [this](int c) {
-        Json p{{"disconnected", _arrived[c] && !_present[c]}, {"disc_remaining", 300}, {"not_arrived", !_arrived[c]}};
+        // What is left of the lost line's allowance, in whole seconds; it stands still
+        // once the game is over.
+        qint64 remaining = kLineLossSec;
+        if (_downSinceMs[c]) {
+            const qint64 down = _endedAtMs.value_or(Clock::current().monotonicMs()) - *_downSinceMs[c];
+            remaining = std::max<qint64>(0, kLineLossSec - std::max<qint64>(0, down) / 1000);
+        }
+        Json p{{"disconnected", _arrived[c] && !_present[c]}, {"disc_remaining", remaining}, {"not_arrived", !_arrived[c]}};
         if (_lateSinceMs[c] && _status == u"playing"_s) {
             // The main time as of now and what is left of the allowance: the room runs the
             // clock down from them until the next state.

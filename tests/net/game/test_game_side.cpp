@@ -4,6 +4,7 @@
 #include "net/lobby/lobby_client.h"
 #include "support/await_outcome.h"
 #include "support/game_link_rig.h"
+#include "support/settle.h"
 #include "support/test_registry.h"
 #include "util/json/json.h"
 
@@ -327,6 +328,75 @@ private slots:
         }
         QVERIFY(waitUntil([&] { return black.probe.states.size() == 3; }));
         QVERIFY(black.last().whitePresence->disconnected);
+    }
+
+    // A player whose line is lost has 300 s to come back: each state tells what is left
+    // (300 less the whole seconds the line has been down), the loss by the line falls when
+    // nothing is, and a line that comes back in time has its whole allowance again.
+    void aLostLineCountsDown_data()
+    {
+        QTest::addColumn<bool>("comesBack");
+        QTest::newRow("stays away") << false;
+        QTest::newRow("comes back in time") << true;
+    }
+    void aLostLineCountsDown()
+    {
+        QFETCH(bool, comesBack);
+        QVERIFY(seatBoth());
+        const auto whiteLeft = [this] {
+            const std::optional<PresenceInfo>& p = _black->last().whitePresence;
+            return p && p->disconnected ? std::optional<int>(p->discRemaining) : std::nullopt;
+        };
+        _white.reset();
+        QVERIFY(waitUntil([&] { return whiteLeft().has_value(); }));
+        QCOMPARE(*whiteLeft(), 300);
+        _rig->clock->advance(4500);
+        _black->client.sendMove(2, 6, 4);
+        QVERIFY(waitUntil([&] { return _black->last().moveNo == 1; }));
+        QCOMPARE(whiteLeft(), std::optional<int>(296));
+        // A watcher who comes later reads the same clock.
+        _rig->clock->advance(175'500);
+        ProbedLink watcher(_rig->url());
+        watcher.client.connect(_game, 0, _rig->watcher.name, _rig->watcherToken);
+        QVERIFY(waitUntil([&] { return !watcher.probe.states.isEmpty(); }));
+        QCOMPARE(watcher.last().whitePresence->discRemaining, 120);
+        QVERIFY(watcher.last().whitePresence->disconnected);
+
+        if (comesBack) {
+            _white = std::make_unique<ProbedLink>(_rig->url());
+            _white->client.connect(_game, 2, _rig->white.name, _rig->whiteToken);
+            QVERIFY(waitUntil([&] { return _black->last().whitePresence && !_black->last().whitePresence->disconnected; }));
+            QCOMPARE(_black->last().whitePresence->discRemaining, 300);
+            _rig->clock->advance(200'000);
+            spinEvents();
+            QCOMPARE(_black->last().status, u"playing"_s);
+            // Lost again: the whole allowance from then on.
+            _white.reset();
+            QVERIFY(waitUntil([&] { return whiteLeft().has_value(); }));
+            QCOMPARE(*whiteLeft(), 300);
+            _rig->clock->advance(299'999);
+            spinEvents();
+            QCOMPARE(_black->last().status, u"playing"_s);
+            _rig->clock->advance(1);
+            QVERIFY(waitUntil([&] { return _black->last().status == u"finished"_s; }));
+            return;
+        }
+        // Not a moment before the allowance runs out, and at once when it does.
+        _rig->clock->advance(119'999);
+        spinEvents();
+        QCOMPARE(_black->last().status, u"playing"_s);
+        _rig->clock->advance(1);
+        QVERIFY(waitUntil([&] { return _black->last().status == u"finished"_s; }));
+        QVERIFY(_black->last().result);
+        QCOMPARE(kvjson::stringOr(*_black->last().result, "reason"), u"disconnect"_s);
+        QCOMPARE(kvjson::stringOr(*_black->last().result, "winner"), u"black"_s);
+        QCOMPARE(whiteLeft(), std::optional<int>(0));
+        // It stays at nothing once the game is over.
+        _rig->clock->advance(60'000);
+        ProbedLink late(_rig->url());
+        late.client.connect(_game, 0, QString(), _rig->watcherToken);
+        QVERIFY(waitUntil([&] { return !late.probe.states.isEmpty(); }));
+        QCOMPARE(late.last().whitePresence->discRemaining, 0);
     }
 
     void recorderEntersTheMoves()

@@ -249,6 +249,37 @@ private slots:
         }
     }
 
+    // A resident whose line the list shows lost has the game server's allowance for it:
+    // each state tells what is left, counted from the listing, and the loss falls when
+    // nothing is, not before.
+    void anAwayPlayersLineCountsDown()
+    {
+        residents().addGame(0, kvjson::parse(QByteArrayView(
+                                   R"({"game":9301,"black":"b","white":"w","size":19,"moves":10,"white_conn":false})")));
+        const std::optional<OngoingGame> row = rowOf(listed(), 9301);
+        QVERIFY(row && !row->whiteConn);
+        const QString id = u"9301"_s;
+        Watcher first(*_rig, id);
+        QVERIFY(first.at(10));
+        QVERIFY(first.probe.states.last().whitePresence->disconnected);
+        QCOMPARE(first.probe.states.last().whitePresence->discRemaining, 300);
+        _rig->clock->advance(ResidentGames::kPaceMs);
+        QVERIFY(first.at(11));
+        QCOMPARE(first.probe.states.last().whitePresence->discRemaining, 295);
+        _rig->clock->advance(150'000 - ResidentGames::kPaceMs);
+        Watcher second(*_rig, id);
+        QVERIFY(second.at(11));
+        QCOMPARE(second.probe.states.last().whitePresence->discRemaining, 150);
+        _rig->clock->advance(149'999);
+        spinEvents();
+        QVERIFY(!ended(id));
+        _rig->clock->advance(1);
+        QVERIFY(waitUntil([&] { return ended(id); }));
+        QCOMPARE(kvjson::stringOr(*_rig->games().table(id)->result(), "reason"), u"disconnect"_s);
+        QVERIFY(waitUntil([&] { return first.probe.states.last().status == u"finished"_s; }));
+        QCOMPARE(first.probe.states.last().whitePresence->discRemaining, 0);
+    }
+
     // The room a newcomer of the local run enters: every game it lists can be watched.
     void everyGameOfTheDemoRoomsIsServed()
     {
