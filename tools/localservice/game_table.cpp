@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -613,8 +614,11 @@ GameTable::Act GameTable::_endgameOutcome(const QString& event, int colour, cons
         _holdResult(RelayEndgame::agreed(*outcome.result), u"eg"_s);
         return {std::nullopt, event, Json(), false, colour};
     }
-    if (outcome.result)
+    if (outcome.result) {
+        if (outcome.captures)
+            std::tie(_capBlack, _capWhite) = *outcome.captures;
         return _finish(event, colour, *outcome.result);
+    }
     if (outcome.resumeTurn) {
         // Play resumes from the stopped position; the endgame's marks are gone.
         _status = u"playing"_s;

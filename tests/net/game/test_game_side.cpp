@@ -159,10 +159,14 @@ private slots:
         _black->client.egConfirm();
         QVERIFY(waitUntil([&] { return _white->last().endgame->egState == u"proposed"_s; }));
         QCOMPARE(_white->last().endgame->proposer, 1);
+        QCOMPARE(_white->last().capBlack, 0);
         _white->client.egAdmit();
         QVERIFY(waitUntil([&] { return _black->last().status == u"finished"_s; }));
         // Black holds all 80 empty points and a prisoner; white has 6.5 komi.
         QCOMPARE(kvjson::dump(*_black->last().result), R"({"reason":"score","winner":"black","margin":74.5})");
+        // The dead stone taken off is among black's captures, as in its score.
+        QCOMPARE(_black->last().capBlack, 1);
+        QCOMPARE(_black->last().capWhite, 0);
         // The proposer's figure and the approving side's position stay with the endgame.
         const EndgameSnapshot& endgame = *_black->last().endgame;
         QVERIFY(endgame.threeSetFigBlack);
