@@ -334,14 +334,14 @@ private slots:
         QVERIFY(black.last().whitePresence->disconnected);
     }
 
-    // A player whose line is lost has 300 s to come back: each state tells what is left
-    // (300 less the whole seconds the line has been down), the loss by the line falls when
-    // nothing is, and a line that comes back in time has its whole allowance again.
+    // A player's line may be lost for 300 s in all over the game: each state tells what is
+    // left (300 less the whole seconds the line has been down so far), the loss by the line
+    // falls when nothing is, and a line that comes back keeps what it had left.
     void aLostLineCountsDown_data()
     {
         QTest::addColumn<bool>("comesBack");
         QTest::newRow("stays away") << false;
-        QTest::newRow("comes back in time") << true;
+        QTest::newRow("comes back, then is lost again") << true;
     }
     void aLostLineCountsDown()
     {
@@ -370,15 +370,19 @@ private slots:
             _white = std::make_unique<ProbedLink>(_rig->url());
             _white->client.connect(_game, 2, _rig->white.name, _rig->whiteToken);
             QVERIFY(waitUntil([&] { return _black->last().whitePresence && !_black->last().whitePresence->disconnected; }));
-            QCOMPARE(_black->last().whitePresence->discRemaining, 300);
+            QCOMPARE(_black->last().whitePresence->discRemaining, 120);
+            // While the line stands, nothing more is spent.
             _rig->clock->advance(200'000);
             spinEvents();
             QCOMPARE(_black->last().status, u"playing"_s);
-            // Lost again: the whole allowance from then on.
+            _white->client.sendMove(6, 2, 10);
+            QVERIFY(waitUntil([&] { return _black->last().moveNo == 2; }));
+            QCOMPARE(_black->last().whitePresence->discRemaining, 120);
+            // Lost again: what was left counts down.
             _white.reset();
             QVERIFY(waitUntil([&] { return whiteLeft().has_value(); }));
-            QCOMPARE(*whiteLeft(), 300);
-            _rig->clock->advance(299'999);
+            QCOMPARE(*whiteLeft(), 120);
+            _rig->clock->advance(119'999);
             spinEvents();
             QCOMPARE(_black->last().status, u"playing"_s);
             _rig->clock->advance(1);
