@@ -10,7 +10,9 @@ namespace {
 
 constexpr int kLineMoves = 4;
 // Points of lead that carry black's win rate from 50 % to about 73 %.
-constexpr double kRateScale = 7.0;
+constexpr double kRateScale = 10.0;
+// Points of lead at which the side ahead loses twice as much a move.
+constexpr double kSwayPoints = 12.0;
 // A stone that stands alone is worth about this much, in tenths (seven points).
 constexpr int kStoneTenths = 70;
 
@@ -19,30 +21,33 @@ int readCoord(const Json& m, std::size_t i)
     return int(num_read::asIntOr(m.is_array() && m.size() > i ? m[i] : Json(), -1));
 }
 
-// The loss of a move, in tenths, from the position it was played on. Most moves lose a
-// little and about a third lose nothing (the AI's own first choice); a few lose much, and
-// a move on the first line while the board is still open loses more. A pass loses nothing
-// at the end of the game (beside another pass) and much before.
-int moveLoss(const ai_canned_read::Read& r, int t)
+// The loss of a move, in tenths, from the position it was played on and the lead there.
+// About a third of the moves lose nothing (the AI's own first choice), most others a
+// point or less, a few several points and now and then a move loses much; a move on the
+// first line while the board is still open loses more, and a pass loses nothing at the end
+// of the game (beside another pass) and much before. The side ahead plays looser and the
+// side behind closer, so the game sways as games do rather than running off.
+int moveLoss(const ai_canned_read::Read& r, int t, int lead)
 {
     const ai_canned_read::Move& m = r.moves[t];
     const QList<int>& board = r.positions[t].board;
     const auto [x, y] = m.at;
     const quint32 h = ai_canned_read::hashOf(board, {m.colour, x, y, t});
+    const double u = (h % 10007) / 10007.0;
+    const int spread = int((h >> 16) % 100);
+    int tenths = 0;
     if (x < 0 || y < 0) {
         const bool beside = (t > 0 && r.moves[t - 1].at.first < 0) || (t + 1 < r.n() && r.moves[t + 1].at.first < 0);
-        return beside ? 0 : 40 + int(h % 80);
+        tenths = beside ? 0 : 40 + spread;
+    } else if (u >= 0.3) {
+        tenths = u < 0.85 ? 1 + int((u - 0.3) / 0.55 * 11) : u < 0.97 ? 15 + int((u - 0.85) / 0.12 * 35) : 60 + spread;
+        const int stones = int(std::count_if(board.cbegin(), board.cend(), [](int s) { return s != 0; }));
+        const bool edge = x == 0 || y == 0 || x == r.size - 1 || y == r.size - 1;
+        if (edge && stones < r.size * r.size / 4)
+            tenths += 15 + spread / 5;
     }
-    const double u = (h % 10007) / 10007.0;
-    if (u < 0.3)
-        return 0;
-    const double v = (u - 0.3) / 0.7;
-    int tenths = 1 + int(std::lround(v * v * v * 110));
-    const int stones = int(std::count_if(board.cbegin(), board.cend(), [](int s) { return s != 0; }));
-    const bool edge = x == 0 || y == 0 || x == r.size - 1 || y == r.size - 1;
-    if (edge && stones < r.size * r.size / 4)
-        tenths += 25 + int((h >> 16) % 30);
-    return tenths;
+    const double ahead = (m.colour == 1 ? lead : -lead) / 10.0;
+    return int(std::lround(tenths * std::clamp(1 + ahead / kSwayPoints, 0.25, 3.0)));
 }
 
 }  // namespace
@@ -132,7 +137,7 @@ Read read(const Json& game)
     int lead = (black - white) * kStoneTenths + (r.colourAt(0) == 1 ? 5 : 5 - kStoneTenths);
     r.lead.append(lead);
     for (int t = 0; t < r.n(); ++t) {
-        const int loss = moveLoss(r, t);
+        const int loss = moveLoss(r, t, lead);
         r.loss.append(loss);
         lead += r.moves[t].colour == 1 ? -loss : loss;
         r.lead.append(lead);
