@@ -280,6 +280,26 @@ private slots:
         QCOMPARE(first.probe.states.last().whitePresence->discRemaining, 0);
     }
 
+    // With the run's block of ids, the residents' games are numbered within it: a game that
+    // ended is found by the record search under its own id, never in a stored record's place.
+    void residentsNumberWithinTheRunsBlock()
+    {
+        _rig->service->setGameIdBase(100'000);
+        residents().fillGames(0, 4);
+        QStringList ids;
+        for (const OngoingGame& g : listed())
+            ids << QString::number(g.game);
+        QCOMPARE(ids, (QStringList{u"109000"_s, u"109001"_s, u"109002"_s, u"109003"_s}));
+        QVERIFY(_rig->games().loseByLine(u"109003"_s, 1));
+        lobby_client::KifuSearchParams query;
+        query.name1 = rowOf(listed(), 109003)->black;
+        _events->take();
+        _lobby->kifuSearch(query);
+        QVERIFY(_events->waitFor(u"kifuResults"_s));
+        QCOMPARE(_events->search->results.size(), 1);
+        QCOMPARE(_events->search->results.first().gid, std::optional<QString>(u"109003"_s));
+    }
+
     // The room a newcomer of the local run enters: every game it lists can be watched.
     void everyGameOfTheDemoRoomsIsServed()
     {
