@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -234,12 +236,25 @@ void GameTable::setPresent(int colour, bool present)
 {
     if (colour != 1 && colour != 2)
         return;
+    // The time a line is lost counts until it comes back, or until the game is over.
+    const qint64 now = _endedAtMs.value_or(Clock::current().monotonicMs());
+    if (present && _downSinceMs[colour])
+        _downMs[colour] += std::max<qint64>(0, now - *std::exchange(_downSinceMs[colour], std::nullopt));
+    else if (!present && _arrived[colour] && !_downSinceMs[colour] && _status != u"finished"_s)
+        _downSinceMs[colour] = now;
     _present[colour] = present;
     _arrived[colour] = _arrived[colour] || present;
     if (present && _lateSinceMs[colour]) {
         _main[colour] -= _lateCharge(colour);
         _lateSinceMs[colour].reset();
     }
+}
+
+std::optional<qint64> GameTable::lineLossAtMs(int colour) const
+{
+    if ((colour != 1 && colour != 2) || !_downSinceMs[colour] || _status == u"finished"_s)
+        return std::nullopt;
+    return *_downSinceMs[colour] + kLineLossSec * 1000LL - _downMs[colour];
 }
 
 GameTable::Act GameTable::act(int colour, const Json& message)
@@ -602,8 +617,11 @@ GameTable::Act GameTable::_endgameOutcome(const QString& event, int colour, cons
         _holdResult(RelayEndgame::agreed(*outcome.result), u"eg"_s);
         return {std::nullopt, event, Json(), false, colour};
     }
-    if (outcome.result)
+    if (outcome.result) {
+        if (outcome.captures)
+            std::tie(_capBlack, _capWhite) = *outcome.captures;
         return _finish(event, colour, *outcome.result);
+    }
     if (outcome.resumeTurn) {
         // Play resumes from the stopped position; the endgame's marks are gone.
         _status = u"playing"_s;
@@ -706,7 +724,13 @@ Json GameTable::state() const
     Json players{{"black", player(_setup.blackName, _setup.blackRank, _setup.blackRankLabel)},
                  {"white", player(_setup.whiteName, _setup.whiteRank, _setup.whiteRankLabel)}};
     const auto presence = [this](int c) {
-        Json p{{"disconnected", _arrived[c] && !_present[c]}, {"disc_remaining", 300}, {"not_arrived", !_arrived[c]}};
+        // What is left of the allowance for a lost line, in whole seconds: the time lost
+        // before and that of a line lost now, which stands still once the game is over.
+        qint64 down = _downMs[c];
+        if (_downSinceMs[c])
+            down += std::max<qint64>(0, _endedAtMs.value_or(Clock::current().monotonicMs()) - *_downSinceMs[c]);
+        const qint64 remaining = std::max<qint64>(0, kLineLossSec - down / 1000);
+        Json p{{"disconnected", _arrived[c] && !_present[c]}, {"disc_remaining", remaining}, {"not_arrived", !_arrived[c]}};
         if (_lateSinceMs[c] && _status == u"playing"_s) {
             // The main time as of now and what is left of the allowance: the room runs the
             // clock down from them until the next state.

@@ -138,6 +138,7 @@ void LocalService::setGameIdBase(qint64 base)
 {
     _game.setIdBase(base);
     _lobby.setGameIdBase(base);
+    _lobby.residents().setGameIdBase(base);
     _mailGames.setIdBase(base);
 }
 

@@ -60,7 +60,7 @@ public:
     QString studyUrl() const { return _study.url(); }
 
     // Game ids of this run begin above `base`: games the lobby pairs, games made for
-    // members and correspondence games. The service started by hand sets a base from its
+    // members, the residents' games and correspondence games. The service started by hand sets a base from its
     // start time, so that a member's client, which remembers the games it saved, never
     // meets an id of an earlier run; tests keep 0.
     void setGameIdBase(qint64 base);

@@ -1077,6 +1077,58 @@ private slots:
         QCOMPARE(record.moves, (QList<SgfMove>{{1, 2, 2}}));
     }
 
+    // Dates go as the member typed them, and the search reads the forms members write: a
+    // range of days finds the stored records of those days; a date it cannot read is
+    // answered with a refusal the search screen shows, never an empty list.
+    void datesAsMembersTypeThem_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QStringList>("found");  // else the error
+        QTest::addColumn<QString>("error");
+        const QStringList october{u"9004"_s, u"9003"_s, u"9002"_s};
+        const QString unreadStart = u"開始の日付が読めません。2026-12-01 のように、年・月・日の順でお書きください。"_s;
+        const QString unreadEnd = u"終了の日付が読めません。2026-12-01 のように、年・月・日の順でお書きください。"_s;
+        QTest::newRow("hyphens") << "2026-10-12" << "2026-10-25" << october << QString();
+        QTest::newRow("slashes, one digit") << "2026/10/12" << "2026/10/25" << october << QString();
+        QTest::newRow("年月日") << "2026年10月12日" << "2026年10月25日" << october << QString();
+        QTest::newRow("full width") << "２０２６／１０／１２" << "２０２６－１０－２５" << october << QString();
+        QTest::newRow("eight digits, blanks") << " 20261012 " << "2026 / 10 / 25" << october << QString();
+        QTest::newRow("only a start, one digit day") << "2026/11/2" << "" << QStringList{u"9006"_s, u"9005"_s} << QString();
+        QTest::newRow("only an end") << "" << "2026/10/1" << QStringList{u"9001"_s} << QString();
+        QTest::newRow("no such month") << "2026/13/1" << "" << QStringList() << unreadStart;
+        QTest::newRow("no such day") << "2026/10/1" << "2026/2/30" << QStringList() << unreadEnd;
+        QTest::newRow("no year") << "10月12日" << "" << QStringList() << unreadStart;
+        QTest::newRow("words") << "2026/10/1" << "あした" << QStringList() << unreadEnd;
+    }
+    void datesAsMembersTypeThem()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QStringList, found);
+        QFETCH(QString, error);
+        const std::optional<ApiUser> user = signIn();
+        QVERIFY(user && user->wsToken);
+        LobbyClient lobby(_service->lobbyUrl());
+        LobbyEvents events(lobby);
+        lobby.connectWithToken(*user->wsToken, 0, 0);
+        QVERIFY(events.waitFor(u"status online"_s));
+        lobby_client::KifuSearchParams query;
+        if (!start.isEmpty())
+            query.start = start;
+        if (!end.isEmpty())
+            query.end = end;
+        lobby.kifuSearch(query);
+        QVERIFY(events.waitFor(u"kifuResults"_s));
+        QCOMPARE(events.search->ok, error.isEmpty());
+        QCOMPARE(events.search->error.value_or(QString()), error);
+        QStringList gids;
+        for (const KifuEntry& entry : events.search->results)
+            gids << entry.gid.value_or(QString());
+        QCOMPARE(gids, found);
+        QCOMPARE(events.search->count, qint64(found.size()));
+    }
+
     // Newest first throughout: the games that ended in this run stand among the stored
     // records by their dates, whichever is the older.
     void recordsComeNewestFirst()
