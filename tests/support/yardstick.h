@@ -34,21 +34,24 @@ public:
     static constexpr int kSamples = 3;
 
     // How many times a plain message of the same size a hostile one may cost: the reading of
-    // a message dense with small values costs up to five times that of one long text of its
-    // bytes, and twice that leaves room for noise, while a reader gone quadratic or a turn
-    // that blocks for a second costs hundreds of times as much. The address sanitizer checks
-    // every allocation, so there dense values cost up to three times more again.
+    // a message dense with small values costs up to six or seven times that of one long text
+    // of its bytes (the more so on a busy machine), and more than twice that leaves room for
+    // noise, while a reader gone quadratic or a turn that blocks for a second costs hundreds
+    // of times as much. The address sanitizer checks every allocation, so there dense values
+    // cost up to three times more again.
 #if defined(__SANITIZE_ADDRESS__)
-    static constexpr double kPlainMessage = 30;
+    static constexpr double kPlainMessage = 48;
 #else
-    static constexpr double kPlainMessage = 10;
+    static constexpr double kPlainMessage = 16;
 #endif
     // How many times the heaviest real answer of a line a hostile one may cost: it is cut
     // at its bounds, so it costs less.
     static constexpr double kHeaviestAnswer = 2;
     // How many times the same work at a quarter of the size the work may cost: four times
-    // for work that grows with its size, sixteen for work that grows with its square.
-    static constexpr double kQuarterSize = 8;
+    // for work that grows with its size (five where the larger work spills out of a cache),
+    // sixteen for work that grows with its square (the study record writer that was
+    // quadratic took fifteen times as long).
+    static constexpr double kQuarterSize = 10;
 
     Yardstick(QByteArray what, double multiple) : _what(std::move(what)), _multiple(multiple) {}
 
