@@ -207,10 +207,6 @@ struct HostileStudyRig {
 
 class TestReviewHostile : public QObject {
     Q_OBJECT
-    // How many times reading a batch of frames the study may spend on what they hold: it
-    // keeps, cuts and indexes what a frame parsed into a handful of values holds.
-    static constexpr double kHandlingMultiple = Yardstick::kPlainMessage;
-
 private slots:
     // Rooms that send far more than any study holds, in messages the link takes: what the
     // study keeps stays within its bounds (cut texts end with the cut mark), the member
@@ -245,7 +241,7 @@ private slots:
         QFETCH(int, count);
         QFETCH(int, batch);
         QFETCH(QString, notice);
-        Yardstick turns("the same frames under a type nobody reads", kHandlingMultiple);
+        Yardstick turns("the same frames under a type nobody reads", Yardstick::kPlainMessage);
         if (batch == 0) {
             HostileStudyRig plain;
             QVERIFY(plain.peer.listening());
