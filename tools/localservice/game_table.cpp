@@ -259,7 +259,7 @@ GameTable::Act GameTable::act(int colour, const Json& message)
     }
     if (type == u"timeout"_s) {
         // The side to move reports that its own clock ran out.
-        if (_status != u"playing"_s || colour != _turn)
+        if (_status != u"playing"_s || colour != _turn || unlimited(colour))
             return _refuse(kTableWrongPhase);
         _main[colour] = 0;
         _periods[colour] = 0;
@@ -614,8 +614,16 @@ GameTable::Act GameTable::_endgameOutcome(const QString& event, int colour, cons
     return {std::nullopt, event, Json(), false, colour};
 }
 
+bool GameTable::unlimited(int colour) const
+{
+    // A lesson's teacher plays without a time limit.
+    return (colour == 1 || colour == 2) && kvjson::stringOr(_setup.conds, "lesson_pro") == QLatin1String(_side(colour));
+}
+
 void GameTable::_spend(int colour, int elapsed)
 {
+    if (unlimited(colour))
+        return;
     // Main time first; then the periods as the client's clock counts them: none used
     // within the first period, one more for each period (NHK: thinking unit) begun after it.
     const int fromMain = std::min(_main[colour], elapsed);
@@ -732,7 +740,7 @@ Json GameTable::state() const
                       {"white", {{"main", main(2)}, {"periods", _periods[2]}}},
                       {"period_sec", _setup.periodSec},
                       {"extra_sec", _setup.extraSec},
-                      {"unlimited", {{"black", false}, {"white", false}}}};
+                      {"unlimited", {{"black", unlimited(1)}, {"white", unlimited(2)}}}};
     s["move_no"] = int(_moves.size());
     s["komi"] = _number(_setup.komi);
     s["handicap"] = _setup.handicap;

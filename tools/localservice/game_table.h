@@ -116,6 +116,9 @@ public:
     // The game ends as the service ends it when a player's line stays lost too long:
     // that player loses by "disconnect".
     Act loseByLine(int colour);
+    // Whether a side plays without a time limit: the teacher's side of a lesson, which the
+    // conditions' "lesson_pro" names.
+    bool unlimited(int colour) const;
     // A lesson's pupil (colour 1 or 2, not the teacher's side that the conditions'
     // "lesson_pro" names) buys more main time while the game is played.
     Act extendLesson(int colour, int seconds);

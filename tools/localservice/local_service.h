@@ -3,6 +3,7 @@
 #include "localservice/ai_api.h"
 #include "localservice/ai_book.h"
 #include "localservice/app_texts_api.h"
+#include "localservice/card_page.h"
 #include "localservice/community_api.h"
 #include "localservice/fault_script.h"
 #include "localservice/game_side.h"
@@ -105,6 +106,7 @@ private:
     AiApi _ai;
     AppTextsApi _appTexts;
     LobbySide _lobby;
+    CardPage _cardPage;
     GameSide _game;
     SeatDesk _seats;
     RelayDesk _relays;
