@@ -2,6 +2,7 @@
 #include "support/ai_job_answer.h"
 #include "support/hostile_reply.h"
 #include "support/test_registry.h"
+#include "support/yardstick.h"
 #include "util/ai/kv_ai_bounds.h"
 #include "util/ai/kv_ai_result.h"
 #include "util/async/manual_clock.h"
@@ -27,16 +28,6 @@ const QString kAiHostileBeyond = QStringLiteral("AIの答えが、この対局�
 constexpr double kAiRealAnswerGrowthMb = std::numeric_limits<double>::infinity();
 #else
 constexpr double kAiRealAnswerGrowthMb = 150;
-#endif
-
-// How many times a plain message of the same size a reply refused or cut at its bounds
-// may cost: a refused reply is counted and let go unread, a cut one costs what its bounds
-// allow, while a reply read whole costs a hundred times a plain one. The address sanitizer
-// checks every allocation, so there many small values cost some three times more again.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr double kAiPlainMultiple = 48;
-#else
-constexpr double kAiPlainMultiple = 16;
 #endif
 
 // A reply of `size` bytes that holds a few long texts: what its bytes alone cost.
@@ -88,30 +79,24 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(int, positions);
         QFETCH(bool, timed);
-        // Turns are timed on this thread's processor time, which a busy machine still
-        // sways: each figure is the median of a few samples, each with a fresh client. A
-        // timed reply is judged against a plain message of its size read just before.
-        constexpr int kSamples = 3;
-        QList<double> turns;
-        QList<double> plainTurns;
-        for (int sample = 0; sample < kSamples; ++sample) {
+        // A reply refused or cut at its bounds costs no more than a small multiple of a
+        // plain message of its size, read the same way just before (reading it whole costs
+        // a hundred times that); samples in turn, each with a fresh client.
+        Yardstick turns("a plain message of that size", Yardstick::kPlainMessage);
+        for (int sample = 0; sample < Yardstick::kSamples; ++sample) {
             if (timed) {
                 const std::optional<double> plain = readJob(aiPlainReply(reply.size()), gameMoves, 0);
                 QVERIFY(plain);
-                plainTurns << *plain;
+                turns.yardstick(*plain);
             }
             const std::optional<double> turn = readJob(reply, gameMoves, positions);
             QVERIFY(turn);
-            turns << *turn;
+            turns.work(*turn);
         }
-        const double turn = LoopCost::median(turns);
-        if (!timed) {
-            qInfo("median turn %.1f ms", turn);
-            return;
-        }
-        const double plain = LoopCost::median(plainTurns);
-        qInfo("median turn %.1f ms, a plain message of its size %.1f ms", turn, plain);
-        QVERIFY2(turn <= kAiPlainMultiple * plain, QByteArray::number(turn, 'f', 1) + " ms");
+        if (timed)
+            QVERIFY2(turns.holds(), turns.figures());
+        else
+            qInfo("median turn %.1f ms", turns.workMs());
     }
 
 private:
@@ -147,7 +132,7 @@ private:
                 QCOMPARE(read->value().second, positions == -1 ? kAiHostileBeyond : kAiHostileUnreachable);
             const LoopCost& cost = peer.cost();
             qInfo("%.1f MB: %s", double(reply.size()) / (1024 * 1024), cost.figures().constData());
-            QVERIFY2(cost.residentGrowthMb() <= (positions > 0 ? kAiRealAnswerGrowthMb : LoopCost::kGrowthLimitMb),
+            QVERIFY2(positions > 0 ? cost.residentGrowthMb() <= kAiRealAnswerGrowthMb : cost.grewWithinLimit(),
                      cost.figures());
             turn = cost.longestTurnMs();
         }();
