@@ -109,8 +109,8 @@ QWidget* labelledRow(const QString& label, QWidget* field, const QString& hint, 
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 3, 0, 3);
-    // A label that fills its column ("お支払いの方法") would otherwise run on into its field.
-    line->setSpacing(8);
+    // The field begins where the label's column ends.
+    line->setSpacing(0);
     auto* title = new QLabel(label);
     title->setFont(sized(title->font(), 13, bold));
     title->setFixedWidth(labelWidth);
