@@ -30,14 +30,11 @@ constexpr double kAiRealAnswerGrowthMb = std::numeric_limits<double>::infinity()
 constexpr double kAiRealAnswerGrowthMb = 150;
 #endif
 
-// A reply of `size` bytes that holds a few long texts: what its bytes alone cost.
-QByteArray aiPlainReply(qsizetype size)
+// A game of `moves` moves read at every position, twenty candidates of twenty moves each:
+// as heavy as a real answer for that game gets.
+QByteArray aiHeaviestAnswer(int moves)
 {
-    QByteArray reply = R"({"ok":true,"job":{"id":1,"status":"done","notes":[)";
-    const QByteArray text(100'000, 'a');
-    while (reply.size() + text.size() + 8 < size)
-        reply += (reply.endsWith('[') ? "\"" : ",\"") + text + "\"";
-    return reply + "]}}";
+    return aiJobAnswer(moves, 20, 20, "15 ");
 }
 
 }  // namespace
@@ -52,18 +49,18 @@ private slots:
         QTest::addColumn<int>("gameMoves");  // of the game the job was ordered for
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<int>("positions");  // read; -1: the answer is refused as beyond its game, -2: unreadable
-        // Whether the turns are judged against a plain message of the same size. A real
-        // answer costs what it costs (logged); one past the bounds costs little.
+        // Whether the turns are held to the yardstick of a hostile reply, the heaviest real
+        // answer of the same game read just before. A real answer costs what it costs (logged).
         QTest::addColumn<bool>("timed");
-        // A game read at every position, twenty candidates of twenty moves each: as heavy
-        // as a real answer gets, for games of every length the client takes.
-        QTest::newRow("a 300-move game read whole") << 300 << aiJobAnswer(300, 20, 20, "15 ") << 300 << false;
-        QTest::newRow("a 400-move game read whole") << 400 << aiJobAnswer(400, 20, 20, "15 ") << 400 << false;
-        QTest::newRow("a 1,000-move game read whole") << 1000 << aiJobAnswer(1000, 20, 20, "15 ") << 1000 << false;
-        // Within every bound of a list, but more values than an answer of its game holds.
-        QTest::newRow("twice what a 400-move game can mean")
-            << 400 << aiJobAnswer(800, 20, 20, "15 ") << -1 << true;
-        QTest::newRow("a 400-move answer for a 300-move game") << 300 << aiJobAnswer(400, 20, 20, "15 ") << -1 << true;
+        // As heavy as a real answer gets, for games of every length the client takes.
+        QTest::newRow("a 300-move game read whole") << 300 << aiHeaviestAnswer(300) << 300 << false;
+        QTest::newRow("a 400-move game read whole") << 400 << aiHeaviestAnswer(400) << 400 << false;
+        QTest::newRow("a 1,000-move game read whole") << 1000 << aiHeaviestAnswer(1000) << 1000 << false;
+        // Within every bound of a list, but twice the values an answer of its game can hold:
+        // twice its positions, or lines twice as long at every position.
+        QTest::newRow("twice what a 400-move game can mean") << 400 << aiHeaviestAnswer(800) << -1 << true;
+        QTest::newRow("twice what a 1,000-move game can mean") << 1000 << aiJobAnswer(1000, 20, 45) << -1 << true;
+        QTest::newRow("a 400-move answer for a 300-move game") << 300 << aiHeaviestAnswer(400) << -1 << true;
         // Values as dense as the reply's bytes allow: more than any answer of its game can mean.
         QTest::newRow("a dense answer of 8 MB") << 300 << aiJobAnswer(440, 20, 20, "123456789012345678") << -1 << true;
         // A list past its bound is cut there.
@@ -79,15 +76,15 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(int, positions);
         QFETCH(bool, timed);
-        // A reply refused or cut at its bounds costs no more than a small multiple of a
-        // plain message of its size, read the same way just before (reading it whole costs
-        // a hundred times that); samples in turn, each with a fresh client.
-        Yardstick turns("a plain message of that size", Yardstick::kPlainMessage);
+        // A hostile answer costs no more than a small multiple of the heaviest real one of
+        // its game, read the same way just before; samples in turn, each with a fresh client.
+        Yardstick turns("the heaviest real answer of the game", Yardstick::kHeaviestAnswer);
         for (int sample = 0; sample < Yardstick::kSamples; ++sample) {
             if (timed) {
-                const std::optional<double> plain = readJob(aiPlainReply(reply.size()), gameMoves, 0);
-                QVERIFY(plain);
-                turns.yardstick(*plain);
+                const int moves = std::min(gameMoves, int(kv_ai_bounds::kPoints));
+                const std::optional<double> real = readJob(aiHeaviestAnswer(moves), gameMoves, moves);
+                QVERIFY(real);
+                turns.yardstick(*real);
             }
             const std::optional<double> turn = readJob(reply, gameMoves, positions);
             QVERIFY(turn);

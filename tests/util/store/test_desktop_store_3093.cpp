@@ -86,8 +86,10 @@ bool setFolderFlag(const QString& dir, int flag, bool on)
     return ok;
 }
 
-// What the event loop did while a case ran: its longest turn, and whether the case ended.
+// What the event loop did while a case ran: its longest turn that ended within its first
+// `windowMs`, its longest turn in all, and whether the case ended.
 struct LoopTurns {
+    double windowMs = 0;
     double longestMs = 0;
     bool done = false;
 };
@@ -97,7 +99,7 @@ using TimedActions = QList<QPair<int, std::function<void()>>>;
 // Runs the event loop, making `actions` at their times (ms from the start), until `done`
 // holds from `fromMs` on (looked at every 20 ms), or 20 s later; its turns are timed on
 // the wall clock by a tick every millisecond.
-LoopTurns loopTurnsUntil(const std::function<bool()>& done, int fromMs, const TimedActions& actions)
+LoopTurns loopTurnsUntil(const std::function<bool()>& done, int fromMs, const TimedActions& actions, int windowMs)
 {
     LoopTurns turns;
     QEventLoop loop;
@@ -108,7 +110,10 @@ LoopTurns loopTurnsUntil(const std::function<bool()>& done, int fromMs, const Ti
     ticker.setTimerType(Qt::PreciseTimer);
     QObject::connect(&ticker, &QTimer::timeout, &loop, [&] {
         const qint64 now = clock.nsecsElapsed();
-        turns.longestMs = std::max(turns.longestMs, double(now - last) / 1e6);
+        const double turn = double(now - last) / 1e6;
+        turns.longestMs = std::max(turns.longestMs, turn);
+        if (now <= qint64(windowMs) * 1'000'000)
+            turns.windowMs = std::max(turns.windowMs, turn);
         last = now;
     });
     QTimer watch;
@@ -254,15 +259,16 @@ private slots:
     // the other copy holds the lock (it would overwrite them); all three are written in
     // order, on what the other copy wrote, as soon as the lock is free.
     //
-    // The loop's turns are timed on the wall clock, as the fault was a sleep, which no
-    // processor time counts, against the same three changes made over as long a time while
-    // no other copy holds the lock, timed the same way in the same run. The multiple
-    // leaves room for a busy machine; a change that waited for the lock (5 s before giving
-    // up) breaks it unless a turn took 100 ms without the other copy.
+    // The loop's turns over those 8 s are timed on the wall clock, as the fault was a sleep,
+    // which no processor time counts, against the same three changes made over as long a
+    // time while no other copy holds the lock (each written at once, through the disk),
+    // timed the same way in the same run: a machine that holds the thread off for a while
+    // does so in both. A change that waited for the lock (5 s before giving up) breaks the
+    // multiple unless a turn took half a second without the other copy.
     void aLockHeldElsewhereNeverHoldsTheScreen()
     {
         constexpr int kHoldMs = 8000;
-        constexpr double kTurnMultiple = 50;
+        constexpr double kTurnMultiple = 10;
         StoreSandbox box;
         const QByteArray start = R"({"kv_x":"0"})";
         QVERIFY(box.writeStore(start));
@@ -273,7 +279,7 @@ private slots:
         };
         const QByteArray alone = R"({"kv_x":"0","kv_a":"3","kv_b":"2"})";
         const LoopTurns yardstick = loopTurnsUntil([&box, &alone] { return box.readStore() == alone; }, kHoldMs + 100,
-                                                   changes);
+                                                   changes, kHoldMs);
         QVERIFY2(yardstick.done, box.readStore().constData());
 
         QVERIFY(box.writeStore(start));
@@ -300,14 +306,15 @@ private slots:
                      }});
         const QByteArray landed = R"({"kv_x":"0","kv_other":"v","kv_a":"3","kv_b":"2"})";
         const LoopTurns turns = loopTurnsUntil([&box, &landed] { return box.readStore() == landed; }, kHoldMs + 100,
-                                               held);
-        qInfo("longest turn %.1f ms with the lock held elsewhere, %.1f ms without (at most %.0f times)",
-              turns.longestMs, yardstick.longestMs, kTurnMultiple);
+                                               held, kHoldMs);
+        qInfo("longest turn over the 8 s: %.1f ms with the lock held elsewhere (%.1f ms in all, the changes "
+              "written included), %.1f ms without (at most %.0f times)",
+              turns.windowMs, turns.longestMs, yardstick.windowMs, kTurnMultiple);
         QCOMPARE(seen, (QStringList{u"3"_s, u"2"_s, QString::fromUtf8(start)}));
         QVERIFY2(turns.done, box.readStore().constData());
         QVERIFY(other.state() == QProcess::NotRunning || other.waitForFinished(10000));
-        QVERIFY2(turns.longestMs <= kTurnMultiple * yardstick.longestMs,
-                 qPrintable(QStringLiteral("%1 ms").arg(turns.longestMs)));
+        QVERIFY2(turns.windowMs <= kTurnMultiple * yardstick.windowMs,
+                 qPrintable(QStringLiteral("%1 ms").arg(turns.windowMs)));
     }
 
     // Leaving the program writes the changes that still wait, once the other copy lets the
