@@ -34,7 +34,6 @@
 #include <QLayoutItem>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -636,6 +635,9 @@ void RealtimeGameScreen::_orderColumn()
                                    _progressSlot, _aiSlot,  _topSlot,     _chat};
     for (QWidget* part : _vertical ? vertical : wide)
         _columnLayout->addWidget(part, part == _chat && !_scroll ? 1 : 0);
+    // A scrolling column shorter than its view keeps its parts together at the top.
+    if (_scroll)
+        _columnLayout->addStretch(1);
 }
 
 void RealtimeGameScreen::_applyScroll()
@@ -646,19 +648,6 @@ void RealtimeGameScreen::_applyScroll()
     _columnLayout->setStretchFactor(_chat, _scroll ? 0 : 1);
 }
 
-// The height kept under the board in the vertical body: the column's parts down to the
-// end of the top panel (the tool strip, the message box at its taller endgame height, the
-// progress strip and the panel with the clocks and its tabs), so that they are in sight
-// without scrolling; the parts that come and go (the endgame tools, the reconnect bar, the
-// lesson warning) and the chat may need the column scrolled.
-qreal RealtimeGameScreen::_verticalReserve(qreal width) const
-{
-    const int inner = int(width) - _sideScroll->verticalScrollBar()->sizeHint().width();
-    const auto height = [inner](QWidget* slot) { return game_view_parts::gvSlotHeight(slot, inner); };
-    return height(_toolSlot) + realtime_game_screen::messageBoxHeight(true) + height(_progressSlot)
-        + height(_topSlot) + 4 * kRoomGap;
-}
-
 void RealtimeGameScreen::_arrange()
 {
     if (!shown() && _arranged)
@@ -666,19 +655,16 @@ void RealtimeGameScreen::_arrange()
     const qreal w = _body->width();
     const qreal h = _body->height();
     const bool compact = _args.compact;
-    // Below 740 the board stands over the panels only where that makes it larger than
-    // beside a narrow column; either way the clocks and the guidance stay in sight.
-    const bool narrow = game_view_parts::gvUseVerticalLayout348(w, compact);
-    const qreal stackedSide =
-        narrow ? std::floor(game_view_parts::gvVerticalBoardSide348(w - 16, h - 16, _verticalReserve(w - 16))) : 0;
-    const qreal narrowSide = game_view_parts::gvNarrowSideWidth(w);
-    const bool vertical =
-        narrow && game_view_parts::gvStackNarrowBody(stackedSide, std::min(std::floor(w - narrowSide - 8), h));
+    const bool vertical = game_view_parts::gvUseVerticalLayout348(w, compact);
+    const qreal side = compact ? std::clamp(0.42 * w, 200.0, 380.0) : std::clamp(0.36 * w, 300.0, 560.0);
     bool scroll = true;
     if (!vertical) {
         _bodyHeight = h;
-        if (!_chatOpen)
+        // The chat's need was measured with the strips wrapped at the column's width then:
+        // at another width the chat measures it again.
+        if (!_chatOpen || side != _needSideWidth)
             _chatNeedHeight = 0;
+        _needSideWidth = side;
         scroll = game_view_parts::gvPanelNeedsScroll348(h, compact)
             || game_view_parts::gvChatNeedsScroll3492(h, _chatNeedHeight, compact);
     } else {
@@ -692,14 +678,11 @@ void RealtimeGameScreen::_arrange()
         _applyScroll();
     }
     if (!vertical) {
-        const qreal side = compact ? std::clamp(0.42 * w, 200.0, 380.0)
-            : narrow               ? narrowSide
-                                   : std::clamp(0.36 * w, 300.0, 560.0);
         const int boardWidth = std::max(0, int(std::floor(w - side - 8)));
         _board->setGeometry(0, 0, boardWidth, int(h));
         _sideScroll->setGeometry(int(std::round(w - side)), 0, int(std::round(side)), int(h));
     } else {
-        const int s = int(stackedSide);
+        const int s = int(std::floor(game_view_parts::gvVerticalBoardSide348(w - 16, h - 16)));
         _board->setGeometry(int((w - s) / 2), 8, s, s);
         const int top = 8 + s + kRoomGap;
         _sideScroll->setGeometry(8, top, std::max(0, int(w) - 16), std::max(0, int(h) - top));

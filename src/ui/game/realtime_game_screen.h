@@ -119,7 +119,6 @@ private:
     void _refreshClocks();
     void _refreshFrame();
     void _arrange();
-    qreal _verticalReserve(qreal width) const;
     void _orderColumn();
     void _applyScroll();
 
@@ -181,6 +180,7 @@ private:
     bool _chatOpen = true;
     qreal _bodyHeight = 0;
     qreal _chatNeedHeight = 0;
+    qreal _needSideWidth = 0;  // the side column's width when the chat's need was noted
     bool _vertical = false;
     bool _scroll = false;
     bool _arranged = false;

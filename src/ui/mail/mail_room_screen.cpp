@@ -20,7 +20,13 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
+
+// The body: at most this wide, centred, inside this margin.
+constexpr int kMailRoomBodyMax = 960;
+constexpr int kMailRoomMargin = 8;
 
 QString roomHex(quint32 argb)
 {
@@ -72,9 +78,9 @@ MailRoomScreen::MailRoomScreen(MailRoomArgs args) : _args(std::move(args))
 
     // Body: at most 960 wide, centred, margin 8.
     auto* outer = new QHBoxLayout;
-    outer->setContentsMargins(8, 8, 8, 8);
+    outer->setContentsMargins(kMailRoomMargin, kMailRoomMargin, kMailRoomMargin, kMailRoomMargin);
     auto* body = new QWidget(this);
-    body->setMaximumWidth(960);
+    body->setMaximumWidth(kMailRoomBodyMax);
     outer->addWidget(body);
     page->addLayout(outer, 1);
     auto* column = new QVBoxLayout(body);
@@ -188,7 +194,9 @@ void MailRoomScreen::_afterFirstFrame()
 
 void MailRoomScreen::_placeTop()
 {
-    const bool vertical = game_view_parts::gvUseVerticalLayout348(width());
+    // The width the body's column has.
+    const int available = std::min(width() - 2 * kMailRoomMargin, kMailRoomBodyMax);
+    const bool vertical = game_view_parts::gvUseVerticalLayout348(available);
     _topLayout->removeWidget(_memberPanel);
     _topLayout->removeWidget(_stats);
     _topLayout->setDirection(vertical ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);

@@ -1,4 +1,5 @@
 #include "net/lobby/lobby_client.h"
+#include "support/card_browser.h"
 #include "support/lesson_rig.h"
 #include "support/line_pitch.h"
 #include "support/store_sandbox.h"
@@ -124,8 +125,9 @@ private:
     std::unique_ptr<LessonRig> _rig;
     qint64 _pro = 0;
 
-    // A member and a teacher 山田 with slots today: 19:00 open, 06:30 (started 2 h 35 ago,
-    // open), 05:00 (started over 4 h ago), 20:00 full.
+    // A member and a teacher 山田 with slots today that the member may book: 19:00, 20:00
+    // (one place of two left), 21:00; and those it may not, which it is not sent: 06:30
+    // (started 2 h 35 ago, open), 05:00 (started over 4 h ago), 22:00 full.
     bool memberWithSlots(bool card = true)
     {
         if (!_rig->signIn(QStringLiteral("星野"), false))
@@ -134,7 +136,9 @@ private:
         _rig->slot(_pro, kToday, QStringLiteral("19:00"));
         _rig->slot(_pro, kToday, QStringLiteral("06:30"));
         _rig->slot(_pro, kToday, QStringLiteral("05:00"));
-        _rig->slot(_pro, kToday, QStringLiteral("20:00"), 2, 2);
+        _rig->slot(_pro, kToday, QStringLiteral("20:00"), 2, 1);
+        _rig->slot(_pro, kToday, QStringLiteral("21:00"));
+        _rig->slot(_pro, kToday, QStringLiteral("22:00"), 2, 2);
         if (card)
             _rig->service->lessons().setCardCheck([](qint64) { return true; });
         return true;
@@ -157,19 +161,19 @@ private slots:
     {
         QVERIFY(memberWithSlots());
         QVERIFY(_rig->open());
-        QCOMPARE(_rig->rows(), 4);
-        QCOMPARE(_rig->cells(0), (QStringList{"10月28日(水)", "05:00", "山田", "2 / 2", "60分", "1,650円", "550円", "330円"}));
+        // The slots the member may book, by time: 19:00, 20:00, 21:00.
+        QCOMPARE(_rig->rows(), 3);
+        QCOMPARE(_rig->cells(0), (QStringList{"10月28日(水)", "19:00", "山田", "2 / 2", "60分", "1,650円", "550円", "330円"}));
         QVERIFY(LessonRig::shows(_rig->page, QStringLiteral("［申し込む］は、一覧から指導枠をお選びになると押せます（行を押すと反転します）。")));
         QVERIFY(!_rig->enabled(QStringLiteral("申し込む")));
-        // Rows come by time: 05:00, 06:30, 19:00, 20:00.
-        const QList<bool> bookable = {false, true, true, false};
-        for (int row = 0; row < 4; ++row) {
+        for (int row = 0; row < 3; ++row) {
             _rig->tapRow(row);
             QVERIFY(_rig->st()._pickSlotId);
-            QCOMPARE(_rig->enabled(QStringLiteral("申し込む")), bookable[row]);
+            QVERIFY(_rig->enabled(QStringLiteral("申し込む")));
         }
-        QVERIFY(LessonRig::shows(_rig->page, QStringLiteral("選んでいるもの＝10月28日(水) 20:00　山田　残り 0 / 2　最大60分")));
-        _rig->tapRow(3);
+        _rig->tapRow(1);
+        QVERIFY(LessonRig::shows(_rig->page, QStringLiteral("選んでいるもの＝10月28日(水) 20:00　山田　残り 1 / 2　最大60分")));
+        _rig->tapRow(1);
         QVERIFY(!_rig->st()._pickSlotId);
         QVERIFY(!_rig->enabled(QStringLiteral("申し込む")));
         // The pick survives a reload while its row remains.
@@ -325,6 +329,10 @@ private slots:
         QTest::mouseClick(card, Qt::LeftButton);
         QVERIFY(LessonRig::waitFor([&] { return !opened.isEmpty(); }));
         QVERIFY(opened.first().startsWith(QLatin1String("https://")));
+        // The member registers the card on the page; the home shows it two reads later.
+        CardBrowser browser(*_rig->service);
+        browser.visit(QUrl(opened.first()));
+        QVERIFY(LessonRig::waitFor([&] { return _rig->service->lobby().cardRegistered(_rig->memberId); }));
         QVERIFY(LessonRig::waitFor([&] { return _rig->st()._cardTimer.isActive(); }));
         const int homeReads = _rig->faults().count(LessonRig::kHomePath);
         // Two reads still show no card: the dialog is drawn again from each and keeps its

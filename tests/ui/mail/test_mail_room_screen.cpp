@@ -7,6 +7,7 @@
 #include "support/test_registry.h"
 #include "ui/frame/kv_navigator.h"
 #include "ui/mail/mail_list_view.h"
+#include "ui/mail/mail_member_panel.h"
 #include "ui/mail/mail_right_buttons.h"
 #include "ui/mail/mail_room_panels.h"
 #include "ui/mail/mail_room_screen.h"
@@ -60,6 +61,36 @@ private:
 private slots:
     void init() { QVERIFY(f.start()); }
     void cleanup() { f.stop(); }
+
+    // The member panel and the stats panel stand side by side while the body's column is
+    // 740 wide or more (the page less its margins of 8, at most 960), one under the other
+    // below that.
+    void theTopRowFollowsTheColumnWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("stacked");
+        QTest::newRow("a column of 739") << 755 << true;
+        QTest::newRow("a column of 740") << 756 << false;
+        QTest::newRow("1200: a column of 960") << 1200 << false;
+        QTest::newRow("600") << 600 << true;
+    }
+    void theTopRowFollowsTheColumnWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, stacked);
+        QVERIFY(f.openWith(f.roomArgs(), {width, 820}));
+        QCOMPARE(f.room->width(), width);
+        auto* member = f.room->findChild<MailMemberPanel*>();
+        auto* stats = f.room->findChild<MailStatsPanel*>();
+        QTRY_VERIFY(member->isVisible() && stats->isVisible());
+        if (stacked) {
+            QCOMPARE(stats->x(), member->x());
+            QCOMPARE(stats->y(), member->geometry().bottom() + 1 + 6);
+        } else {
+            QCOMPARE(stats->y(), member->y());
+            QCOMPARE(stats->x(), member->geometry().right() + 1 + 8);
+        }
+    }
 
     // A stored queue of two comes back as two red 未送信 rows on top of the sent box,
     // with the restored note; a move's game shows as waiting in the inbox.

@@ -7,11 +7,13 @@
 #include "support/hostile_peer.h"
 #include "support/test_registry.h"
 #include "support/texts.h"
+#include "ui/frame/kv_app_bar.h"
 #include "ui/frame/kv_navigator.h"
 #include "ui/game/game_room_board.h"
 #include "ui/recorder/recorder_screen.h"
 #include "ui/recorder/recorder_side_rows.h"
 #include "util/async/manual_clock.h"
+#include "util/game/game_view_rules.h"
 #include "util/json/json.h"
 
 #include <QApplication>
@@ -956,19 +958,22 @@ private slots:
         QCOMPARE(rig().lines(), QStringList({kUnreachable, u"立会人の合図で［開始］を押す。"_s}));
     }
 
-    // The board beside the panel, or above it below 740 pixels.
+    // The board beside the panel, or above it below 740 pixels, its side from the body's
+    // width and height (the larger of the height less 164 and 200, at most the width).
     void layouts_data()
     {
-        QTest::addColumn<int>("width");
+        QTest::addColumn<QSize>("window");
         QTest::addColumn<bool>("vertical");
-        QTest::newRow("wide") << 1000 << false;
-        QTest::newRow("narrow") << 739 << true;
+        QTest::newRow("wide") << QSize(1000, 900) << false;
+        QTest::newRow("740") << QSize(740, 900) << false;
+        QTest::newRow("narrow") << QSize(739, 900) << true;
+        QTest::newRow("narrow and low") << QSize(600, 400) << true;
     }
     void layouts()
     {
-        QFETCH(int, width);
+        QFETCH(QSize, window);
         QFETCH(bool, vertical);
-        QVERIFY(rig().open({}, 0, QSize(width, 900)));
+        QVERIFY(rig().open({}, 0, window));
         QVERIFY(rig().hasState());
         QVERIFY(waitDrawn([&] { return rig().screen->verticalBody() == vertical; }));
         QWidget* board = rig().screen->boardArea();
@@ -982,6 +987,9 @@ private slots:
         if (!vertical) {
             const int panel = rig().screen->width() - board->width();
             QVERIFY2(panel >= 320 && panel <= 560, qPrintable(QString::number(panel)));
+        } else {
+            const QSize body = rig().screen->size() - QSize(0, rig().screen->findChild<KvAppBar*>()->height());
+            QCOMPARE(board->height(), int(game_view_parts::gvVerticalBoardSide348(body.width(), body.height())));
         }
     }
 };
