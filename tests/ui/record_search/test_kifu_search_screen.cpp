@@ -157,8 +157,9 @@ private slots:
         QCOMPARE(rig.navigator->snackBar()->currentText(), u"棋譜データがありません"_s);
     }
 
-    // A date goes out as typed, only trimmed, with no line of the screen's own: what the
-    // service answers is what the list shows, and the earlier rows stay until it comes.
+    // A date goes out as typed, only trimmed, with no line of the screen's own: a date the
+    // service cannot read comes back as the service's error, shown under the form over the
+    // earlier rows; one it reads finds its records.
     void datesAreSentAsTyped()
     {
         LobbyRig rig;
@@ -167,19 +168,27 @@ private slots:
         QVERIFY(page);
         QVERIFY(searchFor(page, u"鈴木"_s));
         const QString before = gids(page);
-        const int searches = rig.service.faults().count(u"/lobby/kifu_search"_s);
-        rig.service.faults().script(u"/lobby/kifu_search"_s, Fault::late(300));
+        const auto sent = [&rig] { return rig.service.faults().last(u"/lobby/kifu_search"_s)->json(); };
+        int searches = rig.service.faults().count(u"/lobby/kifu_search"_s);
         page->field(0)->setText(u" 2026/10/20 "_s);
         page->field(1)->setText(u"10/24"_s);
         QTest::mouseClick(page->searchButton(), Qt::LeftButton);
         QVERIFY(!page->errorText());
         QVERIFY(waitUntil([&] { return rig.service.faults().count(u"/lobby/kifu_search"_s) == searches + 1; }));
-        QCOMPARE(gids(page), before);
+        QCOMPARE(kvjson::stringOr(sent(), "start"), u"2026/10/20"_s);
+        QCOMPARE(kvjson::stringOr(sent(), "end"), u"10/24"_s);
+        QVERIFY(waitUntil([&] { return page->errorText().has_value(); }));
+        QCOMPARE(*page->errorText(), u"終了の日付が読めません。2026-12-01 のように、年・月・日の順でお書きください。"_s);
         QCOMPARE(page->list()->rowCount(), int(before.count(u',') + 1));
-        const Json sent = rig.service.faults().last(u"/lobby/kifu_search"_s)->json();
-        QCOMPARE(kvjson::stringOr(sent, "start"), u"2026/10/20"_s);
-        QCOMPARE(kvjson::stringOr(sent, "end"), u"10/24"_s);
-        QVERIFY(waitUntil([&] { return gids(page) != before; }));
+
+        searches = rig.service.faults().count(u"/lobby/kifu_search"_s);
+        page->field(1)->clear();
+        QTest::mouseClick(page->searchButton(), Qt::LeftButton);
+        QVERIFY(!page->errorText());
+        QVERIFY(waitUntil([&] { return rig.service.faults().count(u"/lobby/kifu_search"_s) == searches + 1; }));
+        QCOMPARE(kvjson::stringOr(sent(), "start"), u"2026/10/20"_s);
+        QVERIFY(!sent().contains("end"));
+        QVERIFY(waitUntil([&] { return page->result() && page->result()->ok && gids(page) != before; }));
         QVERIFY(!page->errorText());
     }
 
