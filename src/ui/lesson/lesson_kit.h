@@ -48,8 +48,6 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
     // The text of cell `column` of line `row`.
     QString cell(int row, int column) const;
-    // The width a column is drawn at: the width given, or its widest text's when wider.
-    int columnWidth(int column) const { return _widths.at(column); }
     int rowAt(int y) const;
 
 protected:
@@ -60,7 +58,6 @@ private:
     int _lineHeight() const;
 
     QList<TableColumn> _columns;
-    QList<int> _widths;
     QList<QStringList> _cells;
     QList<qint64> _ids;
     QString _empty;

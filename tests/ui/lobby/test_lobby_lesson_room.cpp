@@ -416,13 +416,13 @@ private slots:
         QCOMPARE(roomDrop(rig, "walkinComment")->currentIndex(), startsWithComment ? 1 : 0);
         QCOMPARE(roomDialogText(rig, "totalAmount"), startTotal + QString());
         KvDialog* dialog = openDialog(rig.navigator.get());
-        // The longest label, which fills its column, still ends clear of its field.
+        // A row's label stands in a column 120 wide, and its field begins where it ends.
         QLabel* label = roomLabel(dialog, QStringLiteral("お支払いの方法"));
         QLabel* field = roomLabel(dialog, QStringLiteral("クレジット（その場対局はクレジットのみ）"));
         QVERIFY(label && field);
         QTRY_VERIFY(field->isVisible());
-        QVERIFY(label->mapTo(dialog, QPoint(label->fontMetrics().horizontalAdvance(label->text()), 0)).x() + 4
-                <= field->mapTo(dialog, QPoint(0, 0)).x());
+        QCOMPARE(label->width(), 120);
+        QCOMPARE(field->mapTo(dialog, QPoint(0, 0)).x(), label->mapTo(dialog, QPoint(120, 0)).x());
         QVERIFY(!dialogButton(dialog, QStringLiteral("カードを登録する")));
         QVERIFY(dialogButton(dialog, QStringLiteral("この内容で申し込む"))->isEnabled());
         QVERIFY(!shownTexts(dialog).contains(QStringLiteral(

@@ -6,6 +6,7 @@
 #include "support/settle.h"
 #include "support/hostile_peer.h"
 #include "support/test_registry.h"
+#include "support/yardstick.h"
 #include "support/texts.h"
 #include "ui/frame/kv_app_bar.h"
 #include "ui/frame/kv_navigator.h"
@@ -903,16 +904,26 @@ private slots:
         navigator.push(static_cast<KvPage*>(screen));
         QVERIFY(waitUntil([&] { return screen->room().state().has_value(); }));
         constexpr int kStates = 5000;
+        const auto update = [&state](int n) { return R"({"type":"update","event":"rec","state":)" + state(n) + "}"; };
+        // A turn reads what the link takes from the line at once (states drawn once for it),
+        // whatever the number of states behind it: the yardstick is the same stream under a
+        // type nobody reads, read just before.
+        Yardstick turns("the same states under a type nobody reads", Yardstick::kPlainMessage);
+        LongestTurn plain;
+        for (int n = 1; n <= kStates; ++n)
+            peer.send(unreadTwin(update(n)));
+        peer.send(update(kStates + 1));
+        QVERIFY(waitUntil([&] { return screen->room().state()->moveNo == kStates + 1; }, 30'000));
+        turns.yardstick(plain.longestMs());
+        spinEvents();
         LoopCost cost;
         for (int n = 1; n <= kStates; ++n)
-            peer.send(R"({"type":"update","event":"rec","state":)" + state(n) + "}");
+            peer.send(update(n));
         QVERIFY(waitUntil(
             [&] { return screen->room().state()->moveNo == kStates && screen->controls().row.size() == 3; }, 30'000));
-        qInfo("%d states: %s", kStates, cost.figures().constData());
-        QVERIFY2(cost.residentGrowthMb() <= LoopCost::kGrowthLimitMb, cost.figures());
-        // A turn reads what the link takes from the line at once (states drawn once for it),
-        // whatever the number of states behind it: on a loaded machine twice the floor.
-        QVERIFY2(cost.longestTurnMs() <= 2 * LoopCost::kTurnFloorMs, cost.figures());
+        turns.work(cost.longestTurnMs());
+        QVERIFY2(cost.grewWithinLimit(), cost.figures());
+        QVERIFY2(turns.holds(), turns.figures());
     }
 
     // A change of the buttons' labels or enabled states changes those buttons: the part
