@@ -287,10 +287,7 @@ void RealtimeGameScreen::_refreshClocks()
     view.nhk = state && state->isNhk();
     view.black = {room.nameFor(1), state ? realtime_game_screen::rankFor(*state, 1) : u"—"_s, room.sideInfoOf(1)};
     view.white = {room.nameFor(2), state ? realtime_game_screen::rankFor(*state, 2) : u"—"_s, room.sideInfoOf(2)};
-    const int builds = _info->builds();
     _info->showGame(view);
-    if (_info->builds() != builds)
-        _rebuildTopPanel();
     if (_timerBox) {
         const QString text = room.progressTimer();
         if (_timerBox->text() != text)
@@ -316,28 +313,13 @@ void RealtimeGameScreen::_refreshFrame()
     _arrange();
 }
 
-// The panel keeps one height whichever tab is chosen, the tallest tab's (the list's at
-// least), so that choosing a tab moves neither the tab row under it nor anything below.
-int RealtimeGameScreen::_topPanelHeight() const
-{
-    const auto boxed = [](QWidget* panel) {
-        panel->ensurePolished();
-        for (QWidget* child : panel->findChildren<QWidget*>())
-            child->ensurePolished();
-        return panel->sizeHint().height() + 2;  // the box's border
-    };
-    return std::max({kRoomPanelHeight, boxed(_info), boxed(_conds)});
-}
-
 void RealtimeGameScreen::_rebuildTopPanel()
 {
     const bool hasState = _room->_state.has_value();
-    const int height = hasState ? _topPanelHeight() : 0;
-    if (_topHadState == hasState && (!hasState || (_topBuiltTab == _topTab && _topBuiltHeight == height)))
+    if (_topHadState == hasState && (!hasState || _topBuiltTab == _topTab))
         return;
     _topHadState = hasState;
     _topBuiltTab = hasState ? _topTab : -1;
-    _topBuiltHeight = height;
     // The tabs' panels live on across the frames built around them.
     for (QWidget* panel : {static_cast<QWidget*>(_info), static_cast<QWidget*>(_conds), static_cast<QWidget*>(_observers)})
         if (panel->parent())
@@ -349,6 +331,8 @@ void RealtimeGameScreen::_rebuildTopPanel()
     QWidget* body = _topTab == 0 ? static_cast<QWidget*>(_info)
         : _topTab == 1           ? static_cast<QWidget*>(_conds)
                                  : static_cast<QWidget*>(_observers);
+    // The list's frame has its fixed height; the other tabs take the height of their content.
+    const std::optional<int> height = _topTab == 2 ? std::optional<int>(kRoomPanelHeight) : std::nullopt;
     game_view_parts::gvPutInSlot(_topSlot, game_view_parts::gvTopPanelFrame(
                             _topTab, body, height,
                             [this](int tab) { selectTopTab(tab); },

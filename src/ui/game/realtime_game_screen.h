@@ -124,7 +124,6 @@ private:
 
     realtime_game_screen::ToolStripInputs _toolInputs() const;
     void _rebuildTopPanel();
-    int _topPanelHeight() const;
     void _rebuildProgressStrip();
     void _rebuildToolStrip();
     void _rebuildMessageBox();
@@ -187,7 +186,6 @@ private:
     bool _arranged = false;
     std::optional<bool> _topHadState;
     int _topBuiltTab = -1;
-    int _topBuiltHeight = 0;
     QString _progressKey;
     QList<QPair<QString, bool>> _shownTools;
     bool _toolsBuilt = false;

@@ -75,35 +75,6 @@ QWidget* note(const QString& text, qreal points, bool bold, quint32 argb)
     return label;
 }
 
-namespace {
-
-class HoldingNote : public QLabel {
-public:
-    HoldingNote(const QString& text, const QString& holds) : QLabel(text), _holds(holds) {}
-
-    int heightForWidth(int width) const override
-    {
-        const QRect other = fontMetrics().boundingRect(QRect(0, 0, std::max(1, width), 1 << 20),
-                                                       Qt::TextWordWrap, _holds);
-        return std::max(QLabel::heightForWidth(width), other.height());
-    }
-
-private:
-    QString _holds;
-};
-
-}  // namespace
-
-QWidget* noteHolding(const QString& text, const QString& holds, qreal points, quint32 argb)
-{
-    auto* label = new HoldingNote(text, holds);
-    label->setWordWrap(true);
-    label->setFont(sized(label->font(), points, false));
-    if (argb != 0)
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(kv_theme::css(argb)));
-    return label;
-}
-
 QWidget* labelledRow(const QString& label, QWidget* field, const QString& hint, int labelWidth, bool bold, int labelTop)
 {
     auto* row = new QWidget;
@@ -169,13 +140,6 @@ QSize LessonTable::sizeHint() const
     if (_cells.isEmpty())
         height += QFontMetrics(font()).height() + 28;
     return {width, height + 2};
-}
-
-int LessonTable::heightFor(int lines) const
-{
-    if (_cells.isEmpty() || lines >= _cells.size())
-        return sizeHint().height();
-    return _lineHeight() + std::max(0, lines) * _lineHeight() + 2;
 }
 
 QString LessonTable::cell(int row, int column) const
@@ -258,15 +222,6 @@ QWidget* tableBox(LessonTable* table)
         scroll->setFixedHeight(table->sizeHint().height() + 2 + (max > 0 ? sideways->sizeHint().height() : 0));
     });
     return scroll;
-}
-
-int tableBoxHeightFor(QWidget* box, int lines)
-{
-    auto* scroll = qobject_cast<QScrollArea*>(box);
-    auto* table = scroll ? qobject_cast<LessonTable*>(scroll->widget()) : nullptr;
-    if (!table)
-        return box->minimumHeight();
-    return box->minimumHeight() - table->sizeHint().height() + table->heightFor(lines);
 }
 
 }  // namespace lesson_kit

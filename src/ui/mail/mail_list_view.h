@@ -30,12 +30,6 @@ public:
 
     // Header texts and widths; the last width is ignored (the cell fills the rest).
     void setColumns(const QList<std::pair<QString, int>>& columns, quint32 headerColour);
-    // How the columns narrow with the list: the narrowest each may become, the last
-    // entry the least width of the filling column (see mailListFitWidths); and the
-    // column that widens to its widest cell (-1 for none), which is never cut.
-    void setNarrowing(const QList<int>& floors, int fitColumn);
-    // The widths the columns are drawn at now, the last one filling the rest.
-    QList<int> drawnWidths() const;
     void setRows(QList<MailListRow> rows);
     // Shown centred in grey when there are no rows.
     void setEmptyText(const QString& text);
@@ -59,7 +53,6 @@ protected:
 
 private:
     int contentWidth() const;
-    void measureFitColumn();
     void updateBars();
     void paintCell(QPainter& p, const QRect& rect, const MailListCell& cell) const;
 
@@ -67,7 +60,4 @@ private:
     quint32 _headerColour = 0xFFDDDDDD;
     QList<MailListRow> _rows;
     QString _emptyText;
-    QList<int> _floors;
-    int _fitColumn = -1;
-    int _fitWidth = 0;  // the widest cell of the fitted column
 };

@@ -137,21 +137,6 @@ QList<std::pair<QString, int>> columnsOf(const MailRoomState& st)
            + QList<std::pair<QString, int>>{{QStringLiteral("日時"), 128}, {QStringLiteral("標題"), 0}};
 }
 
-// Each header stays readable; the date keeps its width (its whole "YY/MM/DD HH:MM:SS"),
-// the marks their three places; the subject (or result) keeps 120 in sight.
-QList<int> floorsOf(const MailRoomState& st)
-{
-    const QList<int> profile{44, 32, 32, 36};
-    if (st._box == MailBoxKind::finished)
-        return QList<int>{48, 56} + profile + QList<int>{128, 120};
-    return QList<int>{48, 48, 56} + profile + QList<int>{128, 120};
-}
-
-int gameColumnOf(const MailRoomState& st)
-{
-    return st._box == MailBoxKind::finished ? 0 : 1;
-}
-
 QString emptyTextOf(const MailRoomState& st)
 {
     switch (st._box) {
@@ -303,7 +288,6 @@ void MailListPanel::refresh()
     _title->setText(_st._boxTitle());
     mail_room_panels::restyle(_title, QStringLiteral("background:%1;color:white;").arg(hex(rc.header)));
     _list->setColumns(mail_room_panels::columnsOf(_st), rc.buttonBar);
-    _list->setNarrowing(mail_room_panels::floorsOf(_st), mail_room_panels::gameColumnOf(_st));
     _list->setEmptyText(mail_room_panels::emptyTextOf(_st));
     _list->setRows(_rows.rowsOf(_st));
 }

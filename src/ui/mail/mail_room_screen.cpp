@@ -139,11 +139,6 @@ MailRoomScreen::MailRoomScreen(MailRoomArgs args) : _args(std::move(args))
     _statusLine->setTextFormat(Qt::PlainText);
     _statusLine->setWordWrap(true);
     _statusLine->setStyleSheet(QStringLiteral("color:red;font-weight:bold;font-size:9.4pt;"));
-    // Its line stays when empty: a status coming or going moves none of the buttons.
-    _statusLine->setText(QStringLiteral("あ"));
-    _statusLine->ensurePolished();
-    _statusLine->setMinimumHeight(_statusLine->heightForWidth(400));
-    _statusLine->clear();
     column->addWidget(_statusLine);
 
     connect(_st, &MailRoomState::changed, this, [this] { _render(); });
@@ -241,6 +236,7 @@ void MailRoomScreen::_render()
     _compose->refresh();
     _placeBottom();
     _statusLine->setText(_st->_status);
+    _statusLine->setVisible(!_st->_status.isEmpty());
 }
 
 void MailRoomScreen::_roomMove()

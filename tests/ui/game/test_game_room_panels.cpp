@@ -604,16 +604,15 @@ private slots:
         QCOMPARE(_navigator->childAt(review->mapTo(_navigator.get(), review->rect().center())), review);
     }
 
-    // Choosing a tab moves nothing: the tab row stays under the pointer for the next
-    // choice, and the board and every other part keep their places, in the wide body
-    // and in the vertical one.
-    void tabsMoveNothing_data()
+    // The list's panel has its fixed 190 pixels; 情報 and 条件 take the height of their
+    // content, in the wide body and in the vertical one.
+    void tabsTakeTheirOwnHeight_data()
     {
         QTest::addColumn<QSize>("window");
         QTest::newRow("wide") << QSize(1100, 760);
         QTest::newRow("vertical") << QSize(700, 1000);
     }
-    void tabsMoveNothing()
+    void tabsTakeTheirOwnHeight()
     {
         QFETCH(QSize, window);
         QVERIFY(open(0));
@@ -627,26 +626,25 @@ private slots:
                     return b;
             return nullptr;
         };
-        const auto places = [&] {
-            QStringList parts;
-            const auto place = [&](const QString& name, QWidget* w) {
-                const QRect r(w->mapTo(_navigator.get(), QPoint(0, 0)), w->size());
-                parts << u"%1 %2,%3 %4×%5"_s.arg(name).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-            };
-            for (const QString& label : {u"情報"_s, u"条件"_s, u"一覧"_s})
-                place(label, tab(label));
-            place(u"board"_s, _screen->boardArea());
-            place(u"tools"_s, _screen->toolSlot());
-            place(u"chat"_s, &chat());
-            return parts.join(u"; "_s);
+        const auto box = [this]() -> QWidget* {
+            for (QWidget* w : _screen->findChildren<QWidget*>(u"gvTopPanelBox"_s))
+                if (w->isVisible())
+                    return w;
+            return nullptr;
         };
-        const QString first = places();
-        for (const QString& label : {u"条件"_s, u"一覧"_s, u"情報"_s, u"一覧"_s}) {
+        QList<int> heights;
+        for (const QString& label : {u"条件"_s, u"一覧"_s, u"情報"_s}) {
             QTest::mouseClick(tab(label), Qt::LeftButton);
             settle();
-            QCOMPARE(places(), first);
+            QWidget* shown = box();
+            QVERIFY(shown);
+            if (label == u"一覧"_s)
+                QCOMPARE(shown->height(), 190);
+            else
+                QCOMPARE(shown->height(), shown->sizeHint().height());
+            heights << shown->height();
         }
-        QCOMPARE(_screen->topTab(), 2);
+        QVERIFY2(heights[0] != heights[2], "情報 and 条件 hold contents of different heights");
     }
 
     // Below 740 the board stands on top, its side from the body less 16 each way (the
