@@ -2,9 +2,12 @@
 
 #include "util/json/json_fwd.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QStringView>
 #include <QtGlobal>
+
+#include <memory>
 
 // Reading a text from a peer within fixed limits, so that what one message costs is held
 // by what the line's messages can mean and not only by its bytes: a text of empty lists
@@ -22,6 +25,25 @@ struct JsonLimits {
 // `text` as a WebSocket link receives it; `utf8` as a file or an HTTP body holds it.
 Json parseBounded(QStringView text, const JsonLimits& limits);
 Json parseBounded(QByteArrayView utf8, const JsonLimits& limits);
+
+// The reading of parseBounded(utf8) in steps, for a text long enough to be read across
+// turns of the loop: the same tree, each step reading on for about `units` code units.
+class BoundedParseSteps {
+public:
+    BoundedParseSteps(QByteArray utf8, const JsonLimits& limits);
+    ~BoundedParseSteps();
+    BoundedParseSteps(const BoundedParseSteps&) = delete;
+    BoundedParseSteps& operator=(const BoundedParseSteps&) = delete;
+
+    // Reads on; true once the whole text is read.
+    bool step(qsizetype units);
+    // The tree once read, discarded when the text is unreadable.
+    Json take();
+
+private:
+    struct Reading;
+    std::unique_ptr<Reading> _r;
+};
 
 // Counts the values a line's own one-pass reader builds against its limit.
 class ValueBudget {
