@@ -51,6 +51,7 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
     // The text of cell `column` of line `row`.
     QString cell(int row, int column) const;
+    int rowCount() const { return int(_cells.size()); }
     // The width a column is drawn at: the width given, or its widest text's when wider.
     int columnWidth(int column) const { return _widths.at(column); }
     int rowAt(int y) const;

@@ -36,12 +36,28 @@ void MailListView::setNarrowing(const QList<int>& floors, int fitColumn)
     viewport()->update();
 }
 
-void MailListView::setRows(QList<MailListRow> rows)
+void MailListView::setRows(int count, RowMaker rowAt, int widest)
 {
-    _rows = std::move(rows);
+    _count = std::max(0, count);
+    _rowAt = std::move(rowAt);
+    _widest = widest;
+    _made.clear();
     measureFitColumn();
     updateBars();
     viewport()->update();
+}
+
+MailListRow MailListView::row(int index) const
+{
+    if (index < 0 || index >= _count || !_rowAt)
+        return {};
+    // Beyond a few screens the rows scrolled past make room again.
+    if (_made.size() > 1000)
+        _made.clear();
+    const auto it = _made.constFind(index);
+    if (it != _made.constEnd())
+        return *it;
+    return *_made.insert(index, _rowAt(index));
 }
 
 void MailListView::setEmptyText(const QString& text)
@@ -55,22 +71,17 @@ void MailListView::setEmptyText(const QString& text)
 void MailListView::measureFitColumn()
 {
     _fitWidth = 0;
-    if (_fitColumn < 0)
+    if (_fitColumn < 0 || _widest < 0)
         return;
-    qsizetype longest = 0;
-    const MailListCell* widest = nullptr;
-    for (const MailListRow& row : std::as_const(_rows))
-        if (_fitColumn < row.cells.size() && row.cells.at(_fitColumn).text.size() > longest) {
-            widest = &row.cells.at(_fitColumn);
-            longest = widest->text.size();
-        }
-    if (!widest)
+    const MailListRow widestRow = row(_widest);
+    if (_fitColumn >= widestRow.cells.size() || widestRow.cells.at(_fitColumn).text.isEmpty())
         return;
+    const MailListCell& widest = widestRow.cells.at(_fitColumn);
     QFont f = font();
-    f.setPointSizeF(widest->size * 0.75);
-    f.setBold(widest->bold);
+    f.setPointSizeF(widest.size * 0.75);
+    f.setBold(widest.bold);
     // Digits are of one width: the longest text is the widest. The cell's inner margins.
-    _fitWidth = QFontMetrics(f).horizontalAdvance(widest->text) + 6;
+    _fitWidth = QFontMetrics(f).horizontalAdvance(widest.text) + 6;
 }
 
 QList<int> MailListView::drawnWidths() const
@@ -110,7 +121,7 @@ int MailListView::contentWidth() const
 
 void MailListView::updateBars()
 {
-    const int rowsHeight = int(_rows.size()) * kRowHeight;
+    const int rowsHeight = _count * kRowHeight;
     const int visible = std::max(0, viewport()->height() - kHeaderHeight);
     verticalScrollBar()->setRange(0, std::max(0, rowsHeight - visible));
     verticalScrollBar()->setPageStep(visible);
@@ -124,7 +135,7 @@ int MailListView::rowAt(const QPoint& point) const
     if (point.y() < kHeaderHeight)
         return -1;
     const int row = (point.y() - kHeaderHeight + verticalScrollBar()->value()) / kRowHeight;
-    return row < _rows.size() ? row : -1;
+    return row < _count ? row : -1;
 }
 
 void MailListView::paintCell(QPainter& p, const QRect& rect, const MailListCell& cell) const
@@ -172,16 +183,16 @@ void MailListView::paintEvent(QPaintEvent*)
     // Rows under the header.
     p.save();
     p.setClipRect(QRect(0, kHeaderHeight, viewport()->width(), viewport()->height() - kHeaderHeight));
-    if (_rows.isEmpty() && !_emptyText.isEmpty()) {
+    if (_count == 0 && !_emptyText.isEmpty()) {
         p.setPen(QColor(Qt::gray));
         p.drawText(QRect(0, kHeaderHeight, viewport()->width(), viewport()->height() - kHeaderHeight), Qt::AlignCenter,
                    _emptyText);
     }
     const int first = std::max(0, -dy / kRowHeight);
-    const int last = std::min(int(_rows.size()), first + viewport()->height() / kRowHeight + 2);
+    const int last = std::min(_count, first + viewport()->height() / kRowHeight + 2);
     for (int r = first; r < last; ++r) {
         const int top = kHeaderHeight + dy + r * kRowHeight;
-        const MailListRow& row = _rows.at(r);
+        const MailListRow row = this->row(r);
         p.fillRect(QRect(dx, top, width, kRowHeight), QColor::fromRgba(row.background));
         const QList<QRect> rects = cellRects(top, kRowHeight);
         for (qsizetype c = 0; c < rects.size() && c < row.cells.size(); ++c)
