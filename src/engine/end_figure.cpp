@@ -1,7 +1,6 @@
 #include "engine/end_figure.h"
 
 #include "engine/board_point.h"
-#include "engine/kifu_info.h"
 #include "util/json/json.h"
 #include "util/text/num_read.h"
 
@@ -61,14 +60,11 @@ std::optional<EndFigure> EndFigure::fromJson(const Json& value)
 
 QString EndFigure::resultText() const
 {
-    if (winner != u"black"_s && winner != u"white"_s)
-        return u"持碁"_s;
-    const QString side = winner == u"black"_s ? u"黒"_s : u"白"_s;
-    // The margin in the words of the record's own result line (6目半, 半目), so a figure's
-    // comment never states one result in two ways.
-    if (margin.is_number() && std::isfinite(margin.get<double>()))
-        return side + KifuInfo::moku(margin.get<double>()) + u"勝"_s;
-    return side + u"目勝"_s;
+    if (winner == u"black"_s)
+        return u"黒"_s + _num(margin) + u"目勝"_s;
+    if (winner == u"white"_s)
+        return u"白"_s + _num(margin) + u"目勝"_s;
+    return u"持碁"_s;
 }
 
 QMap<QString, QList<int>> EndFigure::marks() const
@@ -76,3 +72,14 @@ QMap<QString, QList<int>> EndFigure::marks() const
     return {{u"MA"_s, dead}, {u"SQ"_s, inserted}};
 }
 
+QString EndFigure::_num(const Json& number)
+{
+    if (number.is_number_integer())
+        return kvjson::toQString(kvjson::dump(number));
+    if (!number.is_number_float() || !std::isfinite(number.get<double>()))
+        return {};
+    const double v = number.get<double>();
+    if (v == std::trunc(v))
+        return QString::number(v, 'f', 0);
+    return kvjson::toQString(kvjson::dump(number));
+}

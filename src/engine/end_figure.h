@@ -20,7 +20,9 @@ struct EndFigure {
     // Null unless the value is a map whose "board" is a non-empty list.
     static std::optional<EndFigure> fromJson(const Json& value);
 
-    // "黒" or "白", the margin as the record words it and "勝"; "持碁" without a winner.
     QString resultText() const;
     QMap<QString, QList<int>> marks() const;
+
+private:
+    static QString _num(const Json& number);
 };

@@ -119,11 +119,6 @@ void PracticeBoard::applyMove(int x, int y)
     _message = taken > 0 ? QString::number(taken) + QStringLiteral("子 取りました") : QString();
 }
 
-QString PracticeBoard::longestMessage()
-{
-    return QStringLiteral("自由配置：手番を交互にせず、選んだ色の石を置けます（形を並べる練習用）。オフで通常の交互着手に戻ります。");
-}
-
 void PracticeBoard::pass()
 {
     _koPoint = -1;
@@ -148,7 +143,8 @@ void PracticeBoard::setFreePlace(bool on)
 {
     _freePlace = on;
     _dropPress();
-    _message = on ? longestMessage() : QStringLiteral("通常の交互着手に戻りました");
+    _message = on ? QStringLiteral("自由配置：手番を交互にせず、選んだ色の石を置けます（形を並べる練習用）。オフで通常の交互着手に戻ります。")
+                  : QStringLiteral("通常の交互着手に戻りました");
 }
 
 void PracticeBoard::setPlaceColor(int colour)

@@ -29,8 +29,6 @@ public:
     std::optional<int> pointerId() const { return _pointerId; }
     const std::optional<MoveAttempt>& attempt() const { return _attempt; }
     const QString& message() const { return _message; }
-    // The longest message the board gives (the one that turns free placement on).
-    static QString longestMessage();
     bool freePlace() const { return _freePlace; }
     int placeColor() const { return _placeColor; }
 

@@ -13,9 +13,3 @@ QString SearchMsg::entryTitle(const QString& kind, const QString& side)
         return kind + QStringLiteral("（") + side + QStringLiteral("）");
     return kind;
 }
-
-QString SearchMsg::dateUnread(bool start)
-{
-    return (start ? QStringLiteral("開始") : QStringLiteral("終了"))
-        + QStringLiteral("の日付が読めません。2026-12-01 のように、年・月・日の順でお書きください。");
-}

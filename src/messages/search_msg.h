@@ -12,7 +12,4 @@ public:
     // A row's title: "AI の判定図" for the AI's side; else the kind with its side in
     // brackets when there is one; else the kind alone.
     static QString entryTitle(const QString& kind, const QString& side);
-    // The error line for a date of the form that does not read: names the field (開始 or
-    // 終了) and shows the form the search takes.
-    static QString dateUnread(bool start);
 };

@@ -1,6 +1,6 @@
 #include "engine/kentou_sgf.h"
-#include "support/slow_build.h"
 #include "support/test_registry.h"
+#include "support/yardstick.h"
 #include "util/json/json.h"
 
 #include <QTest>
@@ -211,29 +211,40 @@ private slots:
     }
 
     // A variation at every move of a long main line: the writer's time grows with the
-    // length of the record, and the text is exactly the nested form.
+    // length of the record (against the same record at a quarter of the length), and the
+    // text is exactly the nested form.
     void variationAtEveryMove()
     {
         constexpr int kMoves = 20'000;
         const auto point = [](int i) { return u"%1%2"_s.arg(QChar(u'a' + i % 19)).arg(QChar(u'a' + i / 19 % 19)); };
+        const auto record = [](int count, QList<Json>& moves, QList<KtSgfNode>& nodes) {
+            for (int i = 0; i < count; ++i) {
+                const char* colour = i % 2 ? "W" : "B";
+                moves.append(Json::array({colour, i % 19, i / 19 % 19}));
+                nodes.append({u"v%1"_s.arg(i), u"R"_s, {Json::array({colour, (i + 7) % 19, (i + 3) % 19})}, i, {}});
+            }
+        };
         QList<Json> moves;
         QList<KtSgfNode> nodes;
+        record(kMoves, moves, nodes);
+        QList<Json> quarterMoves;
+        QList<KtSgfNode> quarterNodes;
+        record(kMoves / 4, quarterMoves, quarterNodes);
         QString expected;
-        for (int i = 0; i < kMoves; ++i) {
-            const char* colour = i % 2 ? "W" : "B";
-            moves.append(Json::array({colour, i % 19, i / 19 % 19}));
-            nodes.append({u"v%1"_s.arg(i), u"R"_s, {Json::array({colour, (i + 7) % 19, (i + 3) % 19})}, i, {}});
-            expected += u"(;"_s + QLatin1String(colour) + u'[' + point(i) + u']';
-        }
+        for (int i = 0; i < kMoves; ++i)
+            expected += u"(;"_s + QLatin1String(i % 2 ? "W" : "B") + u'[' + point(i) + u']';
         for (int i = kMoves - 1; i >= 0; --i)
             expected += u")(;"_s + QLatin1String(i % 2 ? "W" : "B") + u'[' + QChar(u'a' + (i + 7) % 19)
                 + QChar(u'a' + (i + 3) % 19) + u"])"_s;
         expected += u')';
 
-        const double start = threadCpuMs();
-        const QString body = tree(moves, nodes);
-        const double ms = threadCpuMs() - start;
-        QVERIFY2(ms < 2000 * kSlowBuildFactor, qPrintable(u"%1 ms"_s.arg(ms)));
+        Yardstick time("the same record at a quarter of the length", Yardstick::kQuarterSize);
+        QString body;
+        for (int sample = 0; sample < Yardstick::kSamples; ++sample) {
+            time.yardstick(Yardstick::cpuMs([&] { tree(quarterMoves, quarterNodes); }));
+            time.work(Yardstick::cpuMs([&] { body = tree(moves, nodes); }));
+        }
+        QVERIFY2(time.holds(), time.figures());
         QCOMPARE(body.size(), expected.size());
         QVERIFY(body == expected);
     }

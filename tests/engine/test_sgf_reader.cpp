@@ -1,6 +1,6 @@
 #include "engine/sgf_reader.h"
-#include "support/slow_build.h"
 #include "support/test_registry.h"
+#include "support/yardstick.h"
 #include "util/json/json.h"
 
 #include <QRandomGenerator>
@@ -183,7 +183,8 @@ private slots:
     }
 
     // Records built to make a backtracking reader take quadratic time: every property
-    // the reader looks for, repeated to a megabyte, reads in well under the bound.
+    // the reader looks for, repeated to a megabyte, reads in time that grows with the
+    // record's length (against the same record at a quarter of the length).
     void craftedMegabyteReadsQuickly_data()
     {
         QTest::addColumn<QString>("head");
@@ -210,10 +211,14 @@ private slots:
         QFETCH(QString, unit);
         QFETCH(QString, check);
         const QString text = head + unit.repeated((1 << 20) / unit.size());
-        const double start = threadCpuMs();
-        const SgfGame g = SgfReader::parse(text);
-        const double ms = threadCpuMs() - start;
-        QVERIFY2(ms < 2000 * kSlowBuildFactor, qPrintable(u"%1 ms for %2 characters"_s.arg(ms).arg(text.size())));
+        const QString quarter = head + unit.repeated((1 << 18) / unit.size());
+        Yardstick time("the same record at a quarter of the length", Yardstick::kQuarterSize);
+        SgfGame g;
+        for (int sample = 0; sample < Yardstick::kSamples; ++sample) {
+            time.yardstick(Yardstick::cpuMs([&] { SgfReader::parse(quarter); }));
+            time.work(Yardstick::cpuMs([&] { g = SgfReader::parse(text); }));
+        }
+        QVERIFY2(time.holds(), time.figures());
         if (check == u"nothing") {
             QVERIFY(!g.setupStones);
             QVERIFY(g.moves.isEmpty());

@@ -263,9 +263,9 @@ comment]))"_s);
         QTest::newRow("white, whole real margin")
             << QByteArray(R"({"board":[0],"score":{"winner":"white","margin":3.0}})") << u"白3目勝"_s;
         QTest::newRow("black, half margin")
-            << QByteArray(R"({"board":[0],"score":{"winner":"black","margin":6.5}})") << u"黒6目半勝"_s;
+            << QByteArray(R"({"board":[0],"score":{"winner":"black","margin":6.5}})") << u"黒6.5目勝"_s;
         QTest::newRow("white, half a point")
-            << QByteArray(R"({"board":[0],"score":{"winner":"white","margin":0.5}})") << u"白半目勝"_s;
+            << QByteArray(R"({"board":[0],"score":{"winner":"white","margin":0.5}})") << u"白0.5目勝"_s;
         QTest::newRow("black, whole integer margin")
             << QByteArray(R"({"board":[0],"score":{"winner":"black","margin":12}})") << u"黒12目勝"_s;
         QTest::newRow("black, no margin")

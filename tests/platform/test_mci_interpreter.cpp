@@ -1,5 +1,6 @@
 #include "platform/mci_interpreter.h"
 #include "support/test_registry.h"
+#include "support/yardstick.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,6 +15,10 @@
 // device on the machine.
 class TestMciInterpreter : public QObject {
     Q_OBJECT
+    // Two more sources set and three more plays cost a little each; a stall of the media
+    // backend (a second) costs many times one player's making.
+    static constexpr double kStallMultiple = 10;
+
 private:
     QTemporaryDir dir;
     std::unique_ptr<MciInterpreter> mci;
@@ -38,10 +43,8 @@ private:
 
 private slots:
     // The player's module lies beside the program, in the build's program folder.
-    void init()
-    {
-        mci = std::make_unique<MciInterpreter>(true, QCoreApplication::applicationDirPath() + QStringLiteral("/../src"));
-    }
+    static QString moduleDir() { return QCoreApplication::applicationDirPath() + QStringLiteral("/../src"); }
+    void init() { mci = std::make_unique<MciInterpreter>(true, moduleDir()); }
     void cleanup() { mci.reset(); }
 
     // First of all: once loaded, the module stays for the rest of the process.
@@ -96,18 +99,34 @@ private slots:
         QCOMPARE(mci->send("play kv_0_2"), 0);
     }
 
+    // No stall: two clips played four times by a new interpreter cost at most a few times
+    // what one clip played once costs an interpreter of its own (each makes its one
+    // player), on the wall clock, as the media backend works on threads of its own.
     void playingIsHarmlessAndQuick()
     {
-        QElapsedTimer elapsed;
-        elapsed.start();
-        QCOMPARE(open("0-2", "kv_0_2"), 0);
-        QCOMPARE(open("9-3", "kv_9_3"), 0);
-        for (const QString alias : {"kv_0_2", "kv_0_2", "kv_9_3", "kv_0_2"}) {
-            QCOMPARE(mci->send("seek " + alias + " to start"), 0);
-            QCOMPARE(mci->send("play " + alias), 0);
+        Yardstick time("one clip played once by an interpreter of its own", kStallMultiple);
+        for (int sample = 0; sample < Yardstick::kSamples; ++sample) {
+            {
+                MciInterpreter one(true, moduleDir());
+                QElapsedTimer elapsed;
+                elapsed.start();
+                QCOMPARE(one.send("open \"" + clip("0-2") + "\" type mpegvideo alias kv_one"), 0);
+                QCOMPARE(one.send("play kv_one"), 0);
+                time.yardstick(double(elapsed.nsecsElapsed()) / 1e6);
+            }
+            if (sample > 0)
+                init();
+            QElapsedTimer elapsed;
+            elapsed.start();
+            QCOMPARE(open("0-2", "kv_0_2"), 0);
+            QCOMPARE(open("9-3", "kv_9_3"), 0);
+            for (const QString alias : {"kv_0_2", "kv_0_2", "kv_9_3", "kv_0_2"}) {
+                QCOMPARE(mci->send("seek " + alias + " to start"), 0);
+                QCOMPARE(mci->send("play " + alias), 0);
+            }
+            time.work(double(elapsed.nsecsElapsed()) / 1e6);
         }
-        // No stall: at most the one player is made (a cold media registry takes longest).
-        QVERIFY2(elapsed.elapsed() < 3000, qPrintable(QString::number(elapsed.elapsed())));
+        QVERIFY2(time.holds(), time.figures());
         // Lets the media backend run, then leaves the interpreter while a clip may sound.
         QTest::qWait(300);
         QCOMPARE(mci->send("close kv_9_3"), 0);

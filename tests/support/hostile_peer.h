@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/slow_build.h"
+#include "support/yardstick.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -42,11 +42,21 @@ inline QByteArray floodMessage(const QByteArray& head, const QByteArray& item, c
     return listMessage(head, item, (bytes - head.size() - tail.size()) / (item.size() + 1), tail);
 }
 
+// The same message under a type that no client reads (the type's letters turned to
+// dashes): a plain message of its size and shape, whose reading is a hostile message's
+// yardstick.
+inline QByteArray unreadTwin(QByteArray message)
+{
+    const qsizetype at = message.indexOf("\"type\":\"");
+    if (at >= 0)
+        for (qsizetype i = at + 8; i < message.size() && message.at(i) != '"'; ++i)
+            message[i] = '-';
+    return message;
+}
+
 // What a case costs the client: the growth of the process's resident memory over its
 // level when the probe starts (the peak, as the kernel counts it) and the longest turn of
-// the event loop. A turn is measured in processor time of this thread between two ticks
-// of a fine timer, so a loaded machine that holds the thread off does not count, while
-// every handler and queued delivery that runs in one turn does.
+// the event loop (`LongestTurn`), which is judged against a yardstick of the same run.
 class LoopCost {
 public:
     LoopCost()
@@ -57,18 +67,11 @@ public:
             std::fclose(clear);
         }
         _baseKb = statusKb("VmRSS:");
-        _lastCpuMs = threadCpuMs();
-        _ticker.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&_ticker, &QTimer::timeout, &_ticker, [this] {
-            const double now = threadCpuMs();
-            _longestMs = std::max(_longestMs, now - _lastCpuMs);
-            _lastCpuMs = now;
-        });
-        _ticker.start(1);
+        _turns.restart();
     }
 
     double residentGrowthMb() const { return double(statusKb("VmHWM:") - _baseKb) / 1024; }
-    double longestTurnMs() const { return _longestMs; }
+    double longestTurnMs() const { return _turns.longestMs(); }
     QByteArray figures() const
     {
         const double growth = residentGrowthMb();
@@ -84,32 +87,12 @@ public:
 #else
     static constexpr double kGrowthLimitMb = 50;
 #endif
-    // The longest turn a hostile message may take: 100 ms, or on a machine so loaded that a
-    // plain message of the same size (`plainMs`) comes near that, four times what it took:
-    // never more than a small multiple of what its bytes cost. The address sanitizer checks
-    // every allocation, so reading many small values runs 13 to 20 times slower there than
-    // in a normal build (the more so while every processor runs a test), up to two and a
-    // half times the stretch of other work: its 100 ms stretch three times that far.
-#if defined(__SANITIZE_ADDRESS__)
-    static constexpr double kTurnFloorMs = 3 * 100.0 * kSlowBuildFactor;
-#else
-    static constexpr double kTurnFloorMs = 100;
-#endif
-    static double turnLimitMs(double plainMs) { return std::max(kTurnFloorMs, 4 * plainMs); }
-
-    // Whether the case kept within both limits; its figures go to the test's log.
-    bool withinLimits(double plainMs) const
+    // Whether the process grew within the bound; the figures go to the test's log. The
+    // longest turn is judged against a yardstick of the same run (support/yardstick.h).
+    bool grewWithinLimit() const
     {
-        qInfo("%s: %s (a plain message of that size %.1f ms)", QTest::currentDataTag(), figures().constData(), plainMs);
-        return residentGrowthMb() <= kGrowthLimitMb && longestTurnMs() <= turnLimitMs(plainMs);
-    }
-
-    // The middle one of a few figures (the upper middle of an even count): one turn that a
-    // busy neighbour core or a burst of page faults stretched does not move it.
-    static double median(QList<double> figures)
-    {
-        std::sort(figures.begin(), figures.end());
-        return figures.isEmpty() ? 0 : figures.at(figures.size() / 2);
+        qInfo("%s: %s", QTest::currentDataTag(), figures().constData());
+        return residentGrowthMb() <= kGrowthLimitMb;
     }
 
 private:
@@ -127,10 +110,8 @@ private:
         return kb;
     }
 
-    QTimer _ticker;
     qint64 _baseKb = 0;
-    double _lastCpuMs = 0;
-    double _longestMs = 0;
+    LongestTurn _turns;
 };
 
 // A hostile WebSocket server on the loopback, on a thread of its own, so that building

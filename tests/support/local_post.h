@@ -21,3 +21,12 @@ inline std::pair<int, QByteArray> postLocal(const QString& url, const QByteArray
     waitUntil([&] { return reply->isFinished(); });
     return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
 }
+
+// Gets a local address and waits for the answer: (status, body).
+inline std::pair<int, QByteArray> getLocal(const QString& url)
+{
+    QNetworkAccessManager nam;
+    std::unique_ptr<QNetworkReply> reply(nam.get(QNetworkRequest{QUrl(url)}));
+    waitUntil([&] { return reply->isFinished(); });
+    return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
+}

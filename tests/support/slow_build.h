@@ -14,7 +14,8 @@ inline constexpr int kSlowBuildFactor = 1;
 #endif
 
 // The calling thread's processor time in milliseconds. Work is timed on it rather than on the
-// wall clock, so other processes loading the machine do not count against a bound.
+// wall clock, so time the thread spends waiting for a processor does not count; a busy
+// machine still stretches it, so a bound is a multiple of a yardstick (support/yardstick.h).
 inline double threadCpuMs()
 {
     timespec now{};

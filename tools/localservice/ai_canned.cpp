@@ -1,220 +1,277 @@
 #include "localservice/ai_canned.h"
 
-#include "engine/go_rules.h"
+#include "localservice/ai_canned_read.h"
 #include "util/text/num_read.h"
 
 #include <QList>
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <utility>
 
 using namespace Qt::StringLiterals;
 
+namespace acr = ai_canned_read;
+
 namespace {
 
 constexpr int kCannedCands = 3;
-constexpr int kCannedLine = 4;
-constexpr int kCannedPositions = 10;
+// The worst and the good moves an answer lists, each.
+constexpr int kCannedListed = 5;
+constexpr int kCannedPositions = 2 * kCannedListed;
+// A move played that loses at most this much (tenths) is still among the AI's candidates.
+constexpr int kCannedCloseTenths = 10;
 
-struct CannedPosition {
-    QList<int> board;
-    int ko = -1;
+using Point = std::pair<int, int>;
+constexpr Point kPass{-1, -1};
+
+// Figures as the side asked sees them, from black's lead in tenths.
+struct Seen {
+    bool black = true;
+
+    int permille(int lead) const
+    {
+        const int rate = acr::rateOf(lead);
+        return black ? rate : 1000 - rate;
+    }
+    double rate(int lead) const { return permille(lead) / 1000.0; }
+    double points(int lead) const { return (black ? lead : -lead) / 10.0; }
 };
 
-// The positions 0 … n of the game, setup stones first; an illegal move leaves the board.
-QList<CannedPosition> cannedPositions(const Json& game, int size)
+// +1 when a gain of black's lead is a gain for `colour`, −1 for white.
+int forColour(int colour)
 {
-    CannedPosition p;
-    p.board = QList<int>(size * size, 0);
-    for (const auto& [key, colour] : {std::pair{"ab", 1}, std::pair{"aw", 2}}) {
-        for (const Json& s : game.value(key, Json::array())) {
-            const int x = int(num_read::asIntOr(s.is_array() && s.size() >= 2 ? s[0] : Json(), -1));
-            const int y = int(num_read::asIntOr(s.is_array() && s.size() >= 2 ? s[1] : Json(), -1));
-            if (x >= 0 && y >= 0 && x < size && y < size)
-                p.board[go_rules::idx(size, x, y)] = colour;
-        }
+    return colour == 1 ? 1 : -1;
+}
+
+// A candidate worth black's lead `value`, with its difference from `base` (the move
+// played, or the AI's own first choice).
+Json cannedCand(const Seen& seen, Point at, int value, int base, Json pv, int rank)
+{
+    return Json{{"x", at.first},
+                {"y", at.second},
+                {"wr", seen.rate(value)},
+                {"lead", seen.points(value)},
+                {"pv", std::move(pv)},
+                {"d_wr", (seen.permille(value) - seen.permille(base)) / 1000.0},
+                {"d_lead", seen.points(value - base)},
+                {"visits", 400 - 100 * rank}};
+}
+
+Json cannedLineOf(const acr::Read& r, const acr::Position& p, int colour, Point at)
+{
+    return at == kPass ? Json::array() : acr::line(p, r.size, colour, at.first, at.second);
+}
+
+// Position t, read for the side asked: the move played and the AI's candidates there, each
+// at least as good as the move played for the side that played it. A move that loses
+// nothing is the AI's first choice; otherwise the first choice keeps the position's lead,
+// the next ones lose part of what the move played lost, and a move played that lost little
+// closes the list.
+Json cannedPos(const acr::Read& r, const Seen& seen, int t)
+{
+    const acr::Move& played = r.moves[t];
+    const acr::Position& p = r.positions[t];
+    const int colour = played.colour;
+    const int best = r.lead[t];
+    const int actual = r.lead[t + 1];
+    const int loss = r.loss[t];
+    QList<std::pair<Point, int>> cands;
+    if (loss == 0) {
+        cands.append({played.at, actual});
+    } else {
+        const quint32 h = acr::hashOf(p.board, {colour, t, 7});
+        QList<Point> points = acr::legal(p, r.size, colour, int(h % quint32(r.size * r.size)), kCannedCands + 1);
+        points.removeAll(played.at);
+        if (points.isEmpty())
+            points.append(kPass);  // a full board: passing is the AI's choice
+        const int toward = forColour(colour);
+        cands.append({points[0], best});
+        if (points.size() > 1)
+            cands.append({points[1], best - toward * (loss * int(20 + h % 30) / 100)});
+        if (loss <= kCannedCloseTenths)
+            cands.append({played.at, actual});
+        else if (points.size() > 2)
+            cands.append({points[2], best - toward * (loss * int(55 + (h >> 8) % 35) / 100)});
     }
-    QList<CannedPosition> out{p};
-    for (const Json& m : game.value("moves", Json::array())) {
-        const int colour = m.is_array() && !m.empty() && m[0] == "W" ? 2 : 1;
-        const int x = int(num_read::asIntOr(m.is_array() && m.size() >= 3 ? m[1] : Json(), -1));
-        const int y = int(num_read::asIntOr(m.is_array() && m.size() >= 3 ? m[2] : Json(), -1));
-        CannedPosition next = out.last();
-        if (x >= 0 && y >= 0) {
-            const go_rules::PlayResult r = go_rules::play(next.board, size, x, y, colour, next.ko);
-            if (r.ok) {
-                next.board = *r.board;
-                next.ko = r.koPoint;
-            }
-        } else {
-            next.ko = -1;
-        }
-        out.append(next);
+    Json list = Json::array();
+    for (int rank = 0; rank < cands.size(); ++rank) {
+        const auto& [at, value] = cands[rank];
+        list.push_back(cannedCand(seen, at, value, actual, cannedLineOf(r, p, colour, at), rank));
     }
-    return out;
-}
-
-// Legal points for `colour`, found from a starting point onwards.
-QList<std::pair<int, int>> cannedLegal(const CannedPosition& p, int size, int colour, int from, int count)
-{
-    QList<std::pair<int, int>> out;
-    const int all = size * size;
-    for (int i = 0; i < all && out.size() < count; ++i) {
-        const int at = (from + i * 7) % all;
-        const int x = at % size;
-        const int y = at / size;
-        if (p.board[at] == 0 && go_rules::play(p.board, size, x, y, colour, p.ko).ok)
-            out.append({x, y});
-    }
-    return out;
-}
-
-// A line from (x, y): the move, then moves of both sides in turn, each legal.
-Json cannedLine(CannedPosition p, int size, int colour, int x, int y)
-{
-    Json line = Json::array();
-    for (int step = 0; step < kCannedLine; ++step) {
-        const go_rules::PlayResult r = go_rules::play(p.board, size, x, y, colour, p.ko);
-        if (!r.ok)
-            break;
-        p.board = *r.board;
-        p.ko = r.koPoint;
-        line.push_back(Json::array({x, y}));
-        colour = 3 - colour;
-        const QList<std::pair<int, int>> next = cannedLegal(p, size, colour, (x + 5 * y + step * 11) % (size * size), 1);
-        if (next.isEmpty())
-            break;
-        std::tie(x, y) = next.first();
-    }
-    return line;
-}
-
-// `value` to the nearest 1 / `per`.
-double cannedRound(double value, double per)
-{
-    return std::round(value * per) / per;
-}
-
-double cannedRate(int t)
-{
-    return cannedRound(0.5 + 0.35 * std::sin(t / 9.0), 1000);
-}
-
-double cannedLead(double wr)
-{
-    return std::round((wr - 0.5) * 300) / 10;
-}
-
-// The win rate the AI loses by move m (from 1) against its first choice: every fourth
-// move from the second is that choice itself, the others lose a little.
-double cannedLoss(int m)
-{
-    return m % 4 == 2 ? 0.0 : ((m * 37) % 11 + 1) / 100.0;
-}
-
-// The evaluations at position t (t moves played): of the move played there, which the
-// graph shows after it, and of the AI's first choice, better by the move's loss.
-struct CannedEval {
-    double actualWr;
-    double bestWr;
-    double actualLead() const { return cannedLead(actualWr); }
-    double bestLead() const { return cannedLead(bestWr); }
-};
-
-CannedEval cannedEval(int t)
-{
-    const double actual = cannedRate(t + 1);
-    return {actual, std::min(1.0, cannedRound(actual + cannedLoss(t + 1), 1000))};
-}
-
-// Candidates of a position: the first worth `bestWr`, each next 3 % less, each with its
-// difference from `base` (the move played, or the AI's own first choice). `first` is the
-// first candidate's point when it is given (a pass as (-1, -1)); `avoid` a point that
-// none of the others takes.
-struct CannedCandsOf {
-    int colour = 1;
-    int seed = 0;
-    int count = kCannedCands;
-    double bestWr = 0.5;
-    double baseWr = 0.5;
-    std::optional<std::pair<int, int>> first;
-    std::optional<std::pair<int, int>> avoid;
-};
-
-Json cannedCands(const CannedPosition& p, int size, const CannedCandsOf& of)
-{
-    QList<std::pair<int, int>> points;
-    if (of.first)
-        points.append(*of.first);
-    for (const auto& point : cannedLegal(p, size, of.colour, (of.seed * 13) % (size * size), of.count + 2)) {
-        if (points.size() < of.count && point != of.avoid && point != of.first)
-            points.append(point);
-    }
-    Json cands = Json::array();
-    int rank = 0;
-    for (const auto& [x, y] : points) {
-        const double wr = std::clamp(cannedRound(of.bestWr - 0.03 * rank, 1000), 0.0, 1.0);
-        const bool pass = x < 0 || y < 0;
-        cands.push_back(Json{{"x", x},
-                             {"y", y},
-                             {"wr", wr},
-                             {"lead", cannedLead(wr)},
-                             {"pv", pass ? Json::array() : cannedLine(p, size, of.colour, x, y)},
-                             {"d_wr", cannedRound(wr - of.baseWr, 1000)},
-                             {"d_lead", cannedRound(cannedLead(wr) - cannedLead(of.baseWr), 10)},
-                             {"visits", 400 - 100 * rank}});
-        ++rank;
-    }
-    return cands;
-}
-
-// The move played at position t: its colour and point (a pass as (-1, -1)); none past the
-// end of the game.
-std::optional<std::pair<int, std::pair<int, int>>> cannedPlayed(const Json& moves, int t)
-{
-    if (t < 0 || t >= int(moves.size()) || !moves[t].is_array() || moves[t].empty())
-        return std::nullopt;
-    const Json& m = moves[t];
-    const int colour = m[0] == "W" ? 2 : 1;
-    const int x = int(num_read::asIntOr(m.size() >= 3 ? m[1] : Json(), -1));
-    const int y = int(num_read::asIntOr(m.size() >= 3 ? m[2] : Json(), -1));
-    return std::pair(colour, x >= 0 && y >= 0 ? std::pair(x, y) : std::pair(-1, -1));
-}
-
-Json cannedPos(const QList<CannedPosition>& positions, int size, const Json& moves, int t)
-{
-    const auto played = cannedPlayed(moves, t);
-    const int colour = played ? played->first : 1 + t % 2;
-    const CannedEval eval = cannedEval(t);
-    CannedCandsOf of;
-    of.colour = colour;
-    of.seed = t;
-    of.bestWr = eval.bestWr;
-    of.baseWr = eval.actualWr;
-    // The move played is the AI's first choice when it loses nothing, and none of its
-    // candidates otherwise.
-    if (played && cannedLoss(t + 1) == 0.0)
-        of.first = played->second;
-    else if (played)
-        of.avoid = played->second;
     return Json{{"t", t},
                 {"c", colour == 2 ? "W" : "B"},
-                {"actual", Json{{"wr", eval.actualWr}, {"lead", eval.actualLead()}}},
-                {"cands", cannedCands(positions[std::clamp(t, 0, int(positions.size()) - 1)], size, of)}};
+                {"actual", Json{{"wr", seen.rate(actual)}, {"lead", seen.points(actual)}}},
+                {"cands", list}};
 }
 
-// The worst moves (up to three, the greatest loss first) and the good ones (up to two, the
-// AI's first choices, in their order) among the moves `from` to `to`.
-std::pair<QList<int>, QList<int>> cannedBadAndGood(int from, int to)
+// The win rate a move lost to the side that played it, in thousandths.
+int cannedRateLoss(const acr::Read& r, int m)
+{
+    return std::abs(acr::rateOf(r.lead[m - 1]) - acr::rateOf(r.lead[m]));
+}
+
+// A good move's margin over the AI's second choice there, in tenths.
+int cannedGap(const acr::Read& r, int m)
+{
+    return 3 + int(acr::hashOf(r.positions[m - 1].board, {m, 11}) % 46);
+}
+
+// The moves of `side` among moves `from` … `to`: the worst (the greatest loss first) and
+// the good ones, the AI's first choices (the widest margin first), passes left out.
+std::pair<QList<int>, QList<int>> cannedListed(const acr::Read& r, int side, int from, int to)
 {
     QList<int> lost;
-    QList<int> good;
-    for (int m = std::max(from, 1); m <= to; ++m)
-        (cannedLoss(m) > 0 ? lost : good).append(m);
-    std::stable_sort(lost.begin(), lost.end(), [](int a, int b) { return cannedLoss(a) > cannedLoss(b); });
-    return {lost.mid(0, 3), good.mid(0, 2)};
+    QList<int> kept;
+    for (int m = std::max(from, 1); m <= std::min(to, r.n()); ++m) {
+        const acr::Move& move = r.moves[m - 1];
+        if (move.colour != side)
+            continue;
+        if (r.loss[m - 1] > 0)
+            lost.append(m);
+        else if (move.at != kPass)
+            kept.append(m);
+    }
+    std::stable_sort(lost.begin(), lost.end(), [&r](int a, int b) {
+        return std::pair(r.loss[a - 1], cannedRateLoss(r, a)) > std::pair(r.loss[b - 1], cannedRateLoss(r, b));
+    });
+    std::stable_sort(kept.begin(), kept.end(), [&r](int a, int b) { return cannedGap(r, a) > cannedGap(r, b); });
+    return {lost.mid(0, kCannedListed), kept.mid(0, kCannedListed)};
+}
+
+// The moves of stage `stage` (from 1): the stages the home offered, or thirds of the game.
+std::pair<int, int> cannedStage(const Json& game, int stage, int n)
+{
+    const Json stages = game.value("stages", Json::array());
+    const Json range = stages.is_array() && stage >= 1 && stage <= int(stages.size()) ? stages[stage - 1] : Json();
+    if (range.is_array() && range.size() == 2)
+        return {int(num_read::asIntOr(range[0], 1)), std::min(n, int(num_read::asIntOr(range[1], 0)))};
+    const int third = std::max(1, n / 3);
+    return {(stage - 1) * third + 1, stage == 3 ? n : std::min(n, stage * third)};
+}
+
+// Each side's average loss per move in points, over the game and over each stage; none
+// where the side has no move.
+Json cannedAverages(const acr::Read& r, const Json& game)
+{
+    QList<std::pair<int, int>> ranges{{1, r.n()}};
+    for (int stage = 1; stage <= 3; ++stage)
+        ranges.append(cannedStage(game, stage, r.n()));
+    Json avg = Json::object();
+    for (const int side : {1, 2}) {
+        Json values = Json::array();
+        for (const auto& [from, to] : ranges) {
+            int sum = 0;
+            int count = 0;
+            for (int m = std::max(from, 1); m <= std::min(to, r.n()); ++m) {
+                if (r.moves[m - 1].colour == side) {
+                    sum += r.loss[m - 1];
+                    ++count;
+                }
+            }
+            values.push_back(count == 0 ? Json() : Json(std::round(10.0 * sum / count) / 100.0));
+        }
+        avg[side == 1 ? "B" : "W"] = values;
+    }
+    return avg;
+}
+
+// Black's lead (tenths) of the AI's choice that a question departs from: the position's own
+// lead, or that of the candidate whose line the question is on, as the answer asked about
+// shows it.
+int cannedChoice(const acr::Read& r, const Json& parent, int t, int line)
+{
+    if (line < 0 || !parent.is_object())
+        return r.lead[t];
+    const int sign = parent.value("side", Json("B")) == "W" ? -1 : 1;
+    for (const Json& p : parent.value("pos", Json::array())) {
+        if (!p.is_object() || p.value("t", Json(-1)) != t)
+            continue;
+        const Json cands = p.value("cands", Json::array());
+        if (cands.is_array() && line < int(cands.size()) && cands[line].is_object()) {
+            const Json lead = cands[line].value("lead", Json());
+            if (lead.is_number())
+                return sign * int(std::lround(lead.get<double>() * 10));
+        }
+    }
+    return r.lead[t];
+}
+
+// The parent's line `line` at position t, its first k moves.
+Json cannedBase(const Json& parent, int t, int line, int k)
+{
+    Json base = Json::array();
+    if (line < 0 || !parent.is_object())
+        return base;
+    for (const Json& p : parent.value("pos", Json::array())) {
+        if (!p.is_object() || p.value("t", Json(-1)) != t)
+            continue;
+        const Json cands = p.value("cands", Json::array());
+        if (!cands.is_array() || line >= int(cands.size()) || !cands[line].is_object())
+            continue;
+        const Json pv = cands[line].value("pv", Json::array());
+        for (int i = 0; i < k && pv.is_array() && i < int(pv.size()); ++i)
+            base.push_back(pv[i]);
+    }
+    return base;
+}
+
+Point cannedPoint(const Json& v)
+{
+    if (!v.is_array() || v.size() < 2)
+        return kPass;
+    return {int(num_read::asIntOr(v[0], -1)), int(num_read::asIntOr(v[1], -1))};
+}
+
+// The answer to one question: the questioned move loses a little against the AI's choice
+// there, as the side asked sees it; the replies are seen from the side that replies, the
+// first the AI's choice, which keeps the lead.
+Json cannedQuestion(const acr::Read& r, const Seen& seen, const Json& q, const Json& parent)
+{
+    const int t = std::clamp(int(num_read::asIntOr(q.value("t", Json(0)), 0)), 0, r.n());
+    const int line = int(num_read::asIntOr(q.value("line", Json(-1)), -1));
+    const int k = line >= 0 ? std::max(0, int(num_read::asIntOr(q.value("k", Json(0)), 0))) : 0;
+    const Json move = q.value("move", Json::array({0, 0}));
+    const Json base = cannedBase(parent, t, line, k);
+
+    acr::Position at = r.positions[t];
+    int colour = r.colourAt(t);
+    for (const Json& b : base) {
+        at = acr::after(at, r.size, colour, cannedPoint(b));
+        colour = 3 - colour;
+    }
+    // A line shorter than k still names the colour k moves on.
+    if (line >= 0 && (k - int(base.size())) % 2 != 0)
+        colour = 3 - colour;
+    const Point asked = cannedPoint(move);
+    const int choice = cannedChoice(r, parent, t, line);
+    const int spoilt = 3 + int(acr::hashOf(at.board, {colour, asked.first, asked.second}) % 60);
+    const int value = choice - forColour(colour) * spoilt;
+
+    const int replier = 3 - colour;
+    const Seen replySeen{replier == 1};
+    const acr::Position answered = acr::after(at, r.size, colour, asked);
+    const quint32 h = acr::hashOf(answered.board, {replier, t});
+    const QList<Point> points = acr::legal(answered, r.size, replier, int(h % quint32(r.size * r.size)), 2);
+    Json replies = Json::array();
+    for (int rank = 0; rank < points.size(); ++rank) {
+        const int reply = value - forColour(replier) * (rank == 0 ? 0 : 2 + int(h % 20));
+        replies.push_back(cannedCand(replySeen, points[rank], reply, value, cannedLineOf(r, answered, replier, points[rank]),
+                                     rank));
+    }
+    return Json{{"t", t},
+                {"line", line},
+                {"k", k},
+                {"c", colour == 2 ? "W" : "B"},
+                {"side", seen.black ? "B" : "W"},
+                {"reply_c", replier == 2 ? "W" : "B"},
+                {"base", base},
+                {"move", move},
+                {"wr", seen.rate(value)},
+                {"lead", seen.points(value)},
+                {"d_wr", (seen.permille(value) - seen.permille(choice)) / 1000.0},
+                {"d_lead", seen.points(value - choice)},
+                {"reply", replies}};
 }
 
 }  // namespace
@@ -223,135 +280,75 @@ namespace ai_canned {
 
 Json answer(const Json& game, const Json& order, const Json& parent)
 {
-    const int size = int(num_read::asIntOr(game.value("size", Json(19)), 19));
-    const Json moves = game.value("moves", Json::array());
-    const int n = int(moves.size());
-    const QList<CannedPosition> positions = cannedPositions(game, size);
+    const acr::Read r = acr::read(game);
+    const int n = r.n();
     const QString type = QString::fromStdString(order.value("type", std::string("A")));
-    Json result{{"type", type.toStdString()}, {"side", order.value("side", std::string("B"))}};
+    const Seen seen{order.value("side", Json("B")) != "W"};
+    const int side = seen.black ? 1 : 2;
+    Json result{{"type", type.toStdString()}, {"side", seen.black ? "B" : "W"}};
 
+    // The graph is black's: the board turns it for white's side.
     Json wr = Json::array();
     Json lead = Json::array();
     for (int t = 0; t <= n; ++t) {
-        wr.push_back(cannedRate(t));
-        lead.push_back(cannedLead(cannedRate(t)));
+        wr.push_back(acr::rateOf(r.lead[t]) / 1000.0);
+        lead.push_back(r.lead[t] / 10.0);
     }
     result["graph"] = Json{{"wr", wr}, {"lead", lead}};
-    // Each move's loss is what the AI's first choice at its position is worth more, as the
-    // candidates there show it against the move played.
+    // A loss is the mover's own, whichever side is asked.
     Json lossWr = Json::array();
     Json lossLead = Json::array();
     for (int m = 1; m <= n; ++m) {
-        const CannedEval eval = cannedEval(m - 1);
-        lossWr.push_back(cannedRound(eval.bestWr - eval.actualWr, 1000));
-        lossLead.push_back(cannedRound(eval.bestLead() - eval.actualLead(), 10));
+        lossWr.push_back(cannedRateLoss(r, m) / 1000.0);
+        lossLead.push_back(r.loss[m - 1] / 10.0);
     }
     result["loss_wr"] = lossWr;
     result["loss_lead"] = lossLead;
 
-    // The moves an answer lists: the whole game's, or those of the stage it was asked for
-    // (the stages the home offered, or thirds of the game).
     int from = 1;
     int to = n;
-    if (type == u"C") {
-        const int stage = int(num_read::asIntOr(order.value("stage", Json(1)), 1));
-        const Json stages = game.value("stages", Json::array());
-        const Json range = stages.is_array() && stage >= 1 && stage <= int(stages.size()) ? stages[stage - 1] : Json();
-        if (range.is_array() && range.size() == 2) {
-            from = int(num_read::asIntOr(range[0], 1));
-            to = std::min(n, int(num_read::asIntOr(range[1], 0)));
-        } else {
-            const int third = std::max(1, n / 3);
-            from = (stage - 1) * third + 1;
-            to = stage == 3 ? n : std::min(n, stage * third);
-        }
-    }
-    const auto [badMoves, goodMoves] = cannedBadAndGood(from, to);
-    Json bad = Json::array();
-    Json good = Json::array();
-    Json goodPos = Json::array();
-    for (const int m : badMoves)
-        bad.push_back(m);
-    for (const int m : goodMoves) {
-        good.push_back(m);
-        goodPos.push_back(Json{{"m", m}, {"gap", 1.5}});
-    }
+    if (type == u"C")
+        std::tie(from, to) = cannedStage(game, int(num_read::asIntOr(order.value("stage", Json(1)), 1)), n);
+    const auto [badMoves, goodMoves] = cannedListed(r, side, from, to);
 
     QList<int> ts;
     if (type == u"B") {
         for (const Json& t : order.value("turns", Json::array()))
-            ts.append(int(num_read::asIntOr(t, 0)));
+            ts.append(int(num_read::asIntOr(t, -1)));
     } else if (type == u"A" || type == u"C") {
         // The positions before the listed moves are the ones read deeply.
         for (const int m : badMoves + goodMoves)
             ts.append(m - 1);
-        std::sort(ts.begin(), ts.end());
-        ts.erase(std::unique(ts.begin(), ts.end()), ts.end());
-        ts = ts.mid(0, kCannedPositions);
     }
+    std::sort(ts.begin(), ts.end());
+    ts.erase(std::unique(ts.begin(), ts.end()), ts.end());
     Json pos = Json::array();
-    for (const int t : ts)
-        pos.push_back(cannedPos(positions, size, moves, t));
+    for (const int t : ts.mid(0, kCannedPositions))
+        if (t >= 0 && t < n)
+            pos.push_back(cannedPos(r, seen, t));
     result["pos"] = pos;
+
     if (type == u"A" || type == u"C") {
+        Json bad = Json::array();
+        Json good = Json::array();
+        Json goodPos = Json::array();
+        for (const int m : badMoves)
+            bad.push_back(m);
+        for (const int m : goodMoves) {
+            good.push_back(m);
+            goodPos.push_back(Json{{"m", m}, {"gap", cannedGap(r, m) / 10.0}});
+        }
         result["bad"] = bad;
         result["good"] = good;
         result["good_pos"] = goodPos;
     }
     if (type == u"A")
-        result["avg"] = Json{{"B", Json::array({0.8, 0.5, 1.1, 0.7})}, {"W", Json::array({0.9, 0.4, 1.3, 0.6})}};
+        result["avg"] = cannedAverages(r, game);
     if (type == u"Q") {
         Json answers = Json::array();
-        for (const Json& q : order.value("questions", Json::array())) {
-            const int t = int(num_read::asIntOr(q.value("t", Json(0)), 0));
-            const int line = int(num_read::asIntOr(q.value("line", Json(-1)), -1));
-            const int k = int(num_read::asIntOr(q.value("k", Json(0)), 0));
-            const Json move = q.value("move", Json::array({0, 0}));
-            Json base = Json::array();
-            if (line >= 0 && parent.is_object()) {
-                for (const Json& p : parent.value("pos", Json::array())) {
-                    if (p.value("t", -1) == t && line < int(p.value("cands", Json::array()).size())) {
-                        const Json pv = p["cands"][line].value("pv", Json::array());
-                        for (int i = 0; i < k && i < int(pv.size()); ++i)
-                            base.push_back(pv[i]);
-                    }
-                }
-            }
-            const bool white = (t + (line >= 0 ? k : 0)) % 2 == 1;
-            const int colour = white ? 2 : 1;
-            const CannedPosition& at = positions[std::clamp(t, 0, n)];
-            CannedPosition after = at;
-            const int mx = int(num_read::asIntOr(move.is_array() && move.size() >= 2 ? move[0] : Json(), 0));
-            const int my = int(num_read::asIntOr(move.is_array() && move.size() >= 2 ? move[1] : Json(), 0));
-            if (const go_rules::PlayResult r = go_rules::play(at.board, size, mx, my, colour, at.ko); r.ok) {
-                after.board = *r.board;
-                after.ko = r.koPoint;
-            }
-            // The questioned move is a little worse than the AI's choice there (4 % and 1.2
-            // points): its first candidate at the position, or the candidate whose line the
-            // question is on.
-            const double choice = cannedEval(t).bestWr - 0.03 * std::max(line, 0);
-            const double asked = std::clamp(cannedRound(choice - 0.04, 1000), 0.0, 1.0);
-            // The replies are seen from the side that replies, the first the AI's choice.
-            CannedCandsOf replies;
-            replies.colour = 3 - colour;
-            replies.seed = t + 1;
-            replies.count = 2;
-            replies.bestWr = cannedRound(1.0 - asked, 1000);
-            replies.baseWr = replies.bestWr;
-            answers.push_back(Json{{"t", t},
-                                   {"line", line},
-                                   {"k", k},
-                                   {"c", white ? "W" : "B"},
-                                   {"reply_c", white ? "B" : "W"},
-                                   {"base", base},
-                                   {"move", move},
-                                   {"wr", asked},
-                                   {"lead", cannedRound(cannedLead(choice) - 1.2, 10)},
-                                   {"d_wr", cannedRound(asked - choice, 1000)},
-                                   {"d_lead", -1.2},
-                                   {"reply", cannedCands(after, size, replies)}});
-        }
+        for (const Json& q : order.value("questions", Json::array()))
+            if (q.is_object())
+                answers.push_back(cannedQuestion(r, seen, q, parent));
         result["questions"] = answers;
     }
     return result;

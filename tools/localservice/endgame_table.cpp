@@ -30,7 +30,7 @@ const QStringList kEgActions{u"dead"_s,          u"teire"_s,  u"erase_dead"_s, u
 
 EndgameTable::Outcome egRefuse(const QString& text)
 {
-    return {text, std::nullopt, std::nullopt};
+    return {text, std::nullopt, std::nullopt, std::nullopt};
 }
 
 int egInt(const Json& message, const char* key, int fallback)
@@ -161,7 +161,9 @@ EndgameTable::Outcome EndgameTable::act(int colour, const QString& type, const J
         if (!answering || (_assentRequired && !_assented))
             return egRefuse(kEgNotNow);
         _endPosition[colour] = _board;
-        return _finish(_proposal->result);
+        Outcome settled = _finish(_proposal->result);
+        settled.captures = std::pair(_proposal->captured[1], _proposal->captured[2]);
+        return settled;
     }
     if (type == u"start_correct"_s) {
         if (!answering)
@@ -298,7 +300,7 @@ EndgameTable::Outcome EndgameTable::_reopen(int colour)
     // The side that asked first moves second.
     const int turn = 3 - _reopenAsked.first();
     _begun = false;
-    return {std::nullopt, std::nullopt, turn};
+    return {std::nullopt, std::nullopt, turn, std::nullopt};
 }
 
 EndgameTable::Outcome EndgameTable::_decline(int colour)
@@ -341,7 +343,7 @@ EndgameTable::Outcome EndgameTable::_windowEnds()
 EndgameTable::Outcome EndgameTable::_finish(const Json& result)
 {
     settle();
-    return {std::nullopt, result, std::nullopt};
+    return {std::nullopt, result, std::nullopt, std::nullopt};
 }
 
 void EndgameTable::_calculate(std::optional<int> by, bool correction)
@@ -464,13 +466,15 @@ EndgameTable::Count EndgameTable::_count() const
     const int n = _size;
     Count count;
     count.board = _board;
-    double points[3] = {0, double(_captured[1]), double(_captured[2])};
+    count.captured[1] = _captured[1];
+    count.captured[2] = _captured[2];
     for (int i : _dead) {
         if (i < 0 || i >= count.board.size() || count.board[i] == 0)
             continue;
-        points[3 - count.board[i]] += 1;
+        count.captured[3 - count.board[i]] += 1;
         count.board[i] = 0;
     }
+    double points[3] = {0, double(count.captured[1]), double(count.captured[2])};
     for (const auto& [point, side] : _inserted)
         if (point >= 0 && point < count.board.size() && count.board[point] == 0)
             count.board[point] = side;

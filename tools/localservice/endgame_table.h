@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 // The endgame negotiation of one game of the local service, from the stop of play to a
 // result or to play resumed:
@@ -39,6 +40,9 @@ public:
         std::optional<QString> refusal;
         std::optional<Json> result;     // the game ends with this result
         std::optional<int> resumeTurn;  // play resumes; this colour moves
+        // The prisoners of black and white once a count settles the game: those taken in
+        // play and the dead stones taken off, as the score counts them.
+        std::optional<std::pair<int, int>> captures;
     };
 
     // Play stopped on `board` after two passes. Untimed endgames (a relay game entered by
@@ -84,6 +88,7 @@ private:
         double whiteScore = 0;
         QList<int> board;
         int dameLeft = 0;
+        int captured[3] = {0, 0, 0};  // prisoners of black [1] and white [2], the dead among them
     };
 
     Outcome _mark(int colour, const QString& type, const Json& message);

@@ -67,6 +67,7 @@ void GameSide::removeGame(const QString& gameId)
         return;
     _tables.erase(it);
     _windows.erase(gameId);
+    _lineLosses.erase(gameId);
     _counted.remove(gameId);
     const Json gone{{"type", "no_game"}, {"error", "この対局は見つかりません。"}};
     for (auto line = _lines.cbegin(); line != _lines.cend(); ++line)
@@ -461,8 +462,34 @@ void GameSide::_sendPresence(const QString& gameId, const QWebSocket* except)
     const GameTable* game = table(gameId);
     if (!game)
         return;
+    _armLineLoss(gameId);
     _broadcast(gameId, Json{{"type", "update"}, {"event", "presence"}, {"state", game->state()}}, except);
     emit presenceChanged(gameId);
+}
+
+void GameSide::_armLineLoss(const QString& gameId)
+{
+    const GameTable* game = table(gameId);
+    if (!game)
+        return;
+    std::array<Timer, 2>& timers = _lineLosses[gameId];
+    for (const int colour : {1, 2}) {
+        Timer& timer = timers[std::size_t(colour - 1)];
+        const std::optional<qint64> due = game->lineLossAtMs(colour);
+        if (!due) {
+            timer.cancel();
+            continue;
+        }
+        if (timer.isActive())
+            continue;  // the same loss, armed when the line was lost
+        const qint64 left = std::max<qint64>(0, *due - Clock::current().monotonicMs());
+        timer = Clock::current().singleShot(left, this, [this, gameId, colour] {
+            const GameTable* running = table(gameId);
+            const std::optional<qint64> at = running ? running->lineLossAtMs(colour) : std::nullopt;
+            if (at && *at <= Clock::current().monotonicMs())
+                loseByLine(gameId, colour);
+        });
+    }
 }
 
 void GameSide::_armWindow(const QString& gameId)

@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <QWebSocketServer>
 
+#include <array>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -41,7 +43,7 @@ struct GameFaults {
 // game's lines, clock holds to the other lines when the game allows them, and every
 // accepted action to every line as an "update" with the whole state. An endgame window
 // that runs out (on the program's clock) goes on as the game's table says, as an update
-// of its own.
+// of its own; a player whose line stays lost for GameTable::kLineLossSec loses by it.
 class GameSide : public QObject {
     Q_OBJECT
 public:
@@ -134,6 +136,9 @@ private:
     void _update(const QString& gameId, int by, const GameTable::Act& act);
     void _refreshObservers(const QString& gameId);
     void _armWindow(const QString& gameId);
+    // The loss by a lost line of each player of the game whose line is lost, due when the
+    // table says; cancelled when the line comes back.
+    void _armLineLoss(const QString& gameId);
     // A game that has just ended counts in its players' results.
     void _countResult(const GameTable& game);
 
@@ -149,6 +154,7 @@ private:
     QSet<QString> _expired;
     QSet<QString> _counted;  // ended games already in their players' results
     std::map<QString, std::pair<int, Timer>> _windows;  // the endgame window armed per game
+    std::map<QString, std::array<Timer, 2>> _lineLosses;  // per game, black's and white's
     qint64 _epoch = 1;
     int _gamesMade = 0;
     qint64 _idBase = 0;

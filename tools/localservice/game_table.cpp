@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -234,12 +236,25 @@ void GameTable::setPresent(int colour, bool present)
 {
     if (colour != 1 && colour != 2)
         return;
+    // The time a line is lost counts until it comes back, or until the game is over.
+    const qint64 now = _endedAtMs.value_or(Clock::current().monotonicMs());
+    if (present && _downSinceMs[colour])
+        _downMs[colour] += std::max<qint64>(0, now - *std::exchange(_downSinceMs[colour], std::nullopt));
+    else if (!present && _arrived[colour] && !_downSinceMs[colour] && _status != u"finished"_s)
+        _downSinceMs[colour] = now;
     _present[colour] = present;
     _arrived[colour] = _arrived[colour] || present;
     if (present && _lateSinceMs[colour]) {
         _main[colour] -= _lateCharge(colour);
         _lateSinceMs[colour].reset();
     }
+}
+
+std::optional<qint64> GameTable::lineLossAtMs(int colour) const
+{
+    if ((colour != 1 && colour != 2) || !_downSinceMs[colour] || _status == u"finished"_s)
+        return std::nullopt;
+    return *_downSinceMs[colour] + kLineLossSec * 1000LL - _downMs[colour];
 }
 
 GameTable::Act GameTable::act(int colour, const Json& message)
@@ -259,7 +274,7 @@ GameTable::Act GameTable::act(int colour, const Json& message)
     }
     if (type == u"timeout"_s) {
         // The side to move reports that its own clock ran out.
-        if (_status != u"playing"_s || colour != _turn)
+        if (_status != u"playing"_s || colour != _turn || unlimited(colour))
             return _refuse(kTableWrongPhase);
         _main[colour] = 0;
         _periods[colour] = 0;
@@ -602,8 +617,11 @@ GameTable::Act GameTable::_endgameOutcome(const QString& event, int colour, cons
         _holdResult(RelayEndgame::agreed(*outcome.result), u"eg"_s);
         return {std::nullopt, event, Json(), false, colour};
     }
-    if (outcome.result)
+    if (outcome.result) {
+        if (outcome.captures)
+            std::tie(_capBlack, _capWhite) = *outcome.captures;
         return _finish(event, colour, *outcome.result);
+    }
     if (outcome.resumeTurn) {
         // Play resumes from the stopped position; the endgame's marks are gone.
         _status = u"playing"_s;
@@ -614,8 +632,16 @@ GameTable::Act GameTable::_endgameOutcome(const QString& event, int colour, cons
     return {std::nullopt, event, Json(), false, colour};
 }
 
+bool GameTable::unlimited(int colour) const
+{
+    // A lesson's teacher plays without a time limit.
+    return (colour == 1 || colour == 2) && kvjson::stringOr(_setup.conds, "lesson_pro") == QLatin1String(_side(colour));
+}
+
 void GameTable::_spend(int colour, int elapsed)
 {
+    if (unlimited(colour))
+        return;
     // Main time first; then the periods as the client's clock counts them: none used
     // within the first period, one more for each period (NHK: thinking unit) begun after it.
     const int fromMain = std::min(_main[colour], elapsed);
@@ -698,7 +724,13 @@ Json GameTable::state() const
     Json players{{"black", player(_setup.blackName, _setup.blackRank, _setup.blackRankLabel)},
                  {"white", player(_setup.whiteName, _setup.whiteRank, _setup.whiteRankLabel)}};
     const auto presence = [this](int c) {
-        Json p{{"disconnected", _arrived[c] && !_present[c]}, {"disc_remaining", 300}, {"not_arrived", !_arrived[c]}};
+        // What is left of the allowance for a lost line, in whole seconds: the time lost
+        // before and that of a line lost now, which stands still once the game is over.
+        qint64 down = _downMs[c];
+        if (_downSinceMs[c])
+            down += std::max<qint64>(0, _endedAtMs.value_or(Clock::current().monotonicMs()) - *_downSinceMs[c]);
+        const qint64 remaining = std::max<qint64>(0, kLineLossSec - down / 1000);
+        Json p{{"disconnected", _arrived[c] && !_present[c]}, {"disc_remaining", remaining}, {"not_arrived", !_arrived[c]}};
         if (_lateSinceMs[c] && _status == u"playing"_s) {
             // The main time as of now and what is left of the allowance: the room runs the
             // clock down from them until the next state.
@@ -732,7 +764,7 @@ Json GameTable::state() const
                       {"white", {{"main", main(2)}, {"periods", _periods[2]}}},
                       {"period_sec", _setup.periodSec},
                       {"extra_sec", _setup.extraSec},
-                      {"unlimited", {{"black", false}, {"white", false}}}};
+                      {"unlimited", {{"black", unlimited(1)}, {"white", unlimited(2)}}}};
     s["move_no"] = int(_moves.size());
     s["komi"] = _number(_setup.komi);
     s["handicap"] = _setup.handicap;

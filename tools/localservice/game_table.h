@@ -78,6 +78,9 @@ public:
     // kLateMult seconds a second, charged when the player comes (down to none left).
     static constexpr int kLateWaitSec = 60;
     static constexpr int kLateMult = 3;
+    // How long a player's line may be lost in all, over the game: each state tells what
+    // is left of it ("disc_remaining"), and the player loses by the line once nothing is.
+    static constexpr int kLineLossSec = 300;
 
     GameTable(const QString& id, const GameSetup& setup);
 
@@ -116,6 +119,9 @@ public:
     // The game ends as the service ends it when a player's line stays lost too long:
     // that player loses by "disconnect".
     Act loseByLine(int colour);
+    // Whether a side plays without a time limit: the teacher's side of a lesson, which the
+    // conditions' "lesson_pro" names.
+    bool unlimited(int colour) const;
     // A lesson's pupil (colour 1 or 2, not the teacher's side that the conditions'
     // "lesson_pro" names) buys more main time while the game is played.
     Act extendLesson(int colour, int seconds);
@@ -136,8 +142,13 @@ public:
     static constexpr int kGraceWindow = -4;
     std::optional<std::pair<int, int>> window() const;
 
-    // A player who comes to an event game that waits for it late is charged its lateness.
+    // A player who comes to an event game that waits for it late is charged its lateness;
+    // a player who had come and leaves has lost its line from now on, and one who comes
+    // back has spent that time of its allowance.
     void setPresent(int colour, bool present);
+    // When the lost line of `colour` costs the game, on the monotonic clock; none while
+    // the player's line stands, before the player came, and once the game is over.
+    std::optional<qint64> lineLossAtMs(int colour) const;
     // Play waits for a player who had not come when the event game began.
     bool lateWaiting() const { return _lateSinceMs[1] || _lateSinceMs[2]; }
     bool present(int colour) const { return (colour == 1 || colour == 2) && _present[colour]; }
@@ -227,6 +238,8 @@ private:
     std::optional<qint64> _setupDeadlineMs;
     std::optional<qint64> _fixedStartMs;  // an event game's start
     std::optional<qint64> _lateSinceMs[3];  // since when play waits for each late player
+    std::optional<qint64> _downSinceMs[3];  // since when each player's line is lost
+    qint64 _downMs[3] = {0, 0, 0};          // how long each player's line was lost before
 
     // A recorded game: its recorder, the venue's clocks, and the result entered and not
     // yet confirmed ({"result", "from", "was_paused"}).

@@ -2,6 +2,7 @@
 
 #include "localservice/lobby_residents.h"
 #include "localservice/local_ints.h"
+#include "util/async/clock.h"
 #include "util/json/json.h"
 
 #include <QLocale>
@@ -191,11 +192,12 @@ void LessonApi::setTodaySlots(qint64 memberId, int count, int waiting, bool advi
     static const QStringList pupils{QStringLiteral("佐藤"), QStringLiteral("鈴木"), QStringLiteral("高橋"),
                                     QStringLiteral("田中")};
     int entries = 0;
+    const QStringList times = LessonBook::todayTimes(count);
     for (int n = 0; n < count; ++n) {
         Slot s;
         s.pro = memberId;
         s.date = LessonBook::today();
-        s.time = QStringLiteral("23:%1").arg(n % 60, 2, 10, QLatin1Char('0'));
+        s.time = times.at(n);
         s.capacity = terms.capacity;
         s.minutes = terms.minutes;
         s.feeBase = terms.feeBase;
@@ -293,22 +295,6 @@ Json lessonReserveRow(const Reserve& r, const LessonBook& book)
     return row;
 }
 
-// The boards a teacher in the lesson room offers, and how many are free: none once
-// today's slots are all closed.
-std::pair<qint64, qint64> lessonPlaces(const User& teacher, const LessonBook& book)
-{
-    bool today = false;
-    bool open = false;
-    for (const auto& [id, s] : book.allSlots()) {
-        if (s.pro != teacher.id || s.date != LessonBook::today())
-            continue;
-        today = true;
-        open = open || s.status == 1;
-    }
-    const qint64 capacity = teacher.terms.capacity;
-    return {capacity, today && !open ? -1 : capacity};
-}
-
 Json lessonList(const QList<qint64>& values)
 {
     Json list = Json::array();
@@ -328,8 +314,7 @@ LocalAnswer LessonApi::_home(const LocalRequest& request, const Caller& caller)
             todayCount += s.used;
     qint64 freeTotal = 0;
     for (const User* teacher : _book.teachers())
-        if (teacher->resident)
-            freeTotal += std::max<qint64>(0, lessonPlaces(*teacher, _book).second);
+        freeTotal += std::max<qint64>(0, _book.placesToday(teacher->id).second);
     Json reply = lessonOk();
     reply["userid"] = u.id;
     reply["name"] = kvjson::fromQString(u.name);
@@ -360,10 +345,11 @@ LocalAnswer LessonApi::_slots(const LocalRequest& request, const Caller& caller)
     qint64 month = query.queryItemValue(QStringLiteral("ym")).toLongLong();
     if (month % 100 < 1 || month % 100 > 12 || month / 100 < 2000 || month / 100 > 2999)
         month = LessonBook::thisMonth();
-    // A member sees every teacher's slots, a teacher its own.
+    // A teacher sees its own slots in every state; a member every teacher's slots that
+    // it may book now.
     QList<const Slot*> shown;
     for (const auto& [id, s] : _book.allSlots())
-        if (s.date / 100 == month && (!caller.user->teacher || s.pro == caller.id))
+        if (s.date / 100 == month && (caller.user->teacher ? s.pro == caller.id : LessonBook::bookable(s)))
             shown.append(&s);
     std::stable_sort(shown.begin(), shown.end(), [](const Slot* a, const Slot* b) {
         return std::pair(a->date, a->time) < std::pair(b->date, b->time);
@@ -582,8 +568,12 @@ LocalAnswer LessonApi::_slotAdd(const LocalRequest& request, const Caller& calle
     const std::optional<qint64> date = lessonInt(body, "date");
     const QString time = kvjson::stringOr(body, "time");
     const QTime clock = QTime::fromString(time, QStringLiteral("HH:mm"));
-    if (!date || !LessonBook::dayOf(*date).isValid() || *date < LessonBook::today() || !clock.isValid())
+    if (!date || !LessonBook::dayOf(*date).isValid() || !clock.isValid())
         return lessonRefused(QStringLiteral("日時をお確かめください。"));
+    // Members may book a slot until 30 minutes before its start: one that starts sooner
+    // could take no entry.
+    if (Clock::current().now().secsTo(QDateTime(LessonBook::dayOf(*date), clock)) < 30 * 60)
+        return lessonRefused(QStringLiteral("指導枠は、始まりの30分前までにお作りください。"));
     const std::optional<LessonBook::Terms> terms = lessonTermsOf(body);
     if (!terms)
         return lessonRefused(QStringLiteral("指導枠の内容をお確かめください。"));
@@ -649,23 +639,125 @@ std::optional<std::pair<qint64, qint64>> LessonApi::placesOf(qint64 memberId, qi
     const User* user = room == kLessonRoom ? _book.find(memberId) : nullptr;
     if (!user || !user->teacher)
         return std::nullopt;
-    return lessonPlaces(*user, _book);
+    return _book.placesToday(user->id);
 }
 
-std::optional<qint64> LessonApi::minutesOf(qint64 memberId, const Json& lesson) const
+std::optional<LessonPlan> LessonApi::lessonPlan(qint64 memberId, qint64 teacherId, const Json& lesson,
+                                                QString* refusal) const
 {
+    const auto refuse = [refusal](const QString& text) {
+        *refusal = text;
+        return std::nullopt;
+    };
+    const User* teacher = _book.find(teacherId);
+    if (!teacher || !teacher->teacher || teacherId == memberId)
+        return refuse(QStringLiteral("この対局室では、指導棋士にお申し込みください。"));
+    const User* member = _book.find(memberId);
+    const auto planIn = [member](const Slot& s, qint64 minutes, bool withComment) {
+        LessonPlan plan;
+        plan.slotId = s.id;
+        plan.minutes = minutes;
+        plan.withComment = withComment;
+        plan.amount = LessonBook::priceOf(s, minutes, withComment);
+        plan.handiDownOk = s.handiDownOk;
+        plan.handiDown = s.handiDownOk && member ? member->memberHandiDown : 0;
+        return plan;
+    };
     const QString kind = kvjson::stringOr(lesson, "kind");
-    if (kind == QLatin1String("walkin")) {
-        const std::optional<qint64> minutes = lessonInt(lesson, "minutes");
-        return minutes && *minutes >= 10 && *minutes <= 24 * 60 ? minutes : std::nullopt;
+    if (kind == QLatin1String("reserve")) {
+        // The member's own booking with this teacher for today, as the lobby found it.
+        const auto it = _book.allReserves().find(lessonInt(lesson, "reserve_id").value_or(0));
+        const Reserve* r = it == _book.allReserves().end() ? nullptr : &it->second;
+        const auto slotIt = r ? _book.allSlots().find(r->slot) : _book.allSlots().end();
+        if (!r || slotIt == _book.allSlots().end() || r->member != memberId || (r->status != 1 && r->status != 2)
+            || r->noshow || r->hold || slotIt->second.status == 3 || slotIt->second.pro != teacherId
+            || r->date.value_or(slotIt->second.date) != LessonBook::today())
+            return refuse(QStringLiteral("本日のこの先生とのご予約が見つかりません。"));
+        if (r->inPlay)
+            return refuse(QStringLiteral("このご予約の指導対局は、もう始まっております。"));
+        LessonPlan plan = planIn(slotIt->second, r->minutes, r->withComment);
+        plan.reserveId = r->id;
+        plan.amount = r->amount;
+        return plan;
     }
-    if (kind != QLatin1String("reserve"))
+    if (kind != QLatin1String("walkin"))
+        return refuse(QStringLiteral("お申し込みの内容をお確かめください。"));
+    const std::optional<qint64> minutes = lessonInt(lesson, "minutes");
+    const Json* comment = kvjson::member(lesson, "with_comment");
+    const bool withComment = comment && comment->is_boolean() && comment->get<bool>();
+    // The teacher's first slot of today that takes entries and has a place for that time.
+    const Slot* slot = nullptr;
+    qint64 longest = 0;
+    for (const auto& [id, s] : _book.allSlots()) {
+        if (s.pro != teacherId || s.date != LessonBook::today() || !LessonBook::bookable(s))
+            continue;
+        longest = std::max(longest, s.minutes);
+        if (minutes && *minutes <= s.minutes && (!slot || s.time < slot->time))
+            slot = &s;
+    }
+    if (longest < 10)
+        return refuse(QStringLiteral("この先生の本日の指導枠には、空きがございません。"));
+    if (!minutes || *minutes < 10 || *minutes % 10 != 0 || !slot)
+        return refuse(QStringLiteral("お時間をお選びください（最大%1分）。").arg(longest));
+    if (withComment && !slot->feeComment)
+        return refuse(QStringLiteral("この指導枠は解説付きをお受けしておりません。"));
+    // On the spot the fee is taken by card when both players have confirmed.
+    if (!_cardOf || !_cardOf(memberId))
+        return refuse(QStringLiteral("その場の指導対局は、クレジットのみでございます。カードをご登録のうえ、お申し込みください。"));
+    return planIn(*slot, *minutes, withComment);
+}
+
+bool LessonApi::lessonBegun(const QString& gameId, qint64 memberId, const LessonPlan& plan)
+{
+    if (plan.reserveId) {
+        Reserve* r = _book.reserve(*plan.reserveId);
+        if (!r || r->inPlay)
+            return false;
+        r->inPlay = true;
+        _lessonGames.insert(gameId, r->id);
+        return true;
+    }
+    Slot* s = _book.slot(plan.slotId);
+    if (!s || !LessonBook::bookable(*s))
+        return false;
+    Reserve r;
+    r.slot = s->id;
+    r.member = memberId;
+    r.minutes = plan.minutes;
+    r.withComment = plan.withComment;
+    r.amount = plan.amount;
+    r.payMethod = 3;
+    r.payoutNet = r.amount * 7 / 10;
+    r.status = 2;
+    r.source = 2;  // booked on the spot
+    r.inPlay = true;
+    ++s->used;
+    _lessonGames.insert(gameId, _book.addReserve(r));
+    return true;
+}
+
+void LessonApi::lessonEnded(const QString& gameId)
+{
+    Reserve* r = _book.reserve(_lessonGames.value(gameId));
+    if (!r || (r->status != 1 && r->status != 2))
+        return;
+    r->inPlay = false;
+    r->status = 3;
+    if (Slot* s = _book.slot(r->slot))
+        s->done = std::min(s->used, s->done + 1);
+    _publish();
+}
+
+std::optional<qint64> LessonApi::lessonExtended(const QString& gameId)
+{
+    Reserve* r = _book.reserve(_lessonGames.value(gameId));
+    const Slot* s = r ? _book.slot(r->slot) : nullptr;
+    if (!s)
         return std::nullopt;
-    const auto it = _book.allReserves().find(lessonInt(lesson, "reserve_id").value_or(0));
-    if (it == _book.allReserves().end() || it->second.member != memberId
-        || (it->second.status != 1 && it->second.status != 2))
-        return std::nullopt;
-    return it->second.minutes;
+    r->minutes += 10;
+    r->amount += s->feePer10;
+    r->payoutNet = r->amount * 7 / 10;
+    return s->feePer10;
 }
 
 void LessonApi::_publish()
@@ -675,13 +767,17 @@ void LessonApi::_publish()
     for (const User* t : _book.teachers()) {
         if (!t->resident)
             continue;
-        const auto [capacity, free] = lessonPlaces(*t, _book);
+        const auto [capacity, free] = _book.placesToday(t->id);
         Json entry = Json::object();
         // A uid of digits, the teacher's lesson user id, so an application names it.
         entry["uid"] = std::to_string(t->id);
         entry["name"] = kvjson::fromQString(t->name);
         entry["rank_label"] = kvjson::fromQString(t->rank);
-        entry["klass"] = 50;
+        // The rank number of its label, as every other member's roster row shows it.
+        if (const qint64 rank = MemberBook::rankOf(t->rank); rank > 0) {
+            entry["klass"] = rank - 1;
+            entry["kaikyu"] = rank;
+        }
         entry["status"] = "online";
         entry["member"] = "正";
         entry["can_chat"] = true;

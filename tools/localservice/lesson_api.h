@@ -2,9 +2,13 @@
 
 #include "localservice/http_side.h"
 #include "localservice/lesson_book.h"
+#include "localservice/lesson_plan.h"
 #include "localservice/lesson_script.h"
 #include "localservice/member_book.h"
 #include "util/json/json_fwd.h"
+
+#include <QHash>
+#include <QString>
 
 #include <functional>
 #include <optional>
@@ -32,13 +36,25 @@ public:
     void setCardCheck(std::function<bool(qint64 memberId)> check) { _cardOf = std::move(check); }
     // Where the resident teachers stand in the lobby's roster.
     void standIn(LobbyResidents& residents);
-    // A teacher's places in the lesson room (定員, 空数; -1 once today's slots are all
-    // closed), as its roster row shows them; none for anyone else or another room.
+    // A teacher's places in the lesson room as its roster row shows them (定員, 空数: the
+    // places left in today's slots that take entries; -1 once today's slots are all
+    // closed); none for anyone else or another room.
     std::optional<std::pair<qint64, qint64>> placesOf(qint64 memberId, qint64 room) const;
-    // The minutes of play a member's lesson application pays for: {"kind": "walkin",
-    // "minutes"} the minutes chosen, {"kind": "reserve", "reserve_id"} the minutes of the
-    // member's reservation; none for anything else.
-    std::optional<qint64> minutesOf(qint64 memberId, const Json& lesson) const;
+    // What a member's application to the teacher `teacherId` buys: {"kind": "reserve",
+    // "reserve_id"} the member's reservation with that teacher for today, {"kind":
+    // "walkin", "minutes", "with_comment"} a place in the teacher's slot of today that
+    // takes entries, paid by card. None, with the refusal in `refusal`, for anything else.
+    std::optional<LessonPlan> lessonPlan(qint64 memberId, qint64 teacherId, const Json& lesson,
+                                         QString* refusal) const;
+    // The lesson's game is made: a walk-in books its place now (an immediate booking);
+    // false when the place or the booking went meanwhile. The booking is in play until the
+    // game's end, which marks it played: it is neither moved nor taken to another game
+    // meanwhile, and ＋10分 in the game is charged to it.
+    bool lessonBegun(const QString& gameId, qint64 memberId, const LessonPlan& plan);
+    void lessonEnded(const QString& gameId);
+    // The pupil bought ten minutes more: answers their price, the slot's fee per 10
+    // minutes, now on the booking; none for a game that is no lesson.
+    std::optional<qint64> lessonExtended(const QString& gameId);
     // Whether the teachers' payouts are settled ("payout_ready").
     void setPayoutReady(bool ready) { _payoutReady = ready; }
 
@@ -71,6 +87,7 @@ private:
 
     MemberBook& _members;
     LessonBook _book;
+    QHash<QString, qint64> _lessonGames;  // a lesson's game id → its booking
     LessonScript _script;
     std::function<bool(qint64)> _cardOf;
     LobbyResidents* _residents = nullptr;

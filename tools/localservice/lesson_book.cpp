@@ -128,6 +128,43 @@ QList<LessonBook::Slot*> LessonBook::openToday(qint64 pro)
     return open;
 }
 
+std::pair<qint64, qint64> LessonBook::placesToday(qint64 pro) const
+{
+    const qint64 day = today();
+    bool any = false;
+    bool open = false;
+    qint64 boards = 0;
+    qint64 free = 0;
+    for (const auto& [id, s] : _slots) {
+        if (s.pro != pro || s.date != day)
+            continue;
+        any = true;
+        if (s.status != 1)
+            continue;
+        open = true;
+        boards += s.capacity;
+        if (takesEntries(s))
+            free += remaining(s);
+    }
+    return {boards, any && !open ? -1 : free};
+}
+
+QStringList LessonBook::todayTimes(int count)
+{
+    constexpr int first = 5 * 60;
+    constexpr int last = 23 * 60 + 30;
+    const QTime now = Clock::current().now().time();
+    const int ahead = now.hour() * 60 + now.minute() + 60;
+    int start = (ahead + 29) / 30 * 30;
+    start = std::clamp(std::min(start, last - 30 * std::max(0, count - 1)), first, last);
+    QStringList times;
+    for (int n = 0; n < count; ++n) {
+        const int at = std::min(start + 30 * n, last);
+        times << QStringLiteral("%1:%2").arg(at / 60, 2, 10, QLatin1Char('0')).arg(at % 60, 2, 10, QLatin1Char('0'));
+    }
+    return times;
+}
+
 qint64 LessonBook::remaining(const Slot& slot)
 {
     return std::max<qint64>(0, slot.capacity - slot.used);
@@ -209,7 +246,7 @@ bool LessonBook::movesTo(const Slot& target, const Reserve& from) const
 bool LessonBook::cancellable(const Reserve& r) const
 {
     const auto it = _slots.find(r.slot);
-    if (it == _slots.end() || it->second.status == 3 || r.noshow || (r.status != 1 && r.status != 2))
+    if (it == _slots.end() || it->second.status == 3 || r.noshow || r.inPlay || (r.status != 1 && r.status != 2))
         return false;
     const QDateTime start = startOf(it->second);
     return start.isValid() && Clock::current().now() < start;
@@ -269,6 +306,7 @@ std::optional<QString> LessonBook::cancel(qint64 member, qint64 reserveId)
     if (!cancelOffered(*r))
         return QStringLiteral("お代が上がらず、持時間も短くならないお振り替え先がございます。そちらへお振り替えください。");
     r->status = 10;
+    r->payoutNet = 0;
     user(member, QString()).carry += r->amount;
     if (Slot* s = slot(r->slot))
         s->used = std::max<qint64>(0, s->used - 1);
@@ -321,7 +359,7 @@ void LessonBook::populateDemo()
         Slot s;
         s.pro = teacher;
         s.date = bookDateOf(day);
-        s.time = day == now ? QStringLiteral("23:30") : QStringLiteral("19:00");
+        s.time = day == now ? todayTimes(1).constFirst() : QStringLiteral("19:00");
         s.capacity = day.day() % 2 == 0 ? 3 : 2;
         s.minutes = 60;
         s.feeBase = 1650;

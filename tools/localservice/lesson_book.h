@@ -4,10 +4,12 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <map>
 #include <optional>
+#include <utility>
 
 // The lesson service's records in memory: who teaches, the teachers' slots and the
 // members' reservations, with the rules by which they change. Users are known by their
@@ -81,6 +83,7 @@ public:
         QString noshowStatus;
         QString noshowText;
         qint64 fromCarry = 0;  // the part of the amount that money carried over paid
+        bool inPlay = false;   // its lesson's game is under way
     };
 
     // Today on the program's clock, and its month yyyymm.
@@ -108,8 +111,17 @@ public:
     const std::map<qint64, Slot>& allSlots() const { return _slots; }
     const std::map<qint64, Reserve>& allReserves() const { return _reserves; }
 
-    // The teacher's slots of today that still take entries.
+    // The teacher's slots of today that are still open (not closed nor cancelled).
     QList<Slot*> openToday(qint64 pro);
+    // A teacher's places in the lesson room today: the boards of its slots of today still
+    // open, and the places left in those that take entries now; the places are -1 ("―")
+    // once the teacher's slots of today are all closed.
+    std::pair<qint64, qint64> placesToday(qint64 pro) const;
+    // The start times of `count` example slots of today on the half-hour grid of the
+    // teacher's form (05:00 to 23:30), 30 minutes apart, from the first at least an hour
+    // ahead, so that they take entries for a while; a run late in the day moves them back
+    // to end at 23:30.
+    static QStringList todayTimes(int count);
     // Places left and the slot's start.
     static qint64 remaining(const Slot& slot);
     static QDateTime startOf(const Slot& slot);
@@ -124,15 +136,19 @@ public:
     std::optional<QString> refund(qint64 member, qint64 reserveId);
     std::optional<QString> move(qint64 member, qint64 reserveId, qint64 slotId, qint64* made, qint64* extra);
     // A member's cancellation: the reservation is taken off its slot and its price is
-    // carried over to the member's next application.
+    // carried over to the member's next application; the teacher is paid nothing for it.
     std::optional<QString> cancel(qint64 member, qint64 reserveId);
     std::optional<QString> cancelSlot(qint64 pro, qint64 slotId, const QString& reason);
     std::optional<QString> closeSlot(qint64 pro, qint64 slotId);
     // Closes the teacher's open slots of today; answers how many.
     int closeToday(qint64 pro);
 
+    // Whether a member may book the slot now: it takes entries and has a place left.
+    static bool bookable(const Slot& slot) { return takesEntries(slot) && remaining(slot) >= 1; }
     // Lessons may move to it: open, places left, entries still taken, other than `from`.
     bool movesTo(const Slot& target, const Reserve& from) const;
+    // Whether the reservation may be moved or cancelled: booked, its slot not cancelled,
+    // before its start, and its lesson not under way.
     bool cancellable(const Reserve& reserve) const;
     // Whether the reservation may be cancelled outright: it could be moved, but no slot it
     // may move to keeps its price and its time.

@@ -5,6 +5,9 @@
 #include "util/rooms/korvane_rooms.h"
 #include "util/text/num_read.h"
 
+#include <QLocale>
+#include <QRandomGenerator>
+
 namespace {
 
 Json accountReply(const char* type)
@@ -151,12 +154,24 @@ Json LobbyAccounts::feeCreditState(const Member& member)
 
 Json LobbyAccounts::feeCardPage(const Member& member)
 {
-    // The provider's page is not served here: asking for it stands for a registration
-    // done there, which the next state read shows.
-    _account(member).cardRegistered = true;
+    // The page registers the card once the member visits it; its ticket names the member,
+    // so no one registers a card for another by guessing an address.
+    const QString ticket = QString::number(QRandomGenerator::system()->generate64(), 16)
+        + QString::number(QRandomGenerator::system()->generate64(), 16);
+    _cardTickets.insert(ticket, member.id);
     Json m = accountReply("fee_card_page_ok");
-    m["url"] = kvjson::fromQString(QStringLiteral("https://pay.korvane.example/card/register?member=%1").arg(member.id));
+    m["url"] = kvjson::fromQString(QLatin1String(kCardPageSite) + QLatin1String(kCardPagePath)
+                                   + QStringLiteral("?ticket=") + ticket);
     return m;
+}
+
+std::optional<qint64> LobbyAccounts::visitCardPage(const QString& ticket)
+{
+    const auto it = _cardTickets.constFind(ticket);
+    if (ticket.isEmpty() || it == _cardTickets.cend())
+        return std::nullopt;
+    _accounts[*it].cardRegistered = true;
+    return *it;
 }
 
 Json LobbyAccounts::feeCardRemove(const Member& member)
@@ -222,12 +237,14 @@ Json LobbyAccounts::forgotPassword(const Json& request)
     return m;
 }
 
-Json LobbyAccounts::lessonExtend()
+Json LobbyAccounts::lessonExtend(qint64 amount)
 {
     Json m = accountReply("lesson_extend_ok");
     m["minutes"] = 10;
-    m["amount"] = 1100;
-    m["message"] = "指導対局を10分延長しました。";
+    m["amount"] = amount;
+    m["message"] = kvjson::fromQString(
+        QStringLiteral("持時間を10分追加しました。お代 %1円 をご登録のカードから頂戴いたします。")
+            .arg(QLocale(QLocale::English, QLocale::UnitedStates).toString(amount)));
     return m;
 }
 

@@ -27,9 +27,17 @@ public:
     Json changePassword(const Member& member, const Json& request);
     Json declareRank(const Member& member, const Json& request);
     Json feeCreditState(const Member& member);
-    // Whether the member asked for the card page, which counts as a card registered.
+    // Whether the member registered a card: its card page was visited, or a test said so.
     bool cardRegistered(qint64 memberId) const { return _accounts.value(memberId).cardRegistered; }
+    void setCardRegistered(qint64 memberId, bool registered) { _accounts[memberId].cardRegistered = registered; }
+    // The address of the member's card page: the provider's page at kCardPagePath, named
+    // by a ticket of its own.
     Json feeCardPage(const Member& member);
+    // A visit of the card page of `ticket` registers its member's card; the member's id,
+    // none for a ticket never handed out.
+    std::optional<qint64> visitCardPage(const QString& ticket);
+    static constexpr const char* kCardPageSite = "https://pay.korvane.example";
+    static constexpr const char* kCardPagePath = "/card/register";
     Json feeCardRemove(const Member& member);
     Json withdrawState(const Member& member);
     Json withdrawApply(const Member& member, const Json& request);
@@ -38,7 +46,8 @@ public:
     // Without a member.
     static Json forgotState();
     static Json forgotPassword(const Json& request);
-    static Json lessonExtend();
+    // Ten minutes more of a lesson, at `amount` yen.
+    static Json lessonExtend(qint64 amount);
     static Json rankLadder();
     static Json rooms();
 
@@ -54,4 +63,5 @@ private:
 
     MemberBook& _members;
     QHash<qint64, Account> _accounts;
+    QHash<QString, qint64> _cardTickets;  // a card page's ticket → its member
 };

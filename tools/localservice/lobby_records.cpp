@@ -6,9 +6,14 @@
 #include "localservice/local_ints.h"
 #include "localservice/member_book.h"
 
+#include <QDate>
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <iterator>
 #include <utility>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -67,10 +72,40 @@ QString sgfOf(const LobbyRecords::Ended& game)
                               Json(game.komi), game.moves, result, game.size, game.white, game.setupBoard);
 }
 
-// The day of a record's "when", compared as text with the request's dates.
-QString dayOf(const Json& row)
+// The day of a record's "when" ("yyyy-MM-dd HH:mm").
+QDate dayOf(const Json& row)
 {
-    return kvjson::stringOr(row, "when").left(10);
+    return QDate::fromString(kvjson::stringOr(row, "when").left(10), u"yyyy-MM-dd");
+}
+
+// A day as members type it: year, month and day in that order, parted by "-", "/", "."
+// or 年 and 月 (日 after the day), or eight digits together; full-width characters too.
+// None for any other text or a day the calendar lacks.
+std::optional<QDate> typedDay(const QString& typed)
+{
+    // Full-width digits, slashes, hyphens, stops and blanks become their plain forms.
+    const QString text = typed.normalized(QString::NormalizationForm_KC).trimmed();
+    static const QRegularExpression parted(
+        uR"(^([0-9]{4})\s*[-/.年\x{2212}\x{30FC}]\s*([0-9]{1,2})\s*[-/.月\x{2212}\x{30FC}]\s*([0-9]{1,2})\s*日?$)"_s);
+    static const QRegularExpression joined(uR"(^([0-9]{4})([0-9]{2})([0-9]{2})$)"_s);
+    QRegularExpressionMatch m = parted.match(text);
+    if (!m.hasMatch())
+        m = joined.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate day(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    return day.isValid() ? std::optional(day) : std::nullopt;
+}
+
+// The answer to a search whose date does not read, which the search screen shows under
+// its form.
+Json unreadDate(const char* which)
+{
+    Json m = Json::object();
+    m["type"] = "kifu_search_result";
+    m["ok"] = false;
+    m["error"] = std::string(which) + "の日付が読めません。2026-12-01 のように、年・月・日の順でお書きください。";
+    return m;
 }
 
 }  // namespace
@@ -229,8 +264,15 @@ Json LobbyRecords::search(const Json& request) const
 {
     const QString name1 = kvjson::stringOr(request, "name1");
     const QString name2 = kvjson::stringOr(request, "name2");
-    const QString start = kvjson::stringOr(request, "start");
-    const QString end = kvjson::stringOr(request, "end");
+    // The dates as typed: an empty one leaves its end of the range open.
+    const QString startText = kvjson::stringOr(request, "start").trimmed();
+    const QString endText = kvjson::stringOr(request, "end").trimmed();
+    const std::optional<QDate> start = startText.isEmpty() ? std::optional(QDate()) : typedDay(startText);
+    if (!start)
+        return unreadDate("開始");
+    const std::optional<QDate> end = endText.isEmpty() ? std::optional(QDate()) : typedDay(endText);
+    if (!end)
+        return unreadDate("終了");
     const Json* kinds = kvjson::member(request, "kinds");
     // A band of ranks takes the games whose both players stand in it, whichever end the
     // member chose first.
@@ -267,8 +309,8 @@ Json LobbyRecords::search(const Json& request) const
         if (!kindFits)
             for (const Json& kind : *kinds)
                 kindFits = kindFits || kind == record.row["kind"];
-        const QString day = dayOf(record.row);
-        const bool inDates = (start.isEmpty() || day >= start) && (end.isEmpty() || day <= end);
+        const QDate day = dayOf(record.row);
+        const bool inDates = (!start->isValid() || day >= *start) && (!end->isValid() || day <= *end);
         if (!(plays(name1) && plays(name2) && kindFits && inDates && inBand(record.row) && inScope(record.row)))
             continue;
         if (++found <= kSearchRows)

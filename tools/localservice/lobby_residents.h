@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -36,10 +37,13 @@ public:
     bool removeMember(const QString& uid);
     // A game's entry ("game" set); a later entry with the same id replaces it.
     void addGame(qint64 room, const Json& game);
-    // `count` games more, ids from 9000 on, some of them finished or with a player away;
+    // `count` games more, ids from the base's 9000 on, some of them finished or with a player away;
     // each made so far has players of its own, so a game made in place of one that ended
     // is not another copy of the last.
     void fillGames(qint64 room, int count);
+    // The run's block of game ids: the games filled from now take theirs from it, so they
+    // meet neither the stored records nor the games of another run.
+    void setGameIdBase(qint64 base) { _nextGame = std::max(_nextGame, base + kFirstGame); }
     // Takes a game out of its room's list; false when no room lists it.
     bool removeGame(const QString& id);
     void clear();
@@ -70,6 +74,7 @@ private:
     GameUnlisted _unlisted;
     QHash<QString, Json> _memberFields;
     std::optional<QString> _telop;
-    qint64 _nextGame = 9000;
+    static constexpr qint64 kFirstGame = 9000;
+    qint64 _nextGame = kFirstGame;
     int _gamesFilled = 0;
 };

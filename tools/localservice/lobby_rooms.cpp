@@ -41,6 +41,7 @@ struct LobbyRooms::Offer {
     qint64 extendLeft = 1;
     bool scripted = false;  // white is the scripted opponent
     qint64 gameNumber = 0;  // the id of the game it announces
+    std::optional<Lesson> lesson;
     QString game() const { return QString::number(gameNumber); }
 };
 
@@ -194,8 +195,16 @@ Json LobbyRooms::list(quint64 peer) const
             seekRooms.push_back(presence->room);
     }
     if (room)
-        for (const Json& resident : _residents.members(*room))
+        for (Json resident : _residents.members(*room)) {
+            // A teacher's places as they stand now (slots stop taking entries as time goes).
+            bool number = false;
+            const qint64 id = kvjson::stringOr(resident, "uid").toLongLong(&number);
+            if (const auto places = number && _placesLookup ? _placesLookup(id, *room) : std::nullopt) {
+                resident["capacity"] = places->first;
+                resident["free"] = places->second;
+            }
             players.push_back(resident);
+        }
     const QHash<qint64, qint64> residentCounts = _residents.counts();
     for (auto it = residentCounts.cbegin(); it != residentCounts.cend(); ++it)
         counts[it.key()] += it.value();
@@ -342,10 +351,11 @@ bool LobbyRooms::offerScripted(quint64 peer)
     return true;
 }
 
-LobbyRooms::Offer& LobbyRooms::_offerScripted(quint64 member, const Json& conds, const LobbySeat& opponent)
+LobbyRooms::Offer& LobbyRooms::_offerScripted(quint64 member, const Json& conds, const LobbySeat& opponent,
+                                              const std::optional<Lesson>& lesson)
 {
     const Presence& m = *_present.at(member);
-    Offer& offer = _offer(member, m.seat, kLobbyNoPeer, opponent, m.room, conds);
+    Offer& offer = _offer(member, m.seat, kLobbyNoPeer, opponent, m.room, conds, lesson);
     offer.scripted = true;
     _confirmScripted(offer);
     return offer;
@@ -381,30 +391,42 @@ void LobbyRooms::challenge(quint64 peer, const QString& uid, const Json& conds, 
     if (it == _present.end())
         return;
     const Presence& from = *it->second;
-    Json terms = conds.is_object() ? conds : Json::object();
-    if (lesson && lesson->is_object()) {
-        // The challenger plays black, so the teacher is white; the game lasts what was paid for.
-        terms["lesson_pro"] = "white";
-        if (const std::optional<qint64> minutes =
-                _lessonMinutes ? _lessonMinutes(from.seat.memberId, *lesson) : std::nullopt) {
-            terms["time_method"] = "mochi";
-            terms["main_time"] = *minutes * 60;
-            for (const char* nhkOnly : {"think_time", "think_number", "nhk_byoyomi"})
-                terms.erase(nhkOnly);
-        }
-    }
     const std::optional<quint64> other = peerOf(uid);
     if (other && *other == peer)
         return;
-    if (other && _takesChallenges(*_present.at(*other))) {
-        _offer(peer, from.seat, *other, _present.at(*other)->seat, from.room, terms);
-    } else if (const std::optional<LobbySeat> resident = _residentSeat(from.room, uid); !other && resident && _scripted) {
-        _offerScripted(peer, terms, *resident);
-    } else {
-        _send(peer, Json{{"type", "error"},
-                         {"code", "not_available"},
-                         {"error", "お相手は、いま対局のお申し込みをお受けになれません。"}});
+    const auto refuse = [this, peer](const char* code, const QString& text) {
+        _send(peer, Json{{"type", "error"}, {"code", code}, {"error", kvjson::fromQString(text)}});
+    };
+    std::optional<LobbySeat> opponent;
+    if (other && _takesChallenges(*_present.at(*other)))
+        opponent = _present.at(*other)->seat;
+    else if (!other && _scripted)
+        opponent = _residentSeat(from.room, uid);
+    if (!opponent)
+        return refuse("not_available", QStringLiteral("お相手は、いま対局のお申し込みをお受けになれません。"));
+    Json terms = conds.is_object() ? conds : Json::object();
+    std::optional<Lesson> taught;
+    if (lesson && lesson->is_object()) {
+        // The challenger plays black, so the teacher is white.
+        QString refusal = QStringLiteral("指導対局のお申し込みは、いまお受けできません。");
+        const std::optional<LessonPlan> plan =
+            _planLesson ? _planLesson(from.seat.memberId, uid, *lesson, &refusal) : std::nullopt;
+        if (!plan)
+            return refuse("lesson_refused", refusal);
+        taught = Lesson{*plan, _rankOf(from.seat), _rankOf(*opponent)};
+        match_terms::holdLessonTime(terms, plan->minutes);
+        match_terms::holdLessonHandicap(terms, taught->pupilRank, taught->teacherRank, plan->handiDown);
     }
+    if (other)
+        _offer(peer, from.seat, *other, *opponent, from.room, terms, taught);
+    else
+        _offerScripted(peer, terms, *opponent, taught);
+}
+
+qint64 LobbyRooms::_rankOf(const LobbySeat& seat) const
+{
+    const MemberBook::Member* record = _record(seat);
+    return record ? record->rank : seat.rank;
 }
 
 bool LobbyRooms::_takesChallenges(const Presence& member)
@@ -436,7 +458,8 @@ std::optional<LobbySeat> LobbyRooms::_residentSeat(qint64 room, const QString& u
 }
 
 LobbyRooms::Offer& LobbyRooms::_offer(quint64 black, const LobbySeat& blackSeat, quint64 white,
-                                      const LobbySeat& whiteSeat, qint64 room, const Json& conds)
+                                      const LobbySeat& whiteSeat, qint64 room, const Json& conds,
+                                      const std::optional<Lesson>& lesson)
 {
     auto offer = std::make_unique<Offer>();
     offer->oid = _nextOid++;
@@ -449,6 +472,15 @@ LobbyRooms::Offer& LobbyRooms::_offer(quint64 black, const LobbySeat& blackSeat,
     // The terms the game will be played by, shown in full.
     offer->conds = match_terms::offered(conds);
     match_terms::holdRoomTerms(offer->conds, room);
+    offer->lesson = lesson;
+    // A lesson plays the time paid for and the handicap of the ranks: the pupil may only
+    // ask for fewer stones, where the teacher accepts that.
+    const int reducible =
+        lesson && lesson->plan.handiDownOk
+            ? match_terms::lessonHandicap(lesson->pupilRank, lesson->teacherRank,
+                                          int(offer->conds["size"].get<qint64>()), 0)
+                  .downMax
+            : 0;
     for (const bool toBlack : {true, false}) {
         const LobbySeat& opponent = toBlack ? whiteSeat : blackSeat;
         Json m = Json::object();
@@ -471,6 +503,16 @@ LobbyRooms::Offer& LobbyRooms::_offer(quint64 black, const LobbySeat& blackSeat,
         m["conds"] = offer->conds;
         m["extend_left"] = offer->extendLeft;
         m["confirm_sec"] = 60;
+        if (lesson) {
+            const Json paid = offer->conds["main_time"];
+            m["limits"] = Json{{"main_time", Json::array({paid, paid})}};
+            m["can_adjust"] = false;
+            if (toBlack && reducible > 0) {
+                m["handi_down_ok"] = true;
+                m["handi_down_min"] = 1;
+                m["handi_down_max"] = reducible;
+            }
+        }
         _send(toBlack ? black : white, m);
     }
     Offer& made = *offer;
@@ -506,6 +548,12 @@ void LobbyRooms::_confirm(Offer& confirmed, bool black)
     if (!offer->blackConfirmed || !offer->whiteConfirmed) {
         // The other side learns of the confirmation.
         _send(black ? offer->white : offer->black, Json{{"type", "offer_confirmed"}, {"oid", oid}});
+        return;
+    }
+    // A lesson takes its place (a walk-in pays for it) as its game is made.
+    if (offer->lesson && _lessonBegun && !_lessonBegun(offer->game(), offer->blackSeat.memberId, offer->lesson->plan)) {
+        _toBoth(*offer, Json{{"type", "match_cancelled"}, {"reason", "指導対局を始められませんでした（指導枠の空きか、ご予約がなくなりました）"}});
+        _offers.erase(oid);
         return;
     }
     const std::shared_ptr<Game> game =
@@ -572,7 +620,7 @@ QString LobbyRooms::keepSeat(quint64 peer, std::optional<qint64> room, qint64 se
     Json conds = match_terms::offered(member.conds);
     match_terms::holdRoomTerms(conds, seatRoom);
     if (seatRoom == LessonApi::kLessonRoom && !opponentUid.isEmpty())
-        conds["lesson_pro"] = "white";
+        match_terms::holdLessonHandicap(conds, _rankOf(member.seat), _rankOf(*opponent), 0);
     Json ready = Json::object();
     ready["type"] = "event_seat_ready";
     ready["game"] = kvjson::fromQString(id);
@@ -626,6 +674,8 @@ void LobbyRooms::adjust(quint64 peer, qint64 oid, const Json& changes)
     Offer* offer = _offerOf(peer, oid);
     if (!offer || !changes.is_object())
         return;
+    if (offer->lesson)
+        return _adjustLesson(*offer, peer, changes);
     for (auto it = changes.begin(); it != changes.end(); ++it)
         offer->conds[it.key()] = it.value();
     match_terms::holdRoomTerms(offer->conds, offer->room);
@@ -639,6 +689,35 @@ void LobbyRooms::adjust(quint64 peer, qint64 oid, const Json& changes)
     _toBoth(*offer, update);
     if (offer->scripted)
         _confirmScripted(*offer);
+}
+
+void LobbyRooms::_adjustLesson(Offer& offer, quint64 peer, const Json& changes)
+{
+    Json update = Json::object();
+    update["type"] = "offer_update";
+    update["oid"] = offer.oid;
+    const Json* down = kvjson::member(changes, "handi_down");
+    const qint64 stones = down ? num_read::asIntOrNull(*down).value_or(-1) : -1;
+    const Lesson& lesson = *offer.lesson;
+    const int reducible = match_terms::lessonHandicap(lesson.pupilRank, lesson.teacherRank,
+                                                      int(offer.conds["size"].get<qint64>()), 0)
+                              .downMax;
+    if (peer != offer.black || changes.size() != 1 || !lesson.plan.handiDownOk || stones < 0 || stones > reducible) {
+        // The paid time and the ranks' handicap stand: the sender's dialog shows them again.
+        update["conds"] = offer.conds;
+        update["extend_left"] = offer.extendLeft;
+        _send(peer, update);
+        return;
+    }
+    offer.lesson->plan.handiDown = stones;
+    match_terms::holdLessonHandicap(offer.conds, lesson.pupilRank, lesson.teacherRank, stones);
+    update["conds"] = offer.conds;
+    update["extend_left"] = offer.extendLeft;
+    update["confirm_reset"] = true;
+    offer.blackConfirmed = offer.whiteConfirmed = false;
+    _toBoth(offer, update);
+    if (offer.scripted)
+        _confirmScripted(offer);
 }
 
 void LobbyRooms::setAway(quint64 peer, bool away)

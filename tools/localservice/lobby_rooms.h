@@ -1,5 +1,6 @@
 #pragma once
 
+#include "localservice/lesson_plan.h"
 #include "localservice/lobby_residents.h"
 #include "localservice/member_book.h"
 #include "util/json/json_fwd.h"
@@ -53,9 +54,13 @@ public:
     // A teacher's places in `room` as its roster row shows them (定員, 空数; -1 for "―"),
     // none for a member who gives no lessons there.
     using PlacesLookup = std::function<std::optional<std::pair<qint64, qint64>>(qint64 memberId, qint64 room)>;
-    // The minutes of play that a member's lesson application paid for: a walk-in's chosen
-    // minutes, a reservation's booked ones; none when the application names none.
-    using LessonMinutes = std::function<std::optional<qint64>(qint64 memberId, const Json& lesson)>;
+    // What a member's lesson application to the teacher of `teacherUid` buys; none, with
+    // the refusal in `refusal`, when the lesson service does not take it.
+    using LessonPlanner = std::function<std::optional<LessonPlan>(qint64 memberId, const QString& teacherUid,
+                                                                  const Json& lesson, QString* refusal)>;
+    // A lesson's game is about to be made for its pupil; false when it cannot be (its
+    // place or its booking went meanwhile).
+    using LessonBegun = std::function<bool(const QString& gameId, qint64 memberId, const LessonPlan& plan)>;
     // How long an ended game stays in the games list (marked finished), on the program's clock.
     static constexpr qint64 kEndedListedMs = 60'000;
     // How long the scripted opponent takes to confirm an offer, on the program's clock.
@@ -71,7 +76,8 @@ public:
     void setGameIdBase(qint64 base) { _gameIdBase = base; }
     void setGameLookup(GameLookup lookup) { _gameLookup = std::move(lookup); }
     void setPlacesLookup(PlacesLookup lookup) { _placesLookup = std::move(lookup); }
-    void setLessonMinutes(LessonMinutes minutes) { _lessonMinutes = std::move(minutes); }
+    void setLessonPlanner(LessonPlanner planner) { _planLesson = std::move(planner); }
+    void setLessonBegun(LessonBegun begun) { _lessonBegun = std::move(begun); }
     // A member who seeks while nobody else in the room does is offered a game against
     // `seat`, which no connection stands for: the member plays black, and the opponent
     // confirms a second after the offer and again a second after every change. None ends
@@ -117,9 +123,12 @@ public:
     // where only one may be played); a resident of the room that is free to play is
     // offered through the scripted opponent, in its own name. Anyone else is refused with
     // an error.
-    // An application for a lesson (`lesson`, an object) makes the game a lesson with the
-    // challenged member, who plays white, as its teacher ("lesson_pro"), each side's main
-    // time the minutes the application paid for.
+    // An application for a lesson (`lesson`, an object) that the lesson service takes makes
+    // the game a lesson with the challenged member, who plays white, as its teacher
+    // ("lesson_pro"): the pupil's main time is the minutes paid for (the teacher's clock
+    // runs without a limit), the handicap and komi are the table's for the two ranks less
+    // the reduction the pupil's conditions ask for. Its offer can be adjusted in nothing
+    // but that reduction; a refused application is answered with an error.
     void challenge(quint64 peer, const QString& uid, const Json& conds, const Json* lesson = nullptr);
     // A seat the server keeps for an online member entered in an event of `room` (its own
     // room when none): "event_seat_ready" names the seat's game at once, and `seatInMs`
@@ -152,6 +161,13 @@ private:
     struct Presence;
     struct Offer;
     struct Game;
+    // A lesson an offer stands for: what its application bought and the two ranks that
+    // give its handicap.
+    struct Lesson {
+        LessonPlan plan;
+        qint64 pupilRank = 0;
+        qint64 teacherRank = 0;
+    };
 
     void _sendList(qint64 room);
     // A member's figures as its roster row, its offers and its games show them.
@@ -163,8 +179,14 @@ private:
     // Offers both sides a game (a side without a connection, `white` the scripted
     // opponent, hears nothing) and keeps the offer.
     Offer& _offer(quint64 black, const LobbySeat& blackSeat, quint64 white, const LobbySeat& whiteSeat, qint64 room,
-                  const Json& conds);
-    Offer& _offerScripted(quint64 member, const Json& conds, const LobbySeat& opponent);
+                  const Json& conds, const std::optional<Lesson>& lesson = std::nullopt);
+    Offer& _offerScripted(quint64 member, const Json& conds, const LobbySeat& opponent,
+                          const std::optional<Lesson>& lesson = std::nullopt);
+    // A change of a lesson's offer: the pupil's reduction, where the teacher accepts one;
+    // anything else is answered with the agreed terms.
+    void _adjustLesson(Offer& offer, quint64 peer, const Json& changes);
+    // The rank number a seat plays under.
+    qint64 _rankOf(const LobbySeat& seat) const;
     // Whether an online member takes a challenge now: not while away, nor while at a game
     // in a room where only one game may be played.
     static bool _takesChallenges(const Presence& member);
@@ -186,7 +208,8 @@ private:
     GameMaker _makeGame;
     GameLookup _gameLookup;
     PlacesLookup _placesLookup;
-    LessonMinutes _lessonMinutes;
+    LessonPlanner _planLesson;
+    LessonBegun _lessonBegun;
     FixedStart _fixStart;
     std::optional<LobbySeat> _scripted;
     ScriptedMatch _scriptedMatch;

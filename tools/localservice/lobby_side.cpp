@@ -382,9 +382,10 @@ Json LobbySide::_lessonExtend(quint64 peer, const Json& request) const
     const std::optional<QString> game = lobbyTextMember(request, "game");
     if (!member || !game || !_extendLesson)
         return LobbyAccounts::error("bad_request", QStringLiteral("延長する対局がありません。"));
-    if (const std::optional<QString> refusal = _extendLesson(*game, member->id))
+    qint64 amount = 0;
+    if (const std::optional<QString> refusal = _extendLesson(*game, member->id, &amount))
         return LobbyAccounts::error("bad_request", *refusal);
-    return LobbyAccounts::lessonExtend();
+    return LobbyAccounts::lessonExtend(amount);
 }
 
 bool LobbySide::sendTo(const QString& uid, const Json& message)

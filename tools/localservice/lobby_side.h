@@ -47,6 +47,8 @@ public:
     LobbyRecords& records() { return _records; }
     // Whether the member has a card registered on its account.
     bool cardRegistered(qint64 memberId) const { return _accounts.cardRegistered(memberId); }
+    // The members' accounts: their cards, the card pages handed out.
+    LobbyAccounts& accounts() { return _accounts; }
     // The types of the last messages received, oldest first (at most kReceivedKept).
     static constexpr int kReceivedKept = 1000;
     QStringList receivedTypes() const { return _received; }
@@ -59,11 +61,14 @@ public:
     void setGameLookup(LobbyRooms::GameLookup lookup) { _rooms.setGameLookup(std::move(lookup)); }
     // Which members give lessons in a room, and their places there.
     void setPlacesLookup(LobbyRooms::PlacesLookup lookup) { _rooms.setPlacesLookup(std::move(lookup)); }
-    // How many minutes a lesson application paid for.
-    void setLessonMinutes(LobbyRooms::LessonMinutes minutes) { _rooms.setLessonMinutes(std::move(minutes)); }
-    // Adds ten minutes to an online member's main time in a lesson it takes; answers the
-    // refusal, if any. Without it "lesson_extend" is refused.
-    using LessonExtender = std::function<std::optional<QString>(const QString& gameId, qint64 memberId)>;
+    // What a lesson application buys, and the lesson's place taken as its game is made.
+    void setLessonPlanner(LobbyRooms::LessonPlanner planner) { _rooms.setLessonPlanner(std::move(planner)); }
+    void setLessonBegun(LobbyRooms::LessonBegun begun) { _rooms.setLessonBegun(std::move(begun)); }
+    // Adds ten minutes to an online member's main time in a lesson it takes, and sets
+    // `amount` to their price; answers the refusal, if any. Without it "lesson_extend" is
+    // refused.
+    using LessonExtender =
+        std::function<std::optional<QString>(const QString& gameId, qint64 memberId, qint64* amount)>;
     void setLessonExtender(LessonExtender extend) { _extendLesson = std::move(extend); }
     // Pairs a member who seeks while nobody else in the room does with the service's own
     // player "練習相手"; `matched` learns of every game made so (its id and that player's

@@ -22,6 +22,7 @@ LocalService::LocalService(QObject* parent)
       _ai(_general, _members, _aiBook),
       _appTexts(_mail),
       _lobby(_faults, _members),
+      _cardPage(_general, _members, _lobby.accounts()),
       _game(_members),
       _seats(_general, _members, _game, _lobby),
       _relays(_general, _members, _game, _lobby),
@@ -47,6 +48,8 @@ LocalService::LocalService(QObject* parent)
     connect(&_game, &GameSide::ended, this, [this](const QString& gameId) {
         if (const GameTable* table = _game.table(gameId))
             _lobby.records().keep(LobbyRecords::endedOf(*table, Clock::current().now()));
+        // A lesson's booking is played.
+        _lessons.lessonEnded(gameId);
     });
     // A board's heartbeat is one of its game's calls.
     _mailApi.onGameBeat = [this](qint64 gameId, int colour) {
@@ -100,11 +103,23 @@ LocalService::LocalService(QObject* parent)
     _lessons.setCardCheck([this](qint64 memberId) { return _lobby.cardRegistered(memberId); });
     _lessons.standIn(_lobby.residents());
     _lobby.setPlacesLookup([this](qint64 memberId, qint64 room) { return _lessons.placesOf(memberId, room); });
-    // A lesson game lasts the minutes its application paid for.
-    _lobby.setLessonMinutes([this](qint64 memberId, const Json& lesson) { return _lessons.minutesOf(memberId, lesson); });
-    // ＋10分 of a lesson: ten minutes more on the pupil's clock.
-    _lobby.setLessonExtender(
-        [this](const QString& gameId, qint64 memberId) { return _game.extendLesson(gameId, memberId, 600); });
+    // A lesson game is what its application bought, from the lesson service: the
+    // teacher's uid in the lobby is its lesson user id.
+    _lobby.setLessonPlanner([this](qint64 memberId, const QString& teacherUid, const Json& lesson, QString* refusal) {
+        bool number = false;
+        const qint64 teacher = teacherUid.toLongLong(&number);
+        return _lessons.lessonPlan(memberId, number ? teacher : -1, lesson, refusal);
+    });
+    _lobby.setLessonBegun([this](const QString& gameId, qint64 memberId, const LessonPlan& plan) {
+        return _lessons.lessonBegun(gameId, memberId, plan);
+    });
+    // ＋10分 of a lesson: ten minutes more on the pupil's clock, charged to its booking.
+    _lobby.setLessonExtender([this](const QString& gameId, qint64 memberId, qint64* amount) -> std::optional<QString> {
+        if (std::optional<QString> refusal = _game.extendLesson(gameId, memberId, 600))
+            return refusal;
+        *amount = _lessons.lessonExtended(gameId).value_or(0);
+        return std::nullopt;
+    });
     // What the lobby lists of a game is what the game side holds of it.
     _lobby.setGameLookup([this](const QString& gameId) -> std::optional<LobbyRooms::GameFacts> {
         const GameTable* table = _game.table(gameId);
@@ -123,6 +138,7 @@ void LocalService::setGameIdBase(qint64 base)
 {
     _game.setIdBase(base);
     _lobby.setGameIdBase(base);
+    _lobby.residents().setGameIdBase(base);
     _mailGames.setIdBase(base);
 }
 

@@ -3,6 +3,7 @@
 #include "localservice/ai_api.h"
 #include "localservice/ai_book.h"
 #include "localservice/app_texts_api.h"
+#include "localservice/card_page.h"
 #include "localservice/community_api.h"
 #include "localservice/fault_script.h"
 #include "localservice/game_side.h"
@@ -59,7 +60,7 @@ public:
     QString studyUrl() const { return _study.url(); }
 
     // Game ids of this run begin above `base`: games the lobby pairs, games made for
-    // members and correspondence games. The service started by hand sets a base from its
+    // members, the residents' games and correspondence games. The service started by hand sets a base from its
     // start time, so that a member's client, which remembers the games it saved, never
     // meets an id of an earlier run; tests keep 0.
     void setGameIdBase(qint64 base);
@@ -105,6 +106,7 @@ private:
     AiApi _ai;
     AppTextsApi _appTexts;
     LobbySide _lobby;
+    CardPage _cardPage;
     GameSide _game;
     SeatDesk _seats;
     RelayDesk _relays;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -543,6 +544,8 @@ LocalAnswer MailGames::_endgame(Game& game, int colour, const Json& body)
     const EndgameTable::Outcome outcome = game.endgame.act(colour, action, body);
     if (outcome.refusal)
         return gamesRefused(409, *outcome.refusal);
+    if (outcome.captures)
+        std::tie(game.captures[1], game.captures[2]) = *outcome.captures;
     if (outcome.result && action == u"admit"_s) {
         // An approved proposal ends the game as both sides agreed.
         Json agreed = *outcome.result;

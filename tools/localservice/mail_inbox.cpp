@@ -355,6 +355,12 @@ LocalAnswer MailInbox::_restore(const LocalRequest& request)
     return MailApi::ok(Json::object());
 }
 
+QList<Json> MailInbox::inbox(const QString& user) const
+{
+    const auto it = _boxes.constFind(user);
+    return it == _boxes.constEnd() ? QList<Json>() : it->inbox;
+}
+
 LocalAnswer MailInbox::_send(const LocalRequest& request)
 {
     const Json body = request.json();

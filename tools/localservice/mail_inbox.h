@@ -59,6 +59,9 @@ public:
     void deliver(const QString& user, const QString& from, const QString& title, bool unread, bool personal);
     // Marks every mail of the box read.
     void readAll(const QString& user);
+    // The inbox of a member as it stands, newest first; mails to the office ("事務局")
+    // wait in the office's own.
+    QList<Json> inbox(const QString& user) const;
 
 private:
     struct Boxes {

@@ -1,5 +1,6 @@
 #include "localservice/match_terms.h"
 
+#include "engine/korvane_handicap.h"
 #include "localservice/local_ints.h"
 #include "util/json/json.h"
 #include "util/rooms/korvane_rooms.h"
@@ -76,6 +77,44 @@ void holdRoomTerms(Json& conds, qint64 room)
     conds.erase("think_time");
     conds.erase("think_number");
     conds.erase("nhk_byoyomi");
+}
+
+LessonHandicap lessonHandicap(qint64 pupilRank, qint64 teacherRank, int size, qint64 down)
+{
+    const int d = int(std::clamp<qint64>(teacherRank - pupilRank, 0, 35));
+    const int stones = korvane_handicap::stonesForRef(d, size);
+    LessonHandicap h;
+    h.downMax = stones >= 2 ? std::min(3, stones - 1) : 0;
+    h.down = int(std::clamp<qint64>(down, 0, h.downMax));
+    const int placed = stones - h.down;
+    h.handicap = placed >= 2 ? placed : 0;
+    h.komi = h.down > 0 ? 0.0 : korvane_handicap::komiInHandicapRef(d, size);
+    return h;
+}
+
+void holdLessonHandicap(Json& conds, qint64 pupilRank, qint64 teacherRank, qint64 down)
+{
+    if (!conds.is_object())
+        conds = Json::object();
+    const LessonHandicap h =
+        lessonHandicap(pupilRank, teacherRank, int(termsInt(conds, "size", 19, 2, 25)), down);
+    conds["lesson_pro"] = "white";
+    conds["handicap"] = h.handicap;
+    conds["komi"] = h.komi;
+    if (h.down > 0)
+        conds["handi_down"] = h.down;
+    else
+        conds.erase("handi_down");
+}
+
+void holdLessonTime(Json& conds, qint64 minutes)
+{
+    if (!conds.is_object())
+        conds = Json::object();
+    conds["time_method"] = "mochi";
+    conds["main_time"] = minutes * 60;
+    for (const char* nhkOnly : {"think_time", "think_number", "nhk_byoyomi"})
+        conds.erase(nhkOnly);
 }
 
 GameSetup setupOf(const Json& conds)

@@ -124,30 +124,31 @@ void ResidentGames::_list(qint64 room, const Json& entry, bool filled)
     }
     table->setStandingObservers(hostedWatchers(std::clamp<qint64>(hostedInt(entry, "observers", 0), 0, 500)));
 
-    // Seats for the players at the board; the others are away as the entry shows them.
-    std::optional<int> away;
+    // Seats for the players at the board; the others are away as the entry shows them: a
+    // player whose line is lost loses by it when the game server's allowance runs out, one
+    // who never came as long after the listing.
+    std::optional<int> absent;
     for (const int colour : {1, 2}) {
         const std::string side = colour == 1 ? "black" : "white";
         const Json* conn = kvjson::member(entry, (side + "_conn").c_str());
         const bool gone = hostedFlag(entry, side + "_left") || (conn && *conn == false);
-        if (hostedFlag(entry, side + "_not_arrived") || gone) {
-            if (gone) {
-                table->setPresent(colour, true);
-                table->setPresent(colour, false);
-            }
-            away = away.value_or(colour);
-            continue;
+        if (hostedFlag(entry, side + "_not_arrived")) {
+            absent = absent.value_or(colour);
+        } else if (gone) {
+            _games.setSeatPresent(id, colour, true);
+            _games.setSeatPresent(id, colour, false);
+        } else {
+            hosted.seats[std::size_t(colour - 1)] = std::make_unique<ScriptedSeat>(_games, id, colour);
         }
-        hosted.seats[std::size_t(colour - 1)] = std::make_unique<ScriptedSeat>(_games, id, colour);
     }
     if (hostedFlag(entry, "finished")) {
         table->act(table->turn(), Json{{"type", "resign"}});
         _ended(id, hosted);
         return;
     }
-    if (away)
+    if (absent)
         hosted.away = Clock::current().singleShot(kAwayLossMs, this,
-                                                  [this, id, colour = *away] { _games.loseByLine(id, colour); });
+                                                  [this, id, colour = *absent] { _games.loseByLine(id, colour); });
     hosted.endAt = table->moveCount() + 30 + hostedSpread(id) % 60;
     _drive(id, hosted);
 }

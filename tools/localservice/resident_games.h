@@ -1,5 +1,6 @@
 #pragma once
 
+#include "localservice/game_table.h"
 #include "localservice/scripted_seat.h"
 #include "util/async/clock.h"
 #include "util/json/json_fwd.h"
@@ -19,8 +20,9 @@ class LobbyResidents;
 // players and ranks, board, komi, handicap and time method (the figures of that method
 // by board size), its moves already played and its watchers standing by; two scripted
 // seats play it on, a move every kPaceMs on the program's clock, until one resigns some
-// thirty to ninety moves later. A player the entry shows as away is away on the game server too and loses
-// by the lost line after kAwayLossMs. An entry marked finished is a game that has just
+// thirty to ninety moves later. A player the entry shows as away is away on the game server too: one whose
+// line is lost loses by it when the game server's allowance for a lost line runs out, one who has not come
+// kAwayLossMs after the listing. An entry marked finished is a game that has just
 // ended. An ended game leaves the list once the lobby stops listing it (and the game
 // server, unless someone still watches it); the room gets a fresh game in place of one
 // that fillGames made. A game the game server already held
@@ -29,7 +31,7 @@ class ResidentGames : public QObject {
     Q_OBJECT
 public:
     static constexpr qint64 kPaceMs = 5000;
-    static constexpr qint64 kAwayLossMs = 300'000;
+    static constexpr qint64 kAwayLossMs = GameTable::kLineLossSec * 1000LL;
 
     ResidentGames(GameSide& games, LobbyResidents& residents, QObject* parent = nullptr);
     ~ResidentGames() override;

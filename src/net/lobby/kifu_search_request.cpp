@@ -1,14 +1,10 @@
 #include "net/lobby/kifu_search_request.h"
 
 #include "engine/review_275.h"
-#include "messages/search_msg.h"
 #include "util/ai/ai_logic_320.h"
 #include "util/json/json.h"
 #include "util/record/kifu_event_322.h"
 #include "util/rooms/korvane_rooms.h"
-
-#include <QDate>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <limits>
@@ -45,42 +41,12 @@ QString kindLabel(const QString& kind)
     return kind;
 }
 
-std::optional<QString> searchDate(const QString& typed)
-{
-    // Full-width digits, slashes, hyphens and stops become their plain forms.
-    const QString text = typed.normalized(QString::NormalizationForm_KC).trimmed();
-    if (text.isEmpty())
-        return QString();
-    static const QRegularExpression separated(
-        uR"(^([0-9]{4})\s*[-/.年]\s*([0-9]{1,2})\s*[-/.月]\s*([0-9]{1,2})\s*日?$)"_s);
-    static const QRegularExpression joined(uR"(^([0-9]{4})([0-9]{2})([0-9]{2})$)"_s);
-    QRegularExpressionMatch m = separated.match(text);
-    if (!m.hasMatch())
-        m = joined.match(text);
-    if (!m.hasMatch())
-        return std::nullopt;
-    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    if (!date.isValid())
-        return std::nullopt;
-    return date.toString(u"yyyy-MM-dd"_s);
-}
-
-std::optional<QString> searchDateProblem(const SearchForm& form)
-{
-    if (!searchDate(form.start))
-        return SearchMsg::dateUnread(true);
-    if (!searchDate(form.end))
-        return SearchMsg::dateUnread(false);
-    return std::nullopt;
-}
-
 lobby_client::KifuSearchParams searchParams(const SearchForm& form, const QString& memberType, const QString& token,
                                             bool mailMember)
 {
     lobby_client::KifuSearchParams p;
-    // A date that does not read goes as typed; the screen stops it before (searchDateProblem).
-    p.start = searchDate(form.start).value_or(form.start.trimmed());
-    p.end = searchDate(form.end).value_or(form.end.trimmed());
+    p.start = form.start.trimmed();
+    p.end = form.end.trimmed();
     p.name1 = form.name1.trimmed();
     p.name2 = form.name2.trimmed();
     if (form.kinds.size() < allKinds().size())

@@ -33,17 +33,9 @@ struct SearchForm {
     std::optional<RankRung> lower;
 };
 
-// A date as members type it, in the one form the search takes (YYYY-MM-DD): 2026-12-01,
-// 2026-12-1, 2026/12/1, 2026.12.01, 2026年12月1日 or 20261201, in full-width characters
-// too. An empty text stays empty; none when the text is not a day of the calendar.
-std::optional<QString> searchDate(const QString& typed);
-// The error line when a date of the form does not read (the start's first); none when
-// both read or are empty.
-std::optional<QString> searchDateProblem(const SearchForm& form);
-
-// The search's values: dates in the search's form and names trimmed, each sent when not
-// empty, the kinds only when fewer than all three, the band only with both ranks (upper
-// first, as chosen), the mail scope only for a mail member.
+// The search's values: dates and names trimmed and sent when not empty, the kinds only
+// when fewer than all three, the band only with both ranks (upper first, as chosen), the
+// mail scope only for a mail member.
 lobby_client::KifuSearchParams searchParams(const SearchForm& form, const QString& memberType, const QString& token,
                                             bool mailMember);
 

@@ -20,6 +20,8 @@ namespace {
 constexpr quint32 kEgRed = 0xFFD32F2F;
 constexpr quint32 kEgGreen = 0xFF006400;
 constexpr quint32 kEgBlue = 0xFF1565C0;
+const QString kEgConfirmedNotice =
+    u"終局案を確定しました。[終了]で送信箱の「未送信」の行に入り、[送信]ボタンで相手方に送られます。"_s;
 
 // A figure the server sent is used only when it covers the board exactly.
 bool egFigureFits(const QList<int>& figure, int size)
@@ -194,7 +196,7 @@ Pending<std::monostate> MailGameScreenState::_egAct(const QString& action, std::
         return Pending<std::monostate>::resolved({});
     Promise<std::monostate> done;
     _args.client->endgame(_args.gameId, action, _args.colour, x, y, own)
-        .onDone(this, [this, done](const Outcome<MailPlayResult>& sent) {
+        .onDone(this, [this, done, action](const Outcome<MailPlayResult>& sent) {
             if (!sent.ok() && sent.failure().kind != Failure::Kind::mailApi) {
                 if (shown()) {
                     _d.message = net_error_text_322::kvPrefixed(u"通信に失敗しました："_s, sent.failure());
@@ -208,11 +210,11 @@ Pending<std::monostate> MailGameScreenState::_egAct(const QString& action, std::
                 _repaint();
             }
             const bool refused = !sent.ok();
-            _refresh().onDone(this, [this, done, refused](const Outcome<bool>&) {
-                // A confirmed proposal that waits to be sent is told by the endgame lines'
-                // sending note alone: a notice beside it would say the same twice.
+            _refresh().onDone(this, [this, done, action, refused](const Outcome<bool>&) {
                 if (shown() && !refused) {
                     _d.message.clear();
+                    if (action == u"confirm"_s && _negotiating() && _d.snapshot->egMailPending == _args.colour)
+                        _d.notice = kEgConfirmedNotice;
                     _repaint();
                 }
                 done.resolve({});

@@ -7,8 +7,6 @@
 
 #include <QRegularExpression>
 
-#include <algorithm>
-
 #include <cmath>
 
 namespace mail_room_screen {
@@ -323,42 +321,6 @@ QString formatMailDate(const QString& text)
 bool mailListNeedsHScroll348(qreal width)
 {
     return std::isfinite(width) && width < kMailListMinWidth;
-}
-
-QList<int> mailListFitWidths(const QList<int>& widths, const QList<int>& floors, int available)
-{
-    if (widths.isEmpty() || floors.size() != widths.size())
-        return widths;
-    const qsizetype last = widths.size() - 1;
-    int natural = 0;
-    int least = 0;
-    for (qsizetype i = 0; i < last; ++i) {
-        natural += widths[i];
-        least += std::min(floors[i], widths[i]);
-    }
-    QList<int> out = widths;
-    if (available >= natural + widths[last]) {
-        out[last] = available - natural;
-        return out;
-    }
-    if (available <= least + widths[last]) {
-        for (qsizetype i = 0; i < last; ++i)
-            out[i] = std::min(floors[i], widths[i]);
-        out[last] = widths[last];
-        return out;
-    }
-    // Share the shortfall by what each column has above its floor, rounded up, so that
-    // the last column keeps at least its least width.
-    const int give = natural + widths[last] - available;
-    const int spare = natural - least;
-    int used = 0;
-    for (qsizetype i = 0; i < last; ++i) {
-        const int above = widths[i] - std::min(floors[i], widths[i]);
-        out[i] = widths[i] - int((qint64(give) * above + spare - 1) / spare);
-        used += out[i];
-    }
-    out[last] = available - used;
-    return out;
 }
 
 int unprocessedKifuCount(const QList<MailMessage>& messages)

@@ -100,14 +100,6 @@ QString formatMailDate(const QString& text);
 // The list is laid out at its least width and scrolls sideways below it.
 inline constexpr int kMailListMinWidth = 680;
 bool mailListNeedsHScroll348(qreal width);
-// The widths the list's columns are drawn at in `available` pixels. `widths` are the
-// columns' own widths with, last, the least width of the filling column; `floors` the
-// narrowest each may become (the same count). While everything fits the columns keep
-// their widths and the last takes the rest; narrower, the columns give up width toward
-// their floors, each in proportion to what it has above its floor, so that the last
-// keeps its least width in sight; below the floors' sum, the floors (and the list
-// scrolls sideways). The answer's sum is `available`, or more when it scrolls.
-QList<int> mailListFitWidths(const QList<int>& widths, const QList<int>& floors, int available);
 
 // Unread messages that carry a record; for a tab, those of the kind or of no kind.
 int unprocessedKifuCount(const QList<MailMessage>& messages);

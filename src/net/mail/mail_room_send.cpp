@@ -15,8 +15,6 @@ using net_error_text_322::netErrorText;
 
 namespace {
 
-const QString kMailOffice = u"事務局"_s;
-
 QString keptBackText()
 {
     return u"送れなかった便は、送信待ちに残しました。しばらくしてから、もう一度［送信］してください。"_s;
@@ -43,6 +41,17 @@ int refusalStatus(const Failure& failure)
 QString refusedLine(const MailQueueValue& item, const Failure& failure)
 {
     return queueItemLabel(item) + u" は送信できませんでした（"_s + netErrorText(failure) + u"）"_s;
+}
+
+// A row that may have arrived: the member checks and decides, the program never sends it
+// twice unasked.
+QString unsureLine(const MailQueueValue& row)
+{
+    const QString where = std::holds_alternative<MailDraft>(row)
+                              ? u"届いていることもありますので、送信箱をお確かめください。"_s
+                              : u"届いていることもありますので、対局の盤面をお確かめください。"_s;
+    return queueItemLabel(row) + u" は、送信できたかどうか確かめられませんでした。"_s + where
+           + u"送信待ちに残してありますので、もう一度送るときは［送信］を押してください。"_s;
 }
 
 Pending<std::monostate> mailSentDone(QObject* context, const Pending<MailMessage>& sent)
@@ -79,8 +88,7 @@ Pending<std::optional<MailSendReport>> MailRoomState::_sendQueued()
         return Pending<std::optional<MailSendReport>>::resolved(std::nullopt);
     _sending = true;
     _status.clear();
-    // Rows taken back or dropped meanwhile are no longer followed.
-    _unanswered.removeIf([this](const MailQueueItem& row) { return !_queue.contains(row); });
+    _pruneUnanswered();
     auto run = std::make_shared<SendRun>();
     run->attach = takeAttachables(_queue);
     run->total = _queue.size() + run->attach.count();
@@ -108,38 +116,71 @@ void MailRoomState::_sendNext(const std::shared_ptr<SendRun>& run)
 
     if (const auto* move = std::get_if<MailMoveDraft>(head.get())) {
         const MailMoveDraft d = *move;
-        if (!_unanswered.contains(head))
-            return _sendDraft(run, head, d);
-        // Its last request went unanswered: sent again only when the game does not hold it.
-        _client->snapshot(d.gameId, d.color).onDone(this, [this, run, head, d](const Outcome<MailSnapshot>& state) {
+        const std::optional<qint64> remembered = _unansweredMoves(*head);
+        // An endgame row needs no count: its proposal waits or it does not.
+        if (d.endgame && !remembered)
+            return _sendDraft(run, head, d, -1);
+        // The game's state first: a move or pass goes out with the count it was made at, so
+        // that a request left without an answer can be found in the record later; a row
+        // whose last request went unanswered is sent again only when the game does not
+        // hold it.
+        _client->snapshot(d.gameId, d.color).onDone(this, [this, run, head, d, remembered](const Outcome<MailSnapshot>& state) {
             if (!state.ok() && !refusedOnly(state.failure()))
                 return _sendStopped(run, state.failure());
-            if (!state.ok() || !draftStandsIn(d, state.value()))
-                return _sendDraft(run, head, d);
+            const qint64 moves = state.ok() ? state.value().moves : -1;
+            if (!remembered)
+                return _sendDraft(run, head, d, moves);
+            const MailRowFate fate = state.ok() ? draftStandsIn(d, *remembered, state.value()) : MailRowFate::unknown;
+            if (fate == MailRowFate::notTaken)
+                return _sendDraft(run, head, d, moves);
+            if (fate == MailRowFate::unknown) {
+                if (!_holdUnsure(run, head))
+                    return _sendDraft(run, head, d, moves);
+                // Its mails stay with it, to go with the row when it goes.
+                const MailSendQueue mails = run->attach.take(d.gameId);
+                run->kept += mails;
+                _queue.removeOne(head);
+                for (qsizetype i = 0; i <= mails.size(); ++i)
+                    _sendStep(run);
+                return _sendNext(run);
+            }
             const MailSnapshot& s = state.value();
             if (!d.endgame && s.status == u"playing"_s && s.turn == d.color)
                 run->report.answered << d.gameId;
             else if (d.pass && s.status == u"negotiation"_s)
                 run->report.negotiation << d.gameId;
-            _draftDone(run, head, d, Outcome<std::monostate>::success({}));
+            _draftDone(run, head, d, -1, Outcome<std::monostate>::success({}));
         });
         return;
     }
 
     const MailDraft mail = std::get<MailDraft>(*head);
+    if (_holdUnsure(run, head)) {
+        _queue.removeOne(head);
+        _sendStep(run);
+        return _sendNext(run);
+    }
+    // A mail to the office goes to the office, whatever game it names.
+    const bool office = mail.to == mailOffice();
     const Pending<std::monostate> sent =
-        mail.gameId >= 1 ? _sendGameMessage(mail)
-                         : mailSentDone(this, _client->sendMessage(mail.body, _me, std::nullopt, mail.title, mail.to));
-    sent.onDone(this, [this, run, head, mail](const Outcome<std::monostate>& o) {
-        if (!o.ok() && !refusedOnly(o.failure()))
+        mail.gameId >= 1 && !office
+            ? _sendGameMessage(mail)
+            : mailSentDone(this, _client->sendMessage(office ? officeMailBody(mail) : mail.body, _me, std::nullopt,
+                                                      mail.title, mail.to));
+    sent.onDone(this, [this, run, head, mail, office](const Outcome<std::monostate>& o) {
+        if (!o.ok() && !refusedOnly(o.failure())) {
+            _rememberUnanswered(*head, -1);
+            _tellUnsure(run, *head);
             return _sendStopped(run, o.failure());
-        if (o.ok() && mail.gameId < 1 && mail.to == kMailOffice)
+        }
+        _answered(*head);
+        if (o.ok() && office)
             run->report.messages << u"事務局へお送りしました（"_s + server_addresses::supportMail()
                                         + u" へメールで届きます）。"_s;
         if (!o.ok()) {
             run->report.messages << refusedLine(*head, o.failure());
             const int status = refusalStatus(o.failure());
-            if (mail.to == kMailOffice && (status == 429 || status == 503)) {
+            if (office && (status == 429 || status == 503)) {
                 run->kept << head;
                 run->report.messages << officeKeptBackText();
             } else if (status == 409 || status == 429) {
@@ -154,7 +195,8 @@ void MailRoomState::_sendNext(const std::shared_ptr<SendRun>& run)
     });
 }
 
-void MailRoomState::_sendDraft(const std::shared_ptr<SendRun>& run, const MailQueueItem& head, const MailMoveDraft& d)
+void MailRoomState::_sendDraft(const std::shared_ptr<SendRun>& run, const MailQueueItem& head, const MailMoveDraft& d,
+                               qint64 moves)
 {
     Pending<std::monostate> sent;
     if (d.endgame) {
@@ -176,18 +218,17 @@ void MailRoomState::_sendDraft(const std::shared_ptr<SendRun>& run, const MailQu
             return std::monostate{};
         });
     }
-    sent.onDone(this, [this, run, head, d](const Outcome<std::monostate>& o) { _draftDone(run, head, d, o); });
+    sent.onDone(this, [this, run, head, d, moves](const Outcome<std::monostate>& o) { _draftDone(run, head, d, moves, o); });
 }
 
 void MailRoomState::_draftDone(const std::shared_ptr<SendRun>& run, const MailQueueItem& head, const MailMoveDraft& d,
-                               const Outcome<std::monostate>& o)
+                               qint64 moves, const Outcome<std::monostate>& o)
 {
     if (!o.ok() && !refusedOnly(o.failure())) {
-        if (!_unanswered.contains(head))
-            _unanswered << head;
+        _rememberUnanswered(*head, moves);
         return _sendStopped(run, o.failure());
     }
-    _unanswered.removeOne(head);
+    _answered(*head);
     // Accepted or refused, the row leaves now, before its mails go out, so a failure while
     // they go never sends it twice. A refused row's mails wait for the end of the run.
     if (!o.ok())
@@ -205,14 +246,21 @@ void MailRoomState::_sendAttached(const std::shared_ptr<SendRun>& run, qint64 ga
     if (mails.isEmpty())
         return next();
     const MailQueueItem head = mails.takeFirst();
+    if (_holdUnsure(run, head)) {
+        _sendStep(run);
+        return _sendAttached(run, gameId, colour, std::move(mails), std::move(next));
+    }
     const MailDraft& mail = std::get<MailDraft>(*head);
     _client->attachMessage(gameId, colour, mail.body, mail.title)
         .onDone(this, [this, run, gameId, colour, head, mails, next](const Outcome<std::monostate>& o) mutable {
             if (!o.ok() && !refusedOnly(o.failure())) {
+                _rememberUnanswered(*head, -1);
+                _tellUnsure(run, *head);
                 mails.prepend(head);
                 run->attach.mails.insert(gameId, mails);
                 return _sendStopped(run, o.failure());
             }
+            _answered(*head);
             if (!o.ok())
                 run->attachedRefused(head, o.failure());
             _sendStep(run);
@@ -227,11 +275,18 @@ void MailRoomState::_sendLeftovers(const std::shared_ptr<SendRun>& run)
         if (it == run->attach.mails.end() || it->isEmpty())
             continue;
         const MailQueueItem head = it->takeFirst();
+        if (_holdUnsure(run, head)) {
+            _sendStep(run);
+            return _sendLeftovers(run);
+        }
         _sendGameMessage(std::get<MailDraft>(*head)).onDone(this, [this, run, game, head](const Outcome<std::monostate>& o) {
             if (!o.ok() && !refusedOnly(o.failure())) {
+                _rememberUnanswered(*head, -1);
+                _tellUnsure(run, *head);
                 run->attach.mails[game].prepend(head);
                 return _sendStopped(run, o.failure());
             }
+            _answered(*head);
             if (!o.ok())
                 run->attachedRefused(head, o.failure());
             _sendStep(run);
@@ -263,6 +318,21 @@ void MailRoomState::_sendEnded(const std::shared_ptr<SendRun>& run)
             run->done.resolve(run->report);
         });
     });
+}
+
+void MailRoomState::_tellUnsure(const std::shared_ptr<SendRun>& run, const MailQueueValue& row)
+{
+    _unansweredTold.insert(mailRowFingerprint(row));
+    run->report.messages << unsureLine(row);
+}
+
+bool MailRoomState::_holdUnsure(const std::shared_ptr<SendRun>& run, const MailQueueItem& row)
+{
+    if (!_unansweredMoves(*row) || _unansweredTold.contains(mailRowFingerprint(*row)))
+        return false;
+    _tellUnsure(run, *row);
+    run->kept << row;
+    return true;
 }
 
 Pending<std::monostate> MailRoomState::_sendGameMessage(const MailDraft& mail)

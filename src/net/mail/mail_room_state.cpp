@@ -50,7 +50,8 @@ struct MailRoomState::RefreshAnswers {
 
 MailRoomState::MailRoomState(MailAnticipationClient* client, const QString& memberName, const QString& entryRoom,
                              const QStringList& allowedKinds, QObject* parent)
-    : QObject(parent), _client(client), _me(memberName), _entryRoom(entryRoom), _allowed(allowedKinds)
+    : QObject(parent), _client(client), _me(memberName), _entryRoom(entryRoom), _allowed(allowedKinds),
+      _unanswered(mail_unanswered_store::load(memberName))
 {
 }
 

@@ -6,11 +6,13 @@
 #include "util/async/clock.h"
 #include "util/async/pending.h"
 #include "util/json/json_fwd.h"
+#include "util/store/mail_unanswered_store.h"
 
 #include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -180,15 +182,31 @@ private:
 
     struct SendRun;
     void _sendNext(const std::shared_ptr<SendRun>& run);
-    void _sendDraft(const std::shared_ptr<SendRun>& run, const MailQueueItem& head, const MailMoveDraft& draft);
+    // `moves` is the game's move count read just before, remembered if no answer comes.
+    void _sendDraft(const std::shared_ptr<SendRun>& run, const MailQueueItem& head, const MailMoveDraft& draft,
+                    qint64 moves);
     void _draftDone(const std::shared_ptr<SendRun>& run, const MailQueueItem& head, const MailMoveDraft& draft,
-                    const Outcome<std::monostate>& sent);
+                    qint64 moves, const Outcome<std::monostate>& sent);
     void _sendAttached(const std::shared_ptr<SendRun>& run, qint64 gameId, int colour, MailSendQueue mails,
                        std::function<void()> next);
     void _sendLeftovers(const std::shared_ptr<SendRun>& run);
     void _sendStep(const std::shared_ptr<SendRun>& run);
     void _sendStopped(const std::shared_ptr<SendRun>& run, const Failure& failure);
     void _sendEnded(const std::shared_ptr<SendRun>& run);
+
+    // The rows without an answer (mail_room_unanswered.cpp). The move count remembered
+    // for a row; none when its last request was answered.
+    std::optional<qint64> _unansweredMoves(const MailQueueValue& row) const;
+    void _rememberUnanswered(const MailQueueValue& row, qint64 moves);
+    // The row's request was answered (taken or refused), or the row found standing.
+    void _answered(const MailQueueValue& row);
+    // Rows no longer queued are no longer followed.
+    void _pruneUnanswered();
+    // Tells the member of a row that cannot be known to have arrived, once in this room;
+    // the next run sends it.
+    void _tellUnsure(const std::shared_ptr<SendRun>& run, const MailQueueValue& row);
+    // A remembered row the member has not been told of: told now and kept back unsent.
+    bool _holdUnsure(const std::shared_ptr<SendRun>& run, const MailQueueItem& row);
 
     // The queue document as the ordered writer writes it, in its two parts: the rows'
     // text is kept while the rows stay the same, so a keystroke writes only the compose
@@ -200,9 +218,13 @@ private:
     QueueText _queueText();
 
     bool _mounted = true;
-    // Rows whose last request ended without a readable answer: the server may hold them
-    // already, so the next run reads the game's state before sending them again.
-    MailSendQueue _unanswered;
+    // Rows whose last request ended without a readable answer, with the game's move count
+    // when it went out: the server may hold them already, so a run reads the game's state,
+    // or asks the member, before sending them again. Kept in the local store as well, so
+    // that leaving the room or a restart does not lose them.
+    QList<mail_unanswered_store::Row> _unanswered;
+    // Of those, the ones the member was told of in this room: the next run sends them.
+    QSet<QString> _unansweredTold;
     QString _cutNotice;  // the word on boxes shown in part, as last told
     Timer _refreshTimer;
     Timer _saveTimer;

@@ -6,6 +6,8 @@
 #include "net/mail/mail_snapshot.h"
 #include "util/json/json.h"
 
+#include <QCryptographicHash>
+
 using namespace Qt::StringLiterals;
 
 namespace mail_room_screen {
@@ -87,7 +89,20 @@ QSet<qint64> queuedMoveGids(const MailSendQueue& queue)
 bool attachToKifuMail(const MailQueueValue& item, const QSet<qint64>& moveGids)
 {
     const auto* mail = std::get_if<MailDraft>(&item);
-    return mail && mail->gameId >= 1 && moveGids.contains(mail->gameId);
+    return mail && mail->gameId >= 1 && mail->to != mailOffice() && moveGids.contains(mail->gameId);
+}
+
+QString mailOffice()
+{
+    return u"事務局"_s;
+}
+
+QString officeMailBody(const MailDraft& mail)
+{
+    if (mail.gameId < 1)
+        return mail.body;
+    const QString about = u"対局#"_s + QString::number(mail.gameId) + u" について"_s;
+    return mail.body.isEmpty() ? about : about + u"\n\n"_s + mail.body;
 }
 
 qsizetype MailAttachables::count() const
@@ -162,21 +177,39 @@ std::optional<int> mailMySeatOf(const MailGameSeat& seat, const QString& me)
 
 namespace mail_room_screen {
 
-bool draftStandsIn(const MailMoveDraft& draft, const MailSnapshot& state)
+MailRowFate draftStandsIn(const MailMoveDraft& draft, qint64 movesAtRequest, const MailSnapshot& state)
 {
     if (draft.endgame)
-        return state.egMailPending != draft.color;
-    if (state.status == u"negotiation"_s)
-        return true;
-    if (state.status == u"playing"_s && (state.turn == 1 || state.turn == 2) && state.turn != draft.color)
-        return true;
-    // The opponent's line may have answered at once and given the turn back: the stone
-    // then stands where the point was empty when the row was made.
-    const qsizetype size = state.size;
-    if (draft.pass || draft.x < 0 || draft.y < 0 || draft.x >= size || draft.y >= size
-        || state.board.size() != size * size)
-        return false;
-    return state.board.at(draft.x + size * draft.y) != 0;
+        return state.egMailPending != draft.color ? MailRowFate::stands : MailRowFate::notTaken;
+    if (state.status == u"negotiation"_s || state.status == u"finished"_s)
+        return MailRowFate::stands;
+    if (state.status != u"playing"_s || movesAtRequest < 0)
+        return MailRowFate::unknown;
+    // The row was sent on the member's turn and nothing else of the member's can move this
+    // game while it is queued, so the record's entry at that number is the row's if any.
+    if (movesAtRequest < state.history.size())
+        return state.history.at(movesAtRequest).color == draft.color ? MailRowFate::stands : MailRowFate::unknown;
+    // Moved on, but the state carries no record that says by whom.
+    if (state.moves > movesAtRequest)
+        return MailRowFate::unknown;
+    return MailRowFate::notTaken;
+}
+
+QString mailRowFingerprint(const MailQueueValue& item)
+{
+    Json key = Json::object();
+    if (const auto* move = std::get_if<MailMoveDraft>(&item)) {
+        key["kind"] = kvjson::fromQString(move->kind());
+        key["game_id"] = move->gameId;
+        key["color"] = move->color;
+        if (!move->endgame && !move->pass) {
+            key["x"] = move->x;
+            key["y"] = move->y;
+        }
+    } else {
+        key = draftToJson(item);
+    }
+    return QString::fromLatin1(QCryptographicHash::hash(kvjson::dumpBytes(key), QCryptographicHash::Sha256).toHex());
 }
 
 }  // namespace mail_room_screen

@@ -31,8 +31,15 @@ QStringList composeNoteLines(const QString& recipient, qint64 gameId);
 
 // Games with a move, pass or endgame row in the queue.
 QSet<qint64> queuedMoveGids(const MailSendQueue& queue);
-// A mail about one of those games: it travels attached to its game's row.
+// A mail about one of those games: it travels attached to its game's row. A mail to the
+// office never does: the opponent would read it.
 bool attachToKifuMail(const MailQueueValue& item, const QSet<qint64>& moveGids);
+
+// The office's name as a recipient.
+QString mailOffice();
+// The body of a mail to the office about a game: the game's number first, so that the
+// office knows which game is meant.
+QString officeMailBody(const MailDraft& mail);
 
 // The mails taken out of the queue to go attached: per game in queue order, the games in
 // the order they first occur.
@@ -58,11 +65,20 @@ struct MailSnapshot;
 
 namespace mail_room_screen {
 
-// Whether the game's state already holds a queued move, pass or endgame row whose request
-// went unanswered. The row was made on the member's turn (an endgame row while the
-// proposal waited), and nothing but the row itself moves the game on from there: the turn
-// passed to the opponent, play stopped, the point taken, or the proposal no longer waiting.
-bool draftStandsIn(const MailMoveDraft& draft, const MailSnapshot& state);
+// What a game's state says of a queued move, pass or endgame row whose request ended
+// without a readable answer, `movesAtRequest` being the game's move count when that
+// request went out (-1 when unknown). A move or pass stands when the record holds a move
+// or pass of the member's colour at that number, or when play has stopped or ended; it was
+// not taken while the game has not moved past that count. An endgame row stands once its
+// proposal no longer waits. Anything else cannot be told from the state.
+enum class MailRowFate { stands, notTaken, unknown };
+MailRowFate draftStandsIn(const MailMoveDraft& draft, qint64 movesAtRequest, const MailSnapshot& state);
+
+// What makes two rows the same action, as a fingerprint for the list of rows without an
+// answer: a move's game, colour, kind and point (not its lines or seconds, which the
+// board may remake), an endgame row's game and colour, a mail's whole content. Hashed, so
+// that no mail text goes into the local store.
+QString mailRowFingerprint(const MailQueueValue& item);
 
 // The member's colour in a game: the reader's colour when the reply names one (none unless
 // 1 or 2), else the last colour the names list the member under.

@@ -188,10 +188,10 @@ void showPostResult(QWidget* context, const KvCommunityPostResult& result, const
     }
     const std::optional<QUrl> page =
         result.url && !result.url->isEmpty() ? communityPostUrl(apiBase, *result.url) : std::nullopt;
-    KvSnackAction open;
     if (page)
-        open = {QStringLiteral("コミュニティで見る"), [page = *page] { gOpenUrl(page); }};
-    kvShowSnack(context, result.message, kPostNoticeMs, std::move(open));
+        kvShowSnack(context, result.message, 0, {QStringLiteral("コミュニティで見る"), [page = *page] { gOpenUrl(page); }});
+    else
+        kvShowSnack(context, result.message, kPostNoticeMs);
 }
 
 std::optional<QUrl> communityPostUrl(const QString& apiBase, const QString& path)

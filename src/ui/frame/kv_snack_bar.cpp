@@ -1,7 +1,6 @@
 #include "ui/frame/kv_snack_bar.h"
 
 #include "ui/frame/kv_navigator.h"
-#include "ui/frame/kv_page.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,10 +59,9 @@ KvSnackBar::KvSnackBar(QWidget* parent) : QWidget(parent)
     row->addWidget(_close);
 }
 
-void KvSnackBar::enqueue(const QString& text, qint64 durationMs, KvSnackAction action, KvPage* page)
+void KvSnackBar::enqueue(const QString& text, qint64 durationMs, KvSnackAction action)
 {
-    _queue.push_back(
-        {text, durationMs > 0 ? durationMs : kvSnackDefaultMs, std::move(action), page != nullptr, QPointer<KvPage>(page)});
+    _queue.push_back({text, qMax<qint64>(0, durationMs), std::move(action)});
     if (!_showing)
         showNext();
 }
@@ -86,9 +84,6 @@ void KvSnackBar::dismissCurrent()
 
 void KvSnackBar::showNext()
 {
-    // Notices of a page that is no longer on top answer nothing the member sees now.
-    while (!_queue.empty() && _queue.front().forPage && !(_queue.front().page && _queue.front().page->isCurrent()))
-        _queue.pop_front();
     if (_queue.empty())
         return;
     Notice notice = std::move(_queue.front());
@@ -98,8 +93,9 @@ void KvSnackBar::showNext()
     _action->setText(notice.action.text);
     _action->setVisible(!notice.action.text.isEmpty());
     _run = std::move(notice.action.run);
-    _close->setVisible(!notice.action.text.isEmpty());
-    _timer = Clock::current().singleShot(notice.durationMs, this, [this] { dismissCurrent(); });
+    _close->setVisible(notice.durationMs == 0);
+    if (notice.durationMs > 0)
+        _timer = Clock::current().singleShot(notice.durationMs, this, [this] { dismissCurrent(); });
     place();
     // Shown where the navigator stacked it: above the pages, under any dialog's barrier.
     show();
@@ -130,8 +126,6 @@ bool kvShowSnack(QWidget* context, const QString& text, qint64 durationMs, KvSna
     KvNavigator* navigator = KvNavigator::of(context);
     if (!navigator)
         return false;
-    KvPage* page = KvPage::of(context);
-    navigator->snackBar()->enqueue(text, durationMs, std::move(action),
-                                   page && page == navigator->currentPage() ? page : nullptr);
+    navigator->snackBar()->enqueue(text, durationMs, std::move(action));
     return true;
 }

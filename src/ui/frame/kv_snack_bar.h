@@ -2,14 +2,12 @@
 
 #include "util/async/clock.h"
 
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <deque>
 #include <functional>
 
-class KvPage;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -23,18 +21,15 @@ struct KvSnackAction {
 inline constexpr qint64 kvSnackDefaultMs = 4000;
 
 // The passing notices of one navigator: a bar at the bottom of the window, one notice at
-// a time, each for its duration, in the order posted. Every notice passes, so none holds
-// back those behind it; one with an action can also be closed. A notice that answers a
-// page waits in the queue only while that page is the one shown: when its turn comes on
-// another page, it is dropped rather than shown where it answers nothing.
+// a time, each for its duration, in the order posted.
 class KvSnackBar : public QWidget {
     Q_OBJECT
 public:
     explicit KvSnackBar(QWidget* parent);
 
-    // Queues a notice for `durationMs` (the default duration when not above 0); `page`,
-    // when given, is the page it answers.
-    void enqueue(const QString& text, qint64 durationMs, KvSnackAction action = {}, KvPage* page = nullptr);
+    // Queues a notice; a duration of 0 keeps it until the member closes it or uses its
+    // action.
+    void enqueue(const QString& text, qint64 durationMs, KvSnackAction action = {});
     // The notice shown now; empty when none is.
     QString currentText() const;
     // Takes the current notice away; the next one follows.
@@ -50,8 +45,6 @@ private:
         QString text;
         qint64 durationMs;
         KvSnackAction action;
-        bool forPage = false;
-        QPointer<KvPage> page;
     };
     void showNext();
 
@@ -65,7 +58,6 @@ private:
 };
 
 // Shows a passing notice on the navigator of `context`; false, showing nothing, when the
-// context's page is no longer shown or there is no navigator. A notice posted from the page
-// on top answers that page: it shows only while that page is on top.
+// context's page is no longer shown or there is no navigator.
 bool kvShowSnack(QWidget* context, const QString& text, qint64 durationMs = kvSnackDefaultMs,
                  KvSnackAction action = {});

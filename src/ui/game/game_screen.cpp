@@ -47,38 +47,6 @@ QLabel* practiceText(const QString& text, qreal points, bool bold = false, std::
     return label;
 }
 
-// The message line: as high as the board's longest message needs at its width, whatever
-// it shows, so a message that comes, changes or goes moves nothing on the page.
-class PracticeMessageLine : public QLabel {
-public:
-    PracticeMessageLine()
-    {
-        setTextFormat(Qt::PlainText);
-        setWordWrap(true);
-        QFont font = this->font();
-        font.setPointSizeF(12);
-        font.setBold(true);
-        setFont(font);
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::WindowText, kPracticeRed);
-        setPalette(palette);
-        setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-    }
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override
-    {
-        const QRect room = QFontMetrics(font()).boundingRect(QRect(0, 0, std::max(1, width), 100000),
-                                                             Qt::TextWordWrap, PracticeBoard::longestMessage());
-        return std::max(QLabel::heightForWidth(width), room.height());
-    }
-    QSize sizeHint() const override { return {QLabel::sizeHint().width(), heightForWidth(width())}; }
-    QSize minimumSizeHint() const override { return {0, heightForWidth(width())}; }
-};
-
 // A chip: a checkable rounded button.
 QPushButton* practiceChip(const QString& text)
 {
@@ -237,7 +205,7 @@ GameScreen::GameScreen(GameMode mode, int, bool kids, QWidget* parent)
     practice->addStretch(1);
     column->addLayout(practice);
 
-    _message = new PracticeMessageLine;
+    _message = practiceText(QString(), 12, true, kPracticeRed);
     column->addWidget(_message);
 
     auto* buttons = new QHBoxLayout;
@@ -367,6 +335,7 @@ void GameScreen::_show()
                      + QStringLiteral("　アゲハマ 黒:") + QString::number(_board.capturesBlack())
                      + QStringLiteral(" 白:") + QString::number(_board.capturesWhite()));
     _message->setText(_board.message());
+    _message->setVisible(!_board.message().isEmpty());
     _freeChip->setChecked(_board.freePlace());
     _colourRow->setVisible(_board.freePlace());
     _blackChip->setChecked(_board.placeColor() == 1);

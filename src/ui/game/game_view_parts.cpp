@@ -443,15 +443,6 @@ QWidget* gvSlot(const QString& name)
     return slot;
 }
 
-int gvSlotHeight(const QWidget* slot, int width)
-{
-    QLayoutItem* item = slot->layout() ? slot->layout()->itemAt(0) : nullptr;
-    const QWidget* part = item ? item->widget() : nullptr;
-    if (!part)
-        return 0;
-    return part->hasHeightForWidth() ? part->heightForWidth(width) : part->sizeHint().height();
-}
-
 void gvPutInSlot(QWidget* slot, QWidget* part)
 {
     QLayout* layout = slot->layout();

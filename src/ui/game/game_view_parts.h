@@ -74,9 +74,6 @@ bool gvRefillMessageBox(QWidget* box, const QList<GvMsgLine>& lines);
 // it (the one before deleted; null leaves it empty). The part takes its polished size.
 QWidget* gvSlot(const QString& name = {});
 void gvPutInSlot(QWidget* slot, QWidget* part);
-// The height of what a slot holds at that width, whether or not it is shown yet (0 when
-// empty).
-int gvSlotHeight(const QWidget* slot, int width);
 
 // A screen's side column, scrolling up and down only: its layout stacks the parts
 // `spacing` apart, without margins.

@@ -34,7 +34,6 @@
 #include <QLayoutItem>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -288,10 +287,7 @@ void RealtimeGameScreen::_refreshClocks()
     view.nhk = state && state->isNhk();
     view.black = {room.nameFor(1), state ? realtime_game_screen::rankFor(*state, 1) : u"—"_s, room.sideInfoOf(1)};
     view.white = {room.nameFor(2), state ? realtime_game_screen::rankFor(*state, 2) : u"—"_s, room.sideInfoOf(2)};
-    const int builds = _info->builds();
     _info->showGame(view);
-    if (_info->builds() != builds)
-        _rebuildTopPanel();
     if (_timerBox) {
         const QString text = room.progressTimer();
         if (_timerBox->text() != text)
@@ -317,28 +313,13 @@ void RealtimeGameScreen::_refreshFrame()
     _arrange();
 }
 
-// The panel keeps one height whichever tab is chosen, the tallest tab's (the list's at
-// least), so that choosing a tab moves neither the tab row under it nor anything below.
-int RealtimeGameScreen::_topPanelHeight() const
-{
-    const auto boxed = [](QWidget* panel) {
-        panel->ensurePolished();
-        for (QWidget* child : panel->findChildren<QWidget*>())
-            child->ensurePolished();
-        return panel->sizeHint().height() + 2;  // the box's border
-    };
-    return std::max({kRoomPanelHeight, boxed(_info), boxed(_conds)});
-}
-
 void RealtimeGameScreen::_rebuildTopPanel()
 {
     const bool hasState = _room->_state.has_value();
-    const int height = hasState ? _topPanelHeight() : 0;
-    if (_topHadState == hasState && (!hasState || (_topBuiltTab == _topTab && _topBuiltHeight == height)))
+    if (_topHadState == hasState && (!hasState || _topBuiltTab == _topTab))
         return;
     _topHadState = hasState;
     _topBuiltTab = hasState ? _topTab : -1;
-    _topBuiltHeight = height;
     // The tabs' panels live on across the frames built around them.
     for (QWidget* panel : {static_cast<QWidget*>(_info), static_cast<QWidget*>(_conds), static_cast<QWidget*>(_observers)})
         if (panel->parent())
@@ -350,6 +331,8 @@ void RealtimeGameScreen::_rebuildTopPanel()
     QWidget* body = _topTab == 0 ? static_cast<QWidget*>(_info)
         : _topTab == 1           ? static_cast<QWidget*>(_conds)
                                  : static_cast<QWidget*>(_observers);
+    // The list's frame has its fixed height; the other tabs take the height of their content.
+    const std::optional<int> height = _topTab == 2 ? std::optional<int>(kRoomPanelHeight) : std::nullopt;
     game_view_parts::gvPutInSlot(_topSlot, game_view_parts::gvTopPanelFrame(
                             _topTab, body, height,
                             [this](int tab) { selectTopTab(tab); },
@@ -652,6 +635,9 @@ void RealtimeGameScreen::_orderColumn()
                                    _progressSlot, _aiSlot,  _topSlot,     _chat};
     for (QWidget* part : _vertical ? vertical : wide)
         _columnLayout->addWidget(part, part == _chat && !_scroll ? 1 : 0);
+    // A scrolling column shorter than its view keeps its parts together at the top.
+    if (_scroll)
+        _columnLayout->addStretch(1);
 }
 
 void RealtimeGameScreen::_applyScroll()
@@ -662,19 +648,6 @@ void RealtimeGameScreen::_applyScroll()
     _columnLayout->setStretchFactor(_chat, _scroll ? 0 : 1);
 }
 
-// The height kept under the board in the vertical body: the column's parts down to the
-// end of the top panel (the tool strip, the message box at its taller endgame height, the
-// progress strip and the panel with the clocks and its tabs), so that they are in sight
-// without scrolling; the parts that come and go (the endgame tools, the reconnect bar, the
-// lesson warning) and the chat may need the column scrolled.
-qreal RealtimeGameScreen::_verticalReserve(qreal width) const
-{
-    const int inner = int(width) - _sideScroll->verticalScrollBar()->sizeHint().width();
-    const auto height = [inner](QWidget* slot) { return game_view_parts::gvSlotHeight(slot, inner); };
-    return height(_toolSlot) + realtime_game_screen::messageBoxHeight(true) + height(_progressSlot)
-        + height(_topSlot) + 4 * kRoomGap;
-}
-
 void RealtimeGameScreen::_arrange()
 {
     if (!shown() && _arranged)
@@ -682,19 +655,16 @@ void RealtimeGameScreen::_arrange()
     const qreal w = _body->width();
     const qreal h = _body->height();
     const bool compact = _args.compact;
-    // Below 740 the board stands over the panels only where that makes it larger than
-    // beside a narrow column; either way the clocks and the guidance stay in sight.
-    const bool narrow = game_view_parts::gvUseVerticalLayout348(w, compact);
-    const qreal stackedSide =
-        narrow ? std::floor(game_view_parts::gvVerticalBoardSide348(w - 16, h - 16, _verticalReserve(w - 16))) : 0;
-    const qreal narrowSide = game_view_parts::gvNarrowSideWidth(w);
-    const bool vertical =
-        narrow && game_view_parts::gvStackNarrowBody(stackedSide, std::min(std::floor(w - narrowSide - 8), h));
+    const bool vertical = game_view_parts::gvUseVerticalLayout348(w, compact);
+    const qreal side = compact ? std::clamp(0.42 * w, 200.0, 380.0) : std::clamp(0.36 * w, 300.0, 560.0);
     bool scroll = true;
     if (!vertical) {
         _bodyHeight = h;
-        if (!_chatOpen)
+        // The chat's need was measured with the strips wrapped at the column's width then:
+        // at another width the chat measures it again.
+        if (!_chatOpen || side != _needSideWidth)
             _chatNeedHeight = 0;
+        _needSideWidth = side;
         scroll = game_view_parts::gvPanelNeedsScroll348(h, compact)
             || game_view_parts::gvChatNeedsScroll3492(h, _chatNeedHeight, compact);
     } else {
@@ -708,14 +678,11 @@ void RealtimeGameScreen::_arrange()
         _applyScroll();
     }
     if (!vertical) {
-        const qreal side = compact ? std::clamp(0.42 * w, 200.0, 380.0)
-            : narrow               ? narrowSide
-                                   : std::clamp(0.36 * w, 300.0, 560.0);
         const int boardWidth = std::max(0, int(std::floor(w - side - 8)));
         _board->setGeometry(0, 0, boardWidth, int(h));
         _sideScroll->setGeometry(int(std::round(w - side)), 0, int(std::round(side)), int(h));
     } else {
-        const int s = int(stackedSide);
+        const int s = int(std::floor(game_view_parts::gvVerticalBoardSide348(w - 16, h - 16)));
         _board->setGeometry(int((w - s) / 2), 8, s, s);
         const int top = 8 + s + kRoomGap;
         _sideScroll->setGeometry(8, top, std::max(0, int(w) - 16), std::max(0, int(h) - top));

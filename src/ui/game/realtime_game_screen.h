@@ -119,13 +119,11 @@ private:
     void _refreshClocks();
     void _refreshFrame();
     void _arrange();
-    qreal _verticalReserve(qreal width) const;
     void _orderColumn();
     void _applyScroll();
 
     realtime_game_screen::ToolStripInputs _toolInputs() const;
     void _rebuildTopPanel();
-    int _topPanelHeight() const;
     void _rebuildProgressStrip();
     void _rebuildToolStrip();
     void _rebuildMessageBox();
@@ -182,12 +180,12 @@ private:
     bool _chatOpen = true;
     qreal _bodyHeight = 0;
     qreal _chatNeedHeight = 0;
+    qreal _needSideWidth = 0;  // the side column's width when the chat's need was noted
     bool _vertical = false;
     bool _scroll = false;
     bool _arranged = false;
     std::optional<bool> _topHadState;
     int _topBuiltTab = -1;
-    int _topBuiltHeight = 0;
     QString _progressKey;
     QList<QPair<QString, bool>> _shownTools;
     bool _toolsBuilt = false;

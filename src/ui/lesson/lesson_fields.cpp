@@ -1,7 +1,6 @@
 #include "ui/lesson/lesson_fields.h"
 
 #include <QComboBox>
-#include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -51,58 +50,14 @@ QScrollArea* scrolled(QWidget* content, bool barShown)
     return scroll;
 }
 
-QScrollArea* scrolledTop(QWidget* content, int minimumHeight)
+QScrollArea* scrolledTop(QWidget* content)
 {
     auto* holder = new QWidget;
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(content);
     column->addStretch(1);
-    QScrollArea* scroll = scrolled(holder);
-    scroll->setMinimumHeight(minimumHeight);
-    return scroll;
-}
-
-namespace {
-
-// Asks for the height its content needs at its width, and may be given less.
-class FitScroll : public QScrollArea {
-public:
-    QSize sizeHint() const override
-    {
-        const QWidget* content = widget();
-        const int width = viewport()->width() > 0 ? viewport()->width() : content->sizeHint().width();
-        const int height = content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
-        return {content->sizeHint().width(), height + 2 * frameWidth()};
-    }
-    QSize minimumSizeHint() const override { return {0, minimumHeight()}; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        const int before = viewport()->width();
-        QScrollArea::resizeEvent(event);
-        // The content's height follows the width: a new width asks the layout again.
-        if (viewport()->width() != before)
-            updateGeometry();
-    }
-};
-
-}  // namespace
-
-QScrollArea* scrolledToFit(QWidget* content, int minimumHeight)
-{
-    auto* scroll = new FitScroll;
-    scroll->setWidget(content);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    scroll->setMinimumHeight(minimumHeight);
-    content->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
-    return scroll;
+    return scrolled(holder);
 }
 
 }  // namespace lesson_fields

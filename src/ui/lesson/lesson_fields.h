@@ -29,11 +29,7 @@ QString minutesText(qint64 n);
 // `content` in a vertical scroll area without a frame, never scrolling sideways; the bar
 // always shown when `barShown`, else as needed.
 QScrollArea* scrolled(QWidget* content, bool barShown = false);
-// `content` at the top of a scrolling area, the space below it left empty; never shorter
-// than `minimumHeight`, so that it keeps that much in sight when the page is short.
-QScrollArea* scrolledTop(QWidget* content, int minimumHeight = 0);
-// `content` as tall as it needs, or, when the page is short, shrunk down to
-// `minimumHeight` and scrolled: a notice that gives way to the table under it.
-QScrollArea* scrolledToFit(QWidget* content, int minimumHeight);
+// `content` at the top of a scrolling area, the space below it left empty.
+QScrollArea* scrolledTop(QWidget* content);
 
 }  // namespace lesson_fields

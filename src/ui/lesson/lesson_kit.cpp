@@ -2,7 +2,6 @@
 
 #include "ui/frame/kv_theme.h"
 #include "util/lesson/lesson_logic_227.h"
-#include "util/text/text_hash.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -12,7 +11,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSet>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -27,9 +25,6 @@ constexpr quint32 kTableHead = 0xFFEDF1F6;
 constexpr quint32 kTablePicked = 0xFF1F3B73;
 constexpr int kCellPadX = 6;
 constexpr int kCellPadY = 5;
-// A column widens to its widest text, up to this many times the width it was given;
-// past that a text is cut.
-constexpr int kColumnGrowth = 4;
 
 QFont sized(QFont font, qreal points, bool bold)
 {
@@ -50,15 +45,6 @@ QString fittedCell(const QFontMetrics& metrics, const QString& text, int width)
             return metrics.elidedText(text, Qt::ElideRight, width);
     }
     return text;
-}
-
-// The advance of a text as the characters' advances add up (what fittedCell tests).
-int cellAdvance(const QFontMetrics& metrics, const QString& text)
-{
-    int advance = 0;
-    for (const QChar c : text)
-        advance += metrics.horizontalAdvance(c);
-    return advance;
 }
 
 }  // namespace
@@ -89,42 +75,13 @@ QWidget* note(const QString& text, qreal points, bool bold, quint32 argb)
     return label;
 }
 
-namespace {
-
-class HoldingNote : public QLabel {
-public:
-    HoldingNote(const QString& text, const QString& holds) : QLabel(text), _holds(holds) {}
-
-    int heightForWidth(int width) const override
-    {
-        const QRect other = fontMetrics().boundingRect(QRect(0, 0, std::max(1, width), 1 << 20),
-                                                       Qt::TextWordWrap, _holds);
-        return std::max(QLabel::heightForWidth(width), other.height());
-    }
-
-private:
-    QString _holds;
-};
-
-}  // namespace
-
-QWidget* noteHolding(const QString& text, const QString& holds, qreal points, quint32 argb)
-{
-    auto* label = new HoldingNote(text, holds);
-    label->setWordWrap(true);
-    label->setFont(sized(label->font(), points, false));
-    if (argb != 0)
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(kv_theme::css(argb)));
-    return label;
-}
-
 QWidget* labelledRow(const QString& label, QWidget* field, const QString& hint, int labelWidth, bool bold, int labelTop)
 {
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 3, 0, 3);
-    // A label that fills its column ("お支払いの方法") would otherwise run on into its field.
-    line->setSpacing(8);
+    // The field begins where the label's column ends.
+    line->setSpacing(0);
     auto* title = new QLabel(label);
     title->setFont(sized(title->font(), 13, bold));
     title->setFixedWidth(labelWidth);
@@ -166,22 +123,6 @@ LessonTable::LessonTable(QList<TableColumn> columns, QList<QStringList> cells, Q
 {
     setFont(sized(font(), 12, false));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    // The widths given suit the texts they were chosen for in a narrower face than this
-    // one: a column takes the width of its widest text, so that a date keeps its weekday.
-    // Cells repeat a great deal (times, names, fees): each distinct text is measured once.
-    const QFontMetrics head(sized(font(), 12, true));
-    const QFontMetrics body(font());
-    for (int c = 0; c < _columns.size(); ++c) {
-        int widest = cellAdvance(head, _columns[c].title);
-        QSet<KvTextView> measured;
-        for (const QStringList& row : _cells)
-            if (c < row.size() && !measured.contains(row[c])) {
-                measured.insert(row[c]);
-                widest = std::max(widest, cellAdvance(body, row[c]));
-            }
-        const int given = _columns[c].width;
-        _widths.append(std::clamp(widest + 2 * kCellPadX + 2, given, std::max(given, kColumnGrowth * given)));
-    }
 }
 
 int LessonTable::_lineHeight() const
@@ -192,20 +133,13 @@ int LessonTable::_lineHeight() const
 QSize LessonTable::sizeHint() const
 {
     int width = 12;
-    for (const int w : _widths)
-        width += w;
+    for (const TableColumn& column : _columns)
+        width += column.width;
     const int lines = _cells.isEmpty() ? 0 : int(_cells.size());
     int height = _lineHeight() + lines * _lineHeight();
     if (_cells.isEmpty())
         height += QFontMetrics(font()).height() + 28;
     return {width, height + 2};
-}
-
-int LessonTable::heightFor(int lines) const
-{
-    if (_cells.isEmpty() || lines >= _cells.size())
-        return sizeHint().height();
-    return _lineHeight() + std::max(0, lines) * _lineHeight() + 2;
 }
 
 QString LessonTable::cell(int row, int column) const
@@ -236,10 +170,10 @@ void LessonTable::paintEvent(QPaintEvent* event)
         int x = 1;
         p.setPen(ink);
         for (int c = 0; c < _columns.size(); ++c) {
-            const QString text = fittedCell(metrics, textOf(c), _widths[c] - 2 * kCellPadX);
+            const QString text = fittedCell(metrics, textOf(c), _columns[c].width - 2 * kCellPadX);
             if (!text.isEmpty())
                 p.drawText(QPoint(x + kCellPadX, baseline), text);
-            x += _widths[c];
+            x += _columns[c].width;
         }
     };
     p.fillRect(QRect(1, 1, width() - 2, line), QColor::fromRgba(kTableHead));
@@ -288,15 +222,6 @@ QWidget* tableBox(LessonTable* table)
         scroll->setFixedHeight(table->sizeHint().height() + 2 + (max > 0 ? sideways->sizeHint().height() : 0));
     });
     return scroll;
-}
-
-int tableBoxHeightFor(QWidget* box, int lines)
-{
-    auto* scroll = qobject_cast<QScrollArea*>(box);
-    auto* table = scroll ? qobject_cast<LessonTable*>(scroll->widget()) : nullptr;
-    if (!table)
-        return box->minimumHeight();
-    return box->minimumHeight() - table->sizeHint().height() + table->heightFor(lines);
 }
 
 }  // namespace lesson_kit

@@ -28,9 +28,6 @@ QWidget* labelledRow(const QString& label, QWidget* field, const QString& hint, 
 QWidget* formRow(const QString& label, QWidget* field, const QString& hint = {});
 // A text in `points`, wrapping; `argb` 0 keeps the palette's colour.
 QWidget* note(const QString& text, qreal points = 12, bool bold = false, quint32 argb = 0);
-// A note as tall as `text` or `holds`, whichever needs more lines at its width: a line
-// that changes between the two moves nothing under it.
-QWidget* noteHolding(const QString& text, const QString& holds, qreal points, quint32 argb);
 
 // One column of a table: title and width in pixels.
 struct TableColumn {
@@ -52,11 +49,7 @@ public:
     // The text of cell `column` of line `row`.
     QString cell(int row, int column) const;
     int rowCount() const { return int(_cells.size()); }
-    // The width a column is drawn at: the width given, or its widest text's when wider.
-    int columnWidth(int column) const { return _widths.at(column); }
     int rowAt(int y) const;
-    // The height that shows the header and the first `lines` lines (all when fewer).
-    int heightFor(int lines) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -66,7 +59,6 @@ private:
     int _lineHeight() const;
 
     QList<TableColumn> _columns;
-    QList<int> _widths;
     QList<QStringList> _cells;
     QList<qint64> _ids;
     QString _empty;
@@ -82,11 +74,6 @@ QWidget* table(const std::function<QStringList(const Row&)>& cellsOf, const QLis
                std::function<void(qint64)> onTap, const QList<Row>& rows, std::optional<qint64> picked);
 
 QWidget* tableBox(LessonTable* table);
-// The lines of a tab's table kept in sight however short the window.
-inline constexpr int kTableLinesInSight = 6;
-// The height of a table box (of `tableBox`) that shows the header and the first `lines`
-// lines of its table, with the sideways scroll bar when it has one.
-int tableBoxHeightFor(QWidget* box, int lines);
 qint64 tableId(const QString& idText);
 
 template <class Row>

@@ -72,11 +72,6 @@ void LessonReserveDialog::_paint()
             12, false, kReserveRed);
         warn->setObjectName(QStringLiteral("cardWarning"));
         _head->addWidget(warn);
-        if (!st._cardError.isEmpty()) {
-            QWidget* why = lesson_kit::note(st._cardError, 12, true, kReserveRed);
-            why->setObjectName(QStringLiteral("cardError"));
-            _head->addWidget(why);
-        }
     }
     const std::pair<bool, QString> shown(!card && _openCard, st._homeText("reserve_notice"));
     if (shown != _rowsShown)

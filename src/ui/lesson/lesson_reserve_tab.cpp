@@ -1,6 +1,5 @@
 #include "ui/lesson/lesson_reserve_tab.h"
 
-#include "ui/frame/kv_flow_layout.h"
 #include "ui/frame/kv_theme.h"
 #include "ui/lesson/lesson_fields.h"
 #include "ui/lesson/lesson_kit.h"
@@ -85,22 +84,20 @@ QWidget* _tabReserve(LessonScreen227State& st, const ReserveActions& actions)
     if (!pro) {
         const std::optional<Json> picked = st._reserveRow();
         const bool free = !st._locked();
-        auto* buttonRow = new QWidget;
-        auto* buttons = new KvFlowLayout(buttonRow, 6);
-        buttons->setContentsMargins(0, 0, 0, 0);
+        auto* buttons = new QHBoxLayout;
+        buttons->setSpacing(6);
         buttons->addWidget(lesson_kit::btn(QStringLiteral("取り消し（日程変更）"), lesson_kit::kPurple,
                                            onRow(free && lesson_screen_227::lessonCanMoveOrCancel(picked), picked,
                                                  actions.move)));
         buttons->addWidget(lesson_kit::btn(QStringLiteral("返金"), lesson_kit::kPurple,
                                            onRow(free && lesson_handi_235::lessonCanRefund(picked), picked,
                                                  actions.refund)));
-        column->addWidget(buttonRow);
-        const QString hint =
-            QStringLiteral("［取り消し（日程変更）］は、一覧から予約をお選びになると押せます（行を押すと反転します）。");
-        // Picking a row changes the line without moving the table under the pointer.
-        QWidget* line = lesson_kit::noteHolding(
-            picked ? lesson_logic_227::lessonPickedText(lesson_screen_227::lessonReserveLine(*picked)) : hint, hint, 12,
-            lesson_kit::kGrey);
+        buttons->addStretch(1);
+        column->addLayout(buttons);
+        QWidget* line = lesson_kit::note(
+            picked ? lesson_logic_227::lessonPickedText(lesson_screen_227::lessonReserveLine(*picked))
+                   : QStringLiteral("［取り消し（日程変更）］は、一覧から予約をお選びになると押せます（行を押すと反転します）。"),
+            12, false, lesson_kit::kGrey);
         line->setObjectName(QStringLiteral("pickedLine"));
         column->addWidget(line);
         const QString noshowText = picked ? lessonTextOf(*picked, "noshow_text") : QString();
@@ -121,7 +118,7 @@ QWidget* _tabReserve(LessonScreen227State& st, const ReserveActions& actions)
         [](const Json& row) { return QString::number(lesson_screen_227::lessonNum(row, "reserve_id")); },
         [&st](qint64 id) { st.tapReserve(id); }, lesson_screen_227::lessonReservesOfMonth(st._reserves, st._ym),
         st._pickReserveId);
-    column->addWidget(lesson_fields::scrolledTop(table, lesson_kit::tableBoxHeightFor(table, lesson_kit::kTableLinesInSight)), 1);
+    column->addWidget(lesson_fields::scrolledTop(table), 1);
     return host;
 }
 

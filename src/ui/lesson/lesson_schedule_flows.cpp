@@ -74,7 +74,6 @@ void LessonScheduleFlows::_openReserve(const Json& slot)
     dialog->addButton(QStringLiteral("やめる"), false);
     dialog->addButton(QStringLiteral("この内容で申し込む"), true, KvDialog::Button::filled);
     QPointer<LessonReserveDialog> shown(content);
-    st._cardError.clear();
     st._dialogRepaint = [shown] {
         if (shown)
             shown->_paint();

@@ -33,9 +33,6 @@ namespace {
 constexpr quint32 kScheduleRed = 0xFFC62828;
 constexpr quint32 kNoticeBorder = 0xFFB39DDB;
 constexpr quint32 kNoticeBack = 0xFFF7F4FC;
-// What a short window keeps in sight: the notice's title and first lines, the table's
-// first lines.
-constexpr int kNoticeLeast = 96;
 
 QString commentFeeText(const Json& slot)
 {
@@ -101,19 +98,13 @@ std::shared_ptr<const SlotTable> slotTableOf(const LessonScreen227State& st, con
     return table;
 }
 
-// How to pick a slot.
-QString pickHint(const LessonScreen227State& st)
-{
-    return st._pro() ? QStringLiteral("［取り消す］は、一覧から指導枠をお選びになると押せます（行を押すと反転します）。")
-                     : QStringLiteral("［申し込む］は、一覧から指導枠をお選びになると押せます（行を押すと反転します）。");
-}
-
 // The picked line, or how to pick one.
 QString pickedLine(const LessonScreen227State& st, const std::optional<Json>& picked)
 {
     if (picked)
         return lesson_logic_227::lessonPickedText(lesson_logic_227::lessonSlotLine(*picked));
-    return pickHint(st);
+    return st._pro() ? QStringLiteral("［取り消す］は、一覧から指導枠をお選びになると押せます（行を押すと反転します）。")
+                     : QStringLiteral("［申し込む］は、一覧から指導枠をお選びになると押せます（行を押すと反転します）。");
 }
 
 QWidget* proNotice()
@@ -222,14 +213,11 @@ QWidget* _tabSchedule(LessonScreen227State& st, const ScheduleActions& actions)
         buttons->addWidget(lesson_kit::btn(QStringLiteral("申し込む"), kPurple, reserve));
     }
     column->addWidget(buttonRow);
-    // Picking a row changes the line without moving the table under the pointer.
-    QWidget* line = lesson_kit::noteHolding(pickedLine(st, picked), pickHint(st), 12, kGrey);
+    QWidget* line = lesson_kit::note(pickedLine(st, picked), 12, false, kGrey);
     line->setObjectName(QStringLiteral("pickedLine"));
     column->addWidget(line);
-    // In a short window the notice gives way, scrolling in its box, so that the table
-    // keeps its lines in sight.
     if (st._pro())
-        column->addWidget(lesson_fields::scrolledToFit(proNotice(), kNoticeLeast));
+        column->addWidget(proNotice());
     const bool pro = st._pro();
     const std::shared_ptr<const SlotTable> lines = slotTableOf(st, Clock::current().now());
     QWidget* table = lesson_kit::tableBox(new lesson_kit::LessonTable(
@@ -237,7 +225,7 @@ QWidget* _tabSchedule(LessonScreen227State& st, const ScheduleActions& actions)
         pro ? QStringLiteral("この月には、まだ指導枠がございません。［指導枠を作る］からお作りください。")
             : QStringLiteral("この月には、受付中の指導枠がございません。次の月もご覧くださいませ。"),
         st._pickSlotId, [&st](qint64 id) { st.tapSlot(id); }));
-    column->addWidget(lesson_fields::scrolledTop(table, lesson_kit::tableBoxHeightFor(table, lesson_kit::kTableLinesInSight)), 1);
+    column->addWidget(lesson_fields::scrolledTop(table), 1);
     return host;
 }
 

@@ -158,7 +158,8 @@ void LessonScreen227::_rebuild()
     }
     _body->addSpacing(8);
     _body->addWidget(_tabStrip());
-    _body->addWidget(_msgBar());
+    if (QWidget* bar = _msgBar())
+        _body->addWidget(bar);
     _body->addSpacing(6);
     QWidget* tab = nullptr;
     if (st._tab == 0) {
@@ -203,11 +204,11 @@ QWidget* LessonScreen227::_tabStrip()
     return strip;
 }
 
-// Without a message the bar is not drawn, but its one line stays reserved: a message
-// coming or going (a tap on a row empties it) moves nothing under it.
 QWidget* LessonScreen227::_msgBar()
 {
     const LessonScreen227State& st = *_state;
+    if (st._msg.isEmpty())
+        return nullptr;
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("lessonMsgBar"));
     box->setAttribute(Qt::WA_StyledBackground);
@@ -220,10 +221,8 @@ QWidget* LessonScreen227::_msgBar()
         const QString text = part.text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
         html += part.red ? QStringLiteral("<span style=\"color:%1\">%2</span>").arg(kv_theme::css(kPhraseRed), text) : text;
     }
-    // Empty, the hidden bar keeps the size of a one-line message.
-    auto* label = new QLabel(html.isEmpty() ? QStringLiteral("あ") : html);
-    if (!html.isEmpty())
-        label->setObjectName(QStringLiteral("lessonMsg"));
+    auto* label = new QLabel(html);
+    label->setObjectName(QStringLiteral("lessonMsg"));
     label->setTextFormat(Qt::RichText);
     label->setWordWrap(true);
     QFont font = label->font();
@@ -236,12 +235,6 @@ QWidget* LessonScreen227::_msgBar()
     auto* column = new QVBoxLayout(spaced);
     column->setContentsMargins(0, 6, 0, 0);
     column->addWidget(box);
-    if (st._msg.isEmpty()) {
-        QSizePolicy policy = box->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        box->setSizePolicy(policy);
-        box->hide();
-    }
     return spaced;
 }
 

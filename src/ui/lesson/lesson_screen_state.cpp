@@ -214,18 +214,8 @@ Pending<std::monostate> LessonScreen227State::_openCardPage(const LessonCardPage
         done.resolve({});
         return done.pending();
     }
-    if (!_cardError.isEmpty()) {
-        _cardError.clear();
-        if (_dialogRepaint)
-            _dialogRepaint();
-    }
     const auto fail = [this, done](const QString& error) {
-        const QString text = error.isEmpty() ? KvLessonAnswer::failureText() : error;
-        _say(text);
-        if (_dialogRepaint) {
-            _cardError = text;
-            _dialogRepaint();
-        }
+        _say(error.isEmpty() ? KvLessonAnswer::failureText() : error);
         done.resolve({});
     };
     cardPage().onDone(this, [this, done, fail](const Outcome<std::optional<Json>>& o) {

@@ -187,9 +187,6 @@ public:
     int _cardPolls = 0;
     // Repaints the open reservation dialog; empty while none is shown.
     std::function<void()> _dialogRepaint;
-    // Why the card page did not open, shown in the reservation dialog as well: the
-    // screen's message lies under the dialog. Emptied for each dialog and each try.
-    QString _cardError;
     bool _inFlow = false;
 
 private:

@@ -27,7 +27,8 @@ public:
 
     Pending<std::monostate> start(QWidget* context)
     {
-        _dialog = new LoginActionDialog(QStringLiteral("パスワードを忘れた方"), KvDialog::Outside::closes);
+        // The reminder has no title: its first line says what it is for.
+        _dialog = new LoginActionDialog(QString(), KvDialog::Outside::closes);
         _dialog->setContent(buildContent());
         _close = _dialog->action(QStringLiteral("閉じる"), KvDialog::Button::text, [this] { _dialog->dismiss(); });
         _send = _dialog->action(QStringLiteral("送る"), KvDialog::Button::filled, [this] { send(); });

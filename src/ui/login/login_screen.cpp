@@ -8,7 +8,6 @@
 #include "ui/frame/kv_flow_layout.h"
 #include "ui/frame/kv_navigator.h"
 #include "ui/frame/kv_theme.h"
-#include "ui/frame/kv_wrap_row.h"
 #include "ui/login/about_screen_324.h"
 #include "ui/login/forgot_password_dialog.h"
 #include "ui/login/kiyaku_button_314.h"
@@ -42,8 +41,6 @@ namespace {
 
 constexpr int kLoginMaxWidth = 960;
 constexpr int kLoginBreak = 700;
-// The least width of the name and password fields.
-constexpr int kLoginFieldLeast = 150;
 constexpr quint32 kLoginLineGreen = 0xFF2E7D32;
 constexpr quint32 kLoginLineRed = 0xFFD32F2F;
 constexpr quint32 kLoginNoticeGreen = 0xFF2E7D32;
@@ -249,14 +246,13 @@ QWidget* LoginScreen::buildAccountPanel()
     outer->setContentsMargins(16, 14, 16, 12);
     outer->setSpacing(10);
 
-    // The fields fill the width beside the two buttons; in a narrow panel the buttons go
-    // under them, so a field never shrinks to nothing.
-    auto* top = new KvWrapRow(12, 10, panel);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(12);
     auto* fields = new QGridLayout;
     fields->setHorizontalSpacing(10);
     fields->setVerticalSpacing(8);
     // One autofill group of the two fields.
-    auto* group = new QWidget(top);
+    auto* group = new QWidget(panel);
     group->setProperty("kvAutofillGroup", true);
     group->setLayout(fields);
     _nameField = loginAccountField(group);
@@ -277,9 +273,7 @@ QWidget* LoginScreen::buildAccountPanel()
     fields->addWidget(_passwordField, 1, 1);
     fields->setColumnMinimumWidth(0, 76);
     fields->setColumnStretch(1, 1);
-    _nameField->setMinimumWidth(kLoginFieldLeast);
-    _passwordField->setMinimumWidth(kLoginFieldLeast);
-    top->addBlock(group, 1);
+    top->addWidget(group, 1);
 
     const QColor seed = QColor::fromRgba(kv_theme::seedColour);
     _enterButton = new LoginButton(QStringLiteral("入室"), LoginButton::Look::filled, Qt::white, seed);
@@ -288,30 +282,21 @@ QWidget* LoginScreen::buildAccountPanel()
     _quitButton = new LoginButton(QStringLiteral("終了"), LoginButton::Look::outlined, light);
     _quitButton->setFont(login_kit::pointFont(font(), login_kit::largePoints));
     _quitButton->setFixedSize(76, 56);
-    auto* buttons = new QWidget;
-    auto* buttonRow = new QHBoxLayout(buttons);
-    buttonRow->setContentsMargins(0, 0, 0, 0);
-    buttonRow->setSpacing(12);
-    buttonRow->addWidget(_enterButton);
-    buttonRow->addWidget(_quitButton);
-    top->addBlock(buttons);
-    outer->addWidget(top);
+    top->addWidget(_enterButton, 0, Qt::AlignTop);
+    top->addWidget(_quitButton, 0, Qt::AlignTop);
+    outer->addLayout(top);
 
-    auto* under = new KvWrapRow(12, 8);
+    auto* under = new QHBoxLayout;
+    under->setSpacing(12);
     _rememberBox = new QCheckBox(QStringLiteral("保存"));
     _registerButton =
         new LoginButton(QStringLiteral("会員登録"), LoginButton::Look::filled, QColor(0x0D, 0x3A, 0x66), QColor(0xCF, 0xE0, 0xF3));
     _forgotButton = new LoginButton(QStringLiteral("パスワードを忘れた方"), LoginButton::Look::outlined, light);
-    auto* remember = new QWidget;
-    auto* rememberRow = new QHBoxLayout(remember);
-    rememberRow->setContentsMargins(0, 0, 0, 0);
-    rememberRow->setSpacing(12);
-    rememberRow->addWidget(_rememberBox);
-    rememberRow->addWidget(_registerButton);
-    under->addBlock(remember);
-    under->addStretch();
-    under->addBlock(_forgotButton);
-    outer->addWidget(under);
+    under->addWidget(_rememberBox);
+    under->addWidget(_registerButton);
+    under->addStretch(1);
+    under->addWidget(_forgotButton);
+    outer->addLayout(under);
     outer->addStretch(1);
 
     connect(_enterButton, &QPushButton::clicked, this, &LoginScreen::enter);

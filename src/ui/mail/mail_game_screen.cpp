@@ -22,7 +22,6 @@
 #include <QLayoutItem>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -380,34 +379,13 @@ void MailGameScreen::_orderColumn()
     _columnLayout->addStretch(1);
 }
 
-// The height kept under a stacked board: the tool strip, the message box, the progress
-// strip and the top panel with the clocks, so that the clocks and the guidance are in
-// sight without scrolling; the endgame tools and the anticipation panel may need the
-// column scrolled.
-qreal MailGameScreen::_verticalReserve(qreal width) const
-{
-    const int inner = int(width) - _sideScroll->verticalScrollBar()->sizeHint().width();
-    const auto height = [inner](QWidget* slot) { return game_view_parts::gvSlotHeight(slot, inner); };
-    return height(_toolSlot) + kMailMessageHeight + height(_progressSlot)
-        + std::max(height(_topSlot), kMailPlaceholderHeight) + 4 * kMailGap;
-}
-
 void MailGameScreen::_arrange()
 {
     const qreal w = _body->width();
     const qreal h = _body->height();
     const qreal innerW = w - 2 * kMailMargin;
     const qreal innerH = h - 2 * kMailMargin;
-    // Below 740 the board stands over the panels only where that makes it larger than
-    // beside a narrow column; either way the clocks and the guidance stay in sight.
-    const bool narrow = game_view_parts::gvUseVerticalLayout348(w);
-    const qreal stackedSide =
-        narrow ? std::floor(game_view_parts::gvVerticalBoardSide348(innerW, innerH, _verticalReserve(innerW))) : 0;
-    // Never below the wide panel's 300: the long main times of correspondence games
-    // ("10080:00 分") stay whole in the clock table.
-    const qreal narrowSide = std::max(game_view_parts::gvNarrowSideWidth(w), qreal(300));
-    const bool vertical = narrow
-        && game_view_parts::gvStackNarrowBody(stackedSide, std::min(std::floor(innerW - narrowSide - kMailMargin), innerH));
+    const bool vertical = game_view_parts::gvUseVerticalLayout348(w);
     const bool scroll = vertical || game_view_parts::gvPanelNeedsScroll348(h);
     if (!_arranged || vertical != _vertical || scroll != _scroll) {
         _arranged = true;
@@ -420,13 +398,13 @@ void MailGameScreen::_arrange()
     }
     QRect boardRect;
     if (!vertical) {
-        const qreal side = narrow ? narrowSide : std::clamp(0.36 * w, 300.0, 560.0);
+        const qreal side = std::clamp(0.36 * w, 300.0, 560.0);
         const int boardWidth = std::max(0, int(std::floor(innerW - side - kMailMargin)));
         boardRect = QRect(kMailMargin, kMailMargin, boardWidth, std::max(0, int(innerH)));
         _sideScroll->setGeometry(int(std::round(w - kMailMargin - side)), kMailMargin, int(std::round(side)),
                                  std::max(0, int(innerH)));
     } else {
-        const int s = int(stackedSide);
+        const int s = int(std::floor(game_view_parts::gvVerticalBoardSide348(innerW, innerH, /*extraBar=*/false)));
         boardRect = QRect(int((w - s) / 2), kMailMargin, s, s);
         const int top = kMailMargin + s + kMailGap;
         _sideScroll->setGeometry(kMailMargin, top, std::max(0, int(innerW)), std::max(0, int(h) - kMailMargin - top));

@@ -44,8 +44,6 @@ public:
     void setAnticipationPanel(QWidget* panel);
     // The board stands above the panels.
     bool vertical() const { return _vertical; }
-    // The panels' column beside or under the board.
-    QScrollArea* sideColumn() const { return _sideScroll; }
     MailPassNotice* passNotice() const { return _passNotice; }
     MailGameInfoPanel* infoPanel() const { return _info; }
     MailGameCondPanel* condPanel() const { return _conds; }
@@ -69,7 +67,6 @@ private:
     void _rebuildToolStrip();
     void _orderColumn();
     void _arrange();
-    qreal _verticalReserve(qreal width) const;
     void _exit();
     void _openSettings();
     void _mailSupport();

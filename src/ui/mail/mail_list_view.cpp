@@ -27,22 +27,11 @@ void MailListView::setColumns(const QList<std::pair<QString, int>>& columns, qui
     viewport()->update();
 }
 
-void MailListView::setNarrowing(const QList<int>& floors, int fitColumn)
-{
-    _floors = floors;
-    _fitColumn = fitColumn;
-    measureFitColumn();
-    updateBars();
-    viewport()->update();
-}
-
-void MailListView::setRows(int count, RowMaker rowAt, int widest)
+void MailListView::setRows(int count, RowMaker rowAt)
 {
     _count = std::max(0, count);
     _rowAt = std::move(rowAt);
-    _widest = widest;
     _made.clear();
-    measureFitColumn();
     updateBars();
     viewport()->update();
 }
@@ -66,57 +55,10 @@ void MailListView::setEmptyText(const QString& text)
     viewport()->update();
 }
 
-// The longest text of the fitted column (game ids are its texts, of a few lengths) at the
-// column's font; the widths follow it so that no id is cut.
-void MailListView::measureFitColumn()
-{
-    _fitWidth = 0;
-    if (_fitColumn < 0 || _widest < 0)
-        return;
-    const MailListRow widestRow = row(_widest);
-    if (_fitColumn >= widestRow.cells.size() || widestRow.cells.at(_fitColumn).text.isEmpty())
-        return;
-    const MailListCell& widest = widestRow.cells.at(_fitColumn);
-    QFont f = font();
-    f.setPointSizeF(widest.size * 0.75);
-    f.setBold(widest.bold);
-    // Digits are of one width: the longest text is the widest. The cell's inner margins.
-    _fitWidth = QFontMetrics(f).horizontalAdvance(widest.text) + 6;
-}
-
-QList<int> MailListView::drawnWidths() const
-{
-    QList<int> widths;
-    for (const auto& column : _columns)
-        widths << column.second;
-    if (widths.isEmpty())
-        return widths;
-    const int available = viewport()->width();
-    if (_floors.size() != widths.size()) {
-        // Without a rule of narrowing: the least width, then sideways.
-        const int width = mail_room_screen::mailListNeedsHScroll348(available) ? mail_room_screen::kMailListMinWidth
-                                                                               : available;
-        int used = 0;
-        for (qsizetype i = 0; i + 1 < widths.size(); ++i)
-            used += widths[i];
-        widths.last() = std::max(0, width - used);
-        return widths;
-    }
-    QList<int> floors = _floors;
-    widths.last() = floors.last();
-    if (_fitColumn >= 0 && _fitColumn + 1 < widths.size()) {
-        widths[_fitColumn] = std::max(widths[_fitColumn], _fitWidth);
-        floors[_fitColumn] = widths[_fitColumn];
-    }
-    return mail_room_screen::mailListFitWidths(widths, floors, available);
-}
-
 int MailListView::contentWidth() const
 {
-    int width = 0;
-    for (const int w : drawnWidths())
-        width += w;
-    return std::max(width, viewport()->width());
+    const int width = viewport()->width();
+    return mail_room_screen::mailListNeedsHScroll348(width) ? mail_room_screen::kMailListMinWidth : width;
 }
 
 void MailListView::updateBars()
@@ -166,7 +108,6 @@ void MailListView::paintCell(QPainter& p, const QRect& rect, const MailListCell&
 void MailListView::paintEvent(QPaintEvent*)
 {
     QPainter p(viewport());
-    const QList<int> widths = drawnWidths();
     const int width = contentWidth();
     const int dx = -horizontalScrollBar()->value();
     const int dy = -verticalScrollBar()->value();
@@ -174,7 +115,7 @@ void MailListView::paintEvent(QPaintEvent*)
         QList<QRect> rects;
         int x = dx;
         for (qsizetype i = 0; i < _columns.size(); ++i) {
-            const int w = i + 1 == _columns.size() ? std::max(0, width + dx - x) : widths.at(i);
+            const int w = i + 1 == _columns.size() ? std::max(0, width + dx - x) : _columns.at(i).second;
             rects << QRect(x, top, w, height);
             x += w;
         }

@@ -34,16 +34,9 @@ public:
 
     // Header texts and widths; the last width is ignored (the cell fills the rest).
     void setColumns(const QList<std::pair<QString, int>>& columns, quint32 headerColour);
-    // How the columns narrow with the list: the narrowest each may become, the last
-    // entry the least width of the filling column (see mailListFitWidths); and the
-    // column that widens to its widest cell (-1 for none), which is never cut.
-    void setNarrowing(const QList<int>& floors, int fitColumn);
-    // The widths the columns are drawn at now, the last one filling the rest.
-    QList<int> drawnWidths() const;
-    // `count` rows, the i-th made by `rowAt(i)` when it is needed; `widest` is the row
-    // whose cell of the fitted column is the longest (-1 for none).
+    // `count` rows, the i-th made by `rowAt(i)` when it is needed.
     using RowMaker = std::function<MailListRow(int)>;
-    void setRows(int count, RowMaker rowAt, int widest);
+    void setRows(int count, RowMaker rowAt);
     // Shown centred in grey when there are no rows.
     void setEmptyText(const QString& text);
 
@@ -68,7 +61,6 @@ protected:
 
 private:
     int contentWidth() const;
-    void measureFitColumn();
     void updateBars();
     void paintCell(QPainter& p, const QRect& rect, const MailListCell& cell) const;
 
@@ -76,12 +68,8 @@ private:
     quint32 _headerColour = 0xFFDDDDDD;
     int _count = 0;
     RowMaker _rowAt;
-    int _widest = -1;
     // The rows made since the rows were last given, by index: those in sight, kept while
     // the list scrolls back and forth.
     mutable QHash<int, MailListRow> _made;
     QString _emptyText;
-    QList<int> _floors;
-    int _fitColumn = -1;
-    int _fitWidth = 0;  // the widest cell of the fitted column
 };

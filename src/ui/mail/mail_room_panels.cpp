@@ -124,21 +124,6 @@ QLabel* smallText(const QString& text, qreal size, bool bold, quint32 colour = k
     return label;
 }
 
-// The characters of a number written out, counted without writing it.
-qsizetype numberLength(qint64 n)
-{
-    qsizetype length = n < 0 ? 2 : 1;
-    for (quint64 rest = n < 0 ? 0 - quint64(n) : quint64(n); rest >= 10; rest /= 10)
-        ++length;
-    return length;
-}
-
-// The length of rowGameLabel(gameId).
-qsizetype gameLabelLength(qint64 gameId)
-{
-    return gameId < 1 ? 0 : numberLength(gameId) + 1;
-}
-
 }  // namespace
 
 namespace mail_room_panels {
@@ -153,21 +138,6 @@ QList<std::pair<QString, int>> columnsOf(const MailRoomState& st)
     const QString party = st._box == MailBoxKind::sent ? QStringLiteral("宛先") : QStringLiteral("送信元");
     return QList<std::pair<QString, int>>{{QString(), 56}, {QStringLiteral("対局"), 48}, {party, 100}} + profile
            + QList<std::pair<QString, int>>{{QStringLiteral("日時"), 128}, {QStringLiteral("標題"), 0}};
-}
-
-// Each header stays readable; the date keeps its width (its whole "YY/MM/DD HH:MM:SS"),
-// the marks their three places; the subject (or result) keeps 120 in sight.
-QList<int> floorsOf(const MailRoomState& st)
-{
-    const QList<int> profile{44, 32, 32, 36};
-    if (st._box == MailBoxKind::finished)
-        return QList<int>{48, 56} + profile + QList<int>{128, 120};
-    return QList<int>{48, 48, 56} + profile + QList<int>{128, 120};
-}
-
-int gameColumnOf(const MailRoomState& st)
-{
-    return st._box == MailBoxKind::finished ? 0 : 1;
 }
 
 QString emptyTextOf(const MailRoomState& st)
@@ -266,37 +236,21 @@ void MailListPanel::refresh()
     _title->setText(_st._boxTitle());
     mail_room_panels::restyle(_title, QStringLiteral("background:%1;color:white;").arg(hex(rc.header)));
     _list->setColumns(mail_room_panels::columnsOf(_st), rc.buttonBar);
-    _list->setNarrowing(mail_room_panels::floorsOf(_st), mail_room_panels::gameColumnOf(_st));
     _list->setEmptyText(mail_room_panels::emptyTextOf(_st));
     // What the list showed is let go a share a turn: a box holds thousands.
     releaseInTurns(this, std::exchange(_games, {}));
     releaseInTurns(this, std::exchange(_source, {}));
     _drafts.clear();
     _shownAt.clear();
-    // The row of the longest game label: those are the fitted column's texts.
-    int widest = -1;
-    qsizetype longest = 0;
-    const auto widen = [&](qsizetype length, qsizetype row) {
-        if (length > longest) {
-            longest = length;
-            widest = int(row);
-        }
-    };
     if (_st._box == MailBoxKind::finished) {
         _games = _st._finList();
-        for (qsizetype i = 0; i < _games.size(); ++i)
-            widen(numberLength(_games.at(i).gameId) + 1, i);
     } else {
         _drafts = _st._draftList();
         _shownAt = _st._listAt(_source);
         _waiting = queuedBlockingGids(_st._queue);
-        for (qsizetype i = 0; i < _drafts.size(); ++i)
-            widen(gameLabelLength(queueGameId(*_drafts.at(i))), i);
-        for (qsizetype i = 0; i < _shownAt.size(); ++i)
-            widen(gameLabelLength(message(i).gameId), _drafts.size() + i);
     }
     const qsizetype count = _games.size() + _drafts.size() + _shownAt.size();
-    _list->setRows(int(count), [this](int index) { return rowAt(index); }, widest);
+    _list->setRows(int(count), [this](int index) { return rowAt(index); });
 }
 
 const MailMessage& MailListPanel::message(qsizetype shown) const
@@ -321,8 +275,10 @@ void MailListPanel::tapped(int row)
             _st._selectFin(_games.at(row).gameId);
         return;
     }
-    if (row < _drafts.size())
-        return _st._selectDraft(_drafts.at(row));
+    if (row < _drafts.size()) {
+        const auto draft = _drafts.at(row);  // a copy, as the list is let go on the refresh
+        return _st._selectDraft(draft);
+    }
     if (row - _drafts.size() < _shownAt.size())
         // A copy: the refresh it starts lets go of the list.
         (void)_st._selectRow(MailMessage(message(row - _drafts.size())));

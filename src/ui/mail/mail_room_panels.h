@@ -24,10 +24,6 @@ namespace mail_room_panels {
 
 // The list panel's columns of the box shown.
 QList<std::pair<QString, int>> columnsOf(const MailRoomState& st);
-// The narrowest each column of columnsOf may become in a narrow window, the last entry
-// the least width of the filling column; and the index of the game column.
-QList<int> floorsOf(const MailRoomState& st);
-int gameColumnOf(const MailRoomState& st);
 // The grey text of an empty box.
 QString emptyTextOf(const MailRoomState& st);
 // A profile value of a member: "－" for none.

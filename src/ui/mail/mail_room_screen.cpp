@@ -20,7 +20,13 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
+
+// The body: at most this wide, centred, inside this margin.
+constexpr int kMailRoomBodyMax = 960;
+constexpr int kMailRoomMargin = 8;
 
 QString roomHex(quint32 argb)
 {
@@ -72,9 +78,9 @@ MailRoomScreen::MailRoomScreen(MailRoomArgs args) : _args(std::move(args))
 
     // Body: at most 960 wide, centred, margin 8.
     auto* outer = new QHBoxLayout;
-    outer->setContentsMargins(8, 8, 8, 8);
+    outer->setContentsMargins(kMailRoomMargin, kMailRoomMargin, kMailRoomMargin, kMailRoomMargin);
     auto* body = new QWidget(this);
-    body->setMaximumWidth(960);
+    body->setMaximumWidth(kMailRoomBodyMax);
     outer->addWidget(body);
     page->addLayout(outer, 1);
     auto* column = new QVBoxLayout(body);
@@ -133,11 +139,6 @@ MailRoomScreen::MailRoomScreen(MailRoomArgs args) : _args(std::move(args))
     _statusLine->setTextFormat(Qt::PlainText);
     _statusLine->setWordWrap(true);
     _statusLine->setStyleSheet(QStringLiteral("color:red;font-weight:bold;font-size:9.4pt;"));
-    // Its line stays when empty: a status coming or going moves none of the buttons.
-    _statusLine->setText(QStringLiteral("あ"));
-    _statusLine->ensurePolished();
-    _statusLine->setMinimumHeight(_statusLine->heightForWidth(400));
-    _statusLine->clear();
     column->addWidget(_statusLine);
 
     connect(_st, &MailRoomState::changed, this, [this] { _render(); });
@@ -193,7 +194,9 @@ void MailRoomScreen::_afterFirstFrame()
 
 void MailRoomScreen::_placeTop()
 {
-    const bool vertical = game_view_parts::gvUseVerticalLayout348(width());
+    // The width the body's column has.
+    const int available = std::min(width() - 2 * kMailRoomMargin, kMailRoomBodyMax);
+    const bool vertical = game_view_parts::gvUseVerticalLayout348(available);
     _topLayout->removeWidget(_memberPanel);
     _topLayout->removeWidget(_stats);
     _topLayout->setDirection(vertical ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
@@ -233,6 +236,7 @@ void MailRoomScreen::_render()
     _compose->refresh();
     _placeBottom();
     _statusLine->setText(_st->_status);
+    _statusLine->setVisible(!_st->_status.isEmpty());
 }
 
 void MailRoomScreen::_roomMove()

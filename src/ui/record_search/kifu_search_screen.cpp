@@ -229,12 +229,6 @@ void KifuSearchScreen::_doSearch()
     form.name2 = _name2Ctl->text();
     form.upper = _upper;
     form.lower = _lower;
-    // A date the service would not understand finds nothing: say what form it takes.
-    if (const std::optional<QString> problem = kifu_search_screen::searchDateProblem(form)) {
-        _errorText = problem;
-        _render();
-        return;
-    }
     _lobby->kifuSearch(kifu_search_screen::searchParams(form, _memberType, _token, _mailMember));
     _render();
 }

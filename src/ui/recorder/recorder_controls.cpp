@@ -11,8 +11,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 using namespace Qt::StringLiterals;
 using recorder_screen::RecButton;
 using recorder_screen::RecControl;
@@ -48,48 +46,22 @@ quint32 controlsColour(RecControl control)
     }
 }
 
-// `place` names where the button stands, for the press guard.
-QPushButton* controlsButton(const RecButton& b, const std::function<void(RecControl)>& onPress, const QString& place)
+QPushButton* controlsButton(const RecButton& b, const std::function<void(RecControl)>& onPress)
 {
     const RecControl control = b.control;
     QPushButton* button = game_view_parts::gvBtn(b.label, controlsColour(control), [onPress, control] { onPress(control); });
     button->setEnabled(b.enabled);
-    button->setProperty("recSlot", place);
-    if (control == RecControl::fixMode) {
-        // As wide under either label, so the buttons after it stay put when it toggles.
-        const QString shown = button->text();
-        int width = 0;
-        for (const QString& label : {u"置き直す"_s, u"置き直しをやめる"_s}) {
-            button->setText(label);
-            width = std::max(width, button->sizeHint().width());
-        }
-        button->setText(shown);
-        button->setMinimumWidth(width);
-    }
     return button;
 }
 
-// A correction that shows only for a while (開始の取り消し before the first move, 休憩の
-// 取り消し during a pause) stands after those that stay, so its coming and going moves none
-// of them from under the pointer.
-bool controlsPassing(RecControl control)
+QWidget* controlsFlow(const QList<RecButton>& buttons, const std::function<void(RecControl)>& onPress)
 {
-    return control == RecControl::unstart || control == RecControl::unpause;
-}
-
-QWidget* controlsFlow(QList<RecButton> buttons, const std::function<void(RecControl)>& onPress, const QString& group)
-{
-    std::stable_partition(buttons.begin(), buttons.end(), [](const RecButton& b) { return !controlsPassing(b.control); });
-    auto* box = new QWidget;
-    auto* flow = new KvFlowLayout(box, 4);
+    auto* group = new QWidget;
+    auto* flow = new KvFlowLayout(group, 4);
     flow->setContentsMargins(0, 0, 0, 0);
-    for (qsizetype i = 0; i < buttons.size(); ++i) {
-        const RecButton& b = buttons[i];
-        // A passing button's place is its own: another never takes it.
-        const QString place = controlsPassing(b.control) ? group + u":"_s + b.label : group + u":"_s + QString::number(i);
-        flow->addWidget(controlsButton(b, onPress, place));
-    }
-    return box;
+    for (const RecButton& b : buttons)
+        flow->addWidget(controlsButton(b, onPress));
+    return group;
 }
 
 // A box with a coloured border around a column.
@@ -113,8 +85,8 @@ QWidget* controlsPlay(const RecControls& c, const std::function<void(RecControl)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     QList<QWidget*> row;
-    for (qsizetype i = 0; i < c.row.size(); ++i)
-        row.append(controlsButton(c.row[i], onPress, u"row:"_s + QString::number(i)));
+    for (const RecButton& b : c.row)
+        row.append(controlsButton(b, onPress));
     column->addWidget(game_view_parts::gvToolStripRow(row));
 
     QVBoxLayout* inner = nullptr;
@@ -122,7 +94,7 @@ QWidget* controlsPlay(const RecControls& c, const std::function<void(RecControl)
     inner->addWidget(recorder_controls::label(u"押し間違いの直し"_s, 12, true));
     if (!c.fixBox.lead.isEmpty())
         inner->addWidget(recorder_controls::label(c.fixBox.lead, 11.5, false));
-    inner->addWidget(controlsFlow(c.fixBox.buttons, onPress, u"fix"_s));
+    inner->addWidget(controlsFlow(c.fixBox.buttons, onPress));
     if (!c.fixBox.note.isEmpty())
         inner->addWidget(recorder_controls::label(c.fixBox.note, 10, false, kControlsGrey));
     column->addWidget(box);
@@ -137,7 +109,7 @@ QWidget* controlsPending(const RecControls& c, const std::function<void(RecContr
     column->addWidget(recorder_controls::label(c.pendingResult, 16, true, recorder_screen::kRecRed));
     for (const QString& note : c.pendingNotes)
         column->addWidget(recorder_controls::label(note, 11, false));
-    column->addWidget(controlsFlow(c.pendingButtons, onPress, u"pending"_s));
+    column->addWidget(controlsFlow(c.pendingButtons, onPress));
     return box;
 }
 
@@ -173,17 +145,8 @@ QWidget* controlsEndgame(const RecControls& c, const std::function<void(RecContr
     tools.oppAllowed = c.sideSwitch;
     for (const recorder_screen::RecEgButton& b : c.egButtons)
         tools.buttons.append({b.label, b.enabled, b.kind});
-    if (QWidget* block = negotiationTools(tools, c.ownSide, onEg, onSide)) {
-        // The action buttons' places, in their order (the side chips are not among them).
-        QList<QPushButton*> made = block->findChildren<QPushButton*>();
-        for (qsizetype i = 0; i < c.egButtons.size(); ++i)
-            for (QPushButton* button : made)
-                if (button->text() == c.egButtons[i].label && button->property("recSlot").isNull()) {
-                    button->setProperty("recSlot", u"eg:"_s + QString::number(i));
-                    break;
-                }
+    if (QWidget* block = negotiationTools(tools, c.ownSide, onEg, onSide))
         column->addWidget(block);
-    }
     if (!c.noAction.isEmpty()) {
         QLabel* none = recorder_controls::label(c.noAction, 11.5, false, kControlsGrey);
         none->setObjectName(u"recorderNoAction"_s);

@@ -8,7 +8,6 @@
 #include "ui/game/game_view_parts.h"
 #include "ui/recorder/recorder_controls.h"
 #include "ui/recorder/recorder_dialogs.h"
-#include "ui/recorder/recorder_press_guard.h"
 #include "ui/recorder/recorder_side_rows.h"
 #include "util/json/json.h"
 
@@ -94,8 +93,7 @@ QWidget* recorderSlot()
 
 RecorderScreen::RecorderScreen(const QString& gameUrl, const QString& gameId, const QString& token,
                                std::optional<int> roomId, std::optional<QString> fallbackTitle)
-    : _room(std::make_unique<RecorderRoom>(RecorderRoom::Args{gameUrl, gameId, token, roomId, std::move(fallbackTitle)})),
-      _guard(new RecorderPressGuard(this))
+    : _room(std::make_unique<RecorderRoom>(RecorderRoom::Args{gameUrl, gameId, token, roomId, std::move(fallbackTitle)}))
 {
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
@@ -261,28 +259,19 @@ void RecorderScreen::_refresh()
         const bool inPlace = _controlsShown && recorderRefill(_controlsPart, _shownControls, controls);
         _controlsShown = true;
         _shownControls = controls;
-        // Changed in place or made anew, a button that now stands where another stood is
-        // held for a moment after a press.
-        if (inPlace) {
-            _guard->placed(_controlsPart);
+        if (inPlace)
             return;
-        }
         _controlsPart = recorder_controls::build(
             controls, [this](RecControl c) { _onControl(c); },
             [this](realtime_game_screen::EgAction kind) {
-                if (!isShown())
-                    return;
-                _guard->pressed();
-                _room->pressEg(kind);
+                if (isShown())
+                    _room->pressEg(kind);
             },
             [this](bool own) {
-                if (!isShown())
-                    return;
-                _guard->pressed();
-                _room->chooseOwnSide(own);
+                if (isShown())
+                    _room->chooseOwnSide(own);
             });
         recorderPut(_controlsSlot, _controlsPart);
-        _guard->placed(_controlsPart);
         ++_rebuilds;
     }
 }
@@ -291,7 +280,6 @@ void RecorderScreen::_onControl(RecControl control)
 {
     if (!isShown())
         return;
-    _guard->pressed();
     switch (control) {
     case RecControl::finish:
         _finishDialog(nullptr);

@@ -20,7 +20,6 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
-class RecorderPressGuard;
 class RecorderRoom;
 class RecorderSideRows;
 
@@ -84,7 +83,6 @@ private:
     QWidget* _controlsSlot = nullptr;
     QPointer<QWidget> _controlsPart;  // what the slot holds
     QPushButton* _leave = nullptr;
-    RecorderPressGuard* _guard = nullptr;
 
     std::optional<bool> _arranged;
     bool _vertical = false;

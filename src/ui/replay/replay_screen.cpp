@@ -99,10 +99,7 @@ void ReplayScreen::_buildFrame()
     _note = new QLabel(_boardColumn);
     _note->setWordWrap(true);
     _note->setStyleSheet(u"color: %1;"_s.arg(replayColour(kReplayNoteBrown)));
-    // Its line stays when empty: a note coming or going does not resize the board.
-    _note->setText(u"　"_s);
-    _note->setMinimumHeight(_note->heightForWidth(200));
-    _note->clear();
+    _note->hide();
     boardColumn->addWidget(_note);
     _panel = _rightPanel();
     _frame = game_view_parts::gvPageFrame(_boardColumn, _panel, {.panelWidth = kPanelWidth, .panelScrollsSideways = true});
@@ -300,6 +297,7 @@ void ReplayScreen::_render()
     _feed->setText(s._feedLines().join(u'\n'));
     _renderTrial();
     _note->setText(s._note);
+    _note->setVisible(!s._note.isEmpty());
     _boardArea->update();
 }
 

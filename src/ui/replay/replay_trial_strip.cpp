@@ -49,15 +49,6 @@ QWidget* ReplayScreen::_trialStrip()
     _textField->setMaxLength(kTrialCommentMax);
     connect(_textField, &QLineEdit::textEdited, this, [this](const QString& text) { _state->_textCtrl = text; });
     column->addWidget(_textField);
-    // Trial mode's controls keep their places while off, so that turning it on or off
-    // moves neither the board nor the buttons beside and under them.
-    for (QWidget* w : {static_cast<QWidget*>(_turnLabel), static_cast<QWidget*>(_turnBox),
-                       static_cast<QWidget*>(_passButton), static_cast<QWidget*>(_undoButton),
-                       static_cast<QWidget*>(_postFigure), static_cast<QWidget*>(_textField)}) {
-        QSizePolicy policy = w->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        w->setSizePolicy(policy);
-    }
     return strip;
 }
 

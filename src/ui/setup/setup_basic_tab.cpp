@@ -1,8 +1,6 @@
 #include "engine/conds/setup_choices.h"
 #include "engine/conds/setup_screen_state.h"
 #include "messages/setup_msg.h"
-#include "ui/frame/kv_flow_layout.h"
-#include "ui/frame/kv_wrap_row.h"
 #include "ui/setup/setup_tabs.h"
 
 #include <QCheckBox>
@@ -48,9 +46,9 @@ QComboBox* sizeDropdown(const QString& name, int size, Handler onChosen)
 
 QWidget* sizesItem(SetupScreenState& s, const SetupChange& change)
 {
-    // The three choices flow onto more lines where the width is short.
     auto* cells = new QWidget;
-    auto* flow = new KvFlowLayout(cells, 18);
+    QHBoxLayout* row = basicRow(cells);
+    row->setSpacing(6);
     const struct {
         const char* name;
         QString caption;
@@ -59,15 +57,14 @@ QWidget* sizesItem(SetupScreenState& s, const SetupChange& change)
                       {"sizeSecond", QStringLiteral("第２優先"), &SetupScreenState::sizeSecond},
                       {"sizeThird", QStringLiteral("第３優先"), &SetupScreenState::sizeThird}};
     for (const auto& p : priorities) {
-        auto* cell = new QWidget;
-        QHBoxLayout* row = basicRow(cell);
-        row->setSpacing(6);
-        row->addWidget(new QLabel(p.caption));
+        auto* caption = new QLabel(p.caption);
+        row->addWidget(caption);
         row->addWidget(sizeDropdown(QString::fromLatin1(p.name), s.*p.field, [&s, change, field = p.field](qint64 n) {
             change([&] { s.*field = int(n); });
         }));
-        flow->addWidget(cell);
+        row->addSpacing(12);
     }
+    row->addStretch(1);
     QWidget* content = basicColumn(
         {cells, setup_widgets::note(QStringLiteral("第１～第３優先が同じ場合は絶対条件になります"),
                                     QColor::fromRgba(basicNoteColour))});
@@ -155,10 +152,14 @@ QWidget* handicapItem(SetupScreenState& s, const SetupChange& change)
         s.allEven && allEvenOpen ? [&s, change](qint64 choice) { change([&] { s.allEvenKomi = choice == 1 ? 6.5 : 6.0; }); }
                                  : Handler());
 
-    // The all-even choice beside the radios, or under them where the width is short.
-    auto* content = new KvWrapRow(20, 8);
-    content->addBlock(group);
-    content->addBlock(basicColumn({allEven, komi}, Qt::AlignLeft));
+    // The all-even choice stacked beside the radios keeps the tab narrow enough for a
+    // small window.
+    auto* content = new QWidget;
+    QHBoxLayout* row = basicRow(content);
+    row->setSpacing(20);
+    row->addWidget(group);
+    row->addWidget(basicColumn({allEven, komi}, Qt::AlignLeft));
+    row->addStretch(1);
     return setup_widgets::item(QStringLiteral("自由ハンデの可否"), content,
                                official ? std::function<void()>() : [&s, change] { change([&] { s.resetHandicap(); }); },
                                official);
@@ -185,24 +186,16 @@ QWidget* intervalItem(SetupScreenState& s, const SetupChange& change)
     const QList<qint64> intervals{0, 1, 2, 3, 4, 5, 7, 10, 15, 20, 30, 50, 70, 100, 200, 300, 500};
     const SetupDd interval = setup_widgets::dd(QStringLiteral("interval"), intervals, s.interval, QStringLiteral("局"),
                                                [&s, change](qint64 v) { change([&] { s.interval = v; }); });
-    // The check boxes at the row's right end, or under the count where the width is short.
-    auto* count = new QWidget;
-    QHBoxLayout* countRow = basicRow(count);
-    countRow->addWidget(interval.box);
-    countRow->addWidget(interval.unit);
-    auto* stones = new QWidget;
-    QHBoxLayout* stonesRow = basicRow(stones);
-    stonesRow->setSpacing(16);
-    stonesRow->addWidget(setup_widgets::checkBox(QStringLiteral("stoneFixed"), QStringLiteral("定型置石を指定"),
-                                                 s.stoneFixed,
-                                                 [&s, change](bool on) { change([&] { s.setStoneFixed(on); }); }));
-    stonesRow->addWidget(setup_widgets::checkBox(QStringLiteral("stoneFree"), QStringLiteral("自由置石を指定"),
-                                                 s.stoneFree,
-                                                 [&s, change](bool on) { change([&] { s.setStoneFree(on); }); }));
-    auto* line = new KvWrapRow(8, 6);
-    line->addBlock(count);
-    line->addStretch();
-    line->addBlock(stones);
+    auto* line = new QWidget;
+    QHBoxLayout* row = basicRow(line);
+    row->addWidget(interval.box);
+    row->addWidget(interval.unit);
+    row->addStretch(1);
+    row->addWidget(setup_widgets::checkBox(QStringLiteral("stoneFixed"), QStringLiteral("定型置石を指定"), s.stoneFixed,
+                                           [&s, change](bool on) { change([&] { s.setStoneFixed(on); }); }));
+    row->addSpacing(8);
+    row->addWidget(setup_widgets::checkBox(QStringLiteral("stoneFree"), QStringLiteral("自由置石を指定"), s.stoneFree,
+                                           [&s, change](bool on) { change([&] { s.setStoneFree(on); }); }));
 
     QWidget* content = line;
     if (s.interval == 0)

@@ -1,7 +1,6 @@
 #include "engine/conds/board_tab_rules.h"
 #include "engine/conds/setup_choices.h"
 #include "engine/conds/setup_screen_state.h"
-#include "ui/frame/kv_wrap_row.h"
 #include "ui/setup/setup_tabs.h"
 
 #include <QComboBox>
@@ -29,21 +28,21 @@ QWidget* rangeItem(BoardCondsCfg& cfg, int size, const BoardCondsCfg& defaults, 
                                               [&cfg, size, change](qint64 v) {
                                                   change([&] { setup_screen::chooseRange(cfg, size, v); });
                                               });
-    const auto half = [](std::initializer_list<QWidget*> widgets) {
-        auto* holder = new QWidget;
-        auto* line = new QHBoxLayout(holder);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(6);
-        for (QWidget* widget : widgets)
-            line->addWidget(widget);
-        return holder;
-    };
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(6);
     auto* label = new QLabel(QStringLiteral("上下均等階級幅"));
     label->setFixedWidth(setup_widgets::fieldLabelWidth);
-    // The highest value goes under the lowest where the width is short.
-    auto* row = new KvWrapRow(12, 6);
-    row->addBlock(half({label, lowest.box, lowest.unit}));
-    row->addBlock(half({new QLabel(QStringLiteral("～")), highest.box, highest.unit}));
+    line->addWidget(label);
+    line->addWidget(lowest.box);
+    line->addWidget(lowest.unit);
+    line->addSpacing(6);
+    line->addWidget(new QLabel(QStringLiteral("～")));
+    line->addSpacing(6);
+    line->addWidget(highest.box);
+    line->addWidget(highest.unit);
+    line->addStretch(1);
     return setup_widgets::item(QStringLiteral("対戦範囲"), row, [&cfg, size, defaults, change] {
         change([&] { setup_screen::resetRangeItem(cfg, defaults, size); });
     });

@@ -1,9 +1,7 @@
 #include "ui/setup/setup_widgets.h"
 
 #include "engine/conds/setup_choices.h"
-#include "ui/frame/kv_wrap_row.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -11,7 +9,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QRadioButton>
-#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -200,30 +197,25 @@ SetupDd setup_widgets::dd(const QString& name, const QList<qint64>& choices, qin
 QWidget* setup_widgets::radio4(const QString& name, const QStringList& labels, int value,
                                std::function<void(int)> onChosen)
 {
-    // Two columns side by side; one under the other where the width is short.
-    auto* group = new KvWrapRow(24, 4);
+    auto* group = new QWidget;
     group->setObjectName(name);
-    auto* exclusive = new QButtonGroup(group);  // the columns are apart: one choice of four
-    QVBoxLayout* column = nullptr;
+    auto* grid = new QGridLayout(group);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(24);
+    grid->setVerticalSpacing(4);
     for (int i = 0; i < 4; ++i) {
-        if (i % 2 == 0) {
-            auto* holder = new QWidget;
-            holder->setMinimumWidth(radioColumnWidth);
-            column = new QVBoxLayout(holder);
-            column->setContentsMargins(0, 0, 0, 0);
-            column->setSpacing(4);
-            group->addBlock(holder);
-        }
-        auto* radio = new QRadioButton(labels.value(i));
+        auto* radio = new QRadioButton(labels.value(i), group);
         radio->setObjectName(labels.value(i));
         radio->setChecked(i == value);
-        exclusive->addButton(radio);
         if (onChosen)
             QObject::connect(radio, &QAbstractButton::clicked, radio, [onChosen, i] { onChosen(i); });
         else
             radio->setEnabled(false);
-        column->addWidget(radio);
+        grid->addWidget(radio, i % 2, i / 2);
     }
+    grid->setColumnMinimumWidth(0, radioColumnWidth);
+    grid->setColumnMinimumWidth(1, radioColumnWidth);
+    grid->setColumnStretch(2, 1);
     return group;
 }
 
@@ -252,58 +244,35 @@ QLabel* setup_widgets::note(const QString& text, QColor colour)
     return label;
 }
 
-namespace {
-
-// The one-line form's columns: label, value, unit, gap, range label, lowest, unit, "～",
-// highest, unit.
-constexpr int gridColumns = 10;
-constexpr int gridGap = 18;  // before a range
-constexpr int gridSpacing = 6;
-
-// Where each one-line column goes in the form with the range under the value: the line
-// (0 the value's, 1 the range's) and the column.
-struct GridPlace {
-    int line;
-    int column;
-};
-constexpr GridPlace underPlaces[gridColumns] = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0},
-                                                {1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}};
-
-}  // namespace
-
 SetupFieldGrid::SetupFieldGrid(QWidget* parent) : QWidget(parent), _grid(new QGridLayout(this))
 {
     _grid->setContentsMargins(0, 0, 0, 0);
-    _grid->setHorizontalSpacing(gridSpacing);
-    _grid->setVerticalSpacing(gridSpacing);
-    // The one-line form must not hold the grid wide.
-    _grid->setSizeConstraint(QLayout::SetNoConstraint);
+    _grid->setHorizontalSpacing(6);
+    _grid->setVerticalSpacing(6);
+    _grid->setColumnMinimumWidth(0, setup_widgets::fieldLabelWidth);
+    _grid->setColumnMinimumWidth(3, 18);  // the gap before a range
+    _grid->setColumnStretch(10, 1);
 }
 
 void SetupFieldGrid::addRow(const QString& label, SetupDd value, std::optional<Range> range)
 {
-    Row row;
-    row.cells = QList<QWidget*>(gridColumns, nullptr);
-    row.cells[0] = fixedLabel(label, setup_widgets::fieldLabelWidth);
-    row.cells[1] = value.box;
-    row.cells[2] = value.unit;
+    _grid->addWidget(fixedLabel(label, setup_widgets::fieldLabelWidth), _rows, 0);
+    _grid->addWidget(value.box, _rows, 1);
+    _grid->addWidget(value.unit, _rows, 2);
     if (range) {
-        row.cells[4] = plainLabel(range->label);
-        row.cells[5] = range->lowest.box;
-        row.cells[6] = range->lowest.unit;
-        row.cells[7] = plainLabel(QStringLiteral("～"));
-        row.cells[8] = range->highest.box;
-        row.cells[9] = range->highest.unit;
+        _grid->addWidget(plainLabel(range->label), _rows, 4);
+        _grid->addWidget(range->lowest.box, _rows, 5);
+        _grid->addWidget(range->lowest.unit, _rows, 6);
+        _grid->addWidget(plainLabel(QStringLiteral("～")), _rows, 7);
+        _grid->addWidget(range->highest.box, _rows, 8);
+        _grid->addWidget(range->highest.unit, _rows, 9);
     }
-    _rows.append(row);
-    arrange(_rangesUnder);
+    ++_rows;
 }
 
 void SetupFieldGrid::addBoxRow(const QString& label, const QStringList& texts, const QString& name)
 {
-    Row row;
-    row.cells = QList<QWidget*>(gridColumns, nullptr);
-    row.cells[0] = fixedLabel(label, setup_widgets::fieldLabelWidth);
+    _grid->addWidget(fixedLabel(label, setup_widgets::fieldLabelWidth), _rows, 0);
     const int columns[] = {1, 5, 8};
     for (int i = 0; i < 3; ++i) {
         QLabel* box = plainLabel(texts.value(i));
@@ -315,73 +284,7 @@ void SetupFieldGrid::addBoxRow(const QString& label, const QStringList& texts, c
         p.setColor(QPalette::Window, widgetsColour(komiBoxGrey));
         box->setPalette(p);
         box->setAutoFillBackground(true);
-        row.cells[columns[i]] = box;
+        _grid->addWidget(box, _rows, columns[i]);
     }
-    _rows.append(row);
-    arrange(_rangesUnder);
-}
-
-int SetupFieldGrid::formWidth(bool rangesUnder) const
-{
-    QList<int> widths(gridColumns, 0);
-    for (const Row& row : _rows)
-        for (int c = 0; c < gridColumns; ++c)
-            if (QWidget* cell = row.cells[c]) {
-                const int column = rangesUnder ? underPlaces[c].column : c;
-                widths[column] = std::max(widths[column], cell->sizeHint().width());
-            }
-    if (!rangesUnder)
-        widths[3] = std::max(widths[3], gridGap);
-    int total = 0;
-    int used = 0;
-    for (int w : widths)
-        if (w > 0) {
-            total += w;
-            ++used;
-        }
-    return total + std::max(0, used - 1) * gridSpacing;
-}
-
-QSize SetupFieldGrid::minimumSizeHint() const
-{
-    return {formWidth(true), _grid->minimumSize().height()};
-}
-
-void SetupFieldGrid::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    const bool under = event->size().width() < formWidth(false);
-    if (under != _rangesUnder)
-        arrange(under);
-}
-
-void SetupFieldGrid::arrange(bool rangesUnder)
-{
-    _rangesUnder = rangesUnder;
-    while (QLayoutItem* item = _grid->takeAt(0))
-        delete item;  // the cells stay: only their places go
-    for (int c = 0; c <= gridColumns; ++c) {
-        _grid->setColumnMinimumWidth(c, 0);
-        _grid->setColumnStretch(c, 0);
-    }
-    _grid->setColumnMinimumWidth(0, setup_widgets::fieldLabelWidth);
-    int line = 0;
-    for (const Row& row : _rows) {
-        bool second = false;
-        for (int c = 0; c < gridColumns; ++c) {
-            QWidget* cell = row.cells[c];
-            if (!cell)
-                continue;
-            if (rangesUnder) {
-                _grid->addWidget(cell, line + underPlaces[c].line, underPlaces[c].column);
-                second = second || underPlaces[c].line == 1;
-            } else {
-                _grid->addWidget(cell, line, c);
-            }
-        }
-        line += second ? 2 : 1;
-    }
-    if (!rangesUnder)
-        _grid->setColumnMinimumWidth(3, gridGap);
-    _grid->setColumnStretch(rangesUnder ? 6 : gridColumns, 1);
+    ++_rows;
 }

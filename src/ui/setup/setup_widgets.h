@@ -83,9 +83,7 @@ QLabel* note(const QString& text, QColor colour);
 
 // Field rows lined up in one grid: the label in a column 108 wide, the value's dropdown
 // and unit, and, when the field has a range, a gap, the range's label, the lowest value,
-// "～" and the highest value. Where that is wider than the grid, each range goes to a
-// line of its own under its value, its label in the label column, so every dropdown
-// stays whole in a narrow window.
+// "～" and the highest value.
 class SetupFieldGrid : public QWidget {
     Q_OBJECT
 public:
@@ -100,23 +98,7 @@ public:
     // Read-only grey boxes under the value, the lowest and the highest dropdowns.
     void addBoxRow(const QString& label, const QStringList& texts, const QString& name);
 
-    bool rangesUnder() const { return _rangesUnder; }
-    // As narrow as the form with the ranges under their values.
-    QSize minimumSizeHint() const override;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
-    // One row's widgets in the order of the one-line form's columns (null where a column
-    // is empty).
-    struct Row {
-        QList<QWidget*> cells;
-    };
-    int formWidth(bool rangesUnder) const;
-    void arrange(bool rangesUnder);
-
     QGridLayout* _grid;
-    QList<Row> _rows;
-    bool _rangesUnder = false;
+    int _rows = 0;
 };

@@ -23,9 +23,7 @@ int KtWrapRow::_place(int width, bool apply) const
     int y = 0;
     int line = 0;
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        // A child that keeps its place while hidden leaves a gap, so the others hold still.
-        const bool keepsPlace = child->sizePolicy().retainSizeWhenHidden();
-        if (child->isHidden() && !keepsPlace)
+        if (child->isHidden())
             continue;
         const QSize hint = child->sizeHint();
         if (x > 0 && x + hint.width() > width) {

@@ -20,23 +20,14 @@ bool gvChatNeedsScroll3492(qreal height, qreal needHeight, bool compact)
     return !compact && std::isfinite(height) && needHeight > 0 && height < needHeight;
 }
 
-qreal gvVerticalBoardSide348(qreal width, qreal height, qreal reserve)
+qreal gvVerticalBoardSide348(qreal width, qreal height, bool extraBar)
 {
     if (!(width > 0))
         return 0;
     if (std::isinf(height) || std::isnan(height))
         return width;
-    return std::max(std::min(width, height - reserve), std::min(width, qreal(200)));
-}
-
-qreal gvNarrowSideWidth(qreal width)
-{
-    return std::clamp(0.45 * width, qreal(272), qreal(300));
-}
-
-bool gvStackNarrowBody(qreal stackedSide, qreal rowSide)
-{
-    return stackedSide > rowSide;
+    const qreal below = extraBar ? 164 + 104 : 164;
+    return std::max(std::min(width, height - below), std::min(width, qreal(200)));
 }
 
 bool egSettledResultView(const QString& egState, const QString& reason)

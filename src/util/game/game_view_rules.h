@@ -26,21 +26,11 @@ bool gvPanelNeedsScroll348(qreal height, bool compact = false);
 // The side column scrolls for the chat's sake: the chat area noted that it needs more
 // height than the body has (never when compact or unbounded).
 bool gvChatNeedsScroll3492(qreal height, qreal needHeight, bool compact = false);
-// The board's side in the vertical layout, from the space left (minus 16 on each axis):
-// the larger of min(width, height − reserve) and min(width, 200); the width when the
-// height is unbounded or not a number; 0 without width. `reserve` is the height kept
-// under the board for the column's first parts (164: the tool strip, the message box
-// and the progress strip).
-qreal gvVerticalBoardSide348(qreal width, qreal height, qreal reserve = 164);
-
-// Below 740 a body may also keep the board beside a narrower side column, whose width
-// this is: 45 % of the width, within 272 and 300 (the clock table's labels stay whole).
-qreal gvNarrowSideWidth(qreal width);
-// Whether a body below 740 stacks the board over its panels: only where that gives the
-// larger board. `stackedSide` is the board's side when stacked (with the clocks and the
-// guidance kept in sight under it), `rowSide` its side beside the narrow column. A
-// window wider than tall keeps the board beside the panels, a tall one stacks them.
-bool gvStackNarrowBody(qreal stackedSide, qreal rowSide);
+// The board's side in the vertical layout, from the space left (callers pass the space
+// less 16 on each axis): the larger of min(width, height − 164) and min(width, 200); the
+// width when the height is unbounded or not a number; 0 without width. With `extraBar` a
+// further 104 of the height is kept for a second bar.
+qreal gvVerticalBoardSide348(qreal width, qreal height, bool extraBar = false);
 
 // The boards keep showing the agreed proposal once the endgame settled on it.
 bool egSettledResultView(const QString& egState, const QString& reason);

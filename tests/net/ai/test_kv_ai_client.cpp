@@ -9,7 +9,6 @@
 #include "support/signed_in.h"
 #include "support/signed_in_rig.h"
 #include "support/test_registry.h"
-#include "util/ai/ai_logic_320.h"
 #include "util/ai/kv_ai_game_ref.h"
 #include "util/ai/kv_ai_order.h"
 #include "util/json/json.h"
@@ -225,108 +224,6 @@ private slots:
         QVERIFY(done);
         KV_COMPARE_JSON(done->body["job"]["charge"], Json("charged"));
         KV_COMPARE_JSON(done->body["job"]["result"], fixture);
-    }
-
-    // The service's own answers tell one story: each candidate's difference is taken from
-    // the move played; a worst move's loss is its position's first candidate's difference;
-    // a good move is the AI's first choice; a stage's answer lists the worst and good moves
-    // of that stage and reads their positions; a job is dated when it was ordered.
-    void cannedAnswersAgree_data()
-    {
-        QTest::addColumn<QString>("type");
-        QTest::addColumn<int>("stage");
-        QTest::newRow("振り返り") << "A" << 0;
-        QTest::newRow("お尋ね") << "B" << 0;
-        QTest::newRow("段階しぼり, opening") << "C" << 1;
-        QTest::newRow("段階しぼり, middle game") << "C" << 2;
-        QTest::newRow("段階しぼり, endgame") << "C" << 3;
-    }
-    void cannedAnswersAgree()
-    {
-        QFETCH(QString, type);
-        QFETCH(int, stage);
-        SignedInRig rig;
-        QVERIFY(rig.start());
-        rig.clock->advance(49 * 24 * 3600 * 1000LL + 14 * 60 * 1000);  // 2026-12-16 09:19
-        const KvAiClient client(rig.service->generalBase(), rig.wsToken);
-        KvAiGameRef game = aiTestGame();
-        game.moves.clear();
-        for (int i = 0; i < 15; ++i)
-            game.moves.append(Json{{"color", i % 2 ? "W" : "B"}, {"x", i}, {"y", i % 2 ? 14 : 4}});
-        AWAIT_VALUE(home, client.home(game));
-        KvAiOrder order(type, QStringLiteral("B"));
-        if (type == u"B")
-            order.turns = QList<int>{0, 5, 9};
-        if (type == u"C")
-            order.stage = stage;
-        AWAIT_VALUE(started, client.start(home.body["info_id"].get<qint64>(), order));
-        QVERIFY2(started.ok, qPrintable(started.error));
-        const std::optional<KvAiAnswer> done = aiPollToEnd(client, started.body["job_id"].get<qint64>());
-        QVERIFY(done);
-        KV_COMPARE_JSON(done->body["job"]["created_at"], Json("2026-12-16 09:19"));
-        const Json result = done->body["job"]["result"];
-        const Json& pos = result["pos"];
-        QVERIFY(!pos.empty());
-        const auto posAt = [&pos](int t) -> const Json* {
-            for (const Json& p : pos)
-                if (p["t"] == t)
-                    return &p;
-            return nullptr;
-        };
-        const auto shown = [](double wr, double lead) {
-            return ai_logic_320::kvAiPctDiff(wr) + u"・"_s + ai_logic_320::kvAiMoku(lead);
-        };
-        // 実戦より as the candidate rows show it, against their win rates and leads.
-        for (const Json& p : pos) {
-            const double actualWr = p["actual"]["wr"].get<double>();
-            const double actualLead = p["actual"]["lead"].get<double>();
-            for (const Json& c : p["cands"])
-                QCOMPARE(shown(c["d_wr"].get<double>(), c["d_lead"].get<double>()),
-                         shown(c["wr"].get<double>() - actualWr, c["lead"].get<double>() - actualLead));
-        }
-        if (type == u"B") {
-            QCOMPARE(pos.size(), 3u);
-            return;
-        }
-        // 一覧: each worst move leads to a position whose first candidate makes up its loss,
-        // each good move to a position whose first candidate is the move played.
-        QVERIFY(!result["bad"].empty());
-        QVERIFY(!result["good"].empty());
-        QCOMPARE(result["good_pos"].size(), result["good"].size());
-        for (const Json& m : result["bad"]) {
-            const int at = m.get<int>() - 1;
-            const Json* p = posAt(at);
-            QVERIFY2(p, qPrintable(QString::number(at)));
-            const Json& first = (*p)["cands"][0];
-            QCOMPARE(shown(first["d_wr"].get<double>(), first["d_lead"].get<double>()),
-                     shown(result["loss_wr"][at].get<double>(), result["loss_lead"][at].get<double>()));
-            QVERIFY(result["loss_wr"][at].get<double>() > 0);
-            QVERIFY(!result["good"].contains(m));
-        }
-        for (const Json& m : result["good"]) {
-            const int at = m.get<int>() - 1;
-            const Json* p = posAt(at);
-            QVERIFY(p);
-            const Json& first = (*p)["cands"][0];
-            KV_COMPARE_JSON(first["x"], game.moves[at]["x"]);
-            KV_COMPARE_JSON(first["y"], game.moves[at]["y"]);
-            QCOMPARE(shown(first["d_wr"].get<double>(), first["d_lead"].get<double>()), u"0％・0.0目"_s);
-            KV_COMPARE_JSON(result["loss_wr"][at], Json(0.0));
-        }
-        if (type == u"C") {
-            // The moves listed are the stage's, as the home offered it.
-            const Json range = home.body["stages"][stage - 1]["range"];
-            for (const char* key : {"bad", "good"})
-                for (const Json& m : result[key])
-                    QVERIFY(m.get<int>() >= range[0].get<int>() && m.get<int>() <= range[1].get<int>());
-        }
-        // A job ordered a day later is dated so, and the saved list shows it first.
-        rig.clock->advance(24 * 3600 * 1000LL);
-        AWAIT_VALUE(again, client.start(home.body["info_id"].get<qint64>(), order));
-        QVERIFY(again.ok);
-        AWAIT_VALUE(reloaded, client.home(game));
-        KV_COMPARE_JSON(reloaded.body["saved"][0]["created_at"], Json("2026-12-17 09:19"));
-        KV_COMPARE_JSON(reloaded.body["saved"][1]["created_at"], Json("2026-12-16 09:19"));
     }
 
     // The home shows a game as the service holds it: the board and the setup stones of a

@@ -1,6 +1,7 @@
 #include "net/ai/kv_ai_client.h"
 #include "support/hostile_reply.h"
 #include "support/test_registry.h"
+#include "support/yardstick.h"
 #include "util/ai/kv_ai_bounds.h"
 #include "util/ai/kv_ai_result.h"
 #include "util/async/manual_clock.h"
@@ -37,6 +38,13 @@ QByteArray aiJobAnswer(int positions, int cands, int line, const QByteArray& coo
     return answer + "]}}}";
 }
 
+// A 300-move game read at every position, twenty candidates of twenty moves each: as heavy
+// as a real answer gets.
+QByteArray aiHeaviestAnswer()
+{
+    return aiJobAnswer(300, 20, 20, "15 ");
+}
+
 }  // namespace
 
 // A job's answer from a hostile AI service, from the request to its records: what the
@@ -48,12 +56,10 @@ private slots:
     {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<int>("positions");  // read; -1: the answer is refused
-        // Whether the turns are held to the bound of a hostile reply. A real answer costs
-        // what it costs (some 50 to 75 ms here, logged); one past the bounds costs little.
+        // Whether the turns are held to the yardstick of a hostile reply, the heaviest real
+        // answer read just before. A real answer costs what it costs (logged).
         QTest::addColumn<bool>("timed");
-        // A 300-move game read at every position, twenty candidates of twenty moves each:
-        // as heavy as a real answer gets.
-        QTest::newRow("the heaviest real answer") << aiJobAnswer(300, 20, 20, "15 ") << 300 << false;
+        QTest::newRow("the heaviest real answer") << aiHeaviestAnswer() << 300 << false;
         // Within every bound of a list, but more values than an answer holds.
         QTest::newRow("an answer of 2.3 MB") << aiJobAnswer(400, 20, 20, "15 ") << -1 << true;
         // Values as dense as the reply's bytes allow: more than any answer can mean.
@@ -67,11 +73,31 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(int, positions);
         QFETCH(bool, timed);
-        // Turns are timed on this thread's processor time, which a busy machine still
-        // sways: the figure is the median of a few samples, each with a fresh client.
-        constexpr int kSamples = 3;
-        QList<double> turns;
-        for (int sample = 0; sample < kSamples; ++sample) {
+        // A hostile answer costs no more than a small multiple of the heaviest real one,
+        // read the same way just before; samples in turn, each with a fresh client.
+        Yardstick turns("the heaviest real answer", Yardstick::kHeaviestAnswer);
+        for (int sample = 0; sample < Yardstick::kSamples; ++sample) {
+            if (timed) {
+                const std::optional<double> real = readJob(aiHeaviestAnswer(), 300);
+                QVERIFY(real);
+                turns.yardstick(*real);
+            }
+            const std::optional<double> turn = readJob(reply, positions);
+            QVERIFY(turn);
+            turns.work(*turn);
+        }
+        if (timed)
+            QVERIFY2(turns.holds(), turns.figures());
+    }
+
+private:
+    // The longest turn of asking for a job answered with `reply`, from the request to its
+    // records, when `positions` were read (-1: the answer refused as the line's failure);
+    // nothing after a failed check.
+    std::optional<double> readJob(const QByteArray& reply, int positions)
+    {
+        std::optional<double> turn;
+        [&] {
             ManualClock clock;
             HostileReplies peer;
             QVERIFY(peer.listening());
@@ -99,13 +125,10 @@ private slots:
                 QCOMPARE(read->value().second, kAiHostileUnreachable);
             const LoopCost& cost = peer.cost();
             qInfo("%.1f MB: %s", double(reply.size()) / (1024 * 1024), cost.figures().constData());
-            QVERIFY2(cost.residentGrowthMb() <= LoopCost::kGrowthLimitMb, cost.figures());
-            turns << cost.longestTurnMs();
-        }
-        const double turn = LoopCost::median(turns);
-        qInfo("median turn %.1f ms", turn);
-        if (timed)
-            QVERIFY2(turn <= LoopCost::kTurnFloorMs, QByteArray::number(turn, 'f', 1) + " ms");
+            QVERIFY2(cost.grewWithinLimit(), cost.figures());
+            turn = cost.longestTurnMs();
+        }();
+        return turn;
     }
 };
 

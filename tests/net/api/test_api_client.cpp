@@ -5,6 +5,7 @@
 #include "support/await_outcome.h"
 #include "support/hostile_reply.h"
 #include "support/test_registry.h"
+#include "support/yardstick.h"
 #include "support/texts.h"
 #include "util/async/manual_clock.h"
 #include "util/text/net_error_text_322.h"
@@ -265,11 +266,18 @@ private slots:
         QVERIFY(replies.listening());
         ApiClient api(replies.base());
         const auto ask = [&api] { return api.standings(); };
-        const auto plain = replies.serve("{\"standings\":[],\"x\":\"" + QByteArray(kApiReplyBytes - 64, 'x') + "\"}", ask);
-        QVERIFY(plain && plain->ok());
-        const double plainMs = replies.cost().longestTurnMs();
-        const auto outcome = replies.serve(body, ask);
-        QVERIFY2(replies.cost().withinLimits(plainMs), replies.cost().figures());
+        const QByteArray plainBody = "{\"standings\":[],\"x\":\"" + QByteArray(kApiReplyBytes - 64, 'x') + "\"}";
+        Yardstick turns("a plain reply of the bound's size", Yardstick::kPlainMessage);
+        decltype(replies.serve(body, ask)) outcome;
+        for (int sample = 0; sample < Yardstick::kSamples; ++sample) {
+            const auto plain = replies.serve(plainBody, ask);
+            QVERIFY(plain && plain->ok());
+            turns.yardstick(replies.cost().longestTurnMs());
+            outcome = replies.serve(body, ask);
+            turns.work(replies.cost().longestTurnMs());
+            QVERIFY2(replies.cost().grewWithinLimit(), replies.cost().figures());
+        }
+        QVERIFY2(turns.holds(), turns.figures());
         QVERIFY(outcome);
         QCOMPARE(outcome->ok() ? int(outcome->value().size()) : -1, rows);
         if (!outcome->ok())

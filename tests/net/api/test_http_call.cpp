@@ -8,6 +8,7 @@
 #include "support/raw_http_peer.h"
 #include "support/test_registry.h"
 #include "support/texts.h"
+#include "support/yardstick.h"
 #include "util/ai/kv_ai_game_ref.h"
 #include "util/async/manual_clock.h"
 #include "util/text/net_error_text_322.h"
@@ -20,6 +21,15 @@
 #include <memory>
 
 namespace {
+
+// A body of the reply bound's size, with its length, answered at once: the yardstick of a
+// body that never ends.
+RawHttpPeer::Answer plainBodyOfTheBound()
+{
+    const qint64 bytes = http_call::kMaxReplyBytes - 1024;
+    return {"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(bytes),
+            "{\"name\":\"", bytes - 9};
+}
 
 // A login body of the service, for answers that must read as a login.
 const QByteArray kLoginAnswer = R"({"name":"taro","token":"t"})";
@@ -270,19 +280,33 @@ private slots:
             return answer;
         });
         QVERIFY(api.listening());
+        ThreadedHttpPeer plainApi([](const RawHttpPeer::Request&) { return plainBodyOfTheBound(); });
+        QVERIFY(plainApi.listening());
         QNetworkAccessManager nam;
-        const QUrl url(QString::fromLatin1(api.base()) + kLogin);
+        const auto ask = [&](const QByteArray& base) {
+            const QUrl url(QString::fromLatin1(base) + kLogin);
+            const Pending<http_call::Reply> call = method == "POST"
+                ? http_call::post(nam, url, {}, R"({"name":"taro"})", 60'000)
+                : http_call::get(nam, url, {}, 60'000);
+            // The request goes out, then the page is busy a moment while the body streams
+            // in (a pause of the thread, which the turns' processor time does not count).
+            QCoreApplication::processEvents();
+            QThread::msleep(200);
+            return call;
+        };
+        Yardstick turns("a body of the bound's size", Yardstick::kPlainMessage);
+        {
+            LongestTurn turn;
+            AWAIT_VALUE(plain, ask(plainApi.base()));
+            QCOMPARE(plain.body.size(), http_call::kMaxReplyBytes - 1024);
+            turns.yardstick(turn.longestMs());
+        }
         LoopCost cost;
-        const Pending<http_call::Reply> call = method == "POST"
-            ? http_call::post(nam, url, {}, R"({"name":"taro"})", 60'000)
-            : http_call::get(nam, url, {}, 60'000);
-        // The request goes out, then the page is busy a moment while the body streams in
-        // (a pause of the thread, which the turns' processor time does not count).
-        QCoreApplication::processEvents();
-        QThread::msleep(200);
-        AWAIT_FAILURE(failure, call);
+        AWAIT_FAILURE(failure, ask(api.base()));
         QCOMPARE(failure.kind, Failure::Kind::transport);
-        QVERIFY2(cost.withinLimits(0), cost.figures());
+        turns.work(cost.longestTurnMs());
+        QVERIFY2(cost.grewWithinLimit(), cost.figures());
+        QVERIFY2(turns.holds(), turns.figures());
         constexpr qint64 kSlack = 24 * 1024 * 1024;
         QVERIFY2(api.bodyBytesSent() < http_call::kMaxReplyBytes + kSlack,
                  qPrintable(QString::number(api.bodyBytesSent())));
@@ -310,30 +334,40 @@ private slots:
             return answer;
         });
         QVERIFY(api.listening());
-        const QString base = QString::fromLatin1(api.base());
-        LoopCost cost;
-        QString told;
-        if (post == u"login") {
-            ApiClient client(base);
-            AWAIT_FAILURE(failure, client.login(QStringLiteral("taro"), QStringLiteral("pw")));
-            told = net_error_text_322::netErrorText(failure);
-        } else if (post == u"AI home") {
-            KvAiGameRef game;
-            game.gameId = QStringLiteral("g1");
-            game.kind = QStringLiteral("net");
-            const auto outcome = awaitOutcome(KvAiClient(base, QStringLiteral("t")).home(game));
-            QVERIFY(outcome && outcome->ok() && !outcome->value().ok);
-            told = outcome->value().error;
-        } else {
-            MailAnticipationClient client(base);
-            AWAIT_FAILURE(failure, client.play(7, 1, 3, 3, {}, 10));
-            told = net_error_text_322::netErrorText(failure);
+        ThreadedHttpPeer plainApi([](const RawHttpPeer::Request&) { return plainBodyOfTheBound(); });
+        QVERIFY(plainApi.listening());
+        // The post to `base`, and the text the member reads of its failure (empty when it
+        // has none).
+        const auto told = [&](const QString& base) {
+            if (post == u"login") {
+                const auto outcome = awaitOutcome(ApiClient(base).login(QStringLiteral("taro"), QStringLiteral("pw")));
+                return outcome && !outcome->ok() ? net_error_text_322::netErrorText(outcome->failure()) : QString();
+            }
+            if (post == u"AI home") {
+                KvAiGameRef game;
+                game.gameId = QStringLiteral("g1");
+                game.kind = QStringLiteral("net");
+                const auto outcome = awaitOutcome(KvAiClient(base, QStringLiteral("t")).home(game));
+                return outcome && outcome->ok() && !outcome->value().ok ? outcome->value().error : QString();
+            }
+            const auto outcome = awaitOutcome(MailAnticipationClient(base).play(7, 1, 3, 3, {}, 10));
+            return outcome && !outcome->ok() ? net_error_text_322::netErrorText(outcome->failure()) : QString();
+        };
+        Yardstick turns("a body of the bound's size", Yardstick::kPlainMessage);
+        {
+            LongestTurn turn;
+            told(QString::fromLatin1(plainApi.base()));
+            turns.yardstick(turn.longestMs());
         }
+        LoopCost cost;
+        const QString toldOfEndless = told(QString::fromLatin1(api.base()));
+        turns.work(cost.longestTurnMs());
         const QString unreachable = post == u"AI home"
             ? QStringLiteral("コルヴァンのサーバにつながりません。時間をおいて、もう一度お試しください。")
             : net_error_text_322::kvUnreachableText();
-        QCOMPARE(told, unreachable);
-        QVERIFY2(cost.withinLimits(0), cost.figures());
+        QCOMPARE(toldOfEndless, unreachable);
+        QVERIFY2(cost.grewWithinLimit(), cost.figures());
+        QVERIFY2(turns.holds(), turns.figures());
         constexpr qint64 kSlack = 24 * 1024 * 1024;
         QVERIFY2(api.bodyBytesSent() < http_call::kMaxReplyBytes + kSlack,
                  qPrintable(QString::number(api.bodyBytesSent())));

@@ -11,6 +11,7 @@
 #include "support/hostile_peer.h"
 #include "support/settle.h"
 #include "support/test_registry.h"
+#include "support/yardstick.h"
 #include "support/texts.h"
 #include "util/async/manual_clock.h"
 #include "util/json/json.h"
@@ -153,13 +154,10 @@ private slots:
     {
         QFETCH(QByteArray, text);
         QFETCH(QString, after);
-        // Turns are timed on this thread's processor time, which other processes on the
-        // machine still sway: each figure is the median of samples taken in turn, each in a
-        // fresh room, so one sample's bad moment moves neither side of the comparison.
-        constexpr int kSamples = 3;
-        QList<double> plainMs;
-        QList<double> floodMs;
-        for (int sample = 0; sample < kSamples; ++sample) {
+        // The flood's longest turn against a plain message's of its size, in samples taken
+        // in turn, each in a fresh room.
+        Yardstick turns("a plain message of that size", Yardstick::kPlainMessage);
+        for (int sample = 0; sample < Yardstick::kSamples; ++sample) {
             HostileGameRig game;
             QVERIFY(game.joined());
             std::optional<LoopCost> cost;
@@ -170,13 +168,11 @@ private slots:
                 return waitUntil([&] { return game.session.chatLog().size() == chatLines; }, 30000);
             };
             QVERIFY(measure(gamePlainChat(), 2));
-            plainMs << cost->longestTurnMs();
+            turns.yardstick(cost->longestTurnMs());
             game.session.clearChatLog();
             QVERIFY(measure(text, text.startsWith(R"({"type":"chat")") ? 2 : 1));
-            floodMs << cost->longestTurnMs();
-            qInfo("%s: %s (a plain message %.1f ms)", QTest::currentDataTag(), cost->figures().constData(),
-                  plainMs.constLast());
-            QVERIFY2(cost->residentGrowthMb() <= LoopCost::kGrowthLimitMb, cost->figures());
+            turns.work(cost->longestTurnMs());
+            QVERIFY2(cost->grewWithinLimit(), cost->figures());
 
             game.session.clearChatLog();
             if (text.startsWith(R"({"type":"chat")"))
@@ -186,10 +182,7 @@ private slots:
             QCOMPARE(game.summary(), after);
             QCOMPARE(game.session.moves().constLast().x, 3);
         }
-        const double plain = LoopCost::median(plainMs);
-        const double flood = LoopCost::median(floodMs);
-        qInfo("%s: median turn %.1f ms, of a plain message %.1f ms", QTest::currentDataTag(), flood, plain);
-        QVERIFY2(flood <= LoopCost::turnLimitMs(plain), QByteArray::number(flood, 'f', 1) + " ms");
+        QVERIFY2(turns.holds(), turns.figures());
     }
 
     // Lines of any length are kept once, cut to their bound, and the room shows the
@@ -216,7 +209,8 @@ private slots:
 
     // Moves streamed one message each, numbered in turn, far past what a game holds: the
     // session keeps the bound's worth, tells the member once on the room's message line,
-    // and the stream costs little. The same holds for moves without numbers.
+    // and the stream costs little: no turn much longer than reading the same stream under
+    // a type nobody reads, just before. The same holds for moves without numbers.
     void streamedMovesStopAtTheBound_data()
     {
         QTest::addColumn<bool>("numbered");
@@ -242,11 +236,24 @@ private slots:
             stream.append(R"({"type":"update","moves_since":[)" + move + "]}");
         }
         stream.append(gameChatLine(10));
+        Yardstick turns("the same stream under a type nobody reads", Yardstick::kPlainMessage);
+        {
+            QList<QByteArray> plain;
+            for (const QByteArray& message : stream)
+                plain << unreadTwin(message);
+            plain.last() = gameChatLine(10);
+            LongestTurn turn;
+            game.peer.send(plain);
+            QVERIFY(waitUntil([&] { return game.session.chatLog().size() == 1; }, 30000));
+            turns.yardstick(turn.longestMs());
+        }
         LoopCost cost;
         game.peer.send(stream);
-        QVERIFY(waitUntil([&] { return game.session.chatLog().size() == 1; }, 30000));
+        QVERIFY(waitUntil([&] { return game.session.chatLog().size() == 2; }, 30000));
         qInfo("%d moves: %s", kStreamed, cost.figures().constData());
-        QVERIFY2(cost.withinLimits(0), cost.figures());
+        turns.work(cost.longestTurnMs());
+        QVERIFY2(cost.grewWithinLimit(), cost.figures());
+        QVERIFY2(turns.holds(), turns.figures());
         QCOMPARE(game.session.moves().size(), game_bounds::kGameMoves);
         QCOMPARE(game.session.moves().constLast().x, game_bounds::kGameMoves % 9);
         QCOMPARE(notices.count(), 1);

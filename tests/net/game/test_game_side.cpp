@@ -4,6 +4,7 @@
 #include "net/lobby/lobby_client.h"
 #include "support/await_outcome.h"
 #include "support/game_link_rig.h"
+#include "support/settle.h"
 #include "support/test_registry.h"
 #include "util/json/json.h"
 
@@ -158,10 +159,14 @@ private slots:
         _black->client.egConfirm();
         QVERIFY(waitUntil([&] { return _white->last().endgame->egState == u"proposed"_s; }));
         QCOMPARE(_white->last().endgame->proposer, 1);
+        QCOMPARE(_white->last().capBlack, 0);
         _white->client.egAdmit();
         QVERIFY(waitUntil([&] { return _black->last().status == u"finished"_s; }));
         // Black holds all 80 empty points and a prisoner; white has 6.5 komi.
         QCOMPARE(kvjson::dump(*_black->last().result), R"({"reason":"score","winner":"black","margin":74.5})");
+        // The dead stone taken off is among black's captures, as in its score.
+        QCOMPARE(_black->last().capBlack, 1);
+        QCOMPARE(_black->last().capWhite, 0);
         // The proposer's figure and the approving side's position stay with the endgame.
         const EndgameSnapshot& endgame = *_black->last().endgame;
         QVERIFY(endgame.threeSetFigBlack);
@@ -327,6 +332,79 @@ private slots:
         }
         QVERIFY(waitUntil([&] { return black.probe.states.size() == 3; }));
         QVERIFY(black.last().whitePresence->disconnected);
+    }
+
+    // A player's line may be lost for 300 s in all over the game: each state tells what is
+    // left (300 less the whole seconds the line has been down so far), the loss by the line
+    // falls when nothing is, and a line that comes back keeps what it had left.
+    void aLostLineCountsDown_data()
+    {
+        QTest::addColumn<bool>("comesBack");
+        QTest::newRow("stays away") << false;
+        QTest::newRow("comes back, then is lost again") << true;
+    }
+    void aLostLineCountsDown()
+    {
+        QFETCH(bool, comesBack);
+        QVERIFY(seatBoth());
+        const auto whiteLeft = [this] {
+            const std::optional<PresenceInfo>& p = _black->last().whitePresence;
+            return p && p->disconnected ? std::optional<int>(p->discRemaining) : std::nullopt;
+        };
+        _white.reset();
+        QVERIFY(waitUntil([&] { return whiteLeft().has_value(); }));
+        QCOMPARE(*whiteLeft(), 300);
+        _rig->clock->advance(4500);
+        _black->client.sendMove(2, 6, 4);
+        QVERIFY(waitUntil([&] { return _black->last().moveNo == 1; }));
+        QCOMPARE(whiteLeft(), std::optional<int>(296));
+        // A watcher who comes later reads the same clock.
+        _rig->clock->advance(175'500);
+        ProbedLink watcher(_rig->url());
+        watcher.client.connect(_game, 0, _rig->watcher.name, _rig->watcherToken);
+        QVERIFY(waitUntil([&] { return !watcher.probe.states.isEmpty(); }));
+        QCOMPARE(watcher.last().whitePresence->discRemaining, 120);
+        QVERIFY(watcher.last().whitePresence->disconnected);
+
+        if (comesBack) {
+            _white = std::make_unique<ProbedLink>(_rig->url());
+            _white->client.connect(_game, 2, _rig->white.name, _rig->whiteToken);
+            QVERIFY(waitUntil([&] { return _black->last().whitePresence && !_black->last().whitePresence->disconnected; }));
+            QCOMPARE(_black->last().whitePresence->discRemaining, 120);
+            // While the line stands, nothing more is spent.
+            _rig->clock->advance(200'000);
+            spinEvents();
+            QCOMPARE(_black->last().status, u"playing"_s);
+            _white->client.sendMove(6, 2, 10);
+            QVERIFY(waitUntil([&] { return _black->last().moveNo == 2; }));
+            QCOMPARE(_black->last().whitePresence->discRemaining, 120);
+            // Lost again: what was left counts down.
+            _white.reset();
+            QVERIFY(waitUntil([&] { return whiteLeft().has_value(); }));
+            QCOMPARE(*whiteLeft(), 120);
+            _rig->clock->advance(119'999);
+            spinEvents();
+            QCOMPARE(_black->last().status, u"playing"_s);
+            _rig->clock->advance(1);
+            QVERIFY(waitUntil([&] { return _black->last().status == u"finished"_s; }));
+            return;
+        }
+        // Not a moment before the allowance runs out, and at once when it does.
+        _rig->clock->advance(119'999);
+        spinEvents();
+        QCOMPARE(_black->last().status, u"playing"_s);
+        _rig->clock->advance(1);
+        QVERIFY(waitUntil([&] { return _black->last().status == u"finished"_s; }));
+        QVERIFY(_black->last().result);
+        QCOMPARE(kvjson::stringOr(*_black->last().result, "reason"), u"disconnect"_s);
+        QCOMPARE(kvjson::stringOr(*_black->last().result, "winner"), u"black"_s);
+        QCOMPARE(whiteLeft(), std::optional<int>(0));
+        // It stays at nothing once the game is over.
+        _rig->clock->advance(60'000);
+        ProbedLink late(_rig->url());
+        late.client.connect(_game, 0, QString(), _rig->watcherToken);
+        QVERIFY(waitUntil([&] { return !late.probe.states.isEmpty(); }));
+        QCOMPARE(late.last().whitePresence->discRemaining, 0);
     }
 
     void recorderEntersTheMoves()

@@ -293,7 +293,7 @@ private slots:
         row("three set", R"({"board":[],"endgame":{"three_set":{"black":[1,0],"white":null},
                             "three_set_figs":{"black":{"board":[1],"score":{"winner":"black","margin":2.5}},
                             "white":{"board":[]}}}})",
-            "egThree", "1,0|-|黒2目半勝|-");
+            "egThree", "1,0|-|黒2.5目勝|-");
         row("three set text", R"({"board":[],"endgame":{"three_set":{"black":"x"}}})", "egThree", unreadable);
         row("three set not an object", R"({"board":[],"endgame":{"three_set":[1]}})", "egThree", "-|-|-|-");
         row("solo order", R"({"board":[],"endgame":{"solo_order":["W","black"]}})", "soloOrder", "2,1");

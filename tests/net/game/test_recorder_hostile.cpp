@@ -4,6 +4,7 @@
 #include "support/game_link_rig.h"
 #include "support/hostile_peer.h"
 #include "support/test_registry.h"
+#include "support/yardstick.h"
 #include "util/async/manual_clock.h"
 #include "util/text/text_bounds.h"
 
@@ -50,11 +51,23 @@ struct HostileRecorderRig {
     {
         return waitUntil([&] { return room.state().has_value(); });
     }
-    // The next good state, then waits for it.
-    bool settle(int moves)
+    // The next good state, then waits for it; with `before` sent ahead of it.
+    bool settle(int moves) { return settle({}, moves); }
+    bool settle(const QByteArray& before, int moves)
     {
+        if (!before.isEmpty())
+            peer.send(before);
         peer.send(recUpdate(moves));
         return waitUntil([&] { return room.state() && room.state()->moveNo == moves; }, 30000);
+    }
+    // A message that ends in a state of move 1 or an error; a chat line changes nothing on
+    // the board, so the state after it shows it was read.
+    bool read(const QByteArray& text)
+    {
+        peer.send(text);
+        if (text.contains(R"("type":"chat")"))
+            peer.send(recUpdate(1));
+        return waitUntil([&] { return room.state()->moveNo == 1 || room.errorText(); });
     }
 
     ManualClock clock;
@@ -67,7 +80,8 @@ class TestRecorderHostile : public QObject {
     Q_OBJECT
 private slots:
     // One message of about a megabyte whose text is the recorder's to show: it is cut to
-    // its bound as it is read, at little cost, and the next state reads as before.
+    // its bound as it is read, at little more cost than the same message under a type
+    // nobody reads, and the next state reads as before.
     void longTextsAreCut_data()
     {
         QTest::addColumn<QByteArray>("text");
@@ -92,43 +106,64 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(QString, kept);
         QFETCH(qsizetype, chars);
-        HostileRecorderRig rec;
-        QVERIFY(rec.joined());
-        LoopCost cost;
-        rec.peer.send(text);
-        // A chat line changes nothing on the board: the state after it shows it was read.
-        if (text.contains(R"("type":"chat")"))
-            rec.peer.send(recUpdate(1));
-        QVERIFY(waitUntil([&] { return rec.room.state()->moveNo == 1 || rec.room.errorText(); }));
-        QVERIFY2(cost.withinLimits(0), cost.figures());
-        const QString shown = kept == u"title"_s ? rec.room.eventTitle()
-            : kept == u"error"_s                 ? rec.room.errorText().value_or(QString())
-                                                  : rec.room._nameOf(1);
+        Yardstick turns("the same message under a type nobody reads", Yardstick::kPlainMessage);
+        std::optional<HostileRecorderRig> rec;
+        for (int sample = 0; sample < Yardstick::kSamples; ++sample) {
+            {
+                HostileRecorderRig plain;
+                QVERIFY(plain.joined());
+                LongestTurn turn;
+                QVERIFY(plain.settle(unreadTwin(text), 1));
+                turns.yardstick(turn.longestMs());
+            }
+            rec.emplace();
+            QVERIFY(rec->joined());
+            LoopCost cost;
+            QVERIFY(rec->read(text));
+            turns.work(cost.longestTurnMs());
+            QVERIFY2(cost.grewWithinLimit(), cost.figures());
+        }
+        QVERIFY2(turns.holds(), turns.figures());
+        const QString shown = kept == u"title"_s ? rec->room.eventTitle()
+            : kept == u"error"_s                 ? rec->room.errorText().value_or(QString())
+                                                  : rec->room._nameOf(1);
         QCOMPARE(shown.size(), chars);
         if (kept == u"name"_s)
             QCOMPARE(shown, QString(chars, u'n'));
         // The next state reads as before.
-        QVERIFY(rec.settle(2));
-        QCOMPARE(rec.room._nameOf(1), u"黒石"_s);
+        QVERIFY(rec->settle(2));
+        QCOMPARE(rec->room._nameOf(1), u"黒石"_s);
     }
 
     // State updates as fast as the line carries them: each costs the recorder's board
-    // one state kept in place of the last, no turn of the event loop runs long, and the
-    // last one shows.
+    // one state kept in place of the last, no turn of the event loop runs much longer than
+    // reading the same flood under a type nobody reads, and the last one shows.
     void stateFloodCostsLittle()
     {
         HostileRecorderRig rec;
         QVERIFY(rec.joined());
         constexpr int kStates = 20'000;
         QList<QByteArray> flood;
-        for (int i = 1; i <= kStates; ++i)
+        QList<QByteArray> plain;
+        for (int i = 1; i <= kStates; ++i) {
             flood << recUpdate(i);
+            plain << unreadTwin(flood.constLast());
+        }
+        Yardstick turns("the same flood under a type nobody reads", Yardstick::kPlainMessage);
+        {
+            LongestTurn turn;
+            rec.peer.send(plain);
+            QVERIFY(rec.settle(kStates + 1));
+            turns.yardstick(turn.longestMs());
+        }
         LoopCost cost;
         rec.peer.send(flood);
         QVERIFY(waitUntil([&] { return rec.room.state()->moveNo == kStates; }, 30000));
         qInfo("%d states: %s, %lld redraws asked", kStates, cost.figures().constData(),
               qsizetype(rec.changes.count()));
-        QVERIFY2(cost.withinLimits(0), cost.figures());
+        turns.work(cost.longestTurnMs());
+        QVERIFY2(cost.grewWithinLimit(), cost.figures());
+        QVERIFY2(turns.holds(), turns.figures());
         QCOMPARE(rec.room.lastMoveNo(), kStates);
     }
 };

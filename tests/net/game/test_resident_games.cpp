@@ -249,6 +249,57 @@ private slots:
         }
     }
 
+    // A resident whose line the list shows lost has the game server's allowance for it:
+    // each state tells what is left, counted from the listing, and the loss falls when
+    // nothing is, not before.
+    void anAwayPlayersLineCountsDown()
+    {
+        residents().addGame(0, kvjson::parse(QByteArrayView(
+                                   R"({"game":9301,"black":"b","white":"w","size":19,"moves":10,"white_conn":false})")));
+        const std::optional<OngoingGame> row = rowOf(listed(), 9301);
+        QVERIFY(row && !row->whiteConn);
+        const QString id = u"9301"_s;
+        Watcher first(*_rig, id);
+        QVERIFY(first.at(10));
+        QVERIFY(first.probe.states.last().whitePresence->disconnected);
+        QCOMPARE(first.probe.states.last().whitePresence->discRemaining, 300);
+        _rig->clock->advance(ResidentGames::kPaceMs);
+        QVERIFY(first.at(11));
+        QCOMPARE(first.probe.states.last().whitePresence->discRemaining, 295);
+        _rig->clock->advance(150'000 - ResidentGames::kPaceMs);
+        Watcher second(*_rig, id);
+        QVERIFY(second.at(11));
+        QCOMPARE(second.probe.states.last().whitePresence->discRemaining, 150);
+        _rig->clock->advance(149'999);
+        spinEvents();
+        QVERIFY(!ended(id));
+        _rig->clock->advance(1);
+        QVERIFY(waitUntil([&] { return ended(id); }));
+        QCOMPARE(kvjson::stringOr(*_rig->games().table(id)->result(), "reason"), u"disconnect"_s);
+        QVERIFY(waitUntil([&] { return first.probe.states.last().status == u"finished"_s; }));
+        QCOMPARE(first.probe.states.last().whitePresence->discRemaining, 0);
+    }
+
+    // With the run's block of ids, the residents' games are numbered within it: a game that
+    // ended is found by the record search under its own id, never in a stored record's place.
+    void residentsNumberWithinTheRunsBlock()
+    {
+        _rig->service->setGameIdBase(100'000);
+        residents().fillGames(0, 4);
+        QStringList ids;
+        for (const OngoingGame& g : listed())
+            ids << QString::number(g.game);
+        QCOMPARE(ids, (QStringList{u"109000"_s, u"109001"_s, u"109002"_s, u"109003"_s}));
+        QVERIFY(_rig->games().loseByLine(u"109003"_s, 1));
+        lobby_client::KifuSearchParams query;
+        query.name1 = rowOf(listed(), 109003)->black;
+        _events->take();
+        _lobby->kifuSearch(query);
+        QVERIFY(_events->waitFor(u"kifuResults"_s));
+        QCOMPARE(_events->search->results.size(), 1);
+        QCOMPARE(_events->search->results.first().gid, std::optional<QString>(u"109003"_s));
+    }
+
     // The room a newcomer of the local run enters: every game it lists can be watched.
     void everyGameOfTheDemoRoomsIsServed()
     {

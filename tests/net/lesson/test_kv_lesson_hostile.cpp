@@ -1,6 +1,7 @@
 #include "net/lesson/kv_lesson_client.h"
 #include "support/hostile_reply.h"
 #include "support/test_registry.h"
+#include "support/yardstick.h"
 #include "util/async/manual_clock.h"
 #include "util/json/json.h"
 #include "util/lesson/lesson_bounds.h"
@@ -38,9 +39,10 @@ QByteArray lessonMonth(qsizetype count, bool full = true)
 class TestKvLessonHostile : public QObject {
     Q_OBJECT
 private slots:
-    // A month's slots as many as a month can hold read whole, at little cost; more rows
-    // are cut at the bound, and an answer of more values than the line's budget is
-    // unreadable: the member reads the failure text.
+    // A month's slots as many as a month can hold read whole, at a cost that grows with
+    // the rows (against a quarter of them); more rows are cut at the bound, and an answer
+    // of more values than the line's budget is unreadable (the member reads the failure
+    // text), each at no more than a small multiple of what a month at the bound costs.
     void monthOfSlots_data()
     {
         QTest::addColumn<qsizetype>("count");
@@ -56,11 +58,29 @@ private slots:
         QFETCH(bool, full);
         QFETCH(qsizetype, read);
         const QByteArray reply = lessonMonth(count, full);
-        // Turns are timed on this thread's processor time, which a busy machine still
-        // sways: the figure is the median of a few samples, each with a fresh client.
-        constexpr int kSamples = 3;
-        QList<double> turns;
-        for (int sample = 0; sample < kSamples; ++sample) {
+        const bool atTheBound = count == lesson_bounds::kMaxRows;
+        const qsizetype yardstickRows = atTheBound ? lesson_bounds::kMaxRows / 4 : lesson_bounds::kMaxRows;
+        Yardstick turns(atTheBound ? "a quarter of the rows" : "a month at the bound",
+                        atTheBound ? Yardstick::kQuarterSize : Yardstick::kHeaviestAnswer);
+        // Samples in turn, each with a fresh client.
+        for (int sample = 0; sample < Yardstick::kSamples; ++sample) {
+            const std::optional<double> plain = readMonth(lessonMonth(yardstickRows), yardstickRows);
+            QVERIFY(plain);
+            turns.yardstick(*plain);
+            const std::optional<double> turn = readMonth(reply, read);
+            QVERIFY(turn);
+            turns.work(*turn);
+        }
+        QVERIFY2(turns.holds(), turns.figures());
+    }
+
+private:
+    // The longest turn of asking for a month answered with `reply`, when `read` rows were
+    // taken (-1: unreadable); nothing after a failed check.
+    std::optional<double> readMonth(const QByteArray& reply, qsizetype read)
+    {
+        std::optional<double> turn;
+        [&] {
             ManualClock clock;
             HostileReplies peer;
             QVERIFY(peer.listening());
@@ -80,11 +100,10 @@ private slots:
                 QCOMPARE(taken->value().second, kLessonHostileFailure);
             const LoopCost& cost = peer.cost();
             qInfo("%.1f MB: %s", double(reply.size()) / (1024 * 1024), cost.figures().constData());
-            QVERIFY2(cost.residentGrowthMb() <= LoopCost::kGrowthLimitMb, cost.figures());
-            turns << cost.longestTurnMs();
-        }
-        const double turn = LoopCost::median(turns);
-        QVERIFY2(turn <= LoopCost::kTurnFloorMs, QByteArray::number(turn, 'f', 1) + " ms");
+            QVERIFY2(cost.grewWithinLimit(), cost.figures());
+            turn = cost.longestTurnMs();
+        }();
+        return turn;
     }
 };
 

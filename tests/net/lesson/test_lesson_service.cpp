@@ -1,9 +1,11 @@
+#include "localservice/game_table.h"
 #include "localservice/local_service.h"
 #include "net/api/api_client.h"
 #include "net/lesson/kv_lesson_client.h"
 #include "net/lobby/lobby_client.h"
 #include "net/lobby/lobby_test_peer.h"
 #include "support/await_outcome.h"
+#include "support/local_post.h"
 #include "support/settle.h"
 #include "support/test_registry.h"
 #include "util/async/manual_clock.h"
@@ -15,12 +17,14 @@
 #include "util/lesson/lesson_screen_rules.h"
 #include "util/lesson/lesson_slot_rules.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
 #include <memory>
 
 using namespace lesson_logic_227;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -80,13 +84,28 @@ private:
         const auto outcome = awaitOutcome(api.login(name, QStringLiteral("x")));
         return outcome && outcome->ok() ? outcome->value().wsToken.value_or(QString()) : QString();
     }
-    // The member registers a card on its lobby account.
-    bool registerCard()
+    // The address of the member's card page, as the lobby hands it out.
+    QUrl cardPage()
     {
         LobbyClient line(_service->lobbyUrl());
         line.openForMember();
         const auto page = awaitOutcome(line.feeCardPage(_memberToken));
-        return page && page->ok() && page->value();
+        return page && page->ok() && page->value() ? QUrl(kvjson::stringOr(*page->value(), "url")) : QUrl();
+    }
+    // The member's browser visits that page: the service's stand-in of it, at the same
+    // path and query. Answers (status, body).
+    std::pair<int, QByteArray> visit(const QUrl& page)
+    {
+        QUrl local(_service->generalBase());
+        local.setPath(page.path());
+        local.setQuery(page.query());
+        return getLocal(local.toString());
+    }
+    // The member registers a card on the page the lobby gives it.
+    bool registerCard()
+    {
+        const QUrl page = cardPage();
+        return page.isValid() && visit(page).first == 200;
     }
     // A slot of the teacher: its id, read back from the month.
     qint64 addSlot(qint64 date, const QString& time, const KvLessonTerms& terms)
@@ -101,6 +120,7 @@ private:
         return id;
     }
     QList<Json> monthSlots() { return lessonAnswer(_member->slotsOf(kMonth)).rows("slots"); }
+    QList<Json> teacherSlots() { return lessonAnswer(_teacher->slotsOf(kMonth)).rows("slots"); }
     QList<Json> myReserves() { return lessonAnswer(_member->reserves()).rows("reserves"); }
 
 private slots:
@@ -174,7 +194,9 @@ private slots:
         QCOMPARE(reserveAmountText(reserves[1]), moneyText(move.total));
         monthRows = monthSlots();
         QCOMPARE(slotRemainText(rowWith(monthRows, "slot_id", a)), QStringLiteral("2 / 2"));
-        QCOMPARE(slotStatusText(rowWith(monthRows, "slot_id", b), now()), QStringLiteral("満席"));
+        // A full slot is no longer the member's to see; its teacher sees it full.
+        QCOMPARE(idsOf(monthRows, "slot_id"), QList<qint64>{a});
+        QCOMPARE(slotStatusText(rowWith(teacherSlots(), "slot_id", b), now()), QStringLiteral("満席"));
 
         // The first slot keeps the moved booking's price and time: it is moved, not cancelled.
         QCOMPARE(lessonAnswer(_member->moveTargets(second)).intOf("move_cancel"), 0);
@@ -190,6 +212,10 @@ private slots:
         QVERIFY2(cancelled.ok(), qPrintable(cancelled.error()));
         QCOMPARE(cancelled.message(), QStringLiteral("ご予約を取り消しました。お代 %1 は繰越金として、次のお申し込みに充てます。").arg(carried));
         QCOMPARE(reserveStatusText(myReserves()[1]), QStringLiteral("お取り消し（持ち越し）"));
+        // The teacher is paid nothing for a booking cancelled so: its payout reads 0円.
+        const Json lost = rowWith(lessonAnswer(_teacher->reserves()).rows("reserves"), "reserve_id", second);
+        QCOMPARE(reserveStatusText(lost), QStringLiteral("お取り消し（持ち越し）"));
+        QCOMPARE(lessonPayoutText(lost, true), QStringLiteral("0円"));
         QCOMPARE(slotStatusText(rowWith(monthSlots(), "slot_id", b), now()), QStringLiteral("受付中"));
         QVERIFY(!lessonAnswer(_member->reserveCancel(second)).ok());
         const KvLessonAnswer month = lessonAnswer(_member->slotsOf(kMonth));
@@ -257,7 +283,8 @@ private slots:
             lessonAnswer(_teacher->slotCancel(a, QStringLiteral("熱が出ました"), QStringLiteral("体調がすぐれないため")));
         QVERIFY2(cancelled.ok(), qPrintable(cancelled.error()));
         QCOMPARE(book().slot(a)->cancelReason, QStringLiteral("体調がすぐれないため"));
-        QCOMPARE(slotStatusText(rowWith(monthSlots(), "slot_id", a), now()), QStringLiteral("取消"));
+        QCOMPARE(slotStatusText(rowWith(teacherSlots(), "slot_id", a), now()), QStringLiteral("取消"));
+        QVERIFY(!idsOf(monthSlots(), "slot_id").contains(a));
 
         const Json reservation = myReserves()[0];
         QVERIFY(lesson_handi_235::lessonCanRefund(reservation));
@@ -277,7 +304,7 @@ private slots:
         // Another's slot is not the member's to close.
         QVERIFY(!lessonAnswer(_member->slotClose(later)).ok());
         QVERIFY(lessonAnswer(_teacher->slotClose(later)).ok());
-        QCOMPARE(slotStatusText(rowWith(monthSlots(), "slot_id", later), now()), QStringLiteral("終了"));
+        QCOMPARE(slotStatusText(rowWith(teacherSlots(), "slot_id", later), now()), QStringLiteral("終了"));
         QVERIFY(!lessonAnswer(_member->reserve(30, later, false)).ok());
 
         QVERIFY(lessonAnswer(_member->reserve(30, today, false)).ok());
@@ -290,7 +317,7 @@ private slots:
         QCOMPARE(_service->lessons().todaySlots(1), 1);
         QVERIFY(lessonAnswer(_teacher->logoutClose()).ok());
         QCOMPARE(_service->lessons().todaySlots(1), 0);
-        QCOMPARE(slotStatusText(rowWith(monthSlots(), "slot_id", today), now()), QStringLiteral("終了"));
+        QCOMPARE(slotStatusText(rowWith(teacherSlots(), "slot_id", today), now()), QStringLiteral("終了"));
         const KvLessonAnswer after = lessonAnswer(_teacher->logoutProbe());
         QCOMPARE(after.intOf("count"), 0);
         QCOMPARE(after.intOf("advice"), 0);
@@ -316,13 +343,15 @@ private slots:
         QFETCH(QList<qint64>, used);
         _service->lessons().setTodaySlots(1, count, waiting, false);
         QVERIFY(savedCond(*_teacher).contains(QByteArray(R"("capacity":)") + QByteArray::number(capacity)));
+        // The roster counts the boards of today's slots and the places they have left.
         QCOMPARE(_service->lessons().placesOf(1, LessonApi::kLessonRoom),
-                 std::optional(std::pair(capacity, capacity)));
+                 std::optional(std::pair(capacity * count, capacity * count - waiting)));
         const QList<Json> rows = lessonAnswer(_teacher->slotsOf(kMonth)).rows("slots");
         QCOMPARE(rows.size(), count);
         QList<qint64> entries;
         for (const Json& row : rows) {
             QCOMPARE(_num(row, "capacity"), capacity);
+            QCOMPARE(slotStatusText(row, now()), _num(row, "used") < capacity ? u"受付中"_s : u"満席"_s);
             entries << _num(row, "used");
         }
         QCOMPARE(entries, used);
@@ -431,9 +460,11 @@ private slots:
         };
         QVERIFY(spinUntil([&] { return teacherEntry().has_value(); }));
         QVERIFY(teacherEntry()->pro);
-        QCOMPARE(teacherEntry()->capacity, 2);
-        QCOMPARE(teacherEntry()->free, 2);
-        QCOMPARE(lessonAnswer(_member->home()).intOf("free_total"), 2);
+        // Today's slot holds three boards, all free; the row shows its rank as the label says.
+        QCOMPARE(teacherEntry()->capacity, 3);
+        QCOMPARE(teacherEntry()->free, 3);
+        QCOMPARE(teacherEntry()->kaikyu, std::optional<qint64>(36));
+        QCOMPARE(lessonAnswer(_member->home()).intOf("free_total"), 3);
 
         // A walk-in finds the teacher's slot of today, and every form of the flag reads.
         const QList<Json> monthRows = monthSlots();
@@ -449,19 +480,207 @@ private slots:
         QVERIFY(walkin);
         QCOMPARE(_num(*walkin, "date"), kToday);
         QCOMPARE(lesson_handi_235::lessonWalkinMinutes(walkin).size(), 6);
+        // Every form of the flag reads.
+        for (const LessonBook::Slot::Form form :
+             {LessonBook::Slot::Form::truth, LessonBook::Slot::Form::integer, LessonBook::Slot::Form::text}) {
+            LessonBook::Slot s = book().allSlots().at(_num(*walkin, "slot_id"));
+            s.date = 20261030;
+            s.handiDownForm = form;
+            book().addSlot(s);
+        }
         QSet<QByteArray> forms;
-        for (const Json& row : monthRows) {
+        for (const Json& row : monthSlots()) {
             QVERIFY(lesson_handi_235::slotHandiDownOk(row));
             forms.insert(kvjson::dumpBytes(*kvjson::member(row, "handi_down_ok")));
         }
         QCOMPARE(forms, (QSet<QByteArray>{"true", "1", "\"1\""}));
 
-        // Once today's monthRows are closed, the teacher has no free place left.
+        // Once today's slots are closed, the teacher has no board and no place left ("―").
         book().closeToday(teacher);
         line.requestList();
         QVERIFY(spinUntil([&] { return teacherEntry() && teacherEntry()->free == -1; }));
-        QCOMPARE(teacherEntry()->capacity, 2);
-        QCOMPARE(lessonAnswer(_member->home()).intOf("free_total"), 0);
+        QCOMPARE(teacherEntry()->capacity, 0);
+        // The home's figure counts every teacher: the member teacher's slot of 21:00 is left.
+        QCOMPARE(lessonAnswer(_member->home()).intOf("free_total"), 2);
+    }
+
+    // A member is sent the slots it may book now; past, closed, cancelled, full and soon
+    // starting ones are its teacher's to see, in every state.
+    void membersSeeOnlyBookableSlots()
+    {
+        const qint64 open = addSlot(20261030, QStringLiteral("19:00"), {2, 60, 1650, 330, 550, true});
+        const qint64 closed = addSlot(20261030, QStringLiteral("20:00"), {2, 60, 1650, 330, 550, true});
+        const qint64 cancelled = addSlot(20261031, QStringLiteral("19:00"), {2, 60, 1650, 330, 550, true});
+        const qint64 full = addSlot(20261031, QStringLiteral("20:00"), {1, 60, 1650, 330, 550, true});
+        QVERIFY(open && closed && cancelled && full);
+        LessonBook::Slot past = *book().slot(open);
+        past.date = 20261027;
+        past.status = 2;
+        const qint64 ended = book().addSlot(past);
+        LessonBook::Slot soon = *book().slot(open);
+        soon.date = kToday;
+        soon.time = QStringLiteral("09:30");  // 25 minutes from now
+        const qint64 closing = book().addSlot(soon);
+        QVERIFY(lessonAnswer(_teacher->slotClose(closed)).ok());
+        QVERIFY(lessonAnswer(_teacher->slotCancel(cancelled, QString(), QStringLiteral("急な用事のため"))).ok());
+        book().slot(full)->used = 1;
+
+        QCOMPARE(idsOf(monthSlots(), "slot_id"), QList<qint64>{open});
+        QStringList states;
+        for (const Json& row : teacherSlots())
+            states << QString::number(_num(row, "slot_id")) + u' ' + slotStatusText(row, now());
+        QCOMPARE(states, (QStringList{u"%1 終了"_s.arg(ended), u"%1 締切"_s.arg(closing), u"%1 受付中"_s.arg(open),
+                                      u"%1 終了"_s.arg(closed), u"%1 取消"_s.arg(cancelled), u"%1 満席"_s.arg(full)}));
+    }
+
+    // A slot starts at least 30 minutes ahead, when members may still book it.
+    void slotsStartHalfAnHourAhead_data()
+    {
+        QTest::addColumn<qint64>("date");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<bool>("made");
+        // Now is 09:05 on the 28th.
+        QTest::newRow("29 minutes ahead") << kToday << "09:34" << false;
+        QTest::newRow("30 minutes ahead") << kToday << "09:35" << true;
+        QTest::newRow("started") << kToday << "09:00" << false;
+        QTest::newRow("yesterday evening") << qint64(20261027) << "23:30" << false;
+        QTest::newRow("tomorrow morning") << qint64(20261029) << "05:00" << true;
+    }
+    void slotsStartHalfAnHourAhead()
+    {
+        QFETCH(qint64, date);
+        QFETCH(QString, time);
+        QFETCH(bool, made);
+        const KvLessonAnswer added = lessonAnswer(_teacher->slotAdd(date, time, {2, 60, 1650, 330, 550, true}));
+        QCOMPARE(added.ok(), made);
+        QCOMPARE(teacherSlots().size(), made ? 1 : 0);
+        if (!made && date == kToday)
+            QCOMPARE(added.error(), QStringLiteral("指導枠は、始まりの30分前までにお作りください。"));
+        if (made) {
+            QVERIFY(LessonBook::takesEntries(book().allSlots().begin()->second));
+            QCOMPARE(slotStatusText(teacherSlots()[0], now()), QStringLiteral("受付中"));
+        }
+    }
+
+    // The service's own slots of today lie on the teacher's half-hour grid, ahead enough
+    // to take entries; late in the day they end at 23:30.
+    void exampleSlotsLieOnTheGrid_data()
+    {
+        QTest::addColumn<QTime>("now");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QStringList>("times");
+        QTest::newRow("morning") << QTime(9, 5) << 3 << QStringList{"10:30", "11:00", "11:30"};
+        QTest::newRow("on the hour") << QTime(14, 0) << 1 << QStringList{"15:00"};
+        QTest::newRow("late") << QTime(22, 50) << 2 << QStringList{"23:00", "23:30"};
+        QTest::newRow("after midnight") << QTime(0, 10) << 1 << QStringList{"05:00"};
+    }
+    void exampleSlotsLieOnTheGrid()
+    {
+        QFETCH(QTime, now);
+        QFETCH(int, count);
+        QFETCH(QStringList, times);
+        const ManualClock clock(QDateTime(QDate(2026, 10, 28), now));
+        QCOMPARE(LessonBook::todayTimes(count), times);
+        // The teacher made by hand and the resident teacher of the run have theirs there.
+        _service->lessons().setTodaySlots(1, count, 0, false);
+        book().populateDemo();
+        for (const auto& [id, slot] : book().allSlots()) {
+            QVERIFY2(QRegularExpression(u"^(0[5-9]|1\\d|2[0-3]):[03]0$"_s).match(slot.time).hasMatch(), qPrintable(slot.time));
+            if (slot.date == kToday)
+                QVERIFY(times.contains(slot.time));
+        }
+    }
+
+    // The roster's places of a teacher: the boards of its open slots of today and the
+    // places left in those that still take entries; "―" once all are closed.
+    void rosterPlacesCountTodaysBookablePlaces_data()
+    {
+        QTest::addColumn<QStringList>("today");  // time/capacity/used/status of each slot, status 1 open
+        QTest::addColumn<qint64>("capacity");
+        QTest::addColumn<qint64>("free");
+        QTest::newRow("no slot today") << QStringList{} << qint64(0) << qint64(0);
+        QTest::newRow("one entry of two") << QStringList{"19:00/2/1/1"} << qint64(2) << qint64(1);
+        QTest::newRow("two slots") << QStringList{"19:00/2/1/1", "20:00/3/0/1"} << qint64(5) << qint64(4);
+        QTest::newRow("full") << QStringList{"19:00/2/2/1"} << qint64(2) << qint64(0);
+        QTest::newRow("starting in 20 minutes") << QStringList{"09:25/2/0/1"} << qint64(2) << qint64(0);
+        QTest::newRow("one closed") << QStringList{"19:00/2/0/2", "20:00/3/1/1"} << qint64(3) << qint64(2);
+        QTest::newRow("all closed") << QStringList{"19:00/2/0/2", "20:00/3/1/3"} << qint64(0) << qint64(-1);
+    }
+    void rosterPlacesCountTodaysBookablePlaces()
+    {
+        QFETCH(QStringList, today);
+        QFETCH(qint64, capacity);
+        QFETCH(qint64, free);
+        // Another day's slot never counts.
+        QVERIFY(addSlot(20261029, QStringLiteral("19:00"), {4, 60, 1650, 330, 550, true}));
+        for (const QString& slot : today) {
+            const QStringList f = slot.split(u'/');
+            LessonBook::Slot s;
+            s.pro = 1;
+            s.date = kToday;
+            s.time = f[0];
+            s.capacity = f[1].toLongLong();
+            s.used = f[2].toLongLong();
+            s.status = f[3].toLongLong();
+            book().addSlot(s);
+        }
+        QCOMPARE(_service->lessons().placesOf(1, LessonApi::kLessonRoom), std::optional(std::pair(capacity, free)));
+        QCOMPARE(lessonAnswer(_member->home()).intOf("free_total"), std::max<qint64>(free, 0));
+    }
+
+    // A card is registered once its page was visited, not when its address was asked for;
+    // the page knows its member by the ticket in its address.
+    void cardCountsOnceItsPageIsVisited()
+    {
+        const qint64 a = addSlot(20261030, QStringLiteral("19:00"), {2, 60, 1650, 330, 550, true});
+        const QUrl page = cardPage();
+        QCOMPARE(page.scheme(), QStringLiteral("https"));
+        QCOMPARE(page.path(), QStringLiteral("/card/register"));
+        QCOMPARE(lessonAnswer(_member->home()).intOf("credit_registered"), 0);
+        QVERIFY(!lessonAnswer(_member->reserve(30, a, false)).ok());
+
+        QUrl guessed = page;
+        guessed.setQuery(QStringLiteral("ticket=0"));
+        QCOMPARE(visit(guessed).first, 404);
+        QCOMPARE(lessonAnswer(_member->home()).intOf("credit_registered"), 0);
+
+        const auto [status, body] = visit(page);
+        QCOMPARE(status, 200);
+        QVERIFY(QString::fromUtf8(body).contains(QStringLiteral("カードのご登録が済みました。")));
+        QCOMPARE(lessonAnswer(_member->home()).intOf("credit_registered"), 1);
+        QVERIFY(lessonAnswer(_member->reserve(30, a, false)).ok());
+
+        // By hand the card is removed and registered without a visit.
+        const QString hook = _service->generalBase() + QStringLiteral("/local/card");
+        QCOMPARE(postLocal(hook, R"({"member":"花子","registered":false})").first, 200);
+        QCOMPARE(lessonAnswer(_member->home()).intOf("credit_registered"), 0);
+        QCOMPARE(postLocal(hook, R"({"member":"花子"})").first, 200);
+        QCOMPARE(lessonAnswer(_member->home()).intOf("credit_registered"), 1);
+        QCOMPARE(postLocal(hook, R"({"member":"誰か"})").first, 400);
+    }
+
+    // A lesson's teacher plays without a time limit: its moves take no time off its clock
+    // and it cannot run out; the pupil's clock runs.
+    void teachersClockIsUnlimited()
+    {
+        GameSetup setup;
+        setup.size = 9;
+        setup.mainSec = 600;
+        setup.conds = Json{{"lesson_pro", "white"}};
+        GameTable table(QStringLiteral("1"), setup);
+        QVERIFY(!table.act(1, Json{{"type", "move"}, {"x", 2}, {"y", 2}, {"elapsed", 100}}).refusal);
+        QVERIFY(!table.act(2, Json{{"type", "move"}, {"x", 6}, {"y", 6}, {"elapsed", 700}}).refusal);
+        const Json clock = table.state()["clock"];
+        QCOMPARE(kvjson::dump(clock["unlimited"]), std::string(R"({"black":false,"white":true})"));
+        QCOMPARE(clock["black"]["main"].get<int>(), 500);
+        QCOMPARE(clock["white"]["main"].get<int>(), 600);
+        QCOMPARE(clock["white"]["periods"].get<int>(), setup.periods);
+        QVERIFY(!table.act(1, Json{{"type", "move"}, {"x", 2}, {"y", 6}, {"elapsed", 5}}).refusal);
+        QVERIFY(table.act(2, Json{{"type", "timeout"}}).refusal);
+        QCOMPARE(table.status(), QStringLiteral("playing"));
+        // Without a teacher both clocks run.
+        GameTable even(QStringLiteral("2"), GameSetup{});
+        QCOMPARE(kvjson::dump(even.state()["clock"]["unlimited"]), std::string(R"({"black":false,"white":false})"));
     }
 };
 

@@ -53,51 +53,31 @@ private slots:
         QCOMPARE(kvjson::toQString(kvjson::dump(query(form, mail))), kvjson::toQString(kvjson::dump(kvjson::parse(expected))));
     }
 
-    // The dates members type are sent in the one form the search takes.
-    void searchDates_data()
+    // Dates go as the member typed them, only trimmed: the form reads no date and
+    // checks no order; the service answers for what it cannot read.
+    void datesGoAsTyped_data()
     {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("sent");  // "?" for a date that does not read
-        QTest::newRow("the search's form") << u"2026-12-01"_s << u"2026-12-01"_s;
-        QTest::newRow("slashes, one digit") << u"2026/12/1"_s << u"2026-12-01"_s;
-        QTest::newRow("hyphens, one digit") << u"2026-12-1"_s << u"2026-12-01"_s;
-        QTest::newRow("stops") << u"2026.12.01"_s << u"2026-12-01"_s;
-        QTest::newRow("eight digits") << u"20261201"_s << u"2026-12-01"_s;
-        QTest::newRow("full-width") << u"２０２６／１２／１"_s << u"2026-12-01"_s;
-        QTest::newRow("full-width hyphens") << u"２０２６－０３－０９"_s << u"2026-03-09"_s;
-        QTest::newRow("year, month and day") << u"2026年3月9日"_s << u"2026-03-09"_s;
-        QTest::newRow("spaces around") << u" 2026 / 3 / 9　"_s << u"2026-03-09"_s;
-        QTest::newRow("empty") << u"  "_s << QString();
-        QTest::newRow("no such day") << u"2026/2/30"_s << u"?"_s;
-        QTest::newRow("no year") << u"12/1"_s << u"?"_s;
-        QTest::newRow("day first") << u"1/12/2026"_s << u"?"_s;
-        QTest::newRow("seven digits") << u"2026121"_s << u"?"_s;
-        QTest::newRow("words") << u"昨日"_s << u"?"_s;
-        QTest::newRow("other digits") << u"٢٠٢٦-١٢-٠١"_s << u"?"_s;
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("the form's own") << u"2026-12-01"_s << u"2026-12-31"_s
+                                         << uR"("start":"2026-12-01","end":"2026-12-31")"_s;
+        QTest::newRow("slashes, spaces round them") << u" 2026/12/1　"_s << QString() << uR"("start":"2026/12/1")"_s;
+        QTest::newRow("full-width, end before start")
+            << u"２０２６．１２．０１"_s << u"20251201"_s << uR"("start":"２０２６．１２．０１","end":"20251201")"_s;
+        QTest::newRow("no day at all") << QString() << u"12月のどこか"_s << uR"("end":"12月のどこか")"_s;
     }
-    void searchDates()
+    void datesGoAsTyped()
     {
-        QFETCH(QString, typed);
-        QFETCH(QString, sent);
-        const std::optional<QString> date = searchDate(typed);
-        QCOMPARE(date.value_or(u"?"_s), sent);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QString, expected);
         SearchForm form;
         form.kinds = allKinds();
-        form.start = typed;
-        form.end = u"2026/12/31"_s;
-        const Json q = query(form);
-        if (sent == u"?"_s) {
-            QCOMPARE(searchDateProblem(form),
-                     std::optional<QString>(u"開始の日付が読めません。2026-12-01 のように、年・月・日の順でお書きください。"_s));
-            return;
-        }
-        QVERIFY(!searchDateProblem(form));
-        QCOMPARE(kvjson::stringOr(q, "start"), sent);
-        QCOMPARE(kvjson::stringOr(q, "end"), u"2026-12-31"_s);
-        form.start = u"2026-01-01"_s;
-        form.end = u"12月31日"_s;
-        QCOMPARE(searchDateProblem(form),
-                 std::optional<QString>(u"終了の日付が読めません。2026-12-01 のように、年・月・日の順でお書きください。"_s));
+        form.start = start;
+        form.end = end;
+        const QString sent = kvjson::toQString(kvjson::dump(query(form)));
+        QCOMPARE(sent, uR"({"type":"kifu_search","token":"tok","member_type":"regular",)"_s + expected + u"}"_s);
     }
 
     void figureView_data()

@@ -10,6 +10,7 @@
 #include "support/hostile_peer.h"
 #include "support/settle.h"
 #include "support/test_registry.h"
+#include "support/yardstick.h"
 #include "support/texts.h"
 #include "util/json/json.h"
 #include "util/text/text_bounds.h"
@@ -427,13 +428,10 @@ private slots:
     {
         QFETCH(QByteArray, text);
         QFETCH(QStringList, posted);
-        // Turns are timed on this thread's processor time, which other processes on the
-        // machine still sway: each figure is the median of samples taken in turn, each on
-        // a fresh line, so one sample's bad moment moves neither side of the comparison.
-        constexpr int kSamples = 3;
-        QList<double> plainMs;
-        QList<double> floodMs;
-        for (int sample = 0; sample < kSamples; ++sample) {
+        // The flood's longest turn against a plain message's of its size, in samples taken
+        // in turn, each on a fresh line.
+        Yardstick turns("a plain message of that size", Yardstick::kPlainMessage);
+        for (int sample = 0; sample < Yardstick::kSamples; ++sample) {
             HostileWsPeer peer;
             LobbyClient client(peer.url(QStringLiteral("/lobby")));
             LobbyEvents events(client);
@@ -448,21 +446,16 @@ private slots:
                 return spinUntil([&] { return events.roster.size() == 2; }, 30000);
             };
             QVERIFY(measure(lobbyPlainChat()));
-            plainMs << cost->longestTurnMs();
+            turns.yardstick(cost->longestTurnMs());
             events.take();
             QVERIFY(measure(text));
-            floodMs << cost->longestTurnMs();
-            qInfo("%s: %s (a plain message %.1f ms)", QTest::currentDataTag(), cost->figures().constData(),
-                  plainMs.constLast());
-            QVERIFY2(cost->residentGrowthMb() <= LoopCost::kGrowthLimitMb, cost->figures());
+            turns.work(cost->longestTurnMs());
+            QVERIFY2(cost->grewWithinLimit(), cost->figures());
             const QStringList goodRoster{QStringLiteral("players 2"), QStringLiteral("roomMessages 0"),
                                          QStringLiteral("seekRooms []")};
             QCOMPARE(events.take(), posted + goodRoster);
         }
-        const double plain = LoopCost::median(plainMs);
-        const double flood = LoopCost::median(floodMs);
-        qInfo("%s: median turn %.1f ms, of a plain message %.1f ms", QTest::currentDataTag(), flood, plain);
-        QVERIFY2(flood <= LoopCost::turnLimitMs(plain), QByteArray::number(flood, 'f', 1) + " ms");
+        QVERIFY2(turns.holds(), turns.figures());
     }
 
     // Of the games an "online_ok" hands back, those past their bound are passed over.

@@ -6,6 +6,7 @@
 #include "net/lobby/lobby_test_peer.h"
 #include "net/mail/mail_anticipation_client.h"
 #include "support/await_outcome.h"
+#include "support/local_post.h"
 #include "support/settle.h"
 #include "support/test_registry.h"
 #include "util/async/manual_clock.h"
@@ -479,7 +480,14 @@ private slots:
         QCOMPARE(answered(line.memberInfo(token))->rank, 30);
 
         QVERIFY(!answered(line.feeCreditState(token))->registered);
-        QVERIFY(dumped(answered(line.feeCardPage(token))).startsWith(QLatin1String("{\"ok\":true,\"url\":\"http")));
+        // The card page's address is the provider's; the card counts once the page is visited.
+        const std::optional<Json> page = answered(line.feeCardPage(token));
+        QVERIFY(dumped(page).startsWith(QLatin1String("{\"ok\":true,\"url\":\"https://")));
+        QVERIFY(!answered(line.feeCreditState(token))->registered);
+        QUrl visited(_service->generalBase());
+        visited.setPath(QUrl(kvjson::stringOr(*page, "url")).path());
+        visited.setQuery(QUrl(kvjson::stringOr(*page, "url")).query());
+        QCOMPARE(getLocal(visited.toString()).first, 200);
         QVERIFY(answered(line.feeCreditState(token))->registered);
         QCOMPARE(dumped(answered(line.feeCardRemove(token))), QStringLiteral(R"({"ok":true})"));
 

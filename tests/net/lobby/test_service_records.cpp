@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -362,8 +363,7 @@ private slots:
     }
 
     // A challenge to a resident who is free to play is taken by the scripted opponent in
-    // the resident's name and rank, in the lesson room with the application too; anyone
-    // else the member hears refused at once.
+    // the resident's name and rank; anyone else the member hears refused at once.
     void challengesToResidents_data()
     {
         QTest::addColumn<qint64>("room");
@@ -373,7 +373,6 @@ private slots:
         QTest::addColumn<bool>("played");
         QTest::newRow("online resident") << qint64(0) << u"online"_s << true << u"r0-77"_s << true;
         QTest::newRow("seeking resident") << qint64(2) << u"seeking"_s << true << u"r0-77"_s << true;
-        QTest::newRow("teacher, walk-in") << LessonApi::kLessonRoom << u"online"_s << true << u"r0-77"_s << true;
         QTest::newRow("resident at a game") << qint64(0) << u"in_game"_s << true << u"r0-77"_s << false;
         QTest::newRow("resident away") << qint64(0) << u"away"_s << true << u"r0-77"_s << false;
         QTest::newRow("nobody of that id") << qint64(0) << u"online"_s << true << u"r0-78"_s << false;
@@ -391,19 +390,14 @@ private slots:
         resident["uid"] = "r0-77";
         resident["name"] = "常連";
         resident["rank_label"] = "三段";
-        // A teacher's row gives its class alone.
-        resident[room == LessonApi::kLessonRoom ? "klass" : "kaikyu"] = room == LessonApi::kLessonRoom ? 31 : 32;
+        resident["kaikyu"] = 32;
         resident["status"] = kvjson::fromQString(status);
         _service->lobby().residents().addMember(room, resident);
         const std::unique_ptr<Online> online = signInOnline(room);
         QVERIFY(online);
         auto& [user, lobby, events] = *online;
 
-        const Json terms = kvjson::parse(QByteArrayView(R"({"size":9})"));
-        if (room == LessonApi::kLessonRoom)
-            lobby.challenge(uid, terms, kvjson::parse(QByteArrayView(R"({"kind":"walkin","minutes":30})")));
-        else
-            lobby.challenge(uid, terms);
+        lobby.challenge(uid, kvjson::parse(QByteArrayView(R"({"size":9})")));
         if (!played) {
             QVERIFY(events.waitFor(u"errors お相手は、いま対局のお申し込みをお受けになれません。"_s));
             QVERIFY(events.offers.isEmpty());
@@ -432,78 +426,211 @@ private slots:
         QCOMPARE(game.whitePlayer->rankLabel, u"三段"_s);
         QCOMPARE(game.size, 9);
 
-        // A lesson names its teacher's side, and only its pupil may buy ten minutes more.
-        const bool lesson = room == LessonApi::kLessonRoom;
-        QCOMPARE(game.lessonPro(), lesson ? std::optional<QString>(u"white"_s) : std::nullopt);
+        // No lesson: nobody's side is a teacher's, and no time can be bought.
+        QCOMPARE(game.lessonPro(), std::nullopt);
         // The opponent is ready; the member starts the game.
         QCOMPARE(game.status, u"pregame"_s);
         board.sendStartGame();
         QVERIFY(waitUntil([&] { return probe.states.last().status == u"playing"_s; }));
-        const int mainBefore = probe.states.last().blackMain;
         const std::optional<Json> extended = recordsAnswer(lobby.lessonExtend(match.game));
         QVERIFY(extended);
         QCOMPARE(kvjson::dump(*extended),
-                 lesson ? std::string(R"({"ok":true,"minutes":10,"amount":1100,"message":"指導対局を10分延長しました。"})")
-                        : std::string(R"({"ok":false,"error":"持時間の追加は、指導対局の受講者の方だけができます。"})"));
-        if (lesson)
-            QVERIFY(waitUntil([&] { return probe.states.last().blackMain == mainBefore + 600; }));
+                 std::string(R"({"ok":false,"error":"持時間の追加は、指導対局の受講者の方だけができます。"})"));
     }
 
-    // A lesson lasts what its application paid for: the minutes of a walk-in, the minutes
-    // of the pupil's reservation; both sides play on them, as the offer shows.
-    void aLessonLastsWhatWasPaidFor_data()
+    // A lesson keeps to what its application paid for and to the two ranks: the pupil's
+    // main time is the minutes paid (nothing in the offer raises it; the paid ＋10分 does),
+    // the teacher's clock has no limit, and the handicap and komi are the table's for the
+    // ranks less the reduction the pupil's conditions ask for. A walk-in books its place
+    // as the game is made, and the game's end marks the booking played.
+    void aLessonKeepsToWhatWasPaid_data()
     {
         QTest::addColumn<QByteArray>("lesson");  // MINE and OTHER: the member's and another's reservation
-        QTest::addColumn<int>("main");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<qint64>("handiDown");  // in the pupil's conditions
+        QTest::addColumn<bool>("card");
+        QTest::addColumn<int>("main");  // 0: refused with `refusal`
+        QTest::addColumn<int>("stones");
+        QTest::addColumn<double>("komi");
+        QTest::addColumn<qint64>("price");
+        QTest::addColumn<QString>("refusal");
+        // 九段 teaches 初段, 8 ranks apart: three stones and komi 6 on 19 lines, two on 9.
         QTest::newRow("walk-in of 60 minutes") << QByteArray(R"({"kind":"walkin","minutes":60,"with_comment":false})")
-                                               << 3600;
-        QTest::newRow("walk-in of 30 minutes") << QByteArray(R"({"kind":"walkin","minutes":30,"with_comment":true})")
-                                               << 1800;
-        QTest::newRow("today's reservation of 40 minutes") << QByteArray(R"({"kind":"reserve","reserve_id":MINE})") << 2400;
-        QTest::newRow("another's reservation") << QByteArray(R"({"kind":"reserve","reserve_id":OTHER})") << 600;
+                                               << 19 << qint64(0) << true << 3600 << 3 << 6.0 << qint64(3630) << QString();
+        QTest::newRow("walk-in of 30 minutes with commentary on 9 lines")
+            << QByteArray(R"({"kind":"walkin","minutes":30,"with_comment":true})") << 9 << qint64(0) << true << 1800 << 2
+            << 6.0 << qint64(3190) << QString();
+        QTest::newRow("today's reservation of 40 minutes") << QByteArray(R"({"kind":"reserve","reserve_id":MINE})") << 19
+                                                           << qint64(0) << true << 2400 << 3 << 6.0 << qint64(2970)
+                                                           << QString();
+        QTest::newRow("a stone less, as the conditions ask")
+            << QByteArray(R"({"kind":"walkin","minutes":60,"with_comment":false})") << 19 << qint64(1) << true << 3600 << 2
+            << 0.0 << qint64(3630) << QString();
+        QTest::newRow("another's reservation") << QByteArray(R"({"kind":"reserve","reserve_id":OTHER})") << 19 << qint64(0)
+                                               << true << 0 << 0 << 0.0 << qint64(0)
+                                               << u"本日のこの先生とのご予約が見つかりません。"_s;
+        QTest::newRow("longer than the slot") << QByteArray(R"({"kind":"walkin","minutes":90,"with_comment":false})")
+                                              << 19 << qint64(0) << true << 0 << 0 << 0.0 << qint64(0)
+                                              << u"お時間をお選びください（最大60分）。"_s;
+        QTest::newRow("no card") << QByteArray(R"({"kind":"walkin","minutes":30,"with_comment":false})") << 19
+                                 << qint64(0) << false << 0 << 0 << 0.0 << qint64(0)
+                                 << u"その場の指導対局は、クレジットのみでございます。カードをご登録のうえ、お申し込みください。"_s;
     }
-    void aLessonLastsWhatWasPaidFor()
+    void aLessonKeepsToWhatWasPaid()
     {
         QFETCH(QByteArray, lesson);
+        QFETCH(int, size);
+        QFETCH(qint64, handiDown);
+        QFETCH(bool, card);
         QFETCH(int, main);
+        QFETCH(int, stones);
+        QFETCH(double, komi);
+        QFETCH(qint64, price);
+        QFETCH(QString, refusal);
         _service->offerScriptedOpponent(true);
         LessonBook& book = _service->lessons().book();
-        const qint64 teacher = book.addResidentTeacher(u"星野"_s, u"七段"_s, LessonBook::Terms{});
+        const qint64 teacher = book.addResidentTeacher(u"星野"_s, u"九段"_s, LessonBook::Terms{});
         LessonBook::Slot slot;
         slot.pro = teacher;
         slot.date = LessonBook::today();
-        slot.time = u"23:30"_s;
-        slot.capacity = 2;
+        slot.time = u"19:00"_s;
+        slot.capacity = 3;
+        slot.used = 2;  // the two reservations below
+        slot.minutes = 60;
+        slot.feeBase = 1650;
+        slot.feePer10 = 330;
+        slot.feeComment = 550;
         const qint64 slotId = book.addSlot(slot);
         const std::unique_ptr<Online> online = signInOnline(LessonApi::kLessonRoom);
         QVERIFY(online);
         auto& [user, lobby, events] = *online;
+        _service->lobby().accounts().setCardRegistered(user->id, card);
+        book.user(user->id, user->name).memberHandiDown = handiDown;
         LessonBook::Reserve mine;
         mine.slot = slotId;
         mine.member = user->id;
         mine.minutes = 40;
+        mine.amount = 2970;
         const qint64 mineId = book.addReserve(mine);
         LessonBook::Reserve other = mine;
         other.member = user->id + 1;
         const qint64 otherId = book.addReserve(other);
+        const bool walkin = lesson.contains("walkin");
 
         const QString application =
             QString::fromUtf8(lesson).replace(u"MINE"_s, QString::number(mineId)).replace(u"OTHER"_s, QString::number(otherId));
-        lobby.challenge(QString::number(teacher), kvjson::parse(QByteArrayView(R"({"size":9})")),
-                        kvjson::parse(application));
+        lobby.challenge(QString::number(teacher), Json{{"size", size}}, kvjson::parse(application));
+        if (main == 0) {
+            QVERIFY(events.waitFor(u"errors "_s + refusal));
+            QVERIFY(events.offers.isEmpty());
+            QCOMPARE(book.placesToday(teacher), std::pair(qint64(3), qint64(1)));
+            return;
+        }
         QVERIFY(events.waitFor(u"offer"_s));
         const MatchOffer offer = events.offers.first();
         KV_COMPARE_JSON((*offer.conds)["main_time"], Json(main));
         KV_COMPARE_JSON((*offer.conds)["lesson_pro"], Json("white"));
+        KV_COMPARE_JSON((*offer.conds)["handicap"], Json(stones));
+        KV_COMPARE_JSON((*offer.conds)["komi"], Json(komi));
+        QCOMPARE(offer.handicap, stones);
+        // Nothing but the reduction may change: the time is capped at what was paid.
+        QVERIFY(!offer.canAdjust);
+        KV_COMPARE_JSON(*offer.limits, Json::parse(u"{\"main_time\":[%1,%1]}"_s.arg(main).toStdString()));
+        QVERIFY(offer.handiDownOk);
+        QCOMPARE(offer.handiDownMax, size == 19 ? 2 : 1);
+        lobby.adjustOffer(offer.oid, Json{{"main_time", main + 1200}});
+        QVERIFY(events.waitFor(u"offerUpdates"_s));
+        KV_COMPARE_JSON((*events.offerUpdates.last().conds)["main_time"], Json(main));
+        QVERIFY(!events.offerUpdates.last().confirmReset);
         lobby.confirm(offer.oid);
         _clock->advance(LobbyRooms::kScriptedConfirmMs);
         QVERIFY(events.waitFor(u"matched"_s));
+        const QString gameId = events.matches.first().game;
+
+        // The walk-in took a place of the slot, booked on the spot at the price shown.
+        QCOMPARE(book.placesToday(teacher), std::pair(qint64(3), qint64(walkin ? 0 : 1)));
+        qint64 bookingId = walkin ? 0 : mineId;
+        for (const auto& [id, r] : book.allReserves())
+            if (walkin && r.member == user->id && r.source == 2)
+                bookingId = id;
+        QVERIFY(book.reserve(bookingId));
+        const LessonBook::Reserve& booked = *book.reserve(bookingId);
+        QCOMPARE(std::tuple(booked.status, booked.amount, booked.minutes), std::tuple(qint64(2), price, qint64(main / 60)));
+        // While its lesson is played the booking is neither moved nor taken to a second game.
+        QVERIFY(!book.cancellable(booked));
+        lobby.challenge(QString::number(teacher), Json{{"size", size}},
+                        Json{{"kind", "reserve"}, {"reserve_id", bookingId}});
+        QVERIFY(events.waitFor(u"errors このご予約の指導対局は、もう始まっております。"_s));
+        QCOMPARE(events.offers.size(), 1);
+
         RealtimeClient board(_service->gameUrl());
         LinkProbe probe(board);
-        board.connect(events.matches.first().game, 1, user->name, *user->wsToken);
+        board.connect(gameId, 1, user->name, *user->wsToken);
         QVERIFY(waitUntil([&] { return !probe.states.isEmpty(); }));
-        QCOMPARE(probe.states.last().blackMain, main);
-        QCOMPARE(probe.states.last().whiteMain, main);
+        const GameState& game = probe.states.last();
+        QCOMPARE(game.blackMain, main);
+        QVERIFY(!game.blackUnlimited);
+        QVERIFY(game.whiteUnlimited);
+        QCOMPARE(game.handicap, stones);
+        KV_COMPARE_JSON(game.komi, Json(qint64(komi)));  // the state writes a whole komi as such
+        QCOMPARE(game.lessonPro(), std::optional<QString>(u"white"_s));
+
+        // ＋10分: ten minutes more on the pupil's clock at the slot's fee, on its booking.
+        board.sendStartGame();
+        QVERIFY(waitUntil([&] { return probe.states.last().status == u"playing"_s; }));
+        const std::optional<Json> extended = recordsAnswer(lobby.lessonExtend(gameId));
+        QVERIFY(extended);
+        QCOMPARE(kvjson::dump(*extended),
+                 std::string(R"({"ok":true,"minutes":10,"amount":330,)"
+                             R"("message":"持時間を10分追加しました。お代 330円 をご登録のカードから頂戴いたします。"})"));
+        QVERIFY(waitUntil([&] { return probe.states.last().blackMain == main + 600; }));
+        QCOMPARE(std::pair(booked.minutes, booked.amount), std::pair(qint64(main / 60 + 10), price + 330));
+
+        // The lesson played, its booking is spent.
+        board.sendResign(0, 0);
+        QVERIFY(waitUntil([&] { return probe.states.last().status == u"finished"_s; }));
+        QCOMPARE(book.reserve(bookingId)->status, qint64(3));
+        QCOMPARE(book.slot(slotId)->done, qint64(1));
+    }
+
+    // A lesson's offer changes only by the pupil's reduction, and only as far as the stones
+    // go; a reduced lesson plays without komi.
+    void aLessonOfferTakesOnlyTheReduction()
+    {
+        _service->offerScriptedOpponent(true);
+        LessonBook& book = _service->lessons().book();
+        const qint64 teacher = book.addResidentTeacher(u"星野"_s, u"九段"_s, LessonBook::Terms{});
+        LessonBook::Slot slot;
+        slot.pro = teacher;
+        slot.date = LessonBook::today();
+        slot.time = u"19:00"_s;
+        slot.capacity = 2;
+        book.addSlot(slot);
+        const std::unique_ptr<Online> online = signInOnline(LessonApi::kLessonRoom);
+        QVERIFY(online);
+        auto& [user, lobby, events] = *online;
+        _service->lobby().accounts().setCardRegistered(user->id, true);
+        lobby.challenge(QString::number(teacher), Json{{"size", 19}},
+                        kvjson::parse(QByteArrayView(R"({"kind":"walkin","minutes":30,"with_comment":false})")));
+        QVERIFY(events.waitFor(u"offer"_s));
+        const qint64 oid = events.offers.first().oid;
+        const auto shown = [&](const char* key) { return kvjson::dump((*events.offerUpdates.last().conds)[key]); };
+        lobby.adjustOffer(oid, Json{{"handi_down", 2}});
+        QVERIFY(spinUntil([&] { return events.offerUpdates.size() == 1; }));
+        QVERIFY(events.offerUpdates.last().confirmReset);
+        QCOMPARE(shown("handicap") + ' ' + shown("komi") + ' ' + shown("handi_down"), std::string("0 0.0 2"));
+        // Beyond the stones, or anything else, the agreed terms come back unchanged.
+        for (const Json& change : {Json{{"handi_down", 3}}, Json{{"komi", 6.5}}, Json{{"handicap", 0}}}) {
+            const qsizetype before = events.offerUpdates.size();
+            lobby.adjustOffer(oid, change);
+            QVERIFY(spinUntil([&] { return events.offerUpdates.size() == before + 1; }));
+            QVERIFY(!events.offerUpdates.last().confirmReset);
+            QCOMPARE(shown("handicap") + ' ' + shown("komi") + ' ' + shown("main_time"), std::string("0 0.0 1800"));
+        }
+        lobby.adjustOffer(oid, Json{{"handi_down", 0}});
+        QVERIFY(spinUntil([&] { return events.offerUpdates.size() == 5; }));
+        QCOMPARE(shown("handicap") + ' ' + shown("komi"), std::string("3 6.0"));
+        QVERIFY(!kvjson::member(*events.offerUpdates.last().conds, "handi_down"));
     }
 
     // A seat kept for an event: its game is named at once, in the lesson room as a lesson
@@ -654,8 +781,9 @@ private slots:
     }
 
     // A member who gives lessons shows its places in the lesson room's roster as the
-    // resident teachers do: 定員 and 空数 from its terms, "―" once today's slots are closed;
-    // elsewhere it is a member like any other.
+    // resident teachers do: 定員 the boards of its open slots of today (two of two boards
+    // here), 空数 the places left in them, "―" once today's slots are closed; elsewhere it
+    // is a member like any other.
     void aTeachersPlacesInTheRoster_data()
     {
         QTest::addColumn<qint64>("room");
@@ -663,8 +791,8 @@ private slots:
         QTest::addColumn<bool>("pro");
         QTest::addColumn<qint64>("capacity");
         QTest::addColumn<qint64>("free");
-        QTest::newRow("lesson room, slots open") << LessonApi::kLessonRoom << false << true << qint64(2) << qint64(2);
-        QTest::newRow("lesson room, slots closed") << LessonApi::kLessonRoom << true << true << qint64(2) << qint64(-1);
+        QTest::newRow("lesson room, slots open") << LessonApi::kLessonRoom << false << true << qint64(4) << qint64(4);
+        QTest::newRow("lesson room, slots closed") << LessonApi::kLessonRoom << true << true << qint64(0) << qint64(-1);
         QTest::newRow("another room") << qint64(2) << false << false << qint64(-1) << qint64(-1);
     }
     void aTeachersPlacesInTheRoster()
@@ -947,6 +1075,58 @@ private slots:
         QCOMPARE(record.size, 9);
         QCOMPARE(record.reText, std::optional<QString>(u"B+R"_s));
         QCOMPARE(record.moves, (QList<SgfMove>{{1, 2, 2}}));
+    }
+
+    // Dates go as the member typed them, and the search reads the forms members write: a
+    // range of days finds the stored records of those days; a date it cannot read is
+    // answered with a refusal the search screen shows, never an empty list.
+    void datesAsMembersTypeThem_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QStringList>("found");  // else the error
+        QTest::addColumn<QString>("error");
+        const QStringList october{u"9004"_s, u"9003"_s, u"9002"_s};
+        const QString unreadStart = u"開始の日付が読めません。2026-12-01 のように、年・月・日の順でお書きください。"_s;
+        const QString unreadEnd = u"終了の日付が読めません。2026-12-01 のように、年・月・日の順でお書きください。"_s;
+        QTest::newRow("hyphens") << "2026-10-12" << "2026-10-25" << october << QString();
+        QTest::newRow("slashes, one digit") << "2026/10/12" << "2026/10/25" << october << QString();
+        QTest::newRow("年月日") << "2026年10月12日" << "2026年10月25日" << october << QString();
+        QTest::newRow("full width") << "２０２６／１０／１２" << "２０２６－１０－２５" << october << QString();
+        QTest::newRow("eight digits, blanks") << " 20261012 " << "2026 / 10 / 25" << october << QString();
+        QTest::newRow("only a start, one digit day") << "2026/11/2" << "" << QStringList{u"9006"_s, u"9005"_s} << QString();
+        QTest::newRow("only an end") << "" << "2026/10/1" << QStringList{u"9001"_s} << QString();
+        QTest::newRow("no such month") << "2026/13/1" << "" << QStringList() << unreadStart;
+        QTest::newRow("no such day") << "2026/10/1" << "2026/2/30" << QStringList() << unreadEnd;
+        QTest::newRow("no year") << "10月12日" << "" << QStringList() << unreadStart;
+        QTest::newRow("words") << "2026/10/1" << "あした" << QStringList() << unreadEnd;
+    }
+    void datesAsMembersTypeThem()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QStringList, found);
+        QFETCH(QString, error);
+        const std::optional<ApiUser> user = signIn();
+        QVERIFY(user && user->wsToken);
+        LobbyClient lobby(_service->lobbyUrl());
+        LobbyEvents events(lobby);
+        lobby.connectWithToken(*user->wsToken, 0, 0);
+        QVERIFY(events.waitFor(u"status online"_s));
+        lobby_client::KifuSearchParams query;
+        if (!start.isEmpty())
+            query.start = start;
+        if (!end.isEmpty())
+            query.end = end;
+        lobby.kifuSearch(query);
+        QVERIFY(events.waitFor(u"kifuResults"_s));
+        QCOMPARE(events.search->ok, error.isEmpty());
+        QCOMPARE(events.search->error.value_or(QString()), error);
+        QStringList gids;
+        for (const KifuEntry& entry : events.search->results)
+            gids << entry.gid.value_or(QString());
+        QCOMPARE(gids, found);
+        QCOMPARE(events.search->count, qint64(found.size()));
     }
 
     // Newest first throughout: the games that ended in this run stand among the stored

@@ -6,6 +6,7 @@
 #include "support/await_outcome.h"
 #include "support/hostile_reply.h"
 #include "support/test_registry.h"
+#include "support/yardstick.h"
 #include "support/texts.h"
 #include "util/async/manual_clock.h"
 #include "util/text/net_error_text_322.h"
@@ -430,11 +431,17 @@ private slots:
         const auto ask = [&mail] { return mail.inboxData(QStringLiteral("taro")); };
         const QByteArray plainBody =
             "{\"messages\":[],\"x\":\"" + QByteArray(http_call::kMaxReplyBytes - 1088, 'x') + "\"}";
-        const auto plain = replies.serve(plainBody, ask);
-        QVERIFY(plain && plain->ok());
-        const double plainMs = replies.cost().longestTurnMs();
-        const auto outcome = replies.serve(body, ask);
-        QVERIFY2(replies.cost().withinLimits(plainMs), replies.cost().figures());
+        Yardstick turns("a plain reply of the bound's size", Yardstick::kPlainMessage);
+        decltype(replies.serve(body, ask)) outcome;
+        for (int sample = 0; sample < Yardstick::kSamples; ++sample) {
+            const auto plain = replies.serve(plainBody, ask);
+            QVERIFY(plain && plain->ok());
+            turns.yardstick(replies.cost().longestTurnMs());
+            outcome = replies.serve(body, ask);
+            turns.work(replies.cost().longestTurnMs());
+            QVERIFY2(replies.cost().grewWithinLimit(), replies.cost().figures());
+        }
+        QVERIFY2(turns.holds(), turns.figures());
         QVERIFY(outcome);
         QCOMPARE(outcome->ok() ? int(outcome->value().messages.size()) : -1, mails);
         if (!outcome->ok())

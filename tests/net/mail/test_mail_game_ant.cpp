@@ -23,7 +23,7 @@ constexpr Pt kB{5, 5};
 constexpr Pt kC{2, 2};
 constexpr Pt kD{6, 6};
 constexpr Pt kX{3, 3};
-constexpr Pt kPass{-1, -1};
+constexpr Pt kAntPass{-1, -1};
 
 }  // namespace
 
@@ -87,7 +87,7 @@ private:
     void taps(const QList<Pt>& points)
     {
         for (const Pt& p : points) {
-            if (p == kPass)
+            if (p == kAntPass)
                 s()._antPass();
             else
                 s()._antTap(p);
@@ -195,7 +195,7 @@ private slots:
     {
         QVERIFY(open());
         QVERIFY(editing());
-        taps({kA, kPass});
+        taps({kA, kAntPass});
         QCOMPARE(d().message, u"応手にパスを置きました→次の予想手、または[保存]"_s);
         s()._antPass();
         QCOMPARE(d().message, u"両者連続パス＝想定図の対局停止です（[保存]で保存できます。この先の想定着手は入れられません）"_s);
@@ -413,7 +413,7 @@ private slots:
         const AntNumber two{{2, 0}, 2, mail_game_core::kAntNumberSelected};
         QTest::newRow("stones") << 3 << QList<Pt>{{1, 0}, {2, 0}} << QList<AntNumber>{one, two};
         QTest::newRow("a pass and an empty point")
-            << 3 << QList<Pt>{{1, 0}, kPass, {0, 2}} << QList<AntNumber>{one};
+            << 3 << QList<Pt>{{1, 0}, kAntPass, {0, 2}} << QList<AntNumber>{one};
         QTest::newRow("off the board") << 3 << QList<Pt>{{3, 0}, {0, -1}, {-5, 9}, {1, 0}}
                                        << QList<AntNumber>{{{1, 0}, 4, mail_game_core::kAntNumberOnWhite}};
         QTest::newRow("a board of another length") << 4 << QList<Pt>{{1, 0}} << QList<AntNumber>{};

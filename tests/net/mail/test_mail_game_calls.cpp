@@ -254,10 +254,15 @@ private slots:
             QCOMPARE(sent->endgame->proposer, 1);
             QVERIFY(!sent->egMailPending);
         }
+        QCOMPARE(stateOf(jiro, 2).capturesBlack, 0);
         {
             AWAIT_VALUE(admitted, jiro.endgame(_game, u"admit"_s, 2));
             QVERIFY(admitted.result);
             QCOMPARE(admitted.snapshot->status, u"finished"_s);
+            // White's dead stone at G7, taken off at the settlement, is black's prisoner,
+            // as it is a point of black's score.
+            QCOMPARE(admitted.snapshot->capturesBlack, 1);
+            QCOMPARE(admitted.snapshot->capturesWhite, 0);
         }
 
         // The finished game as the mail room shows it.

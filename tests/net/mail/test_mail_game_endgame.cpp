@@ -342,16 +342,16 @@ private slots:
             return l.text.startsWith(u"駄目がありセキ（△）になりますが"_s);
         }));
 
-        QVERIFY(acted(s()._egAct(u"confirm"_s)));
+        s()._egButton(EgAction::confirm);
+        QTRY_COMPARE(d().notice,
+                     u"終局案を確定しました。[終了]で送信箱の「未送信」の行に入り、[送信]ボタンで相手方に送られます。"_s);
         QCOMPARE(d().snapshot->egMailPending, 1);
-        // The proposal waits to be sent: the message box says so once, in the endgame
-        // lines' own words.
-        QVERIFY(d().notice.isEmpty());
-        QStringList told;
-        for (const game_view_parts::GvMsgLine& line : s()._egMsgLines() + s().messageLines())
-            if (line.text.contains(u"送信箱の「未送信」の行"_s))
-                told << line.text;
-        QCOMPARE(told, QStringList{u"この終局案は［終了］で送信箱の「未送信」の行に入り、［送信］ボタンで相手方に送られます。"_s});
+        // Beside it, the endgame lines' note on the proposal waiting to be sent.
+        QStringList egLines;
+        for (const game_view_parts::GvMsgLine& line : s()._egMsgLines())
+            egLines << line.text;
+        QVERIFY2(egLines.contains(u"この終局案は［終了］で送信箱の「未送信」の行に入り、［送信］ボタンで相手方に送られます。"_s),
+                 qPrintable(egLines.join(u'\n')));
         const MailGameScreenState::Exit exit = s()._exitScreen();
         QVERIFY(exit.leave && exit.row && exit.row->endgame);
         QCOMPARE(exit.row->seconds, 0);

@@ -66,13 +66,11 @@ private slots:
                                     u"コルヴァン　メール対局"_s, u"3手完"_s, u";W[]"_s})
             QVERIFY2(record.contains(part), qPrintable(part));
         QVERIFY(files.at(1).second.contains(u"MA["_s));
-        // The result in one wording in every file: the record's result line and a figure's
-        // own count alike.
-        for (const auto& file : files) {
-            QVERIFY2(file.second.contains(u"手完：白6目半勝"_s), qPrintable(file.first));
-            QVERIFY2(!file.second.contains(u"6.5目"_s), qPrintable(file.first));
-        }
-        QVERIFY(files.at(1).second.endsWith(u"\n3手完：白6目半勝\n白6目半勝])"_s));
+        // The record's result line words the margin as a record does; the figure's own
+        // count writes the number.
+        for (const auto& file : files)
+            QVERIFY2(file.second.contains(u"3手完：白6目半勝"_s), qPrintable(file.first));
+        QVERIFY(files.at(1).second.endsWith(u"\n3手完：白6目半勝\n白6.5目勝])"_s));
         // As white, the member's name comes first in the names and stands for white.
         const auto asWhite = buildMailKifuFiles(kifuSnapshot(false), kSavedAt, 2, u"A"_s, u"B"_s, u"交遊メール対局"_s);
         QCOMPARE(asWhite.size(), 1);

@@ -278,25 +278,6 @@ private slots:
         QCOMPARE(formatMailDate(u"2025-03-07"_s), u"2025-03-07"_s);
         QCOMPARE(formatMailDate(u"昨日"_s), u"昨日"_s);
     }
-
-    // Widths 100, 60 and a filling column of least 50, floors 40 and 30.
-    void listWidths_data()
-    {
-        QTest::addColumn<int>("available");
-        QTest::addColumn<QList<int>>("drawn");
-        QTest::newRow("wide: the rest fills") << 400 << QList<int>{100, 60, 240};
-        QTest::newRow("just fits") << 210 << QList<int>{100, 60, 50};
-        // 30 short: 90 above the floors, 60 and 30 of it given up.
-        QTest::newRow("narrower: by what is above the floor") << 180 << QList<int>{80, 50, 50};
-        QTest::newRow("at the floors") << 120 << QList<int>{40, 30, 50};
-        QTest::newRow("below: the floors, sideways") << 90 << QList<int>{40, 30, 50};
-    }
-    void listWidths()
-    {
-        QFETCH(int, available);
-        QFETCH(QList<int>, drawn);
-        QCOMPARE(mailListFitWidths({100, 60, 50}, {40, 30, 50}, available), drawn);
-    }
 };
 
 KORVANE_TEST(TestMailRoomRules)

@@ -7,8 +7,10 @@
 #include "net/mail/mail_game_view.h"
 #include "support/await_outcome.h"
 #include "support/json_compare.h"
+#include "support/store_sandbox.h"
 #include "support/test_registry.h"
 #include "util/json/json.h"
+#include "util/store/mail_unanswered_store.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -24,6 +26,13 @@ const QString kSendMe = u"太郎"_s;
 const QString kSendThem = u"次郎"_s;
 const QString kKeptBack = u"送れなかった便は、送信待ちに残しました。しばらくしてから、もう一度［送信］してください。"_s;
 const QString kOfficeKeptBack = u"事務局あての便は、送信待ちに残しました。しばらくしてから、もう一度［送信］してください。"_s;
+const QString kStopped = u"送信失敗：いまサーバーにつながりませんでした。少し時間をおいて、もう一度お試しください。（残り1件）"_s;
+
+QString unsureMail(const QString& label)
+{
+    return label + u" は、送信できたかどうか確かめられませんでした。届いていることもありますので、送信箱をお確かめください。"
+                   u"送信待ちに残してありますので、もう一度送るときは［送信］を押してください。"_s;
+}
 
 QByteArray refusal(const char* reason)
 {
@@ -65,6 +74,46 @@ private:
         awaitOutcome(_mail.me->start(game, 1));
         return game;
     }
+    // The room entered (again), its queue loaded from the server.
+    void enterRoom()
+    {
+        _state = std::make_unique<MailRoomState>(_mail.me.get(), kSendMe, u"自由メール対局"_s,
+                                                 QStringList{u"ranking"_s, u"friendly"_s, u"free"_s});
+        _state->initState();
+        QVERIFY(awaitOutcome(_state->startLoading()));
+        QVERIFY(_state->_queueLoaded);
+        // The first refresh asks for a save, which finds the loaded payload unchanged.
+        _mail.clock->advance(900);
+    }
+    // "same room", "left" (the room closed and entered again) or "restarted" (the program
+    // anew: another login, another room over the same store).
+    void comeBack(const QString& how)
+    {
+        if (how == u"same room"_s)
+            return;
+        _state->dispose();
+        _state.reset();
+        if (how == u"restarted"_s) {
+            _mail.me = std::make_unique<MailAnticipationClient>(_mail.service->mailBase());
+            QVERIFY(mailLogIn(*_mail.me, kSendMe));
+        }
+        enterRoom();
+    }
+    // A run whose request to `path` is held past the client's limit: the service takes
+    // it and never answers.
+    MailSendReport sendUnanswered(const QString& path)
+    {
+        const int before = faults().count(path);
+        faults().script(path, Fault::never());
+        const auto run = _state->_sendQueued();
+        if (!QTest::qWaitFor([&] { return faults().count(path) == before + 1; }))
+            return {{u"no request"_s}, {}, {}};
+        _mail.clock->advance(60'000);
+        const auto outcome = awaitOutcome(run);
+        if (!outcome || !outcome->ok() || !outcome->value())
+            return {{u"no run"_s}, {}, {}};
+        return *outcome->value();
+    }
     MailSendReport send()
     {
         const auto run = awaitOutcome(_state->_sendQueued());
@@ -77,13 +126,7 @@ private slots:
     void init()
     {
         QVERIFY(_mail.start(kSendMe, kSendThem));
-        _state = std::make_unique<MailRoomState>(_mail.me.get(), kSendMe, u"自由メール対局"_s,
-                                                 QStringList{u"ranking"_s, u"friendly"_s, u"free"_s});
-        _state->initState();
-        QVERIFY(awaitOutcome(_state->startLoading()));
-        QVERIFY(_state->_queueLoaded);
-        // The first refresh asks for a save, which finds the loaded payload unchanged.
-        _mail.clock->advance(900);
+        enterRoom();
     }
     void cleanup()
     {
@@ -156,7 +199,7 @@ private slots:
 
         const MailSendReport report = send();
         const QString games = u"/api/mail/games/%1"_s.arg(game);
-        QCOMPARE(runPaths(mark), (QStringList{games + u"/play"_s, games + u"/attach_message"_s,
+        QCOMPARE(runPaths(mark), (QStringList{games, games + u"/play"_s, games + u"/attach_message"_s,
                                               games + u"/attach_message"_s, u"/api/mail/messages"_s}));
         QStringList texts;
         for (const QList<QVariant>& args : progress)
@@ -192,8 +235,8 @@ private slots:
         const qsizetype mark = faults().order().size();
 
         const MailSendReport report = send();
-        QCOMPARE(runPaths(mark), (QStringList{games + u"/play"_s, u"/api/mail/messages"_s, u"/api/mail/messages"_s,
-                                              games, games + u"/attach_message"_s}));
+        QCOMPARE(runPaths(mark), (QStringList{games, games + u"/play"_s, u"/api/mail/messages"_s,
+                                              u"/api/mail/messages"_s, games, games + u"/attach_message"_s}));
         QCOMPARE(report.messages,
                  (QStringList{u"着手：対局#%1（次郎） は送信できませんでした（その点には打てません）"_s.arg(game),
                               u"メール：事務局　質問1 は送信できませんでした（保守中です）"_s, kOfficeKeptBack,
@@ -233,7 +276,7 @@ private slots:
         qsizetype mark = faults().order().size();
 
         MailSendReport report = send();
-        QCOMPARE(runPaths(mark), (QStringList{u"/api/mail/messages"_s, games + u"/play"_s}));
+        QCOMPARE(runPaths(mark), (QStringList{u"/api/mail/messages"_s, games, games + u"/play"_s}));
         QCOMPARE(report.messages, QStringList());
         QCOMPARE(_state->_status,
                  u"送信失敗：いまサーバーにつながりませんでした。少し時間をおいて、もう一度お試しください。（残り3件）"_s);
@@ -243,7 +286,7 @@ private slots:
 
         mark = faults().order().size();
         report = send();
-        QCOMPARE(runPaths(mark), (QStringList{games, games + u"/play"_s, games + u"/attach_message"_s,
+        QCOMPARE(runPaths(mark), (QStringList{games, games + u"/play"_s, games + u"/attach_message"_s, others,
                                               others + u"/play"_s, u"/api/mail/messages"_s}));
         QCOMPARE(report.messages, QStringList());
         QVERIFY(_state->_queue.isEmpty());
@@ -308,6 +351,110 @@ private slots:
         QCOMPARE(view->value().snapshot.history.size(), kind == u"answered"_s ? 3 : 1);
     }
 
+    // A pass or a move held past the client's limit was taken; the game then moved on: the
+    // opponent moved (the turn is the member's again), or captured the stone (its point is
+    // empty again). The next 送信, in the same room, after leaving it or after a restart,
+    // finds the row in the game's record and sends nothing twice.
+    void unansweredRowThenTheGameMovedOn_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("how");
+        for (const QString& how : {u"same room"_s, u"left"_s, u"restarted"_s}) {
+            QTest::addRow("pass, then a move of the opponent, %s", qPrintable(how)) << u"pass"_s << how;
+            QTest::addRow("move, then captured, %s", qPrintable(how)) << u"captured"_s << how;
+        }
+    }
+    void unansweredRowThenTheGameMovedOn()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, how);
+        StoreSandbox store;
+        QVERIFY(store.isValid());
+        enterRoom();
+        const qint64 game = blackGame();
+        const QString games = u"/api/mail/games/%1"_s.arg(game);
+        const bool pass = kind == u"pass"_s;
+        if (!pass) {
+            // White stands at B1; black's stone at A1 is taken by A2.
+            QVERIFY(awaitOutcome(_mail.me->play(game, 1, 8, 8, {}, 5)));
+            QVERIFY(awaitOutcome(_mail.them->play(game, 2, 1, 0, {}, 5)));
+        }
+        const QString path = games + (pass ? u"/pass"_s : u"/play"_s);
+        const MailQueueItem row = sendMove(game, 1, 0, 0, pass);
+        _state->_queue = {row};
+        MailSendReport report = sendUnanswered(path);
+        QCOMPARE(report.messages, QStringList());
+        QCOMPARE(_state->_status, kStopped);
+        QVERIFY(_state->_queue == MailSendQueue{row});
+
+        const auto moved = awaitOutcome(_mail.them->play(game, 2, pass ? 4 : 0, pass ? 4 : 1, {}, 5));
+        QVERIFY(moved && moved->ok());
+        const auto state = awaitOutcome(_mail.them->snapshot(game, 2));
+        QVERIFY(state && state->ok());
+        QCOMPARE(state->value().turn, 1);
+        QCOMPARE(state->value().board.at(0), 0);
+
+        comeBack(how);
+        QCOMPARE(_state->_queue.size(), 1);
+        const qsizetype mark = faults().order().size();
+        const int sent = faults().count(path);
+        report = send();
+        QCOMPARE(runPaths(mark), QStringList{games});
+        QCOMPARE(faults().count(path), sent);
+        QCOMPARE(report.messages, QStringList());
+        QVERIFY(_state->_queue.isEmpty());
+        QVERIFY(_state->_status.isEmpty());
+        const auto view = awaitOutcome(_mail.them->gameView(game, true, 2));
+        QVERIFY(view && view->ok());
+        QCOMPARE(view->value().snapshot.history.size(), pass ? 2 : 4);
+        QVERIFY(mail_unanswered_store::load(kSendMe).isEmpty());
+    }
+
+    // A mail or a game's message held past the client's limit may have arrived: the member
+    // is told, and it goes again only at a press of 送信 after that. In the same room that
+    // is the next press; after leaving the room or a restart the next run tells again
+    // and keeps the row, and the press after it sends.
+    void unansweredMailWaitsForTheMember_data()
+    {
+        QTest::addColumn<bool>("ofGame");
+        QTest::addColumn<QString>("how");
+        for (const QString& how : {u"same room"_s, u"left"_s, u"restarted"_s}) {
+            QTest::addRow("a mail, %s", qPrintable(how)) << false << how;
+            QTest::addRow("a game's message, %s", qPrintable(how)) << true << how;
+        }
+    }
+    void unansweredMailWaitsForTheMember()
+    {
+        QFETCH(bool, ofGame);
+        QFETCH(QString, how);
+        StoreSandbox store;
+        QVERIFY(store.isValid());
+        enterRoom();
+        const qint64 game = ofGame ? blackGame() : 0;
+        const QString path = ofGame ? u"/api/mail/games/%1/attach_message"_s.arg(game) : u"/api/mail/messages"_s;
+        const MailQueueItem mail = sendMail(ofGame ? kSendThem : u"花子"_s, game, u"ごあいさつ"_s);
+        const QString told = unsureMail(queueItemLabel(*mail));
+        _state->_queue = {mail};
+        MailSendReport report = sendUnanswered(path);
+        QCOMPARE(report.messages, QStringList{told});
+        QCOMPARE(_state->_status, kStopped);
+        QVERIFY(_state->_queue == MailSendQueue{mail});
+
+        comeBack(how);
+        QCOMPARE(_state->_queue.size(), 1);
+        if (how != u"same room"_s) {
+            report = send();
+            QCOMPARE(report.messages, QStringList{told});
+            QCOMPARE(faults().count(path), 1);
+            QCOMPARE(_state->_queue.size(), 1);
+        }
+        report = send();
+        QCOMPARE(report.messages, QStringList());
+        QCOMPARE(faults().count(path), 2);
+        QVERIFY(_state->_queue.isEmpty());
+        QVERIFY(mail_unanswered_store::load(kSendMe).isEmpty());
+    }
+
     // A stored row written by another copy of the program, with twelve lines and a line of
     // ten points: loaded with its move and the eight lines a move may carry, shown, sent.
     void aRowWithLongLinesKeepsItsMove()
@@ -355,7 +502,8 @@ private slots:
     }
 
     // A transport failure ends the run: the row in hand stays at the head, the mails not
-    // yet attached go back to the end, the refused ones kept back after them.
+    // yet attached go back to the end, the refused ones kept back after them. The mail in
+    // hand may have arrived, and the member is told so.
     void transportFailureStops()
     {
         const qint64 game = blackGame();
@@ -370,7 +518,7 @@ private slots:
         _mail.clock->advance(60'000);
         const auto outcome = awaitOutcome(run);
         QVERIFY(outcome && outcome->ok() && outcome->value());
-        QVERIFY(outcome->value()->messages.isEmpty());
+        QCOMPARE(outcome->value()->messages, QStringList{unsureMail(queueItemLabel(*stuck))});
         QCOMPARE(_state->_status, u"送信失敗：いまサーバーにつながりませんでした。少し時間をおいて、もう一度お試しください。（残り3件）"_s);
         QVERIFY(_state->_queue == (MailSendQueue{stuck, move, after, attached}));
         QCOMPARE(faults().count(u"/api/mail/games/%1/play"_s.arg(game)), 0);

@@ -46,6 +46,7 @@ QString sqShown(const MailSendQueue& queue)
 Q_DECLARE_METATYPE(MailQueueItem)
 Q_DECLARE_METATYPE(MailSendQueue)
 Q_DECLARE_METATYPE(std::optional<int>)
+Q_DECLARE_METATYPE(MailRowFate)
 
 class TestMailSendQueue : public QObject {
     Q_OBJECT
@@ -174,51 +175,93 @@ private slots:
         QCOMPARE(mailMySeatOf(seat, u"太郎"_s), std::optional<int>());
     }
 
-    // A row whose request went unanswered stands when the game moved on from the turn it
-    // was made on; sqMove's rows are white's (colour 2), a move at (3, 4).
+    // A row whose request went unanswered, sent when the game had `count` moves: it stands
+    // when the record holds white's move or pass at that number (sqMove's rows are
+    // white's), or play has stopped or ended. The record is written "b"/"w" for a move and
+    // "B"/"W" for a pass; `moves` -1 is the record's length.
     void standsIn_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("status");
-        QTest::addColumn<int>("turn");
-        QTest::addColumn<int>("stoneAt34");
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<int>("moves");
+        QTest::addColumn<int>("count");
         QTest::addColumn<std::optional<int>>("egPending");
-        QTest::addColumn<bool>("stands");
+        QTest::addColumn<MailRowFate>("fate");
         const std::optional<int> none;
-        QTest::newRow("move, still white to play") << u"move"_s << u"playing"_s << 2 << 0 << none << false;
-        QTest::newRow("move, black to play") << u"move"_s << u"playing"_s << 1 << 2 << none << true;
-        QTest::newRow("move answered at once") << u"move"_s << u"playing"_s << 2 << 2 << none << true;
-        QTest::newRow("move, play stopped") << u"move"_s << u"negotiation"_s << 1 << 2 << none << true;
-        QTest::newRow("move, game over, point empty") << u"move"_s << u"finished"_s << 1 << 0 << none << false;
-        QTest::newRow("move, no turn told") << u"move"_s << u"playing"_s << 0 << 0 << none << false;
-        QTest::newRow("pass, still white to play") << u"pass"_s << u"playing"_s << 2 << 1 << none << false;
-        QTest::newRow("pass, black to play") << u"pass"_s << u"playing"_s << 1 << 0 << none << true;
-        QTest::newRow("pass, play stopped") << u"pass"_s << u"negotiation"_s << 1 << 0 << none << true;
-        QTest::newRow("endgame, still waiting") << u"endgame"_s << u"negotiation"_s << 1 << 0 << std::optional(2) << false;
-        QTest::newRow("endgame, presented") << u"endgame"_s << u"negotiation"_s << 1 << 0 << none << true;
-        QTest::newRow("endgame, black's waiting") << u"endgame"_s << u"negotiation"_s << 1 << 0 << std::optional(1) << true;
+        const auto stands = MailRowFate::stands;
+        const auto notTaken = MailRowFate::notTaken;
+        const auto unknown = MailRowFate::unknown;
+        QTest::newRow("move taken") << u"move"_s << u"playing"_s << u"bw"_s << -1 << 1 << none << stands;
+        QTest::newRow("move taken, black moved since (a capture)")
+            << u"move"_s << u"playing"_s << u"bwb"_s << -1 << 1 << none << stands;
+        QTest::newRow("move not taken") << u"move"_s << u"playing"_s << u"b"_s << -1 << 1 << none << notTaken;
+        QTest::newRow("pass taken, black moved since") << u"pass"_s << u"playing"_s << u"bWb"_s << -1 << 1 << none << stands;
+        QTest::newRow("pass not taken") << u"pass"_s << u"playing"_s << u"bwb"_s << -1 << 3 << none << notTaken;
+        QTest::newRow("black's at that number") << u"pass"_s << u"playing"_s << u"bbb"_s << -1 << 1 << none << unknown;
+        QTest::newRow("moved on without a record") << u"move"_s << u"playing"_s << u""_s << 3 << 1 << none << unknown;
+        QTest::newRow("no record, nothing moved") << u"move"_s << u"playing"_s << u""_s << 1 << 1 << none << notTaken;
+        QTest::newRow("count unknown") << u"move"_s << u"playing"_s << u"b"_s << -1 << -1 << none << unknown;
+        QTest::newRow("play stopped") << u"pass"_s << u"negotiation"_s << u"bW"_s << -1 << 3 << none << stands;
+        QTest::newRow("game over") << u"move"_s << u"finished"_s << u"b"_s << -1 << 1 << none << stands;
+        QTest::newRow("a status of its own") << u"move"_s << u"paused"_s << u"bw"_s << -1 << 1 << none << unknown;
+        QTest::newRow("endgame, still waiting") << u"endgame"_s << u"negotiation"_s << u""_s << -1 << -1 << std::optional(2) << notTaken;
+        QTest::newRow("endgame, presented") << u"endgame"_s << u"negotiation"_s << u""_s << -1 << -1 << none << stands;
+        QTest::newRow("endgame, black's waiting") << u"endgame"_s << u"negotiation"_s << u""_s << -1 << -1 << std::optional(1) << stands;
     }
     void standsIn()
     {
         QFETCH(QString, kind);
         QFETCH(QString, status);
-        QFETCH(int, turn);
-        QFETCH(int, stoneAt34);
+        QFETCH(QString, record);
+        QFETCH(int, moves);
+        QFETCH(int, count);
         QFETCH(std::optional<int>, egPending);
-        QFETCH(bool, stands);
+        QFETCH(MailRowFate, fate);
         MailSnapshot state;
         state.size = 9;
         state.board = QList<int>(81, 0);
-        state.board[3 + 9 * 4] = stoneAt34;
         state.status = status;
-        state.turn = turn;
         state.egMailPending = egPending;
+        for (const QChar c : record)
+            state.history << (c.isUpper() ? SgfMove{c == u'B' ? 1 : 2, -1, -1}
+                                          : SgfMove{c == u'b' ? 1 : 2, int(state.history.size()), 0});
+        state.moves = moves < 0 ? int(state.history.size()) : moves;
         const MailMoveDraft row = std::get<MailMoveDraft>(*sqMove(7, kind));
-        QCOMPARE(draftStandsIn(row, state), stands);
-        // A board that does not cover the game tells nothing.
-        state.board.removeLast();
-        if (kind == u"move"_s && status == u"playing"_s && turn == 2)
-            QVERIFY(!draftStandsIn(row, state));
+        QCOMPARE(draftStandsIn(row, count, state), fate);
+    }
+
+    // A row is the same action whatever lines or seconds it carries; another point, kind,
+    // game or mail text is another row.
+    void fingerprints()
+    {
+        const QString move = mailRowFingerprint(*sqMove(7, u"move"_s));
+        QCOMPARE(move.size(), 64);
+        QCOMPARE(mailRowFingerprint(*sqMove(7, u"move"_s, MailLines{{{1, 1}, {2, 2}}})), move);
+        MailMoveDraft slower = std::get<MailMoveDraft>(*sqMove(7, u"move"_s));
+        slower.seconds = 99;
+        QCOMPARE(mailRowFingerprint(slower), move);
+        MailMoveDraft elsewhere = slower;
+        elsewhere.x = 5;
+        const QStringList others{mailRowFingerprint(elsewhere), mailRowFingerprint(*sqMove(7, u"pass"_s)),
+                                 mailRowFingerprint(*sqMove(7, u"endgame"_s)), mailRowFingerprint(*sqMove(8, u"move"_s)),
+                                 mailRowFingerprint(*sqMail(u"次郎"_s, 7)), mailRowFingerprint(*sqMail(u"次郎"_s, 7, u"u"_s))};
+        QSet<QString> all{move};
+        for (const QString& other : others)
+            all.insert(other);
+        QCOMPARE(all.size(), others.size() + 1);
+        QCOMPARE(mailRowFingerprint(*sqMail(u"次郎"_s, 7)), mailRowFingerprint(*sqMail(u"次郎"_s, 7)));
+    }
+
+    // A mail to the office never travels with its game's row, and names the game in its text.
+    void officeMails()
+    {
+        const QSet<qint64> moving{7};
+        QVERIFY(attachToKifuMail(*sqMail(u"次郎"_s, 7), moving));
+        QVERIFY(!attachToKifuMail(*sqMail(u"事務局"_s, 7), moving));
+        QCOMPARE(officeMailBody(MailDraft{u"事務局"_s, u"t"_s, u"本文"_s, 7}), u"対局#7 について\n\n本文"_s);
+        QCOMPARE(officeMailBody(MailDraft{u"事務局"_s, u"t"_s, QString(), 7}), u"対局#7 について"_s);
+        QCOMPARE(officeMailBody(MailDraft{u"事務局"_s, u"t"_s, u"本文"_s, 0}), u"本文"_s);
     }
 };
 

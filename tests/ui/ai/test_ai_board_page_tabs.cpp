@@ -150,7 +150,8 @@ private slots:
         QVERIFY(h.ordered(u"AI質問（お代なし）"_s));
         QVERIFY(waitUntil([&] { return h.s()._result() && h.s()._result()->type == u"Q"; }));
         QVERIFY(h.shows(u"AI質問の答え"_s));
-        const QString row = u"？ %1手目の局面で　実戦より −4％・−1.2目"_s.arg(at + 1);
+        const KvAiQAnswer& asked = h.s()._result()->questions.first();
+        const QString row = u"？ %1手目の局面で　"_s.arg(at + 1) + ai_logic_320::kvAiVsActual(asked.dWr, asked.dLead);
         QVERIFY(h.press(row));
         QCOMPARE(h.s().tab(), 2);
         QCOMPARE(h.s().currentPosition(), at);

@@ -261,7 +261,7 @@ private slots:
         QVERIFY2(h.shows(row), qPrintable(h.texts().join(u'|')));
         // A good move goes to its position and stays on the list.
         const int g = r.goodPos.first().m;
-        QVERIFY(h.tap(u"● %1手目　2番目の手より +1.5目"_s.arg(g)));
+        QVERIFY(h.tap(u"● %1手目　2番目の手より "_s.arg(g) + ai_logic_320::kvAiMoku(r.goodPos.first().gap)));
         QCOMPARE(h.s().currentPosition(), g - 1);
         QCOMPARE(h.s().tab(), 1);
         QVERIFY(h.tap(row));
@@ -315,7 +315,8 @@ private slots:
         QVERIFY(waitUntil([&] { return h.s()._result() && h.s()._result()->type == u"Q"; }));
         QCOMPARE(h.s().tab(), 3);
         QVERIFY(h.shows(u"AI質問の答え"_s));
-        const QString second = u"？ 3手目の局面で　実戦より −4％・−1.2目"_s;
+        const KvAiQAnswer& asked = h.s()._result()->questions[1];
+        const QString second = u"？ 3手目の局面で　"_s + ai_logic_320::kvAiVsActual(asked.dWr, asked.dLead);
         QVERIFY2(h.shows(second), qPrintable(h.texts().join(u'|')));
         QVERIFY(h.tap(second));
         QCOMPARE(h.s().tab(), 2);

@@ -2,6 +2,7 @@
 #include "support/dialog_probe.h"
 #include "support/settle.h"
 #include "support/test_registry.h"
+#include "support/yardstick.h"
 #include "ui/chat/chat_line_view.h"
 #include "ui/chat/chat_menu_button.h"
 #include "ui/chat/chat_panel.h"
@@ -13,7 +14,6 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -494,25 +494,41 @@ private slots:
 
     void tenThousandLinesAreKeptAndTheNextOneIsQuick()
     {
+        // One more line with the list laid out again: each line is measured once, so one
+        // more line costs about as much with 10,000 lines as with a quarter of them (the
+        // benchmark gives the figures).
+        Yardstick time("one more line after a quarter of the lines", Yardstick::kQuarterSize);
+        const auto oneMore = [](PanelRig& rig) {
+            return Yardstick::cpuMs([&] {
+                rig.panel()->incoming(panelLine(QStringLiteral("花子"), QStringLiteral("最後")));
+                spinEvents();
+            });
+        };
+        const auto fill = [](PanelRig& rig, int lines) {
+            for (int i = 0; i < lines; ++i)
+                rig.panel()->incoming(panelLine(QStringLiteral("花子"), QStringLiteral("行 %1 の発言です").arg(i)));
+            spinEvents();
+        };
+        {
+            PanelRig quarter;
+            fill(quarter, 2'500);
+            for (int sample = 0; sample < Yardstick::kSamples; ++sample)
+                time.yardstick(oneMore(quarter));
+        }
         PanelRig rig;
-        for (int i = 0; i < 10'000; ++i)
-            rig.panel()->incoming(panelLine(QStringLiteral("花子"), QStringLiteral("行 %1 の発言です").arg(i)));
-        spinEvents();
+        fill(rig, 10'000);
         QCOMPARE(rig.panel()->entries().size(), 10'000);
         ChatLineView* list = rig.panel()->shownList();
         QCOMPARE(list->lines()->rowCount(), 10'000);
         QScrollBar* bar = list->verticalScrollBar();
         QCOMPARE(bar->value(), bar->maximum());
 
-        // One more line with the list laid out again: measured once each, so it stays quick
-        // (the bound is loose; the benchmark gives the figures).
-        QElapsedTimer timer;
-        timer.start();
-        rig.panel()->incoming(panelLine(QStringLiteral("花子"), QStringLiteral("最後")));
-        spinEvents();
-        QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
+        for (int sample = 0; sample < Yardstick::kSamples; ++sample)
+            time.work(oneMore(rig));
+        QVERIFY2(time.holds(), time.figures());
+        QCOMPARE(rig.panel()->entries().size(), 10'000 + Yardstick::kSamples);
         QCOMPARE(bar->value(), bar->maximum());
-        QVERIFY(list->lineRect(10'000).intersects(list->viewport()->rect()));
+        QVERIFY(list->lineRect(10'000 + Yardstick::kSamples - 1).intersects(list->viewport()->rect()));
     }
 };
 

@@ -99,13 +99,11 @@ private slots:
         QTRY_COMPARE(bar()->currentText(), QStringLiteral("投稿しました。"));
         QCOMPARE(kvjson::dump(lastPost()),
                  std::string(R"({"board":"kentou","title":"好局","body":"好局\n中盤の一手","kifu":";SZ[19]AB[cd]AW[dc]"})"));
-        // With a way to the new post, the notice passes as the others do.
+        // With a way to the new post, the notice stays until the member closes it.
         QVERIFY(noticeAction());
         QCOMPARE(noticeAction()->text(), QStringLiteral("コミュニティで見る"));
-        _rig.clock->advance(7999);
+        _rig.clock->advance(60'000);
         QCOMPARE(bar()->currentText(), QStringLiteral("投稿しました。"));
-        _rig.clock->advance(1);
-        QCOMPARE(bar()->currentText(), QString());
     }
 
     void oneBoardAndAnEmptyTitle()

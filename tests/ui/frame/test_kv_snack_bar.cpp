@@ -70,76 +70,53 @@ private slots:
         QVERIFY(!bar()->isVisible());
     }
 
-    // A notice with an action passes as the others do and holds back nothing: the one
-    // queued behind it follows when its time is over.
-    void noticeWithLinkPassesLikeTheOthers()
+    void noticeWithLinkStaysUntilUsed()
     {
         int opened = 0;
-        QWidget* page = navigator->currentPage();
-        kvShowSnack(page, QStringLiteral("投稿しました。"), 8000, {QStringLiteral("コミュニティで見る"), [&] { ++opened; }});
-        kvShowSnack(page, QStringLiteral("メールソフトを起動できませんでした。"), 2000);
+        kvShowSnack(navigator->currentPage(), QStringLiteral("投稿しました。"), 0,
+                    {QStringLiteral("コミュニティで見る"), [&] { ++opened; }});
+        clock->advance(3600 * 1000);
+        QVERIFY(bar()->isVisible());
         auto* action = bar()->findChild<QPushButton*>();
         QVERIFY(action && action->isVisible());
         QCOMPARE(action->text(), QStringLiteral("コミュニティで見る"));
-        clock->advance(7999);
-        QCOMPARE(bar()->currentText(), QStringLiteral("投稿しました。"));
-        clock->advance(1);
-        QCOMPARE(bar()->currentText(), QStringLiteral("メールソフトを起動できませんでした。"));
-        QVERIFY(!action->isVisible());
-        clock->advance(2000);
-        QVERIFY(!bar()->isVisible());
-        QCOMPARE(opened, 0);
-
-        // Used, it runs once and goes; a notice given no time passes in the default time.
-        kvShowSnack(page, QStringLiteral("投稿しました。"), 0, {QStringLiteral("見る"), [&] { ++opened; }});
         QTest::mouseClick(action, Qt::LeftButton);
         QCOMPARE(opened, 1);
         QVERIFY(!bar()->isVisible());
-        kvShowSnack(page, QStringLiteral("一"), 0);
-        clock->advance(kvSnackDefaultMs);
-        QVERIFY(!bar()->isVisible());
 
         // The close button takes it away without the action.
-        kvShowSnack(page, QStringLiteral("投稿しました。"), 8000, {QStringLiteral("見る"), [&] { ++opened; }});
+        kvShowSnack(navigator->currentPage(), QStringLiteral("投稿しました。"), 0, {QStringLiteral("見る"), [&] { ++opened; }});
         auto* close = bar()->findChild<QToolButton*>();
         QVERIFY(close && close->isVisible());
         QTest::mouseClick(close, Qt::LeftButton);
         QVERIFY(!bar()->isVisible());
         QCOMPARE(opened, 1);
-        // A notice without an action has no close button: it simply passes.
-        kvShowSnack(page, QStringLiteral("一"));
-        QVERIFY(!close->isVisible());
     }
 
-    // A notice that waits in the queue shows only on the page it answers: after the
-    // member moved to another page it is dropped, not shown there later. The notice on
-    // screen finishes its time; a page underneath still tells of its own events.
-    void aNoticeAppearsOnlyOnItsPage()
+    // The queue keeps every notice in order: one posted from a page shows when its turn
+    // comes, on whatever page is on top by then, also behind a notice that waited for the
+    // member.
+    void queuedNoticeShowsOnItsTurnOnAnotherPage()
     {
         KvPage* room = navigator->currentPage();
-        kvShowSnack(room, QStringLiteral("一"), 2000);
+        kvShowSnack(room, QStringLiteral("投稿しました。"), 0, {QStringLiteral("コミュニティで見る"), [] {}});
         kvShowSnack(room, QStringLiteral("メールソフトを起動できませんでした。"), 2000);
-        auto* other = new KvPage;
-        navigator->push(other);
-        QCOMPARE(bar()->currentText(), QStringLiteral("一"));
+        navigator->push(new KvPage);
+        clock->advance(60'000);
+        QCOMPARE(bar()->currentText(), QStringLiteral("投稿しました。"));
+        bar()->findChild<QToolButton*>()->click();
+        QCOMPARE(bar()->currentText(), QStringLiteral("メールソフトを起動できませんでした。"));
+        QVERIFY(bar()->isVisible());
         clock->advance(2000);
         QVERIFY(!bar()->isVisible());
-        QCOMPARE(bar()->currentText(), QString());
 
-        kvShowSnack(other, QStringLiteral("二"), 2000);
-        kvShowSnack(room, QStringLiteral("下の画面から"), 2000);
-        QCOMPARE(bar()->currentText(), QStringLiteral("二"));
-        clock->advance(2000);
-        QCOMPARE(bar()->currentText(), QStringLiteral("下の画面から"));
-        clock->advance(2000);
-
-        // Back on the first page, its own notices show again.
-        kvShowSnack(other, QStringLiteral("三"), 2000);
-        kvShowSnack(other, QStringLiteral("四"), 2000);
+        // Also when the page that posted it has closed meanwhile.
+        KvPage* top = navigator->currentPage();
+        kvShowSnack(top, QStringLiteral("一"), 2000);
+        kvShowSnack(top, QStringLiteral("二"), 2000);
         navigator->pop();
-        kvShowSnack(room, QStringLiteral("五"), 2000);
         clock->advance(2000);
-        QCOMPARE(bar()->currentText(), QStringLiteral("五"));
+        QCOMPARE(bar()->currentText(), QStringLiteral("二"));
     }
 
     void dialogBarrierCoversTheNotice()

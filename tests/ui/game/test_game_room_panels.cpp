@@ -34,6 +34,8 @@
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -542,16 +544,75 @@ private slots:
         QCOMPARE(restyles.count, 0);
     }
 
-    // Choosing a tab moves nothing: the tab row stays under the pointer for the next
-    // choice, and the board and every other part keep their places, in the wide body
-    // and in the vertical one.
-    void tabsMoveNothing_data()
+    // Narrowed and widened again, the room is laid out as before: every part of the side
+    // column in its place and size, so a press aimed at a button hits it. The body's
+    // height lies between the heights the chat needs beside the narrower column and
+    // beside the wider one (the narrower column wraps its strips into more rows).
+    void aRoundTripThroughANarrowerWindow_data()
+    {
+        QTest::addColumn<int>("narrow");
+        QTest::newRow("via 700: the vertical body") << 700;
+        QTest::newRow("via 750: a narrower side column") << 750;
+    }
+    void aRoundTripThroughANarrowerWindow()
+    {
+        QFETCH(int, narrow);
+        QVERIFY(open(1));
+        _rig->pushState([](Json&) {});
+        QTRY_VERIFY(_screen->room()._state.has_value());
+        const auto needAt = [this](int width) {
+            _navigator->resize(width, 1200);
+            settle();
+            return _screen->chatNeedHeight();
+        };
+        const qreal narrowNeed = needAt(750);
+        const qreal wideNeed = needAt(1200);
+        QVERIFY2(narrowNeed > wideNeed + 2, qPrintable(u"%1 %2"_s.arg(narrowNeed).arg(wideNeed)));
+        const int height = int(std::ceil((wideNeed + narrowNeed) / 2)) + 56;
+        _navigator->resize(1200, height);
+        settle();
+        QVERIFY(!_screen->sideScrolls());
+        const auto places = [this] {
+            QStringList parts;
+            for (QWidget* w : _screen->findChildren<QWidget*>()) {
+                if (!w->isVisible())
+                    continue;
+                const QRect r(w->mapTo(_navigator.get(), QPoint(0, 0)), w->size());
+                const auto* b = qobject_cast<QPushButton*>(w);
+                parts << u"%1 %2 %3,%4 %5×%6"_s.arg(QString::fromLatin1(w->metaObject()->className()),
+                                                      b ? b->text() : w->objectName())
+                             .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+            }
+            return parts;
+        };
+        const QStringList before = places();
+        _navigator->resize(narrow, height);
+        settle();
+        QCOMPARE(_screen->verticalBody(), narrow < 740);
+        _navigator->resize(1200, height);
+        settle();
+        QVERIFY(!_screen->sideScrolls());
+        const QStringList after = places();
+        QCOMPARE(after.size(), before.size());
+        for (int i = 0; i < before.size(); ++i)
+            QCOMPARE(after[i], before[i]);
+        QPushButton* review = nullptr;
+        for (QPushButton* b : _screen->findChildren<QPushButton*>())
+            if (b->text() == u"検討"_s && b->isVisible())
+                review = b;
+        QVERIFY(review);
+        QCOMPARE(_navigator->childAt(review->mapTo(_navigator.get(), review->rect().center())), review);
+    }
+
+    // The list's panel has its fixed 190 pixels; 情報 and 条件 take the height of their
+    // content, in the wide body and in the vertical one.
+    void tabsTakeTheirOwnHeight_data()
     {
         QTest::addColumn<QSize>("window");
         QTest::newRow("wide") << QSize(1100, 760);
         QTest::newRow("vertical") << QSize(700, 1000);
     }
-    void tabsMoveNothing()
+    void tabsTakeTheirOwnHeight()
     {
         QFETCH(QSize, window);
         QVERIFY(open(0));
@@ -565,86 +626,89 @@ private slots:
                     return b;
             return nullptr;
         };
-        const auto places = [&] {
-            QStringList parts;
-            const auto place = [&](const QString& name, QWidget* w) {
-                const QRect r(w->mapTo(_navigator.get(), QPoint(0, 0)), w->size());
-                parts << u"%1 %2,%3 %4×%5"_s.arg(name).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-            };
-            for (const QString& label : {u"情報"_s, u"条件"_s, u"一覧"_s})
-                place(label, tab(label));
-            place(u"board"_s, _screen->boardArea());
-            place(u"tools"_s, _screen->toolSlot());
-            place(u"chat"_s, &chat());
-            return parts.join(u"; "_s);
+        const auto box = [this]() -> QWidget* {
+            for (QWidget* w : _screen->findChildren<QWidget*>(u"gvTopPanelBox"_s))
+                if (w->isVisible())
+                    return w;
+            return nullptr;
         };
-        const QString first = places();
-        for (const QString& label : {u"条件"_s, u"一覧"_s, u"情報"_s, u"一覧"_s}) {
+        QList<int> heights;
+        for (const QString& label : {u"条件"_s, u"一覧"_s, u"情報"_s}) {
             QTest::mouseClick(tab(label), Qt::LeftButton);
             settle();
-            QCOMPARE(places(), first);
+            QWidget* shown = box();
+            QVERIFY(shown);
+            if (label == u"一覧"_s)
+                QCOMPARE(shown->height(), 190);
+            else
+                QCOMPARE(shown->height(), shown->sizeHint().height());
+            heights << shown->height();
         }
-        QCOMPARE(_screen->topTab(), 2);
+        QVERIFY2(heights[0] != heights[2], "情報 and 条件 hold contents of different heights");
     }
 
-    // In a narrow window the board is as large as the window allows while the controls
-    // and the clocks stay in sight: the tool strip, the message box, the progress strip
-    // with its timer, the panel with both sides' times and the tab row are seen without
-    // scrolling; only the chat may need the column scrolled. A window wider than tall
-    // keeps the board beside a narrow column; a tall one stacks the panels under it.
-    void theNarrowRoomShowsItsControlsAndClocks_data()
+    // Below 740 the board stands on top, its side from the body less 16 each way (the
+    // larger of the height less 164 and 200, at most the width), and the parts scroll
+    // under it in the vertical order; from 740 the board stands beside the side column.
+    void theNarrowRoomStacksTheBoard_data()
     {
-        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QSize>("window");  // the body is 56 lower: the title bar
         QTest::addColumn<bool>("stacked");
-        QTest::addColumn<int>("leastBoard");
-        QTest::newRow("1280×760") << QSize(1280, 760) << false << 660;
-        QTest::newRow("700×1000") << QSize(700, 1000) << true << 450;
-        QTest::newRow("700×900") << QSize(700, 900) << false << 380;
-        QTest::newRow("700×760") << QSize(700, 760) << false << 380;
-        QTest::newRow("600×800") << QSize(600, 800) << false << 310;
-        QTest::newRow("600×760") << QSize(600, 760) << false << 310;
-        QTest::newRow("600×1200") << QSize(600, 1200) << true << 560;
+        QTest::addColumn<int>("side");  // of the stacked board
+        QTest::newRow("1280×760") << QSize(1280, 760) << false << 0;
+        QTest::newRow("740×760") << QSize(740, 760) << false << 0;
+        QTest::newRow("739×760") << QSize(739, 760) << true << 524;
+        QTest::newRow("700×760") << QSize(700, 760) << true << 524;
+        QTest::newRow("body 600×500") << QSize(600, 556) << true << 320;
+        QTest::newRow("body 600×300") << QSize(600, 356) << true << 200;
+        QTest::newRow("600×1200") << QSize(600, 1200) << true << 584;
+        QTest::newRow("700×1600: more room than the column needs") << QSize(700, 1600) << true << 684;
     }
-    void theNarrowRoomShowsItsControlsAndClocks()
+    void theNarrowRoomStacksTheBoard()
     {
         QFETCH(QSize, window);
         QFETCH(bool, stacked);
-        QFETCH(int, leastBoard);
+        QFETCH(int, side);
         QVERIFY(open(1));
         _navigator->resize(window);
         _rig->pushState([](Json&) {});
         QTRY_VERIFY(_screen->room()._state.has_value());
         settle();
         QCOMPARE(_screen->verticalBody(), stacked);
-        QScrollArea* side = nullptr;
+        QScrollArea* column = nullptr;
         for (QScrollArea* area : _screen->findChildren<QScrollArea*>())
             if (area->widget() && area->widget()->isAncestorOf(&chat()))
-                side = area;
-        QVERIFY(side);
-        QCOMPARE(side->verticalScrollBar()->value(), 0);
-        const QRect seen(side->viewport()->mapTo(_navigator.get(), QPoint(0, 0)), side->viewport()->size());
-        QList<QWidget*> shown;
-        for (QPushButton* b : _screen->findChildren<QPushButton*>())
-            if (b->isVisible() && QStringList{u"パス"_s, u"投了"_s, u"設定"_s, u"情報"_s, u"条件"_s, u"一覧"_s}.contains(b->text()))
-                shown << b;
-        QCOMPARE(shown.size(), 6);
-        for (QLabel* label : _screen->infoPanel()->findChildren<QLabel*>())
-            if (label->text() == u"持時間"_s || label->text() == u"秒読み"_s)
-                shown << label->parentWidget()->parentWidget();  // the row with both sides' times
-        QCOMPARE(shown.size(), 8);
-        shown << _screen->findChild<QWidget*>(u"roomMessageSlot"_s);  // the guidance
-        for (QWidget* w : shown) {
-            const QRect at(w->mapTo(_navigator.get(), QPoint(0, 0)), w->size());
-            QVERIFY2(seen.contains(at), qPrintable(u"%1 at %2..%3, the column shows %4..%5"_s.arg(w->objectName())
-                                                       .arg(at.top()).arg(at.bottom()).arg(seen.top()).arg(seen.bottom())));
+                column = area;
+        QVERIFY(column);
+        const auto at = [this](QWidget* w) { return QRect(w->mapTo(_navigator.get(), QPoint(0, 0)), w->size()); };
+        const QRect board = at(_screen->boardArea());
+        const QRect panels = at(column);
+        const int bar = 56;
+        if (stacked) {
+            QCOMPARE(board, QRect((window.width() - side) / 2, bar + 8, side, side));
+            QCOMPARE(panels, QRect(8, bar + 8 + side + 4, window.width() - 16, window.height() - bar - 8 - side - 4));
+        } else {
+            const int width = std::clamp(qRound(0.36 * window.width()), 300, 560);
+            QCOMPARE(panels, QRect(window.width() - width, bar, width, window.height() - bar));
+            QCOMPARE(board, QRect(0, bar, window.width() - width - 8, window.height() - bar));
         }
-        // The board's square, whole in the window and clear of the column.
-        const QRectF square = _screen->boardArea()->boardRect();
-        QVERIFY2(square.width() >= leastBoard, qPrintable(QString::number(square.width())));
-        const QRect board(_screen->boardArea()->mapTo(_navigator.get(), square.topLeft().toPoint()),
-                          square.size().toSize());
-        QVERIFY(QRect(QPoint(), window).contains(board));
-        QVERIFY(!board.intersects(seen));
+        // The parts in the body's order, packed from the top 4 apart.
+        const QList<QWidget*> order = stacked
+            ? QList<QWidget*>{_screen->toolSlot(), _screen->findChild<QWidget*>(u"roomMessageSlot"_s),
+                              _screen->findChild<QWidget*>(u"roomProgressSlot"_s),
+                              _screen->findChild<QWidget*>(u"roomTopSlot"_s), &chat()}
+            : QList<QWidget*>{_screen->findChild<QWidget*>(u"roomTopSlot"_s),
+                              _screen->findChild<QWidget*>(u"roomProgressSlot"_s),
+                              _screen->findChild<QWidget*>(u"roomMessageSlot"_s), _screen->toolSlot(), &chat()};
+        int top = 0;
+        for (QWidget* part : order) {
+            QVERIFY(part->isVisible());
+            QCOMPARE(part->y(), top);
+            // A place is as high as the part it holds: no empty space under it.
+            if (QLayoutItem* held = part == &chat() ? nullptr : part->layout()->itemAt(0))
+                QCOMPARE(part->height(), held->widget()->height());
+            top = part->geometry().bottom() + 1 + 4;
+        }
         const QString shot = qEnvironmentVariable("KORVANE_SHOTS");
         if (!shot.isEmpty())
             _navigator->grab().save(u"%1/game_room_%2x%3.png"_s.arg(shot).arg(window.width()).arg(window.height()));

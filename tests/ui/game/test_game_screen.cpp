@@ -5,6 +5,7 @@
 #include "util/async/manual_clock.h"
 #include "util/close/close_guard_346.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -76,52 +77,46 @@ private slots:
         QVERIFY(_screen->freePlaceChip()->isChecked());
     }
 
-    // A message that comes, changes or goes moves nothing on the page: the board and
-    // the buttons under it stay where the pointer is, in a roomy window as in a small one.
-    void messagesMoveNothing_data()
+    // The message line shows the message at its own height, and nothing without one;
+    // the texts above the board keep their lines in a low window, where the board gives way.
+    void theMessageAtItsOwnHeight_data()
     {
         QTest::addColumn<QSize>("window");
         QTest::newRow("1280×800") << QSize(1280, 800);
-        QTest::newRow("1000×700") << QSize(1000, 700);
-        QTest::newRow("700×900") << QSize(700, 900);
         QTest::newRow("700×700") << QSize(700, 700);
         QTest::newRow("520×640") << QSize(520, 640);
     }
-    void messagesMoveNothing()
+    void theMessageAtItsOwnHeight()
     {
         QFETCH(QSize, window);
         _navigator->resize(window);
         spinEvents();
-        const auto places = [this] {
-            QWidget* top = _navigator->window();
-            QWidget* view = _screen->boardView();
-            const QRectF square = _screen->boardSquare().translated(view->mapTo(top, QPoint(0, 0)));
-            const QRect pass(_screen->passButton()->mapTo(top, QPoint(0, 0)), _screen->passButton()->size());
-            return QStringLiteral("board %1,%2 %3×%4; パス %5,%6 %7×%8")
-                .arg(square.x()).arg(square.y()).arg(square.width()).arg(square.height())
-                .arg(pass.x()).arg(pass.y()).arg(pass.width()).arg(pass.height());
+        QLabel* line = nullptr;
+        const auto shownLine = [&]() -> QLabel* {
+            for (QLabel* label : _screen->findChildren<QLabel*>())
+                if (!_screen->messageText().isEmpty() && label->text() == _screen->messageText())
+                    return label;
+            return nullptr;
         };
-        const QString before = places();
         QVERIFY(_screen->messageText().isEmpty());
-        // A press the system cancels.
-        _screen->pointerDown(1, at(4, 4));
-        _screen->pointerCancel(1);
-        spinEvents();
-        QCOMPARE(_screen->messageText(), QStringLiteral("着手キャンセル（入力中断）"));
-        QCOMPARE(places(), before);
-        // The longest message, then a short one, then none.
         QTest::mouseClick(_screen->freePlaceChip(), Qt::LeftButton);
         spinEvents();
         QVERIFY(_screen->messageText().startsWith(QStringLiteral("自由配置：")));
-        QCOMPARE(places(), before);
+        line = shownLine();
+        QVERIFY(line && line->isVisible());
+        const int longHeight = line->height();
+        QCOMPARE(longHeight, line->heightForWidth(line->width()));
         QTest::mouseClick(_screen->clearButton(), Qt::LeftButton);
         spinEvents();
         QCOMPARE(_screen->messageText(), QStringLiteral("盤をクリアしました。"));
-        QCOMPARE(places(), before);
+        QCOMPARE(line->height(), line->heightForWidth(line->width()));
+        // The free placement's note wraps where the window is narrow.
+        if (window.width() < 700)
+            QVERIFY2(line->height() < longHeight, qPrintable(QString::number(longHeight)));
         _screen->pointerDown(1, at(4, 4));
         spinEvents();
         QVERIFY(_screen->messageText().isEmpty());
-        QCOMPARE(places(), before);
+        QVERIFY(!line->isVisible());
     }
 
     void aStoneByThePen()

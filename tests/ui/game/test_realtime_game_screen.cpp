@@ -159,8 +159,8 @@ private slots:
         QTest::addColumn<bool>("compact");
         QTest::addColumn<bool>("vertical");
         QTest::addColumn<bool>("scrolls");
+        QTest::newRow("739 wide is vertical") << QSize(739, 700) << false << true << true;
         QTest::newRow("739 wide and tall is vertical") << QSize(739, 1200) << false << true << true;
-        QTest::newRow("739 wide, wider than tall: the narrow column") << QSize(739, 700) << false << false << false;
         QTest::newRow("740 wide is wide") << QSize(740, 700) << false << false << false;
         QTest::newRow("559 high scrolls") << QSize(1000, 559) << false << false << true;
         QTest::newRow("560 high does not") << QSize(1000, 560) << false << false << false;

@@ -1,6 +1,7 @@
 #include "support/hostile_peer.h"
 #include "support/lesson_rig.h"
 #include "support/test_registry.h"
+#include "support/yardstick.h"
 #include "util/async/manual_clock.h"
 
 #include <QTest>
@@ -33,33 +34,21 @@ private:
     ManualClock _clock;
     std::unique_ptr<LessonRig> _rig;
 
-    struct MonthCost {
-        double turnMs = 0;
-        double growthMb = 0;
-    };
-    // The reload of a month of `rows` slots, its table drawn; the middle one of three.
-    MonthCost reloadCost(int rows)
+    // The longest turn of the reload of a month of `rows` slots, its table drawn; its
+    // growth goes to `growthMb`.
+    double reloadTurn(int rows, double* growthMb = nullptr)
     {
         _rig->faults().clear();
         _rig->faults().script(LessonRig::kSlotsPath, Fault::answerWith(200, monthOf(rows)), -1);
-        QList<double> turns;
-        QList<double> growths;
-        for (int sample = 0; sample < 3; ++sample) {
-            QTest::qWait(50);
-            const LoopCost cost;
-            (void)_rig->st()._reload();
-            if (!_rig->settle())
-                return {};
-            QTest::qWait(100);
-            turns << cost.longestTurnMs();
-            growths << cost.residentGrowthMb();
-        }
-        return {LoopCost::median(turns), LoopCost::median(growths)};
-    }
-    static QByteArray figures(const MonthCost& c, const MonthCost& yardstick)
-    {
-        return QByteArray::number(c.turnMs, 'f', 1) + " ms, +" + QByteArray::number(c.growthMb, 'f', 1)
-            + " MB; a tenth of the rows: " + QByteArray::number(yardstick.turnMs, 'f', 1) + " ms";
+        QTest::qWait(50);
+        const LoopCost cost;
+        (void)_rig->st()._reload();
+        if (!_rig->settle())
+            return 1e9;
+        QTest::qWait(100);
+        if (growthMb)
+            *growthMb = std::max(*growthMb, cost.residentGrowthMb());
+        return cost.longestTurnMs();
     }
 
 private slots:
@@ -73,15 +62,19 @@ private slots:
 
     void monthAtItsBound()
     {
-        const MonthCost yardstick = reloadCost(1'000);
-        QCOMPARE(_rig->table()->rowCount(), 1'000);
-        const MonthCost cost = reloadCost(10'000);
-        qInfo("%s", figures(cost, yardstick).constData());
+        // A turn that grows with the rows takes ten times as long at ten times the rows.
+        Yardstick turns("a tenth of the rows", 4);
+        double growthMb = 0;
+        for (int sample = 0; sample < Yardstick::kSamples; ++sample) {
+            turns.yardstick(reloadTurn(1'000));
+            QCOMPARE(_rig->table()->rowCount(), 1'000);
+            turns.work(reloadTurn(10'000, &growthMb));
+        }
         QCOMPARE(_rig->table()->rowCount(), 10'000);
         QCOMPARE(_rig->table()->cell(9'999, 0), QStringLiteral("10月4日(日)"));
         QCOMPARE(_rig->table()->cell(9'999, 2), QStringLiteral("指導棋士 山田太郎"));
-        QVERIFY2(cost.turnMs <= 4 * yardstick.turnMs, figures(cost, yardstick));
-        QVERIFY2(cost.growthMb <= LoopCost::kGrowthLimitMb, figures(cost, yardstick));
+        QVERIFY2(turns.holds(), turns.figures());
+        QVERIFY2(growthMb <= LoopCost::kGrowthLimitMb, QByteArray::number(growthMb, 'f', 1) + " MB");
     }
 };
 

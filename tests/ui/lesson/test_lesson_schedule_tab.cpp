@@ -1,4 +1,5 @@
 #include "net/lobby/lobby_client.h"
+#include "support/card_browser.h"
 #include "support/lesson_rig.h"
 #include "support/line_pitch.h"
 #include "support/store_sandbox.h"
@@ -10,7 +11,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -87,44 +87,33 @@ QWidget* cardWarning(const QWidget* root)
     return nullptr;
 }
 
-// The dialog's own line of why the card page did not open, as shown; nullptr for none.
-const QLabel* cardError(const QWidget* root)
-{
-    for (const QLabel* label : root->findChildren<QLabel*>(QStringLiteral("cardError")))
-        if (label->isVisibleTo(root))
-            return label;
-    return nullptr;
-}
-
 bool cardWarningShown(const QWidget* root)
 {
     return cardWarning(root) != nullptr;
 }
 
-// The lines of the shown table in sight, each whole, through every scrolling area around
-// it and the window: what the member sees without scrolling.
-int linesInSight(const LessonRig& rig)
+// The scrolling area that holds the shown tab's table box.
+QWidget* tableArea(const LessonRig& rig)
 {
-    lesson_kit::LessonTable* table = rig.table();
-    if (!table)
-        return 0;
-    QWidget* window = rig.navigator.get();
-    QRect seen(QPoint(), window->size());
-    for (QWidget* w = table->parentWidget(); w && w != window; w = w->parentWidget())
-        if (qobject_cast<QAbstractScrollArea*>(w->parentWidget()) && w->objectName() == u"qt_scrollarea_viewport")
-            seen &= QRect(w->mapTo(window, QPoint()), w->size());
-    int lines = 0;
-    for (int row = 0; row < rig.rows(); ++row) {
-        int top = -1, bottom = -1;
-        for (int y = 0; y < table->height(); ++y)
-            if (table->rowAt(y) == row) {
-                top = top < 0 ? y : top;
-                bottom = y;
-            }
-        const QRect line(table->mapTo(window, QPoint(0, top)), QSize(40, bottom - top + 1));
-        lines += seen.contains(line) ? 1 : 0;
-    }
-    return lines;
+    for (QWidget* w = rig.table(); w; w = w->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(w); area && area->widget() && area->widget() != rig.table())
+            return area;
+    return nullptr;
+}
+
+// The page's shown widget of that name (one the page made anew replaces the old).
+QWidget* shownNamed(const LessonRig& rig, const QString& name)
+{
+    for (QWidget* w : rig.page->findChildren<QWidget*>(name))
+        if (w->isVisibleTo(rig.page->window()))
+            return w;
+    return nullptr;
+}
+
+// The height `w` asks for at its width.
+int naturalHeight(const QWidget* w)
+{
+    return w->hasHeightForWidth() ? w->heightForWidth(w->width()) : w->sizeHint().height();
 }
 
 }  // namespace
@@ -136,8 +125,9 @@ private:
     std::unique_ptr<LessonRig> _rig;
     qint64 _pro = 0;
 
-    // A member and a teacher 山田 with slots today: 19:00 open, 06:30 (started 2 h 35 ago,
-    // open), 05:00 (started over 4 h ago), 20:00 full.
+    // A member and a teacher 山田 with slots today that the member may book: 19:00, 20:00
+    // (one place of two left), 21:00; and those it may not, which it is not sent: 06:30
+    // (started 2 h 35 ago, open), 05:00 (started over 4 h ago), 22:00 full.
     bool memberWithSlots(bool card = true)
     {
         if (!_rig->signIn(QStringLiteral("星野"), false))
@@ -146,7 +136,9 @@ private:
         _rig->slot(_pro, kToday, QStringLiteral("19:00"));
         _rig->slot(_pro, kToday, QStringLiteral("06:30"));
         _rig->slot(_pro, kToday, QStringLiteral("05:00"));
-        _rig->slot(_pro, kToday, QStringLiteral("20:00"), 2, 2);
+        _rig->slot(_pro, kToday, QStringLiteral("20:00"), 2, 1);
+        _rig->slot(_pro, kToday, QStringLiteral("21:00"));
+        _rig->slot(_pro, kToday, QStringLiteral("22:00"), 2, 2);
         if (card)
             _rig->service->lessons().setCardCheck([](qint64) { return true; });
         return true;
@@ -169,19 +161,19 @@ private slots:
     {
         QVERIFY(memberWithSlots());
         QVERIFY(_rig->open());
-        QCOMPARE(_rig->rows(), 4);
-        QCOMPARE(_rig->cells(0), (QStringList{"10月28日(水)", "05:00", "山田", "2 / 2", "60分", "1,650円", "550円", "330円"}));
+        // The slots the member may book, by time: 19:00, 20:00, 21:00.
+        QCOMPARE(_rig->rows(), 3);
+        QCOMPARE(_rig->cells(0), (QStringList{"10月28日(水)", "19:00", "山田", "2 / 2", "60分", "1,650円", "550円", "330円"}));
         QVERIFY(LessonRig::shows(_rig->page, QStringLiteral("［申し込む］は、一覧から指導枠をお選びになると押せます（行を押すと反転します）。")));
         QVERIFY(!_rig->enabled(QStringLiteral("申し込む")));
-        // Rows come by time: 05:00, 06:30, 19:00, 20:00.
-        const QList<bool> bookable = {false, true, true, false};
-        for (int row = 0; row < 4; ++row) {
+        for (int row = 0; row < 3; ++row) {
             _rig->tapRow(row);
             QVERIFY(_rig->st()._pickSlotId);
-            QCOMPARE(_rig->enabled(QStringLiteral("申し込む")), bookable[row]);
+            QVERIFY(_rig->enabled(QStringLiteral("申し込む")));
         }
-        QVERIFY(LessonRig::shows(_rig->page, QStringLiteral("選んでいるもの＝10月28日(水) 20:00　山田　残り 0 / 2　最大60分")));
-        _rig->tapRow(3);
+        _rig->tapRow(1);
+        QVERIFY(LessonRig::shows(_rig->page, QStringLiteral("選んでいるもの＝10月28日(水) 20:00　山田　残り 1 / 2　最大60分")));
+        _rig->tapRow(1);
         QVERIFY(!_rig->st()._pickSlotId);
         QVERIFY(!_rig->enabled(QStringLiteral("申し込む")));
         // The pick survives a reload while its row remains.
@@ -337,6 +329,10 @@ private slots:
         QTest::mouseClick(card, Qt::LeftButton);
         QVERIFY(LessonRig::waitFor([&] { return !opened.isEmpty(); }));
         QVERIFY(opened.first().startsWith(QLatin1String("https://")));
+        // The member registers the card on the page; the home shows it two reads later.
+        CardBrowser browser(*_rig->service);
+        browser.visit(QUrl(opened.first()));
+        QVERIFY(LessonRig::waitFor([&] { return _rig->service->lobby().cardRegistered(_rig->memberId); }));
         QVERIFY(LessonRig::waitFor([&] { return _rig->st()._cardTimer.isActive(); }));
         const int homeReads = _rig->faults().count(LessonRig::kHomePath);
         // Two reads still show no card: the dialog is drawn again from each and keeps its
@@ -396,21 +392,28 @@ private slots:
         _rig->tapRow(2);
         QTest::mouseClick(_rig->button(QStringLiteral("申し込む")), Qt::LeftButton);
         spinEvents();
+        KvDialog* dialog = _rig->dialog();
+        QVERIFY(dialog);
+        const auto shown = [dialog] {
+            QStringList texts;
+            for (const QLabel* label : dialog->findChildren<QLabel*>())
+                if (label->isVisibleTo(dialog))
+                    texts << label->text();
+            return texts;
+        };
+        const QStringList texts = shown();
+        const QRect placed = dialog->geometry();
         QVERIFY(pressDialogButton(_rig->navigator.get(), QStringLiteral("カードを登録する")));
         QVERIFY(LessonRig::waitFor([&] { return !_rig->st()._msg.isEmpty(); }));
         QCOMPARE(_rig->st()._msg, error);
         QCOMPARE(calls, launched);
         QVERIFY(!_rig->st()._cardTimer.isActive());
-        // The dialog stays, and says so itself: the screen's message lies under it.
-        KvDialog* dialog = _rig->dialog();
-        QVERIFY(dialog);
-        QVERIFY(LessonRig::waitFor([&] { return cardError(dialog) != nullptr; }));
-        QCOMPARE(cardError(dialog)->text(), error);
-        // A new try takes it away until its own answer.
-        setBrowserLauncher([](const QUrl&) { return Pending<bool>::resolved(true); });
-        _rig->st()._openCardPage(cardPageAnswering("{\"ok\":true,\"url\":\"https://pay.example/card\"}"));
-        QVERIFY(LessonRig::waitFor([&] { return _rig->st()._cardTimer.isActive(); }));
-        QVERIFY(!cardError(dialog));
+        // The error goes to the message bar alone: the open dialog keeps its contents and
+        // its size.
+        spinEvents();
+        QCOMPARE(_rig->dialog(), dialog);
+        QCOMPARE(shown(), texts);
+        QCOMPARE(dialog->geometry(), placed);
     }
 
     void closingStopsThePoll()
@@ -594,9 +597,10 @@ private slots:
         QVERIFY(_rig->enabled(QStringLiteral("取り消す")));
     }
 
-    // Narrow windows: the table keeps its lines in sight, at least six (all of a shorter
-    // month) without scrolling, beside the teacher's notice and the buttons.
-    void theTableStaysInSight_data()
+    // The table fills the rest of the tab under the buttons, the picked line and the
+    // teacher's notice, which stands at its own height; the buttons wrap in a narrow
+    // window, and the sideways bar of a narrow table comes under its last line.
+    void theTableFillsTheRest_data()
     {
         QTest::addColumn<bool>("teacher");
         QTest::addColumn<int>("width");
@@ -604,7 +608,7 @@ private slots:
             for (const int width : {1280, 700, 600})
                 QTest::addRow("%s %d", teacher ? "teacher" : "member", width) << teacher << width;
     }
-    void theTableStaysInSight()
+    void theTableFillsTheRest()
     {
         QFETCH(bool, teacher);
         QFETCH(int, width);
@@ -619,13 +623,18 @@ private slots:
         _rig->st()._say(QStringLiteral("お申し込みを承りました。"), true);
         spinEvents();
         QCOMPARE(_rig->rows(), 9);
-        QVERIFY2(linesInSight(*_rig) >= 6, qPrintable(QString::number(linesInSight(*_rig))));
-        // Scrolled sideways or not, the box shows the table's whole height: no sideways
-        // bar over its last line.
+        QWidget* area = tableArea(*_rig);
+        QVERIFY(area);
+        QCOMPARE(area->geometry().bottom(), area->parentWidget()->rect().bottom());
+        if (teacher) {
+            QWidget* notice = shownNamed(*_rig, QStringLiteral("proNotice"));
+            QVERIFY(notice && notice->isVisible());
+            QCOMPARE(notice->height(), naturalHeight(notice));
+            QVERIFY(notice->geometry().bottom() < area->geometry().top());
+        }
         auto* box = qobject_cast<QScrollArea*>(_rig->table()->parentWidget()->parentWidget());
         QVERIFY(box);
         QVERIFY2(box->viewport()->height() >= _rig->table()->height(), qPrintable(QString::number(box->viewport()->height())));
-        // Every button of the tab is in sight too, none cut by the window's edge.
         const QRect window(QPoint(), _rig->navigator->size());
         for (const QString& label : teacher ? QStringList{"◀ 前の月", "次の月 ▶", "指導枠をつくる", "本日の受付を終える", "取り消す"}
                                             : QStringList{"◀ 前の月", "次の月 ▶", "申し込む"}) {
@@ -638,34 +647,80 @@ private slots:
                 QStringLiteral("%1/lesson_%2_%3.png").arg(shot, teacher ? "teacher" : "member").arg(width));
     }
 
-    // The message bar's line stays when a tap on a row empties it: the table, its lines
-    // and the buttons above hold still under the pointer.
-    void aTapMovesNothing_data()
+    // An empty message bar is nothing at all: a message puts the bar under the tab strip
+    // and the table moves down by it; the tap on a row that empties it takes it away.
+    void anEmptyBarTakesNoHeight_data()
     {
         QTest::addColumn<int>("width");
         QTest::newRow("1280") << 1280;
-        QTest::newRow("700") << 700;
         QTest::newRow("600") << 600;
     }
-    void aTapMovesNothing()
+    void anEmptyBarTakesNoHeight()
     {
         QFETCH(int, width);
         QVERIFY(memberWithSlots());
         QVERIFY(_rig->open());
         _rig->navigator->resize(width, 760);
         spinEvents();
-        const auto at = [this](QWidget* w) { return w->mapTo(_rig->navigator.get(), QPoint()); };
-        const QPoint emptyBar = at(_rig->table());
+        const auto top = [this] { return _rig->table()->mapTo(_rig->navigator.get(), QPoint()).y(); };
+        const auto bar = [this] { return shownNamed(*_rig, QStringLiteral("lessonMsgBar")); };
+        QVERIFY(!bar());
+        _rig->tapRow(1);
+        const int bare = top();
         _rig->st()._say(QStringLiteral("お申し込みを承りました。"), true);
         spinEvents();
-        const QPoint table = at(_rig->table());
-        const QPoint reserve = at(_rig->button(QStringLiteral("申し込む")));
-        QCOMPARE(table, emptyBar);
-        _rig->tapRow(1);
+        QVERIFY(bar() && bar()->isVisible());
+        // The bar and the 6 pixels above it.
+        QCOMPARE(top(), bare + bar()->height() + 6);
+        // Another row of the same kind picked: the picked line as long as before.
+        _rig->tapRow(2);
         QVERIFY(_rig->st()._msg.isEmpty());
         QVERIFY(_rig->st()._pickSlotId);
-        QCOMPARE(at(_rig->table()), table);
-        QCOMPARE(at(_rig->button(QStringLiteral("申し込む"))), reserve);
+        QVERIFY(!bar());
+        QCOMPARE(top(), bare);
+    }
+
+    // The teacher's notice keeps its own height through slot after slot made: the table
+    // under it stays where it is.
+    void theNoticeKeepsItsHeightAcrossNewSlots_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("980") << 980;
+        QTest::newRow("700") << 700;
+    }
+    void theNoticeKeepsItsHeightAcrossNewSlots()
+    {
+        QFETCH(int, width);
+        QVERIFY(_rig->signIn(QStringLiteral("星野"), true));
+        QVERIFY(_rig->open());
+        _rig->navigator->resize(width, 760);
+        spinEvents();
+        const auto placed = [this] {
+            QWidget* notice = shownNamed(*_rig, QStringLiteral("proNotice"));
+            QWidget* area = tableArea(*_rig);
+            if (!notice || !area)
+                return QList<int>();
+            return QList<int>{notice->height(), naturalHeight(notice), area->mapTo(_rig->navigator.get(), QPoint()).y()};
+        };
+        const QList<int> before = placed();
+        QCOMPARE(before.size(), 3);
+        QCOMPARE(before[0], before[1]);
+        for (const int date : {4, 5}) {
+            QTest::mouseClick(_rig->button(QStringLiteral("指導枠をつくる")), Qt::LeftButton);
+            spinEvents();
+            KvDialog* dialog = _rig->dialog();
+            QVERIFY(dialog);
+            choose(comboNamed(dialog, QStringLiteral("slotDate")), date);
+            QTest::mouseClick(dialogButton(dialog, QStringLiteral("この指導枠を作る")), Qt::LeftButton);
+            QVERIFY(_rig->settle());
+            QVERIFY(_rig->st()._msgOk);
+            spinEvents();
+            const QList<int> now = placed();
+            QCOMPARE(now.size(), 3);
+            QCOMPARE(now[0], now[1]);
+            // The bar of the answer's message stands above; the rest holds still.
+            QCOMPARE(now[2] - before[2], shownNamed(*_rig, QStringLiteral("lessonMsgBar"))->height() + 6);
+        }
     }
 };
 

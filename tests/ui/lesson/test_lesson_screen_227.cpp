@@ -329,22 +329,17 @@ private slots:
         QCOMPARE(tapped, qint64(12));
     }
 
-    // A column widens to its widest text (a date with its weekday, in this face wider
-    // than the width given), keeps the width given when its texts fit, and widens no
-    // further than four times that.
-    void tableColumnsWidenToTheirTexts()
+    // Each column keeps the width it is given however wide its texts (a date with its
+    // weekday, a long name): the table's content is the sum of the widths plus 12.
+    void tableColumnsKeepTheirWidths()
     {
         const QStringList row{QStringLiteral("12月10日(水)"), QStringLiteral("19:00"), QString(300, QChar(0x9577))};
         std::unique_ptr<QWidget> box(lesson_kit::table<QStringList>(
             [](const QStringList& r) { return r; }, {{"日", 60}, {"時刻", 66}, {"指導棋士", 130}}, QStringLiteral("なし"),
             [](const QStringList&) { return QStringLiteral("1"); }, [](qint64) {}, {row}, std::nullopt));
         auto* table = box->findChild<lesson_kit::LessonTable*>();
-        const QFontMetrics metrics(table->font());
-        QVERIFY(table->columnWidth(0) > 60);
-        QVERIFY(table->columnWidth(0) >= metrics.horizontalAdvance(row[0]) + 12);
-        QCOMPARE(table->columnWidth(1), 66);
-        QCOMPARE(table->columnWidth(2), 4 * 130);
-        QCOMPARE(table->sizeHint().width(), table->columnWidth(0) + 66 + 4 * 130 + 12);
+        QCOMPARE(table->sizeHint().width(), 60 + 66 + 130 + 12);
+        QCOMPARE(table->cell(0, 0), row[0]);
     }
 };
 

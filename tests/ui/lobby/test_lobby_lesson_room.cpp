@@ -1,6 +1,7 @@
 #include "localservice/fault_script.h"
 #include "localservice/lesson_book.h"
 #include "net/lobby/lobby_client.h"
+#include "support/card_browser.h"
 #include "support/dialog_probe.h"
 #include "support/local_post.h"
 #include "support/test_registry.h"
@@ -182,11 +183,15 @@ private slots:
         QFETCH(bool, byHand);
         LobbyRig& rig = enterLessonRoom([&](LobbyRig& r) {
             const qint64 id = roomTeacher(r);
+            const qint64 slot = roomSlot(r, id, 60, 550);
             if (rosterFull) {
-                // The roster says the teacher is full while the home still counts 2.
-                Json entry{{"uid", std::to_string(id)}, {"name", "山田"}, {"status", "online"},
-                           {"pro", true},                {"capacity", 2},   {"free", 0}};
-                r.service.lobby().residents().addMember(6, entry);
+                // The teacher in the room is full while one who is not still has two places:
+                // the roster says 0, the home counts 2.
+                LessonBook& book = r.service.lessons().book();
+                book.slot(slot)->used = 2;
+                const qint64 away = r.service.members().enter(QStringLiteral("遠山")).id;
+                book.makeTeacher(away, QStringLiteral("遠山"), LessonBook::Terms{});
+                roomSlot(r, away, 60, 550);
             }
             if (teacher && byHand) {
                 const QString route = r.service.generalBase() + QStringLiteral("/local/teacher");
@@ -212,7 +217,7 @@ private slots:
         _rig = std::make_unique<LobbyRig>();
         LobbyRig& rig = *_rig;
         QVERIFY(rig.enter());
-        roomTeacher(rig);
+        roomSlot(rig, roomTeacher(rig), 60, 550);
         QCOMPARE(roomHomeReads(rig), 0);
         QVERIFY(!roomButton(rig));
         QVERIFY(!rig.screen->state()._lessonHome);
@@ -310,6 +315,8 @@ private slots:
                 // The teacher's only slot of today closed: the roster shows no free count.
                 QVERIFY(!book.closeSlot(teacher, roomSlot(r, teacher, 60, 550)));
             }
+            if (kind == u"noslot")
+                roomSlot(r, roomTeacher(r), 60, 550);  // another teacher has places
             if (kind == u"slotsfail") {
                 roomSlot(r, teacher, 60, 550);
                 r.service.faults().script(QStringLiteral("/api/lesson/slots"), Fault::answerWith(500, "{}"));
@@ -384,12 +391,15 @@ private slots:
             me.memberMinutes = preferred;
             me.memberComment = prefersComment;
         });
-        // A registered card: asking for the card page registers it on this service.
-        bool paged = false;
+        // A registered card: the member visits the card page the lobby hands out.
+        std::optional<Json> paged;
         rig.screen->lessonRoom()._feePayPageFor().then(rig.screen, [&paged](const std::optional<Json>& page) {
-            paged = page.has_value();
+            paged = page.value_or(Json::object());
         });
         QTRY_VERIFY(paged);
+        CardBrowser browser(rig.service);
+        browser.visit(QUrl(kvjson::stringOr(*paged, "url")));
+        QTRY_VERIFY(rig.service.lobby().cardRegistered(rig.user.id));
         rig.screen->lessonRoom()._refreshLessonHome();
         QTRY_COMPARE(room_lobby_screen::_lessonNum(rig.screen->state()._lessonHome, "credit_registered"), qint64(1));
 
@@ -406,13 +416,13 @@ private slots:
         QCOMPARE(roomDrop(rig, "walkinComment")->currentIndex(), startsWithComment ? 1 : 0);
         QCOMPARE(roomDialogText(rig, "totalAmount"), startTotal + QString());
         KvDialog* dialog = openDialog(rig.navigator.get());
-        // The longest label, which fills its column, still ends clear of its field.
+        // A row's label stands in a column 120 wide, and its field begins where it ends.
         QLabel* label = roomLabel(dialog, QStringLiteral("お支払いの方法"));
         QLabel* field = roomLabel(dialog, QStringLiteral("クレジット（その場対局はクレジットのみ）"));
         QVERIFY(label && field);
         QTRY_VERIFY(field->isVisible());
-        QVERIFY(label->mapTo(dialog, QPoint(label->fontMetrics().horizontalAdvance(label->text()), 0)).x() + 4
-                <= field->mapTo(dialog, QPoint(0, 0)).x());
+        QCOMPARE(label->width(), 120);
+        QCOMPARE(field->mapTo(dialog, QPoint(0, 0)).x(), label->mapTo(dialog, QPoint(120, 0)).x());
         QVERIFY(!dialogButton(dialog, QStringLiteral("カードを登録する")));
         QVERIFY(dialogButton(dialog, QStringLiteral("この内容で申し込む"))->isEnabled());
         QVERIFY(!shownTexts(dialog).contains(QStringLiteral(

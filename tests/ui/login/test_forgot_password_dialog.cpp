@@ -13,12 +13,12 @@ namespace {
 const QString kForgotStatePath = QStringLiteral("/lobby/forgot_state");
 const QString kForgotSendPath = QStringLiteral("/lobby/forgot_password");
 
-// The texts the dialog shows under its title.
+// The texts the dialog shows.
 QStringList forgotShownTexts(const KvDialog* dialog)
 {
     QStringList texts;
     for (const QLabel* label : dialog->findChildren<QLabel*>())
-        if (label->isVisible() && !label->text().isEmpty() && label->text() != u"パスワードを忘れた方")
+        if (label->isVisible() && !label->text().isEmpty())
             texts << label->text();
     return texts;
 }
@@ -66,6 +66,8 @@ private slots:
         QCOMPARE(fields().at(0)->text(), QStringLiteral("花子"));
         QCOMPARE(fields().at(1)->text(), QString());
         QVERIFY(dialogButton(dialog(), QStringLiteral("送る"))->isEnabled());
+        // No title: the button's name is not repeated over the dialog.
+        QVERIFY(!forgotShownTexts(dialog()).contains(QStringLiteral("パスワードを忘れた方")));
         QVERIFY(forgotShownTexts(dialog()).contains(
             QStringLiteral("メールアドレスをご登録でない方は、お問い合わせ（") + server_addresses::supportMail()
             + QStringLiteral("）へご連絡ください。")));

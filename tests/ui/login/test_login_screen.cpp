@@ -273,9 +273,10 @@ private slots:
         QCOMPARE(parts.size(), 3);
     }
 
-    // At the narrowest widths of each form of the main block (stacked under 700, side by
-    // side from 700) every control of the account panel is whole and apart from the
-    // others, and every line of both guide boxes is in sight, none cut at a box's foot.
+    // The account panel as laid out: the two fields with 入室 and 終了 at their right, and
+    // under them one row, 保存 and 会員登録 at its left and パスワードを忘れた方 at its
+    // right end, stacked under 700 as side by side; every line of both guide boxes is in
+    // sight, none cut at a box's foot.
     void theMainBlockStaysWhole_data()
     {
         QTest::addColumn<int>("width");
@@ -297,19 +298,37 @@ private slots:
         QCOMPARE(screen->mainBlock()->isRow(), row);
 
         const auto place = [](QWidget* w, QWidget* in) { return QRect(w->mapTo(in, QPoint(0, 0)), w->size()); };
-        QWidget* panel = screen->nameField()->parentWidget()->parentWidget()->parentWidget();
+        // The account panel: the nearest widget that holds the fields and the buttons.
+        QWidget* panel = screen->nameField();
+        while (panel && !panel->isAncestorOf(screen->forgotButton()))
+            panel = panel->parentWidget();
+        QVERIFY(panel);
         const QList<QWidget*> controls{screen->nameField(),     screen->passwordField(),  screen->enterButton(),
                                        screen->quitButton(),    screen->rememberBox(),    screen->registerButton(),
                                        screen->forgotButton()};
         for (QWidget* control : controls) {
             QVERIFY2(panel->isAncestorOf(control), qPrintable(control->objectName()));
             QVERIFY2(panel->rect().contains(place(control, panel)), qPrintable(control->metaObject()->className()));
-            QVERIFY(control->width() >= std::min(control->sizeHint().width(), 120));
             for (QWidget* other : controls)
                 if (other != control)
                     QVERIFY(!place(control, panel).intersects(place(other, panel)));
         }
-        QVERIFY(screen->nameField()->width() >= 120);
+        const QRect name = place(screen->nameField(), panel);
+        const QRect password = place(screen->passwordField(), panel);
+        const QRect enter = place(screen->enterButton(), panel);
+        const QRect quit = place(screen->quitButton(), panel);
+        QCOMPARE(enter.size(), QSize(76, 56));
+        QCOMPARE(quit.size(), QSize(76, 56));
+        QVERIFY(enter.left() > name.right() && enter.top() == quit.top() && quit.left() > enter.right());
+        QVERIFY(enter.top() <= name.top());
+        const QRect remember = place(screen->rememberBox(), panel);
+        const QRect registration = place(screen->registerButton(), panel);
+        const QRect forgot = place(screen->forgotButton(), panel);
+        const int under = std::max(password.bottom(), quit.bottom());
+        for (const QRect& r : {remember, registration, forgot})
+            QVERIFY(r.top() > under);
+        QVERIFY(registration.left() > remember.right() && forgot.left() > registration.right());
+        QCOMPARE(forgot.right(), quit.right());
         for (GuideBox* box : {screen->leftBox(), screen->rightBox()})
             for (GuideLineView* line : box->lineViews()) {
                 const QRect at = place(line, box->viewport());

@@ -24,7 +24,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -253,10 +252,9 @@ private slots:
     }
 
     // Wide: the board on the left, the side panel 36 % wide within 300..560 with its parts
-    // top to bottom. Below 740 a body wider than tall keeps the board beside a side
-    // panel of 300, the parts in the wide order; a tall one stacks the
-    // board square on top (the clocks and guidance in sight under it) and the parts in
-    // the vertical order.
+    // top to bottom; below 740: the board square on top (its side from the body less 16
+    // each way: the larger of the height less 164 and 200, at most the width) and the
+    // parts in the vertical order under it.
     void theLayouts_data()
     {
         QTest::addColumn<QSize>("body");
@@ -269,11 +267,13 @@ private slots:
         const QStringList narrow{u"mailToolSlot"_s, u"mailMessageSlot"_s, u"mailProgressSlot"_s, u"mailTopSlot"_s,
                                  u"mailAnticipationSlot"_s};
         QTest::newRow("wide, 760") << QSize(760, 520) << false << 300 << wide;
+        QTest::newRow("wide, 740") << QSize(740, 600) << false << 300 << wide;
         QTest::newRow("wide, 1800") << QSize(1800, 700) << false << 560 << wide;
-        QTest::newRow("narrow, 600 × 500") << QSize(600, 500) << false << 300 << wide;
-        QTest::newRow("narrow, 600 × 300") << QSize(600, 300) << false << 300 << wide;
-        QTest::newRow("narrow, 700 × 700") << QSize(700, 700) << false << 300 << wide;
-        QTest::newRow("narrow and tall, 600 × 1100") << QSize(600, 1100) << true << 560 << narrow;
+        QTest::newRow("narrow, 739") << QSize(739, 600) << true << 420 << narrow;
+        QTest::newRow("narrow, 600 × 500") << QSize(600, 500) << true << 320 << narrow;
+        QTest::newRow("narrow, 600 × 300") << QSize(600, 300) << true << 200 << narrow;
+        QTest::newRow("narrow, 700 × 704") << QSize(700, 704) << true << 524 << narrow;
+        QTest::newRow("narrow and tall, 600 × 1100") << QSize(600, 1100) << true << 584 << narrow;
     }
     void theLayouts()
     {
@@ -288,11 +288,8 @@ private slots:
         auto* scroll = _screen->findChild<QScrollArea*>();
         QRect board = _screen->board()->geometry();
         if (vertical) {
-            // As large as the clocks and guidance under it allow.
-            QCOMPARE(board.width(), board.height());
-            QVERIFY2(board.width() >= side, qPrintable(QString::number(board.width())));
-            QCOMPARE(board.top(), 8);
-            QCOMPARE(scroll->geometry().top(), 8 + board.height() + 4);
+            QCOMPARE(board, QRect((body.width() - side) / 2, 8, side, side));
+            QCOMPARE(scroll->geometry(), QRect(8, 8 + side + 4, body.width() - 16, body.height() - 8 - side - 4 - 8));
         } else {
             QCOMPARE(scroll->width(), side);
             QCOMPARE(board.left(), 8);
@@ -313,51 +310,6 @@ private slots:
             if (!std::isalnum(static_cast<unsigned char>(c)))
                 c = '_';
         f.shot(("mail_game_turn_" + tag + ".png").constData());
-    }
-
-    // A game in play in a window of 1280, 700 or 600: the board as large as the window
-    // allows beside (or over) the panels, and in sight without scrolling the clocks of
-    // both sides, the strip's clock, the guidance and the game's buttons.
-    void theClocksAndGuidanceStayInSight_data()
-    {
-        QTest::addColumn<QSize>("window");
-        QTest::addColumn<int>("leastBoard");
-        QTest::newRow("1280×760") << QSize(1280, 760) << 660;
-        QTest::newRow("700×760") << QSize(700, 760) << 370;
-        QTest::newRow("600×760") << QSize(600, 760) << 270;
-        QTest::newRow("600×1200") << QSize(600, 1200) << 560;
-    }
-    void theClocksAndGuidanceStayInSight()
-    {
-        QFETCH(QSize, window);
-        QFETCH(int, leastBoard);
-        QVERIFY(started());
-        QVERIFY(open());
-        f.navigator->resize(window);
-        QApplication::processEvents();
-        QScrollArea* column = _screen->sideColumn();
-        QCOMPARE(column->verticalScrollBar()->value(), 0);
-        const QRect seen(column->viewport()->mapTo(f.navigator.get(), QPoint()), column->viewport()->size());
-        QList<QWidget*> parts{_screen->infoPanel()->cell(u"持時間"_s, 1), _screen->infoPanel()->cell(u"持時間"_s, 2),
-                              _screen->findChild<QWidget*>(u"mailProgressSlot"_s),
-                              _screen->findChild<QWidget*>(u"mailMessageSlot"_s),
-                              _screen->findChild<QWidget*>(u"mailToolSlot"_s)};
-        for (QWidget* part : parts) {
-            QVERIFY(part && part->isVisible());
-            // A clock shows whole, never cut short.
-            if (auto* label = qobject_cast<QLabel*>(part))
-                QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
-                         qPrintable(label->text()));
-            const QRect at(part->mapTo(f.navigator.get(), QPoint()), part->size());
-            QVERIFY2(seen.contains(at), qPrintable(u"%1 at %2..%3, the column shows %4..%5"_s.arg(part->objectName())
-                                                       .arg(at.top()).arg(at.bottom()).arg(seen.top()).arg(seen.bottom())));
-        }
-        const QRectF square = _screen->board()->boardRect();
-        QVERIFY2(square.width() >= leastBoard, qPrintable(QString::number(square.width())));
-        const QRect board(_screen->board()->mapTo(f.navigator.get(), square.topLeft().toPoint()), square.size().toSize());
-        QVERIFY(QRect(QPoint(), window).contains(board));
-        QVERIFY(!board.intersects(seen));
-        f.shot(qPrintable(u"mail_game_%1x%2.png"_s.arg(window.width()).arg(window.height())));
     }
 
     // On the member's turn only the member's column and the strip's clock run; each

@@ -4,6 +4,7 @@
 #include "support/await_outcome.h"
 #include "support/hostile_peer.h"
 #include "support/test_registry.h"
+#include "support/yardstick.h"
 #include "ui/mail/mail_list_view.h"
 #include "ui/mail/mail_room_panels.h"
 #include "util/json/json.h"
@@ -70,12 +71,6 @@ QByteArray longQueue(int rows)
     return kvjson::dumpBytes(Json{{"ok", true}, {"items", items}, {"compose", Json::object()}, {"rev", 1}});
 }
 
-// What one run cost the loop and the memory.
-struct RunCost {
-    double turnMs = 0;
-    double growthMb = 0;
-};
-
 }  // namespace
 
 // The room given boxes at their bounds by its service: the loop is never held for much
@@ -86,35 +81,30 @@ class TestMailRoomBounds : public QObject {
 private:
     MailRoomFixture f;
 
-    // The longest turn and the growth of `run` (what it starts and the pages' drawing of
-    // it), the middle one of three.
+    // The longest turn of `run` (what it starts and the pages' drawing of it); its growth
+    // goes to `growthMb`.
     template <class Run>
-    RunCost costOf(Run run)
+    double turnOf(Run run, double* growthMb = nullptr)
     {
-        QList<double> turns;
-        QList<double> growths;
-        for (int sample = 0; sample < 3; ++sample) {
-            QTest::qWait(50);
-            const LoopCost cost;
-            run();
-            QTest::qWait(100);
-            turns << cost.longestTurnMs();
-            growths << cost.residentGrowthMb();
-        }
-        return {LoopCost::median(turns), LoopCost::median(growths)};
+        QTest::qWait(50);
+        const LoopCost cost;
+        run();
+        QTest::qWait(100);
+        if (growthMb)
+            *growthMb = std::max(*growthMb, cost.residentGrowthMb());
+        return cost.longestTurnMs();
     }
     // A refresh of the room with the inbox answered with `reply`.
-    RunCost refreshCost(const QByteArray& reply)
+    double refreshTurn(const QByteArray& reply, double* growthMb = nullptr)
     {
         f.service->faults().clear();
         f.service->faults().script(u"/api/mail/inbox"_s, Fault::answerWith(200, reply), -1);
-        return costOf([this] { QVERIFY(awaitOutcome(f.st()._refreshSilent(), 60'000 * kSlowBuildFactor)); });
+        return turnOf([this] { QVERIFY(awaitOutcome(f.st()._refreshSilent(), 60'000 * kSlowBuildFactor)); },
+                      growthMb);
     }
-    static QByteArray figures(const RunCost& c, const RunCost& yardstick)
-    {
-        return QByteArray::number(c.turnMs, 'f', 1) + " ms, +" + QByteArray::number(c.growthMb, 'f', 1)
-            + " MB; a tenth of the rows: " + QByteArray::number(yardstick.turnMs, 'f', 1) + " ms";
-    }
+    // How many times the same work on a tenth of the rows the longest turn may take: a
+    // turn that grows with the rows takes ten times as long.
+    static constexpr double kTenthOfTheRows = 4;
 
 private slots:
     void init() { QVERIFY(f.start()); }
@@ -133,10 +123,15 @@ private slots:
     {
         QFETCH(bool, dense);
         QVERIFY(f.open());
-        const RunCost yardstick = refreshCost(boundsInbox(1'000));
-        QCOMPARE(f.st()._inbox.size(), 1'000);
-        const RunCost cost = refreshCost(dense ? denseInbox() : boundsInbox(10'000));
-        qInfo("%s: %s", QTest::currentDataTag(), figures(cost, yardstick).constData());
+        const QByteArray tenth = boundsInbox(1'000);
+        const QByteArray reply = dense ? denseInbox() : boundsInbox(10'000);
+        Yardstick turns("a tenth of the rows", kTenthOfTheRows);
+        double growthMb = 0;
+        for (int sample = 0; sample < Yardstick::kSamples; ++sample) {
+            turns.yardstick(refreshTurn(tenth));
+            QCOMPARE(f.st()._inbox.size(), 1'000);
+            turns.work(refreshTurn(reply, &growthMb));
+        }
         const int bound = int(mail_bounds::kBoxMessages);
         QCOMPARE(f.st()._inbox.size(), bound);
         QCOMPARE(f.room->listPanel()->list()->rowCount(), bound);
@@ -144,8 +139,8 @@ private slots:
         if (dense)
             QVERIFY2(f.st()._status.startsWith(u"受信箱は数が多いため、はじめの10000通だけを表示しています（全"_s),
                      qPrintable(f.st()._status));
-        QVERIFY2(cost.turnMs <= 4 * yardstick.turnMs, figures(cost, yardstick));
-        QVERIFY2(cost.growthMb <= LoopCost::kGrowthLimitMb, figures(cost, yardstick));
+        QVERIFY2(turns.holds(), turns.figures());
+        QVERIFY2(growthMb <= LoopCost::kGrowthLimitMb, QByteArray::number(growthMb, 'f', 1) + " MB");
     }
 
     // A stored queue of 1,002 rows, more than a queue holds, read in turns no longer than
@@ -157,16 +152,23 @@ private slots:
             f.st()._queue.clear();
             QVERIFY(awaitOutcome(f.st()._loadQueue(), 60'000 * kSlowBuildFactor));
         };
-        f.service->faults().script(u"/api/mail/queue"_s, Fault::answerWith(200, longQueue(100)), -1);
-        const RunCost yardstick = costOf(load);
-        QCOMPARE(f.st()._queue.size(), 100);
-        f.service->faults().clear();
-        f.service->faults().script(u"/api/mail/queue"_s, Fault::answerWith(200, longQueue(1'002)), -1);
-        const RunCost cost = costOf(load);
-        qInfo("%s", figures(cost, yardstick).constData());
-        QVERIFY(f.st()._queue.isEmpty());
-        QVERIFY2(cost.turnMs <= 4 * yardstick.turnMs, figures(cost, yardstick));
-        QVERIFY2(cost.growthMb <= LoopCost::kGrowthLimitMb, figures(cost, yardstick));
+        const QByteArray tenth = longQueue(100);
+        const QByteArray past = longQueue(1'002);
+        const auto loadWith = [this, load](const QByteArray& reply) {
+            f.service->faults().clear();
+            f.service->faults().script(u"/api/mail/queue"_s, Fault::answerWith(200, reply), -1);
+            load();
+        };
+        Yardstick turns("a tenth of the rows", kTenthOfTheRows);
+        double growthMb = 0;
+        for (int sample = 0; sample < Yardstick::kSamples; ++sample) {
+            turns.yardstick(turnOf([&] { loadWith(tenth); }));
+            QCOMPARE(f.st()._queue.size(), 100);
+            turns.work(turnOf([&] { loadWith(past); }, &growthMb));
+            QVERIFY(f.st()._queue.isEmpty());
+        }
+        QVERIFY2(turns.holds(), turns.figures());
+        QVERIFY2(growthMb <= LoopCost::kGrowthLimitMb, QByteArray::number(growthMb, 'f', 1) + " MB");
     }
 };
 

@@ -1,4 +1,6 @@
 #include "localservice/local_service.h"
+#include "messages/mail_msg.h"
+#include "net/api/server_addresses.h"
 #include "net/mail/mail_anticipation_client.h"
 #include "net/mail/mail_room_state.h"
 #include "support/await_outcome.h"
@@ -18,6 +20,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
@@ -133,6 +136,50 @@ private slots:
         f.room->messageView()->takeBackButton()->click();
         QCOMPARE(f.st()._queue.size(), 1);
         QVERIFY(!f.st()._selDraft);
+    }
+
+    // On the office's row about a game, the compose note names the office, and the mail
+    // written there reaches the office's box, naming the game, not the opponent's inbox.
+    void officeRowMailGoesToTheOffice()
+    {
+        const qint64 game = startedGame();
+        MailInbox::Mail notice;
+        notice.to = MailRoomFixture::kMe;
+        notice.from = u"事務局"_s;
+        notice.title = u"対局が始まりました"_s;
+        notice.body = u"黒 太郎、白 次郎 の対局です。"_s;
+        notice.gameId = game;
+        notice.kind = u"free"_s;
+        notice.gameStatus = u"playing"_s;
+        notice.hasKifu = true;
+        notice.personal = false;
+        f.service->mailInbox().deliver(notice);
+        QVERIFY(open());
+        QTRY_COMPARE(f.st()._inbox.size(), 1);
+        f.st()._switchKind(u"free"_s);
+        QVERIFY(awaitOutcome(f.st()._selectRow(f.st()._inbox.at(0))));
+        QTRY_VERIFY(f.shows(f.room->composePanel(), u"宛先：事務局"_s));
+        QVERIFY(f.shows(f.room->composePanel(), MailMsg::composeGameNote(game)));
+        f.room->composePanel()->titleField()->setText(u"時間について"_s);
+        f.room->composePanel()->bodyField()->setPlainText(u"持ち時間を確かめたいのですが。"_s);
+        QPushButton* save = f.button(f.room->composePanel(), u"保存"_s);
+        QVERIFY(save);
+        save->click();
+        QCOMPARE(f.st()._queue.size(), 1);
+        bar(MailBarKey::send)->click();
+        QTRY_VERIFY(f.st()._queue.isEmpty() && !f.st()._sending);
+
+        const QList<Json> office = f.service->mailInbox().inbox(u"事務局"_s);
+        QCOMPARE(office.size(), 1);
+        QCOMPARE(kvjson::stringOr(office.at(0), "from"), MailRoomFixture::kMe);
+        QCOMPARE(kvjson::stringOr(office.at(0), "title"), u"時間について"_s);
+        QCOMPARE(kvjson::stringOr(office.at(0), "body"), u"対局#%1 について\n\n持ち時間を確かめたいのですが。"_s.arg(game));
+        QVERIFY(f.service->mailGames().attached(game).isEmpty());
+        for (const Json& mail : f.service->mailInbox().inbox(MailRoomFixture::kThem))
+            QVERIFY(kvjson::stringOr(mail, "title") != u"時間について"_s);
+        QCOMPARE(f.service->faults().count(u"/api/mail/games/%1/attach_message"_s.arg(game)), 0);
+        QTRY_VERIFY(f.dialog("mailInfo"));
+        QCOMPARE(f.infoText(), u"事務局へお送りしました（"_s + server_addresses::supportMail() + u" へメールで届きます）。"_s);
     }
 
     // The progress dialog shows the run and holds the bar's 送信, 表示, trash and 退室;

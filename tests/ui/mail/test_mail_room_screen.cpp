@@ -7,6 +7,7 @@
 #include "support/test_registry.h"
 #include "ui/frame/kv_navigator.h"
 #include "ui/mail/mail_list_view.h"
+#include "ui/mail/mail_member_panel.h"
 #include "ui/mail/mail_right_buttons.h"
 #include "ui/mail/mail_room_panels.h"
 #include "ui/mail/mail_room_screen.h"
@@ -14,6 +15,8 @@
 
 #include "mail_room_fixture.h"
 
+#include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -77,6 +80,36 @@ private:
 private slots:
     void init() { QVERIFY(f.start()); }
     void cleanup() { f.stop(); }
+
+    // The member panel and the stats panel stand side by side while the body's column is
+    // 740 wide or more (the page less its margins of 8, at most 960), one under the other
+    // below that.
+    void theTopRowFollowsTheColumnWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("stacked");
+        QTest::newRow("a column of 739") << 755 << true;
+        QTest::newRow("a column of 740") << 756 << false;
+        QTest::newRow("1200: a column of 960") << 1200 << false;
+        QTest::newRow("600") << 600 << true;
+    }
+    void theTopRowFollowsTheColumnWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, stacked);
+        QVERIFY(f.openWith(f.roomArgs(), {width, 820}));
+        QCOMPARE(f.room->width(), width);
+        auto* member = f.room->findChild<MailMemberPanel*>();
+        auto* stats = f.room->findChild<MailStatsPanel*>();
+        QTRY_VERIFY(member->isVisible() && stats->isVisible());
+        if (stacked) {
+            QCOMPARE(stats->x(), member->x());
+            QCOMPARE(stats->y(), member->geometry().bottom() + 1 + 6);
+        } else {
+            QCOMPARE(stats->y(), member->y());
+            QCOMPARE(stats->x(), member->geometry().right() + 1 + 8);
+        }
+    }
 
     // A stored queue of two comes back as two red 未送信 rows on top of the sent box,
     // with the restored note; a move's game shows as waiting in the inbox.
@@ -215,23 +248,18 @@ private slots:
             QVERIFY(m.gameId != game);
     }
 
-    // The columns keep their widths while the subject has room; narrower, they give way
-    // so that 標題 stays in sight without a sideways scroll, each header still readable.
-    // The game column fits the longest id, so games are told apart. Only a list too
-    // narrow for the columns' least widths scrolls sideways.
-    void narrowFitsTheColumns_data()
+    // The columns keep the widths of their header, the game column its 48 pixels even for
+    // a long id; narrower than 680 the list is laid out 680 wide and scrolls sideways.
+    void columnsAndSidewaysScroll_data()
     {
         QTest::addColumn<int>("width");
-        QTest::addColumn<bool>("sideways");
-        QTest::newRow("1280") << 1280 << false;
-        QTest::newRow("700") << 700 << false;
-        QTest::newRow("600") << 600 << false;
-        QTest::newRow("480") << 480 << true;
+        QTest::newRow("1280") << 1280;
+        QTest::newRow("700") << 700;
+        QTest::newRow("600") << 600;
     }
-    void narrowFitsTheColumns()
+    void columnsAndSidewaysScroll()
     {
         QFETCH(int, width);
-        QFETCH(bool, sideways);
         fill();
         MailInbox::Mail mail;
         mail.to = MailRoomFixture::kMe;
@@ -243,64 +271,58 @@ private slots:
         f.service->mailInbox().deliver(mail);
         QVERIFY(open(width));
         f.st()._switchKind(u"friendly"_s);
+        QTRY_VERIFY(list()->rowCount() > 0);
+        // The header's cells as drawn: each begins with a thin grey line.
         spinEvents();
-        const QList<int> widths = list()->drawnWidths();
-        QCOMPARE(widths.size(), 9);
-        QFont bold = list()->font();
-        bold.setPointSizeF(12 * 0.75);
-        bold.setBold(true);
-        QVERIFY2(widths[1] >= QFontMetrics(bold).horizontalAdvance(u"#6460123"_s) + 4, qPrintable(QString::number(widths[1])));
-        QCOMPARE(list()->horizontalScrollBar()->maximum() > 0, sideways);
-        QCOMPARE(widths[7], 128);  // the date whole
-        if (!sideways) {
-            QVERIFY2(widths.last() >= 120, qPrintable(QString::number(widths.last())));
-            int sum = 0;
-            for (const int w : widths)
-                sum += w;
-            QCOMPARE(sum, list()->viewport()->width());
-        }
-        const QStringList headers{u""_s, u"対局"_s, u"送信元"_s, u"段級位"_s, u"階級"_s, u"会員"_s, u"地域"_s, u"日時"_s};
-        for (int i = 1; i < headers.size(); ++i)
-            QVERIFY2(widths[i] >= QFontMetrics(bold).horizontalAdvance(headers[i]) + 8, qPrintable(headers[i]));
-        if (list()->viewport()->width() >= 680) {
-            // The wide layout's own widths, the game column as its ids need.
-            QCOMPARE(widths.mid(2, 6), (QList<int>{100, 64, 40, 40, 56, 128}));
-            QCOMPARE(widths[0], 56);
-        }
+        const QImage header = list()->viewport()->grab().toImage();
+        QList<int> lines;
+        for (int x = 0; x < header.width(); ++x)
+            if (header.pixelColor(x, 2) == QColor(0x90, 0x90, 0x90))
+                lines << x;
+        QList<int> widths;
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            widths << lines[i] - lines[i - 1];
+        QCOMPARE(widths.mid(0, 7), (QList<int>{56, 48, 100, 64, 40, 40, 56}));
+        const bool narrow = list()->viewport()->width() < 680;
+        QCOMPARE(list()->horizontalScrollBar()->maximum() > 0, narrow);
+        if (narrow)
+            QCOMPARE(list()->horizontalScrollBar()->maximum(), 680 - list()->viewport()->width());
         f.shot(qPrintable(u"mail_room_%1_inbox.png"_s.arg(width)));
     }
 
-    // The status line keeps its line while empty: a status appearing after a double tap
-    // moves neither the list nor the button rows under it.
-    void theStatusLineMovesNothing_data()
+    // The status line is there only while there is a status: empty, its height goes to the
+    // panels above it.
+    void theStatusLineOnlyWithAStatus()
     {
-        QTest::addColumn<int>("width");
-        QTest::newRow("960") << 960;
-        QTest::newRow("700") << 700;
-        QTest::newRow("600") << 600;
-    }
-    void theStatusLineMovesNothing()
-    {
-        QFETCH(int, width);
         fill();
-        QVERIFY(open(width));
+        QVERIFY(open(960));
         QVERIFY(f.st()._status.isEmpty());
-        const auto place = [this](const QString& text) {
-            QPushButton* b = MailRoomFixture::button(f.room, text);
-            return b ? QRect(b->mapTo(f.room, QPoint()), b->size()) : QRect();
+        const auto sendBottom = [this] {
+            QPushButton* b = MailRoomFixture::button(f.room, u"送信"_s);
+            return b ? b->mapTo(f.room, QPoint(0, b->height())).y() : -1;
         };
-        const QStringList buttons{u"受信箱"_s, u"操作説明"_s, u"返信"_s, u"送信"_s};
-        QList<QRect> before;
-        for (const QString& text : buttons)
-            before << place(text);
-        const QRect listBefore(list()->mapTo(f.room, QPoint()), list()->size());
+        const auto statusLine = [this]() -> QLabel* {
+            for (QLabel* label : f.room->findChildren<QLabel*>())
+                if (!f.st()._status.isEmpty() && label->text() == f.st()._status)
+                    return label;
+            return nullptr;
+        };
+        spinEvents();
+        const int bare = sendBottom();
+        QVERIFY(bare > 0);
         QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, rowPoint(0));
         QTRY_VERIFY(!f.st()._status.isEmpty());
         spinEvents();
-        for (int i = 0; i < buttons.size(); ++i)
-            QVERIFY2(place(buttons[i]) == before[i] && before[i].isValid(), qPrintable(buttons[i]));
-        QCOMPARE(QRect(list()->mapTo(f.room, QPoint()), list()->size()), listBefore);
-        f.shot(qPrintable(u"mail_room_%1_status.png"_s.arg(width)));
+        QLabel* line = statusLine();
+        QVERIFY(line && line->isVisible());
+        QVERIFY(sendBottom() < bare);
+        QVERIFY(line->mapTo(f.room, QPoint()).y() >= sendBottom());
+        // A tap on a row empties the status: the line goes and the panels take its place.
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rowPoint(1));
+        QTRY_VERIFY(f.st()._status.isEmpty());
+        spinEvents();
+        QVERIFY(!line->isVisible());
+        QCOMPARE(sendBottom(), bare);
     }
 
     // The room move: a kind stays in the room, a real-time room closes it with the name.

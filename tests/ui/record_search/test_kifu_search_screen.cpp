@@ -9,7 +9,6 @@
 #include "ui/record_search/kifu_search_screen.h"
 #include "ui/replay/replay_screen.h"
 #include "ui/replay/replay_screen_state.h"
-#include "util/json/json.h"
 
 #include <QImage>
 #include <QLineEdit>
@@ -158,48 +157,38 @@ private slots:
         QCOMPARE(rig.navigator->snackBar()->currentText(), u"棋譜データがありません"_s);
     }
 
-    // A start date typed as members write it finds what the search's own form finds; one
-    // that does not read is told under the form and sends nothing.
-    void datesAsMembersTypeThem_data()
+    // A date goes out as typed, only trimmed, with no line of the screen's own: a date the
+    // service cannot read comes back as the service's error, shown under the form over the
+    // earlier rows; one it reads finds its records.
+    void datesAreSentAsTyped()
     {
-        QTest::addColumn<QString>("typed");
-        QTest::newRow("the search's form") << u"2026-10-20"_s;
-        QTest::newRow("slashes") << u"2026/10/20"_s;
-        QTest::newRow("full-width stops") << u"２０２６．１０．２０"_s;
-        QTest::newRow("eight digits") << u"20261020"_s;
-    }
-    void datesAsMembersTypeThem()
-    {
-        QFETCH(QString, typed);
         LobbyRig rig;
         QVERIFY(rig.enter());
         KifuSearchScreen* page = openSearch(rig);
         QVERIFY(page);
-        page->field(0)->setText(typed);
         QVERIFY(searchFor(page, u"鈴木"_s));
-        const auto found = [page] {
-            QStringList ids = gids(page).split(u',');
-            ids.sort();
-            return ids.join(u',');
-        };
-        QCOMPARE(found(), u"9003,9004,9006"_s);
+        const QString before = gids(page);
         const auto sent = [&rig] { return rig.service.faults().last(u"/lobby/kifu_search"_s)->json(); };
-        QCOMPARE(kvjson::stringOr(sent(), "start"), u"2026-10-20"_s);
-        QVERIFY(!page->errorText());
-
-        const int searches = rig.service.faults().count(u"/lobby/kifu_search"_s);
+        int searches = rig.service.faults().count(u"/lobby/kifu_search"_s);
+        page->field(0)->setText(u" 2026/10/20 "_s);
         page->field(1)->setText(u"10/24"_s);
         QTest::mouseClick(page->searchButton(), Qt::LeftButton);
-        QCOMPARE(page->errorText(),
-                 std::optional<QString>(u"終了の日付が読めません。2026-12-01 のように、年・月・日の順でお書きください。"_s));
-        QCOMPARE(page->list()->rowCount(), 3);
-        // Nothing went out for it: the next search is the only one after the first.
-        page->field(1)->setText(u"2026年10月24日"_s);
+        QVERIFY(!page->errorText());
+        QVERIFY(waitUntil([&] { return rig.service.faults().count(u"/lobby/kifu_search"_s) == searches + 1; }));
+        QCOMPARE(kvjson::stringOr(sent(), "start"), u"2026/10/20"_s);
+        QCOMPARE(kvjson::stringOr(sent(), "end"), u"10/24"_s);
+        QVERIFY(waitUntil([&] { return page->errorText().has_value(); }));
+        QCOMPARE(*page->errorText(), u"終了の日付が読めません。2026-12-01 のように、年・月・日の順でお書きください。"_s);
+        QCOMPARE(page->list()->rowCount(), int(before.count(u',') + 1));
+
+        searches = rig.service.faults().count(u"/lobby/kifu_search"_s);
+        page->field(1)->clear();
         QTest::mouseClick(page->searchButton(), Qt::LeftButton);
-        QVERIFY(waitUntil([page] { return page->result() && page->result()->results.size() == 1; }));
-        QCOMPARE(rig.service.faults().count(u"/lobby/kifu_search"_s), searches + 1);
-        QCOMPARE(kvjson::stringOr(sent(), "end"), u"2026-10-24"_s);
-        QCOMPARE(gids(page), u"9003"_s);
+        QVERIFY(!page->errorText());
+        QVERIFY(waitUntil([&] { return rig.service.faults().count(u"/lobby/kifu_search"_s) == searches + 1; }));
+        QCOMPARE(kvjson::stringOr(sent(), "start"), u"2026/10/20"_s);
+        QVERIFY(!sent().contains("end"));
+        QVERIFY(waitUntil([&] { return page->result() && page->result()->ok && gids(page) != before; }));
         QVERIFY(!page->errorText());
     }
 

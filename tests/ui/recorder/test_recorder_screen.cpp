@@ -6,13 +6,15 @@
 #include "support/settle.h"
 #include "support/hostile_peer.h"
 #include "support/test_registry.h"
+#include "support/yardstick.h"
 #include "support/texts.h"
+#include "ui/frame/kv_app_bar.h"
 #include "ui/frame/kv_navigator.h"
 #include "ui/game/game_room_board.h"
-#include "ui/recorder/recorder_press_guard.h"
 #include "ui/recorder/recorder_screen.h"
 #include "ui/recorder/recorder_side_rows.h"
 #include "util/async/manual_clock.h"
+#include "util/game/game_view_rules.h"
 #include "util/json/json.h"
 
 #include <QApplication>
@@ -23,6 +25,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -114,15 +117,10 @@ struct Rig {
         return out;
     }
     // Waits until the button shows enabled (a rebuilt part shows on the next turn of the
-    // event loop); one held after a press is let go by the clock.
+    // event loop).
     QPushButton* ready(const QString& text)
     {
         QPushButton* b = nullptr;
-        const auto held = [](const QPushButton* b) { return b->property("recHeld").toBool(); };
-        if (!waitDrawn([&] { return (b = button(text)) && (b->isEnabled() || held(b)); }))
-            return nullptr;
-        if (held(b))
-            advance(RecorderPressGuard::kHoldMs);
         return waitDrawn([&] { return (b = button(text)) && b->isEnabled(); }) ? b : nullptr;
     }
     // Clicks the button once it shows enabled.
@@ -354,95 +352,86 @@ private slots:
         QVERIFY(rig().sends(recorder_screen_test::rec(frame.toUtf8().constData())));
     }
 
-    // The corrections stay where they are while 休憩の取り消し comes and goes, and while
-    // 置き直す turns into 置き直しをやめる.
-    void correctionsStayInPlace()
+    // The corrections stand in their order, the passing ones first (開始の取り消し before
+    // the first move, 休憩の取り消し while paused), and 置き直す takes the width of its label.
+    void correctionsInTheirOrder()
     {
         QVERIFY(rig().open());
-        QVERIFY(rig().playing({{2, 2}}));
-        const QStringList kept{u"1手戻す"_s, u"黒の考慮＋1"_s, u"白の考慮＋1"_s};
-        const auto places = [&] {
+        QVERIFY(rig().playing());
+        // In reading order, as the box lays them out.
+        const auto fixes = [&] {
             spinEvents();
-            QList<QRect> out;
-            for (const QString& label : kept) {
-                QPushButton* b = rig().button(label);
-                out << (b ? QRect(b->mapTo(rig().screen, QPoint()), b->size()) : QRect());
-            }
+            QList<QPushButton*> row;
+            for (QPushButton* b : rig().screen->findChildren<QPushButton*>())
+                if (b->isVisible() && b->parentWidget()->parentWidget()->objectName() == u"recorderFixBox"_s)
+                    row << b;
+            std::sort(row.begin(), row.end(), [&](QPushButton* a, QPushButton* b) {
+                const QPoint at = a->mapTo(rig().screen, QPoint());
+                const QPoint bt = b->mapTo(rig().screen, QPoint());
+                return std::pair(at.y(), at.x()) < std::pair(bt.y(), bt.x());
+            });
+            QStringList out;
+            for (QPushButton* b : row)
+                out << b->text();
             return out;
         };
-        QVERIFY(rig().ready(u"置き直す"_s));
-        const QList<QRect> before = places();
-        QVERIFY(!before.contains(QRect()));
-        const QPushButton* fix = rig().button(u"置き直す"_s);
-        const QPoint fixAt = fix->mapTo(rig().screen, QPoint());
-
+        QVERIFY(rig().ready(u"開始の取り消し"_s));
+        QCOMPARE(fixes(), (QStringList{u"開始の取り消し"_s, u"1手戻す"_s, u"置き直す"_s, u"黒の考慮＋1"_s, u"白の考慮＋1"_s}));
         QVERIFY(rig().click(u"休憩"_s));
         QVERIFY(rig().ready(u"休憩の取り消し"_s));
-        QCOMPARE(places(), before);
-        QCOMPARE(rig().button(u"置き直す"_s)->mapTo(rig().screen, QPoint()), fixAt);
+        QCOMPARE(fixes(), (QStringList{u"開始の取り消し"_s, u"休憩の取り消し"_s, u"1手戻す"_s, u"置き直す"_s,
+                                       u"黒の考慮＋1"_s, u"白の考慮＋1"_s}));
         QVERIFY(rig().click(u"再開"_s));
         QVERIFY(rig().until([](const GameState& s) { return !s.relayPaused; }));
         QVERIFY(waitDrawn([&] { return !rig().button(u"休憩の取り消し"_s); }));
-        QCOMPARE(places(), before);
-        QCOMPARE(rig().button(u"置き直す"_s)->mapTo(rig().screen, QPoint()), fixAt);
 
+        rig().tap({2, 2});
+        QVERIFY(rig().until([](const GameState& s) { return s.moveNo == 1; }));
+        QVERIFY(waitDrawn([&] { return !rig().button(u"開始の取り消し"_s); }));
+        QCOMPARE(fixes(), (QStringList{u"1手戻す"_s, u"置き直す"_s, u"黒の考慮＋1"_s, u"白の考慮＋1"_s}));
+        QPushButton* fix = rig().ready(u"置き直す"_s);
+        QVERIFY(fix);
+        const int narrow = fix->width();
+        QCOMPARE(narrow, fix->sizeHint().width());
         QVERIFY(rig().click(u"置き直す"_s));
         QVERIFY(rig().shows(u"置き直しをやめる"_s));
-        QCOMPARE(places(), before);
+        spinEvents();
+        QCOMPARE(fix->width(), fix->sizeHint().width());
+        QVERIFY(fix->width() > narrow);
     }
 
-    // A step that comes where the one just pressed stood is held for a moment: the second
-    // click of a double click on 休憩 does not resume play.
-    void aStepInThePlaceOfThePressedOneWaits()
+    // A step the state puts where the pressed one stood is ready at once: nothing holds it
+    // (再開 after 休憩, 承認 after 提示), and each press goes out once.
+    void aStepTheStateShowsIsReadyAtOnce()
     {
         using recorder_screen_test::rec;
         QVERIFY(rig().open());
         QVERIFY(rig().playing());
-        QPushButton* pause = rig().ready(u"休憩"_s);
-        QVERIFY(pause);
-        const QRect spot(pause->mapTo(rig().screen, QPoint()), pause->size());
-        QTest::mouseClick(pause, Qt::LeftButton);
+        QVERIFY(rig().click(u"休憩"_s));
         QVERIFY(rig().until([](const GameState& s) { return s.relayPaused; }));
         QVERIFY(rig().shows(u"再開"_s));
         spinEvents();
-        QPointer<QPushButton> resume = rig().button(u"再開"_s);
-        QVERIFY(resume);
-        QCOMPARE(QRect(resume->mapTo(rig().screen, QPoint()), resume->size()), spot);
-        QVERIFY(!resume->isEnabled());
-        QTest::mouseClick(resume, Qt::LeftButton);
-        rig().advance(RecorderPressGuard::kHoldMs - 1);
-        QVERIFY(resume && !resume->isEnabled());
-        rig().advance(1);
+        QPushButton* resume = rig().button(u"再開"_s);
         QVERIFY(resume && resume->isEnabled());
-        QVERIFY(rig().state().relayPaused);
         QTest::mouseClick(resume, Qt::LeftButton);
         QVERIFY(rig().sends(rec(R"("op":"resume")")));
+        QCOMPARE(rig().sent().count(rec(R"("op":"pause")")), 1);
         QCOMPARE(rig().sent().count(rec(R"("op":"resume")")), 1);
     }
 
-    // 承認 coming where 提示 stood waits a moment, so a double click on 提示 approves nothing.
-    void approvalWaitsAfterPresenting()
+    void approvalAfterPresenting()
     {
         using recorder_screen_test::rec;
         QVERIFY(rig().open());
         QVERIFY(rig().stopped());
         QVERIFY(rig().counted());
         QVERIFY(rig().pick(u"黒の立場"_s));
-        QPushButton* present = rig().ready(u"提示"_s);
-        QVERIFY(present);
-        const QRect spot(present->mapTo(rig().screen, QPoint()), present->size());
-        QTest::mouseClick(present, Qt::LeftButton);
+        QVERIFY(rig().click(u"提示"_s));
         QVERIFY(waitDrawn([&] { return rig().chosen(u"白の立場"_s); }));
         QVERIFY(rig().shows(u"承認"_s));
         spinEvents();
-        QPointer<QPushButton> admit = rig().button(u"承認"_s);
-        QVERIFY(admit);
-        QCOMPARE(QRect(admit->mapTo(rig().screen, QPoint()), admit->size()), spot);
-        QVERIFY(!admit->isEnabled());
-        QTest::mouseClick(admit, Qt::LeftButton);
-        rig().advance(RecorderPressGuard::kHoldMs);
+        QPushButton* admit = rig().button(u"承認"_s);
         QVERIFY(admit && admit->isEnabled());
-        QVERIFY(!rig().sent().contains(rec(R"("op":"eg","as":2,"action":"admit")")));
         QTest::mouseClick(admit, Qt::LeftButton);
         QVERIFY(rig().sends(rec(R"("op":"eg","as":2,"action":"admit")")));
     }
@@ -915,16 +904,26 @@ private slots:
         navigator.push(static_cast<KvPage*>(screen));
         QVERIFY(waitUntil([&] { return screen->room().state().has_value(); }));
         constexpr int kStates = 5000;
+        const auto update = [&state](int n) { return R"({"type":"update","event":"rec","state":)" + state(n) + "}"; };
+        // A turn reads what the link takes from the line at once (states drawn once for it),
+        // whatever the number of states behind it: the yardstick is the same stream under a
+        // type nobody reads, read just before.
+        Yardstick turns("the same states under a type nobody reads", Yardstick::kPlainMessage);
+        LongestTurn plain;
+        for (int n = 1; n <= kStates; ++n)
+            peer.send(unreadTwin(update(n)));
+        peer.send(update(kStates + 1));
+        QVERIFY(waitUntil([&] { return screen->room().state()->moveNo == kStates + 1; }, 30'000));
+        turns.yardstick(plain.longestMs());
+        spinEvents();
         LoopCost cost;
         for (int n = 1; n <= kStates; ++n)
-            peer.send(R"({"type":"update","event":"rec","state":)" + state(n) + "}");
+            peer.send(update(n));
         QVERIFY(waitUntil(
             [&] { return screen->room().state()->moveNo == kStates && screen->controls().row.size() == 3; }, 30'000));
-        qInfo("%d states: %s", kStates, cost.figures().constData());
-        QVERIFY2(cost.residentGrowthMb() <= LoopCost::kGrowthLimitMb, cost.figures());
-        // A turn reads what the link takes from the line at once (states drawn once for it),
-        // whatever the number of states behind it: on a loaded machine twice the floor.
-        QVERIFY2(cost.longestTurnMs() <= 2 * LoopCost::kTurnFloorMs, cost.figures());
+        turns.work(cost.longestTurnMs());
+        QVERIFY2(cost.grewWithinLimit(), cost.figures());
+        QVERIFY2(turns.holds(), turns.figures());
     }
 
     // A change of the buttons' labels or enabled states changes those buttons: the part
@@ -970,19 +969,22 @@ private slots:
         QCOMPARE(rig().lines(), QStringList({kUnreachable, u"立会人の合図で［開始］を押す。"_s}));
     }
 
-    // The board beside the panel, or above it below 740 pixels.
+    // The board beside the panel, or above it below 740 pixels, its side from the body's
+    // width and height (the larger of the height less 164 and 200, at most the width).
     void layouts_data()
     {
-        QTest::addColumn<int>("width");
+        QTest::addColumn<QSize>("window");
         QTest::addColumn<bool>("vertical");
-        QTest::newRow("wide") << 1000 << false;
-        QTest::newRow("narrow") << 739 << true;
+        QTest::newRow("wide") << QSize(1000, 900) << false;
+        QTest::newRow("740") << QSize(740, 900) << false;
+        QTest::newRow("narrow") << QSize(739, 900) << true;
+        QTest::newRow("narrow and low") << QSize(600, 400) << true;
     }
     void layouts()
     {
-        QFETCH(int, width);
+        QFETCH(QSize, window);
         QFETCH(bool, vertical);
-        QVERIFY(rig().open({}, 0, QSize(width, 900)));
+        QVERIFY(rig().open({}, 0, window));
         QVERIFY(rig().hasState());
         QVERIFY(waitDrawn([&] { return rig().screen->verticalBody() == vertical; }));
         QWidget* board = rig().screen->boardArea();
@@ -996,6 +998,9 @@ private slots:
         if (!vertical) {
             const int panel = rig().screen->width() - board->width();
             QVERIFY2(panel >= 320 && panel <= 560, qPrintable(QString::number(panel)));
+        } else {
+            const QSize body = rig().screen->size() - QSize(0, rig().screen->findChild<KvAppBar*>()->height());
+            QCOMPARE(board->height(), int(game_view_parts::gvVerticalBoardSide348(body.width(), body.height())));
         }
     }
 };

@@ -55,10 +55,10 @@ private:
 
     ReplayScreenState& state() { return _screen->state(); }
 
-    void open(KentouSession* session, KentouClient* client = nullptr, QSize window = QSize(1000, 760))
+    void open(KentouSession* session, KentouClient* client = nullptr)
     {
         _navigator = std::make_unique<KvNavigator>();
-        _navigator->resize(window);
+        _navigator->resize(1000, 760);
         _navigator->push(new KvPage);
         ReplayScreenArgs args;
         args.size = 9;
@@ -125,43 +125,39 @@ private slots:
         QCOMPARE(state()._nextColor(), u"B"_s);
     }
 
-    // Trial mode's controls, the comment field and the note keep their places whether
-    // shown or not: turning the mode on, a first move (which clears the note) and turning
-    // it off move neither the board nor the buttons beside it.
-    void trialKeepsTheBoardStill_data()
+    // Off, trial mode's controls are not there at all: 検討投稿 follows 試し打ち開始 in the
+    // row. The note line shows only with a note: the first move empties it and it goes.
+    void trialControlsOnlyInTrialMode()
     {
-        QTest::addColumn<QSize>("window");
-        QTest::newRow("1280") << QSize(1280, 760);
-        QTest::newRow("700") << QSize(700, 760);
-        QTest::newRow("600") << QSize(600, 760);
-    }
-    void trialKeepsTheBoardStill()
-    {
-        QFETCH(QSize, window);
         const std::unique_ptr<KentouSession> session = trialKoSession();
-        open(session.get(), nullptr, window);
-        ReplayBoardArea* area = _screen->boardArea();
-        const auto placeOf = [this](QWidget* w) { return QRect(w->mapTo(_navigator.get(), QPoint()), w->size()); };
-        const QRect board = placeOf(area);
-        const QRect post = placeOf(studyButton(_screen, u"検討投稿"_s));
-        QVERIFY(board.width() > 300);
-        const auto still = [&](const char* step) {
-            spinEvents();
-            QVERIFY2(placeOf(area) == board, step);
-            QVERIFY2(placeOf(studyButton(_screen, u"検討投稿"_s)) == post, step);
+        open(session.get());
+        const auto left = [this](const QString& text) {
+            QWidget* b = studyButton(_screen, text);
+            return b ? b->mapTo(_navigator.get(), QPoint()).x() : -1;
         };
+        const auto right = [this](const QString& text) {
+            QWidget* b = studyButton(_screen, text);
+            return b ? b->mapTo(_navigator.get(), QPoint(b->width(), 0)).x() : -1;
+        };
+        const int gap = left(u"検討投稿"_s) - right(u"試し打ち開始"_s);
+        QVERIFY2(gap >= 0 && gap < 16, qPrintable(QString::number(gap)));
         QTest::mouseClick(studyButton(_screen, u"試し打ち開始"_s), Qt::LeftButton);
-        QVERIFY(!state()._note.isEmpty());
-        still("on");
-        const QString shot = qEnvironmentVariable("KORVANE_SHOTS");
-        if (!shot.isEmpty())
-            _navigator->grab().save(u"%1/replay_trial_%2.png"_s.arg(shot).arg(window.width()));
+        spinEvents();
+        QLabel* note = nullptr;
+        for (QLabel* label : _screen->findChildren<QLabel*>())
+            if (label->text() == state()._note && label->isVisible())
+                note = label;
+        QVERIFY(note);
+        const int boardBefore = _screen->boardArea()->height();
         tapShown(4, 4);
         QCOMPARE(state()._trial.size(), 1);
         QVERIFY(state()._note.isEmpty());
-        still("first move");
+        spinEvents();
+        QVERIFY(!note->isVisible());
+        QVERIFY(_screen->boardArea()->height() >= boardBefore);
         QTest::mouseClick(studyButton(_screen, u"試し打ち終了"_s), Qt::LeftButton);
-        still("off");
+        spinEvents();
+        QCOMPARE(left(u"検討投稿"_s) - right(u"試し打ち開始"_s), gap);
     }
 
     // Posted without a room while a figure is shown: the new figure hangs on it after the

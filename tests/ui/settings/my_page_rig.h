@@ -2,6 +2,7 @@
 
 #include "localservice/local_service.h"
 #include "net/api/kv_relogin.h"
+#include "support/card_browser.h"
 #include "support/dialog_probe.h"
 #include "support/settle.h"
 #include "support/signed_in.h"
@@ -34,7 +35,8 @@ inline const QString kWithdrawState = QStringLiteral("/lobby/withdraw_state");
 inline const QString kWithdrawApply = QStringLiteral("/lobby/withdraw_apply");
 
 // The local service with a member signed in, a window with one page, and the browser
-// launcher replaced by one that records what it was handed: the member page of tests.
+// launcher replaced by one that records what it was handed and visits it: the member
+// page of tests.
 class MyPageRig {
 public:
     ManualClock clock;
@@ -43,6 +45,7 @@ public:
     std::optional<QString> token;
     QList<QUrl> opened;            // what the launcher was handed
     bool launcherAnswers = true;   // false: it never answers
+    CardBrowser browser{service};  // visits the card pages it is handed
 
     MyPageRig()
     {
@@ -55,6 +58,7 @@ public:
             QStringLiteral("taro"), QStringLiteral("x"));
         _previousLauncher = setBrowserLauncher([this](const QUrl& url) {
             opened.append(url);
+            browser.visit(url);
             if (!launcherAnswers)
                 return _neverAnswered.pending();
             return Pending<bool>::resolved(true);

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
 #include <QWindow>
 
@@ -459,51 +460,51 @@ private slots:
         KV_COMPARE_JSON((*out)->at("range"), Json(4));
     }
 
-    // In a narrow window every control of every tab stays whole and in sight across the
-    // width: rows that do not fit put their parts under each other, and nothing has to
-    // be scrolled sideways to reach the reset marks or the check boxes.
-    void everyControlStaysWholeInANarrowWindow_data()
+    // In a narrow window the rows keep their parts side by side as in a wide one (the
+    // radio groups' two columns, the reset marks at the rows' right end): the tab's
+    // content keeps its width and scrolls sideways, every choice whole.
+    void rowsKeepTheirPartsInANarrowWindow_data()
     {
         QTest::addColumn<int>("width");
-        QTest::addColumn<QString>("room");
-        QTest::addColumn<QString>("kind");
-        QTest::newRow("700, official room") << 700 << official << QString();
-        QTest::newRow("700, friendly room") << 700 << QStringLiteral("交遊対局室") << QString();
-        QTest::newRow("700, correspondence") << 700 << friendlyLabel << QStringLiteral("friendly");
-        QTest::newRow("560, friendly room") << 560 << QStringLiteral("交遊対局室") << QString();
-        QTest::newRow("560, correspondence") << 560 << friendlyLabel << QStringLiteral("friendly");
+        QTest::newRow("1280") << 1280;
+        QTest::newRow("700") << 700;
+        QTest::newRow("560") << 560;
     }
-    void everyControlStaysWholeInANarrowWindow()
+    void rowsKeepTheirPartsInANarrowWindow()
     {
         QFETCH(int, width);
-        QFETCH(QString, room);
-        QFETCH(QString, kind);
-        SetupHarness h(setup_screen::defaultSetupConds(), room, 50,
-                       kind.isEmpty() ? std::nullopt : std::optional<QString>(kind));
+        SetupHarness h(setup_screen::defaultSetupConds(), QStringLiteral("交遊対局室"), 50, std::nullopt);
         h.navigator.resize(width, 900);
-        for (int tab = 0; tab < 4; ++tab) {
-            h.screen->showTab(tab);
-            spinEvents();
-            auto* scroll = qobject_cast<QScrollArea*>(h.content()->parentWidget()->parentWidget());
-            QVERIFY(scroll);
-            const int seen = scroll->viewport()->width();
-            QVERIFY2(h.content()->width() <= seen, qPrintable(QStringLiteral("tab %1: %2 > %3").arg(tab)
-                                                                  .arg(h.content()->width()).arg(seen)));
-            for (QWidget* control : h.content()->findChildren<QWidget*>()) {
-                const bool mark = qobject_cast<SetupFaceButton*>(control) != nullptr;
-                const bool choice = qobject_cast<QCheckBox*>(control) || qobject_cast<QRadioButton*>(control);
-                if (!control->isVisible() || !(mark || choice || qobject_cast<QComboBox*>(control)))
-                    continue;
-                const QRect at(control->mapTo(scroll->viewport(), QPoint(0, 0)), control->size());
-                const QString what = QStringLiteral("tab %1, %2 \"%3\" at %4..%5 of %6")
-                                         .arg(tab).arg(QString::fromLatin1(control->metaObject()->className()),
-                                                       control->objectName())
-                                         .arg(at.left()).arg(at.right()).arg(seen);
-                QVERIFY2(at.left() >= 0 && at.right() < seen, qPrintable(what));
-                if (choice)  // the label is not cut
-                    QVERIFY2(control->width() >= control->sizeHint().width(), qPrintable(what));
-            }
-        }
+        h.screen->showTab(0);
+        spinEvents();
+        QWidget* content = h.content();
+        const auto at = [content](QWidget* w) { return QRect(w->mapTo(content, QPoint(0, 0)), w->size()); };
+        const auto radio = [content](const QString& text) -> QRadioButton* {
+            for (QRadioButton* r : content->findChildren<QRadioButton*>())
+                if (r->text() == text)
+                    return r;
+            return nullptr;
+        };
+        QRadioButton* first = radio(QStringLiteral("持ち時間方式を指定する"));
+        QRadioButton* second = radio(QStringLiteral("NHK方式を指定する"));
+        QRadioButton* third = radio(QStringLiteral("持ち時間方式を優先する"));
+        QVERIFY(first && second && third);
+        QCOMPARE(at(third).top(), at(first).top());
+        QVERIFY(at(third).left() > at(first).right());
+        QVERIFY(at(second).top() > at(first).bottom());
+        QCOMPARE(at(second).left(), at(first).left());
+        QSet<int> markRight;
+        for (SetupFaceButton* mark : h.content()->findChildren<SetupFaceButton*>(QStringLiteral("reset")))
+            if (mark->isVisible())
+                markRight.insert(at(mark).right());
+        QCOMPARE(markRight.size(), 1);
+        for (QAbstractButton* choice : h.content()->findChildren<QAbstractButton*>())
+            if (choice->isVisible() && (qobject_cast<QCheckBox*>(choice) || qobject_cast<QRadioButton*>(choice)))
+                QVERIFY2(choice->width() >= choice->sizeHint().width(), qPrintable(choice->text()));
+        auto* scroll = qobject_cast<QScrollArea*>(h.content()->parentWidget()->parentWidget());
+        QVERIFY(scroll);
+        if (h.content()->width() > scroll->viewport()->width())
+            QCOMPARE(scroll->horizontalScrollBar()->maximum(), h.content()->width() - scroll->viewport()->width());
     }
 
     void aChangeKeepsTheScrollPosition()

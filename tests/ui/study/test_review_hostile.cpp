@@ -3,6 +3,7 @@
 #include "support/hostile_peer.h"
 #include "support/settle.h"
 #include "support/test_registry.h"
+#include "support/yardstick.h"
 #include "ui/study/review_screen_state.h"
 #include "util/async/manual_clock.h"
 #include "util/json/json.h"
@@ -153,26 +154,50 @@ struct HostileStudyRig {
     }
     // The case's `count` frames, `batch` at a time (all at once for 0), each batch followed
     // by a talk line the state shows once it has read the batch; true once it has read
-    // them all, or once the link has ended.
-    bool flood(int count, int batch, const HostileFrames& frame)
+    // them all, or once the link has ended. With `turns`, each batch goes after the same
+    // frames under a type nobody reads (its yardstick), and the longest turns of each kind
+    // are taken.
+    bool flood(int count, int batch, const HostileFrames& frame, Yardstick* turns = nullptr)
     {
         const int step = batch > 0 ? batch : count;
+        LongestTurn turn;
+        double plainMs = 0;
+        double workMs = 0;
         for (int from = 0; from < count; from += step) {
             const int n = std::min(step, count - from);
-            const std::string mark = "了" + std::to_string(from);
-            peer.stream(n + 1, [from, n, frame, mark](int i) { return i < n ? frame(from + i) : hostileKaiwa("番", mark); });
-            const QString shown = u"番："_s + QString::fromStdString(mark);
-            if (!waitUntil(
-                    [&] {
-                        return state->_client->lineEnded()
-                            || (!state->_kaiwaLines.isEmpty() && state->_kaiwaLines.last() == shown);
-                    },
-                    60000))
+            if (turns) {
+                turn.restart();
+                if (!send(from, n, [frame](int i) { return unreadTwin(frame(i)); }, "plain"))
+                    return false;
+                plainMs = std::max(plainMs, turn.longestMs());
+                if (state->_client->lineEnded())
+                    break;
+            }
+            turn.restart();
+            if (!send(from, n, frame, "了"))
                 return false;
+            workMs = std::max(workMs, turn.longestMs());
             if (state->_client->lineEnded())
-                return true;
+                break;
+        }
+        if (turns) {
+            turns->yardstick(plainMs);
+            turns->work(workMs);
         }
         return true;
+    }
+    // Frames `from` to `from + n` (exclusive), then the talk line that shows they were read.
+    bool send(int from, int n, const HostileFrames& frame, const std::string& tag)
+    {
+        const std::string mark = tag + std::to_string(from);
+        peer.stream(n + 1, [from, n, frame, mark](int i) { return i < n ? frame(from + i) : hostileKaiwa("番", mark); });
+        const QString shown = u"番："_s + QString::fromStdString(mark);
+        return waitUntil(
+            [&] {
+                return state->_client->lineEnded()
+                    || (!state->_kaiwaLines.isEmpty() && state->_kaiwaLines.last() == shown);
+            },
+            60000);
     }
 
     ManualClock clock;
@@ -186,7 +211,9 @@ private slots:
     // Rooms that send far more than any study holds, in messages the link takes: what the
     // study keeps stays within its bounds (cut texts end with the cut mark), the member
     // reads what was cut or left out, the process grows little and no turn of the event
-    // loop runs long.
+    // loop runs long: none much longer than reading the same frames under a type nobody
+    // reads, batch by batch in turn with them (or, sent all at once, in a room of its own
+    // just before).
     void floods_data()
     {
         QTest::addColumn<QString>("shape");
@@ -214,6 +241,15 @@ private slots:
         QFETCH(int, count);
         QFETCH(int, batch);
         QFETCH(QString, notice);
+        Yardstick turns("the same frames under a type nobody reads", Yardstick::kPlainMessage);
+        if (batch == 0) {
+            HostileStudyRig plain;
+            QVERIFY(plain.peer.listening());
+            QVERIFY(plain.joined());
+            LongestTurn turn;
+            QVERIFY(plain.flood(count, batch, [frame = hostileShape(shape)](int i) { return unreadTwin(frame(i)); }));
+            turns.yardstick(turn.longestMs());
+        }
         HostileStudyRig rig;
         QVERIFY(rig.peer.listening());
         QVERIFY(rig.joined());
@@ -221,12 +257,13 @@ private slots:
         malloc_trim(0);  // what earlier cases freed does not hide this one's growth
 #endif
         LoopCost cost;
-        QVERIFY(rig.flood(count, batch, hostileShape(shape)));
+        QVERIFY(rig.flood(count, batch, hostileShape(shape), batch > 0 ? &turns : nullptr));
+        if (batch == 0)
+            turns.work(cost.longestTurnMs());
         spinEvents();
         const ReviewScreenState& s = *rig.state;
-        qInfo("%s: %s", QTest::currentDataTag(), cost.figures().constData());
-        QVERIFY2(cost.residentGrowthMb() <= LoopCost::kGrowthLimitMb, cost.figures());
-        QVERIFY2(cost.longestTurnMs() <= LoopCost::turnLimitMs(0), cost.figures());
+        QVERIFY2(cost.grewWithinLimit(), cost.figures());
+        QVERIFY2(turns.holds(), turns.figures());
 
         const QString cut = QString::fromUtf16(kCutMark);
         if (batch == 0 && s._client->lineEnded()) {
@@ -243,11 +280,12 @@ private slots:
             return;
         }
         QCOMPARE(s._notice, notice);
+        // Each batch and its yardstick end with a talk line of their own.
         if (shape == u"whole frames") {
-            QCOMPARE(s._kaiwaLines.size(), 2 * count);
+            QCOMPARE(s._kaiwaLines.size(), 3 * count);
             QCOMPARE(s._kaiwaLines[s._kaiwaLines.size() - 2], u"客："_s + QString(kMaxTalkChars, u'x') + cut);
         } else if (shape == u"talk") {
-            QCOMPARE(s._kaiwaLines.size(), count + count / batch);
+            QCOMPARE(s._kaiwaLines.size(), count + 2 * (count / batch));
             QCOMPARE(s._kaiwaLines[s._kaiwaLines.size() - 2], u"客："_s + QString(kMaxTalkChars, u'x') + cut);
             QCOMPARE(s._kaiwaPicks[s._kaiwaLines.size() - 2]->text.size(), kMaxTalkChars + cut.size());
         } else if (shape == u"comments") {

@@ -21,6 +21,7 @@ private slots:
         QTest::addColumn<bool>("compact");
         QTest::addColumn<bool>("vertical");
         QTest::newRow("739") << 739.0 << false << true;
+        QTest::newRow("739.9") << 739.9 << false << true;
         QTest::newRow("740") << 740.0 << false << false;
         QTest::newRow("unbounded") << kUnbounded << false << false;
         QTest::newRow("not a number") << kNotANumber << false << false;
@@ -77,61 +78,31 @@ private slots:
     {
         QTest::addColumn<qreal>("width");
         QTest::addColumn<qreal>("height");
-        QTest::addColumn<qreal>("reserve");
+        QTest::addColumn<bool>("extraBar");
         QTest::addColumn<qreal>("side");
-        QTest::newRow("height decides") << 400.0 << 500.0 << 164.0 << 336.0;
-        QTest::newRow("at least 200") << 400.0 << 300.0 << 164.0 << 200.0;
-        QTest::newRow("narrow") << 150.0 << 100.0 << 164.0 << 150.0;
-        QTest::newRow("unbounded height") << 400.0 << kUnbounded << 164.0 << 400.0;
-        QTest::newRow("height not a number") << 400.0 << kNotANumber << 164.0 << 400.0;
-        QTest::newRow("no width") << 0.0 << 500.0 << 164.0 << 0.0;
-        QTest::newRow("negative width") << -5.0 << 500.0 << 164.0 << 0.0;
-        QTest::newRow("a larger reserve") << 684.0 << 884.0 << 480.0 << 404.0;
-        QTest::newRow("a larger reserve, at least 200") << 684.0 << 600.0 << 480.0 << 200.0;
+        QTest::newRow("height decides") << 400.0 << 500.0 << false << 336.0;
+        QTest::newRow("at least 200") << 400.0 << 300.0 << false << 200.0;
+        QTest::newRow("narrow") << 150.0 << 100.0 << false << 150.0;
+        QTest::newRow("600×500 less 16") << 584.0 << 484.0 << false << 320.0;
+        QTest::newRow("600×300 less 16") << 584.0 << 284.0 << false << 200.0;
+        QTest::newRow("width decides") << 300.0 << 900.0 << false << 300.0;
+        QTest::newRow("unbounded height") << 400.0 << kUnbounded << false << 400.0;
+        QTest::newRow("height not a number") << 400.0 << kNotANumber << false << 400.0;
+        QTest::newRow("no width") << 0.0 << 500.0 << false << 0.0;
+        QTest::newRow("negative width") << -5.0 << 500.0 << false << 0.0;
+        QTest::newRow("extra bar") << 684.0 << 884.0 << true << 616.0;
+        QTest::newRow("extra bar, at least 200") << 684.0 << 400.0 << true << 200.0;
+        QTest::newRow("extra bar, unbounded height") << 400.0 << kUnbounded << true << 400.0;
     }
     void boardSide()
     {
         QFETCH(qreal, width);
         QFETCH(qreal, height);
-        QFETCH(qreal, reserve);
+        QFETCH(bool, extraBar);
         QFETCH(qreal, side);
-        QCOMPARE(game_view_parts::gvVerticalBoardSide348(width, height, reserve), side);
-        if (reserve == 164.0)
+        QCOMPARE(game_view_parts::gvVerticalBoardSide348(width, height, extraBar), side);
+        if (!extraBar)
             QCOMPARE(game_view_parts::gvVerticalBoardSide348(width, height), side);
-    }
-
-    void narrowSide_data()
-    {
-        QTest::addColumn<qreal>("width");
-        QTest::addColumn<qreal>("side");
-        QTest::newRow("739: at most 300") << 739.0 << 300.0;
-        QTest::newRow("640: 45 %") << 640.0 << 288.0;
-        QTest::newRow("600: at least 272") << 600.0 << 272.0;
-        QTest::newRow("400") << 400.0 << 272.0;
-    }
-    void narrowSide()
-    {
-        QFETCH(qreal, width);
-        QFETCH(qreal, side);
-        QCOMPARE(game_view_parts::gvNarrowSideWidth(width), side);
-    }
-
-    // Stacked only when that board is the larger; a tie keeps the board beside.
-    void stackNarrowBody_data()
-    {
-        QTest::addColumn<qreal>("stacked");
-        QTest::addColumn<qreal>("row");
-        QTest::addColumn<bool>("stack");
-        QTest::newRow("wider than tall") << 220.0 << 412.0 << false;
-        QTest::newRow("tall") << 584.0 << 320.0 << true;
-        QTest::newRow("equal") << 320.0 << 320.0 << false;
-    }
-    void stackNarrowBody()
-    {
-        QFETCH(qreal, stacked);
-        QFETCH(qreal, row);
-        QFETCH(bool, stack);
-        QCOMPARE(game_view_parts::gvStackNarrowBody(stacked, row), stack);
     }
 
     void settledResultView_data()

@@ -1,0 +1,100 @@
+#include "support/store_sandbox.h"
+#include "support/test_registry.h"
+#include "util/store/desktop_local_storage.h"
+#include "util/store/mail_unanswered_store.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using mail_unanswered_store::Row;
+
+namespace {
+
+QString fingerprint(int n)
+{
+    return QString::number(n, 16).rightJustified(64, u'0');
+}
+
+// "<n>:<moves>" per row, to compare.
+QStringList shownRows(const QList<Row>& rows)
+{
+    QStringList out;
+    for (const Row& r : rows)
+        out << QString::number(r.row.toULongLong(nullptr, 16)) + u':' + QString::number(r.moves);
+    return out;
+}
+
+}  // namespace
+
+class TestMailUnansweredStore : public QObject {
+    Q_OBJECT
+private slots:
+    // What another copy or a damaged file left is read as far as it makes rows; the rest
+    // is dropped, never a failure.
+    void readsWhatMakesRows_data()
+    {
+        const QString a = fingerprint(1);
+        const QString b = fingerprint(2);
+        QTest::addColumn<QString>("stored");  // "-" for none
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("missing") << u"-"_s << QStringList();
+        QTest::newRow("empty text") << QString() << QStringList();
+        QTest::newRow("not json") << u"[{\"row\":"_s << QStringList();
+        QTest::newRow("an object") << u"{\"row\":\"%1\",\"moves\":3}"_s.arg(a) << QStringList();
+        QTest::newRow("rows in order")
+            << u"[{\"row\":\"%1\",\"moves\":3},{\"row\":\"%2\",\"moves\":-1}]"_s.arg(a, b) << QStringList{u"1:3"_s, u"2:-1"_s};
+        QTest::newRow("the latest of a repeated row")
+            << u"[{\"row\":\"%1\",\"moves\":3},{\"row\":\"%2\",\"moves\":0},{\"row\":\"%1\",\"moves\":5}]"_s.arg(a, b)
+            << QStringList{u"2:0"_s, u"1:5"_s};
+        QTest::newRow("entries that are no rows")
+            << u"[1,null,\"%1\",[\"%1\",3],{\"row\":7,\"moves\":3},{\"row\":\"%1\"},{\"row\":\"%1\",\"moves\":3.0},"
+               u"{\"row\":\"%1\",\"moves\":\"3\"},{\"row\":\"ABC\",\"moves\":3},{\"row\":\"xyz\",\"moves\":3},"
+               u"{\"row\":\"\",\"moves\":3},{\"row\":\"0%1\",\"moves\":3},{\"row\":\"%1\",\"moves\":-2},"
+               u"{\"row\":\"%1\",\"moves\":100001},{\"row\":\"%1\",\"moves\":18446744073709551615},"
+               u"{\"row\":\"%2\",\"moves\":100000}]"_s.arg(a, b)
+            << QStringList{u"2:100000"_s};
+        QTest::newRow("far too long a text")
+            << u"[{\"row\":\"%1\",\"moves\":3}]"_s.arg(a) + QString(20'000, u' ') << QStringList();
+    }
+    void readsWhatMakesRows()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QStringList, rows);
+        StoreSandbox box;
+        if (stored != u"-"_s)
+            DesktopLocalStorage::setValue(u"kv_mail_unanswered:太郎"_s, stored);
+        QCOMPARE(shownRows(mail_unanswered_store::load(u"太郎"_s)), rows);
+    }
+
+    // Each member has its own list under the trimmed name; the newest rows are kept up to
+    // the bound; an empty list leaves no key.
+    void savedPerMemberAndBounded()
+    {
+        StoreSandbox box;
+        QList<Row> many;
+        for (int n = 1; n <= mail_unanswered_store::kMaxRows + 6; ++n)
+            many.append({fingerprint(n), n});
+        mail_unanswered_store::save(u" 太郎 "_s, many);
+        mail_unanswered_store::save(u""_s, {{fingerprint(9), -1}});
+        const QList<Row> kept = mail_unanswered_store::load(u"太郎"_s);
+        QCOMPARE(kept, many.mid(6));
+        QCOMPARE(mail_unanswered_store::load(u"次郎"_s), QList<Row>());
+        QCOMPARE(shownRows(mail_unanswered_store::load(u"  "_s)), QStringList{u"9:-1"_s});
+        QCOMPARE(DesktopLocalStorage::value(u"kv_mail_unanswered:_"_s),
+                 u"[{\"row\":\"%1\",\"moves\":-1}]"_s.arg(fingerprint(9)));
+
+        mail_unanswered_store::save(u"太郎"_s, {});
+        QVERIFY(!DesktopLocalStorage::value(u"kv_mail_unanswered:太郎"_s));
+        QCOMPARE(mail_unanswered_store::load(u""_s).size(), 1);
+    }
+
+    // Without a store (the test runner's own setting) nothing is kept and nothing fails.
+    void withoutAStore()
+    {
+        mail_unanswered_store::save(u"太郎"_s, {{fingerprint(1), 2}});
+        QCOMPARE(mail_unanswered_store::load(u"太郎"_s), QList<Row>());
+    }
+};
+
+KORVANE_TEST(TestMailUnansweredStore)
+#include "test_mail_unanswered_store.moc"
