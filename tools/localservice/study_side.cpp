@@ -84,6 +84,20 @@ void StudySide::setGrants(const QString& gameId, const QString& name, const Stud
     _grants[gameId].insert(name, grants);
 }
 
+void StudySide::regrant(const QString& gameId, const QString& name, const StudyGrants& grants)
+{
+    setGrants(gameId, name, grants);
+    StudyTable* room = table(gameId);
+    if (!room)
+        return;
+    for (auto it = _lines.cbegin(); it != _lines.cend(); ++it) {
+        if (it->member == 0 || it->game != gameId || it->name != name)
+            continue;
+        room->leave(it->member);
+        room->join(it->member, name, grants);
+    }
+}
+
 void StudySide::sendRaw(const QString& gameId, const QString& text)
 {
     for (auto it = _lines.cbegin(); it != _lines.cend(); ++it)
@@ -208,6 +222,7 @@ void StudySide::_onJoin(QWebSocket* socket, const Json& message)
     }
     line.game = gameId;
     line.member = ++_handles;
+    line.name = member->name;
     _socketOf.insert(line.member, socket);
     room->join(line.member, member->name, _grants.value(gameId).value(member->name));
 }

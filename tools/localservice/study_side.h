@@ -61,6 +61,9 @@ public:
     StudyFaults& faults(const QString& gameId) { return _faults[gameId]; }
     // What the member of that name is granted at its next join (the defaults otherwise).
     void setGrants(const QString& gameId, const QString& name, const StudyGrants& grants);
+    // The same, and the lines of that name in the room join anew at once, as a room that
+    // changed a member's role tells it: each hears a fresh "joined".
+    void regrant(const QString& gameId, const QString& name, const StudyGrants& grants);
     // Joins with this token are refused for want of a login from now on.
     void expireToken(const QString& token) { _expired.insert(token); }
 
@@ -86,6 +89,7 @@ private:
     struct Line {
         QString game;
         int member = 0;  // the handle in the room once joined
+        QString name;    // the member it joined as
     };
     struct Scripted {
         QString game;

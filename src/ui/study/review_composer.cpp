@@ -184,37 +184,23 @@ void ReviewScreenState::_openStanceMenu(const QString& kind)
         _openPredMenu(u"簡易検討ツールの疑義"_s);
         return;
     }
-    const StanceLevels levels = stanceLevels(kind == u"賛成");
-    _stanceLevel({kind}, {levels.first, levels.second, levels.third});
-}
-
-// One level of the agree or disagree menu over the ones below, titled by the choice
-// below it: a choice on the third level posts its phrase; a level dismissed returns to
-// the level below, still open.
-void ReviewScreenState::_stanceLevel(const QStringList& titles, const QList<QStringList>& levels)
-{
-    if (!_hooks.stancePick)
+    if (!_hooks.stanceMenu)
         return;
-    const qsizetype depth = titles.size() - 1;
+    const StanceLevels levels = stanceLevels(kind == u"賛成");
     QPointer<ReviewScreenState> self(this);
-    _hooks.stancePick(titles.back(), levels[depth], depth < 2).then(this, [this, self, titles, levels, depth](const std::optional<QString>& chosen) {
-        if (!self || _gone())
-            return;
-        if (!chosen) {
-            if (depth > 0)
-                _stanceLevel(titles.first(depth), levels);
-            return;
-        }
-        if (depth < 2) {
-            _stanceLevel(titles + QStringList{*chosen}, levels);
-        } else if (_roomGone()) {
-            _composer += *chosen;
-            _notice = kRoomGoneText;
-            _changed();
-        } else {
-            _postText(*chosen, true);
-        }
-    });
+    _hooks.stanceMenu(kind, {levels.first, levels.second, levels.third})
+        .then(this, [this, self](const std::optional<QString>& phrase) {
+            if (!self || _gone() || !phrase)
+                return;
+            if (_roomGone()) {
+                _composer += *phrase;
+                _notice = kRoomGoneText;
+                _changed();
+                return;
+            }
+            // The first two levels only title the next one: the phrase alone is posted.
+            _postText(*phrase, true);
+        });
 }
 
 void ReviewScreenState::_submitComposer(const QString& text)

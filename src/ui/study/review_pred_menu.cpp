@@ -97,17 +97,27 @@ void ReviewPredMenu::_show()
     _rows->addStretch();
 }
 
-Pending<std::optional<QString>> ktOpenStancePick(QWidget* context, const QString& title, const QStringList& options,
-                                                 bool chevrons)
+Pending<std::optional<QString>> ktOpenStanceMenu(QWidget* context, const QString& title, const QList<QStringList>& levels)
 {
     auto* dialog = new KvDialogOf<QString>(title, KvDialog::Outside::closes);
     auto* list = new QWidget;
     auto* rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
-    for (const QString& option : options) {
-        QPushButton* row = predRow(option, chevrons, list);
-        QObject::connect(row, &QPushButton::clicked, dialog, [dialog, option] { dialog->finish(option); });
+    const QList<QStringList> further = levels.mid(1);
+    for (const QString& option : levels.value(0)) {
+        QPushButton* row = predRow(option, !further.isEmpty(), list);
+        QObject::connect(row, &QPushButton::clicked, dialog, [dialog, option, further] {
+            if (further.isEmpty()) {
+                dialog->finish(option);
+                return;
+            }
+            // Opened on this level, the next one belongs to the same page.
+            ktOpenStanceMenu(dialog, option, further).then(dialog, [dialog](const std::optional<QString>& phrase) {
+                if (phrase)
+                    dialog->finish(*phrase);
+            });
+        });
         rows->addWidget(row);
     }
     dialog->setContent(list);

@@ -33,7 +33,9 @@ private:
     QVBoxLayout* _rows;
 };
 
-// One level of the agree or disagree menu: its options as rows, with a chevron on those
-// that open a further level.
-Pending<std::optional<QString>> ktOpenStancePick(QWidget* context, const QString& title, const QStringList& options,
-                                                 bool chevrons);
+// The agree or disagree menu: a dialog of the first of `levels`' option lists, titled
+// `title`. An option of any list but the last opens the next level, titled by it, over
+// this one, which stays open beneath: the phrase chosen on the last level closes each
+// level in turn, top down; a level dismissed leaves the one below it open. Answers the
+// last level's phrase, or none when the first level is dismissed.
+Pending<std::optional<QString>> ktOpenStanceMenu(QWidget* context, const QString& title, const QList<QStringList>& levels);

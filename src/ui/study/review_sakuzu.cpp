@@ -153,12 +153,6 @@ void ReviewScreenState::_postSakuzu()
 void ReviewScreenState::_takeSakuzu(const review_screen::KtSakuzuResult& result, const QString& parent,
                                     std::optional<qint64> from, const QList<Json>& trial, const QList<Json>& seq)
 {
-    // The room no longer lets the member edit: nothing goes out.
-    if (_watchOnly) {
-        _notice = kWatchOnlyText;
-        _changed();
-        return;
-    }
     if (_client)
         _client->acquire();
     const int size = _sess.size;
@@ -189,6 +183,8 @@ void ReviewScreenState::_takeSakuzu(const review_screen::KtSakuzuResult& result,
     }
     if (_client)
         _client->confirm();
-    _notice = u"作図を検討碁盤へ投稿しました"_s;
+    // A member the room has since made a watcher sends it all the same: the room decides,
+    // and its refusals follow this notice.
+    _notice = _watchOnly ? kWatchOnlyText : u"作図を検討碁盤へ投稿しました"_s;
     _changed();
 }

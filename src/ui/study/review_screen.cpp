@@ -39,8 +39,8 @@ ReviewScreen::ReviewScreen(ReviewScreenArgs args, QWidget* parent)
             dialog->addButton(entry, entry, KvDialog::Button::text);
         return dialog->open(this);
     };
-    hooks.stancePick = [this](const QString& title, const QStringList& options, bool chevrons) {
-        return ktOpenStancePick(this, title, options, chevrons);
+    hooks.stanceMenu = [this](const QString& title, const QList<QStringList>& levels) {
+        return ktOpenStanceMenu(this, title, levels);
     };
     hooks.predMenu = [this](const QList<Json>& entries) { return (new ReviewPredMenu(entries))->open(this); };
     hooks.openSakuzu = [this](ReviewScreenArgs page) {

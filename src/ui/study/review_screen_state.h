@@ -67,9 +67,9 @@ struct ReviewScreenHooks {
     std::function<void()> ticked;
     // The Control key of the keyboard is down now.
     std::function<bool()> ctrlDown;
-    // One level of the agree or disagree menu: the option chosen, or none when dismissed;
-    // a chevron marks options that open a further level.
-    std::function<Pending<std::optional<QString>>(const QString&, const QStringList&, bool)> stancePick;
+    // The agree or disagree menu titled by its kind, over the option lists of its levels:
+    // the last level's phrase, or none when its first level is dismissed.
+    std::function<Pending<std::optional<QString>>(const QString&, const QList<QStringList>&)> stanceMenu;
     // The predicate menu over the phrase entries: the folder path and the phrase at
     // closing, or none when closed without one.
     std::function<Pending<std::optional<KtPredChoice>>(const QList<Json>&)> predMenu;
@@ -467,7 +467,6 @@ private:
     void _takeMembers(const Json& event);
     void _undoMenuPending();
     void _takePredicate(const KtPredChoice& choice);
-    void _stanceLevel(const QStringList& titles, const QList<QStringList>& levels);
     void _takeLine(const QString& line, bool menu);
     void _restartCountdown(std::function<void()> tick);
     // What 確定 and 解除 share: post the trial line, end the view, give the right back.

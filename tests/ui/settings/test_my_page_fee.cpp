@@ -133,6 +133,7 @@ private slots:
         QCOMPARE(r.faults().count(kCreditState), 1);
 
         // The card was registered on the provider's page: the next tick sees it.
+        QTRY_COMPARE(r.browser.visited(), 1);
         QVERIFY(tick(1));
         QTRY_COMPARE(r.value(QStringLiteral("カードのご登録"), kFee), QStringLiteral("あり"));
         QVERIFY(!fee()->watching());

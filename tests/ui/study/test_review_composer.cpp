@@ -1,4 +1,7 @@
 #include "net/study/kv_review.h"
+#include "review_fixture.h"
+#include "study_page_fixture.h"
+#include "support/dialog_probe.h"
 #include "support/settle.h"
 #include "support/study_rig.h"
 #include "support/test_registry.h"
@@ -7,18 +10,17 @@
 #include "util/store/env_settings_global.h"
 #include "util/store/game_env_settings.h"
 
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// A local study whose menus answer as scripted: the predicate menu with `choice`, the
-// agree menu's levels one answer after another ("" dismisses).
+// A local study whose predicate menu answers `choice`.
 struct ComposerRig {
     std::optional<KtPredChoice> choice;
-    QStringList stanceAnswers;
-    QStringList asked;
     int predMenus = 0;
     std::unique_ptr<ReviewScreenState> state;
 
@@ -29,11 +31,6 @@ struct ComposerRig {
         hooks.predMenu = [this](const QList<Json>&) {
             ++predMenus;
             return Pending<std::optional<KtPredChoice>>::resolved(choice);
-        };
-        hooks.stancePick = [this](const QString& title, const QStringList&, bool chevrons) {
-            asked << title + (chevrons ? u"›"_s : u""_s);
-            const QString answer = stanceAnswers.isEmpty() ? QString() : stanceAnswers.takeFirst();
-            return Pending<std::optional<QString>>::resolved(answer.isEmpty() ? std::nullopt : std::optional(answer));
         };
         auto made = studyState(args);
         state = std::make_unique<ReviewScreenState>(made->args(), hooks);
@@ -207,32 +204,100 @@ private slots:
         }
     }
 
-    // The agree menu: three levels, each titled by the choice below; a dismissed level
-    // returns to the one below; only the third level's phrase is posted, as it stands.
-    void agreeMenu_data()
+    // The agree and disagree menus: each level opens over the one before, which stays
+    // shown beneath it. A level dismissed leaves the one below open; the third level's
+    // phrase closes it, then each level below in turn, and is posted once, as it stands;
+    // the first level dismissed posts nothing.
+    void stanceMenus_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<QStringList>("answers");
-        QTest::addColumn<QStringList>("asked");
-        QTest::addColumn<QString>("line");
-        QTest::newRow("straight") << "賛成" << QStringList{"やや賛成", "初見解", "見事と思います"}
-                                  << QStringList{"賛成›", "やや賛成›", "初見解"} << "太郎：見事と思います";
-        QTest::newRow("back a level") << "反対" << QStringList{"反対", "", "大反対", "初見解", "大反対です"}
-                                      << QStringList{"反対›", "反対›", "反対›", "大反対›", "初見解"} << "太郎：大反対です";
-        QTest::newRow("dismissed") << "賛成" << QStringList{""} << QStringList{"賛成›"} << "";
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("phrase");
+        QTest::newRow("agree") << "賛成" << "やや賛成" << "初見解" << "見事と思います";
+        QTest::newRow("disagree") << "反対" << "大反対" << "賛成見解に反対" << "無理があると思います";
     }
-    void agreeMenu()
+    void stanceMenus()
     {
         QFETCH(QString, kind);
-        QFETCH(QStringList, answers);
-        QFETCH(QStringList, asked);
-        QFETCH(QString, line);
-        ComposerRig rig;
-        rig.stanceAnswers = answers;
-        rig.state->_openStanceMenu(kind);
-        spinEvents();
-        QCOMPARE(rig.asked, asked);
-        QCOMPARE(rig.feed().join(u'\n'), line);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, phrase);
+        const std::unique_ptr<KvNavigator> navigator = reviewNavigator(QSize(1000, 760));
+        ReviewScreenArgs args;
+        args.size = 9;
+        args.board = QList<int>(81, 0);
+        args.gid = _game;
+        args.uid = _rig->black.name;
+        ReviewScreen* screen = pushReview(*navigator, *_rig->clock, std::move(args));
+        const auto frame = [&] {
+            spinEvents();
+            _rig->clock->advance(0);
+        };
+        frame();
+        const auto feed = [&] { return screen->state()._feedLines.value(screen->state()._feedKey()); };
+        // The open levels, lowest first: each title, and whether it is shown.
+        const auto levels = [&] {
+            QStringList out;
+            for (KvDialog* dialog : navigator->findChildren<KvDialog*>(Qt::FindDirectChildrenOnly))
+                if (dialog->isOpen())
+                    out << dialog->findChild<QLabel*>()->text() + (dialog->isVisible() ? u""_s : u" (hidden)"_s);
+            return out;
+        };
+        const auto top = [&] {
+            KvDialog* last = nullptr;
+            for (KvDialog* dialog : navigator->findChildren<KvDialog*>(Qt::FindDirectChildrenOnly))
+                if (dialog->isOpen())
+                    last = dialog;
+            return last;
+        };
+        const auto choose = [&](const QString& row) {
+            QPushButton* button = dialogButton(top(), row);
+            QVERIFY2(button, qPrintable(row));
+            QTest::mouseClick(button, Qt::LeftButton);
+            frame();
+        };
+        // A tap on the barrier beside the top level's card.
+        const auto dismiss = [&] {
+            QTest::mouseClick(top(), Qt::LeftButton, {}, QPoint(4, 4));
+            frame();
+        };
+        const QString chevron = u"　›"_s;
+
+        QTest::mouseClick(studyButton(screen, kind), Qt::LeftButton);
+        frame();
+        QCOMPARE(levels(), QStringList{kind});
+        choose(first + chevron);
+        QCOMPARE(levels(), (QStringList{kind, first}));
+        // The upper level is the one a tap in the middle of the window reaches.
+        QWidget* hit = navigator->childAt(navigator->rect().center());
+        QVERIFY(hit == top() || top()->isAncestorOf(hit));
+        dismiss();
+        QCOMPARE(levels(), QStringList{kind});
+
+        choose(first + chevron);
+        choose(second + chevron);
+        QCOMPARE(levels(), (QStringList{kind, first, second}));
+        QVERIFY(!dialogButton(top(), phrase + chevron));
+        dismiss();
+        QCOMPARE(levels(), (QStringList{kind, first}));
+        QVERIFY(feed().isEmpty());
+
+        choose(second + chevron);
+        QTest::mouseClick(dialogButton(top(), phrase), Qt::LeftButton);
+        // The third level closes first; the ones below follow it.
+        QCOMPARE(levels(), (QStringList{kind, first}));
+        frame();
+        QCOMPARE(levels(), QStringList());
+        QCOMPARE(feed(), QStringList{_rig->black.name + u"："_s + phrase});
+
+        QTest::mouseClick(studyButton(screen, kind), Qt::LeftButton);
+        frame();
+        QCOMPARE(levels(), QStringList{kind});
+        dismiss();
+        QCOMPARE(levels(), QStringList());
+        QCOMPARE(feed().size(), 1);
+        screen->state().dispose();
     }
 
     // The predicate menu never opens on a section the book lacks; "?" asks the doubts'

@@ -210,6 +210,42 @@ private slots:
         study().dispose();
     }
 
+    // A member the room makes a watcher while the page is open still sends the drawing
+    // when it comes back, in the same order, and is told that a watcher cannot post it.
+    // The room refuses it all; the drawing stays on the study as its trial line.
+    void madeWatcherOnThePage()
+    {
+        open(true);
+        openPage();
+        ReviewScreenState& p = page()->state();
+        p._tool = u"AB"_s;
+        tapPage(Pt{3, 5});
+        p._sendMark(u"TR"_s, {Pt{2, 2}});
+        p._tool = u"p12"_s;
+        tapPage(Pt{8, 8});
+        StudyGrants watcher;
+        watcher.watchOnly = true;
+        studies().regrant(_f.game, _f.rig->black.name, watcher);
+        QVERIFY(waitUntil([&] { return study()._watchOnly; }));
+        const qsizetype before = studies().received(_f.game).size();
+        QTest::mouseClick(studyButton(page(), u"投稿"_s), Qt::LeftButton);
+        QCOMPARE(page(), _study.data());
+        // The study takes the drawing before anything of the room is read.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        QCOMPARE(study()._notice, u"検討見学ですので、作図は投稿できません"_s);
+        const auto sent = [&] { return sakuzuKinds(studies().received(_f.game).mid(before)); };
+        QVERIFY(waitUntil([&] { return sent().contains(u"confirm"_s); }));
+        QCOMPARE(sent(), (QStringList{u"acquire"_s, u"op:mark"_s, u"op:label"_s, u"add_variation"_s, u"confirm"_s}));
+        QVERIFY(waitUntil([&] { return study()._notice != u"検討見学ですので、作図は投稿できません"_s; }));
+        QCOMPARE(study()._notice, u"検討見学の方は操作できません。"_s);
+        spinEvents();
+        QVERIFY(!study()._sess.tree.node(u"v1"_s));
+        QVERIFY(study()._layers.value(u"R:12"_s).isEmpty());
+        QVERIFY(study()._trialActive);
+        QCOMPARE(kvjson::dump(Json(study()._trial)), std::string(R"([["B",8,8]])"));
+        study().dispose();
+    }
+
     // A watch-only member is told and gets no page.
     void watchOnly()
     {
