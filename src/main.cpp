@@ -13,12 +13,17 @@
 #include "util/close/close_channel_346.h"
 #include "util/close/method_channel.h"
 #include "util/store/credential_vault.h"
+#include "util/store/desktop_store_3093.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // Changes of the store that still wait for another copy's lock are written on leaving,
+    // after the screens have gone.
+    const auto writeStore = qScopeGuard(&desktop_store_3093::_writePending);
     kvTouchLayout = false;
     setBrowserLauncher(&browser_launcher::open);
     KeychainVault vault;

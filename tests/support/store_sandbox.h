@@ -1,5 +1,6 @@
 #pragma once
 
+#include "util/store/desktop_store_3093.h"
 #include "util/store/kifu_save_once.h"
 
 #include <QByteArray>
@@ -34,6 +35,8 @@ public:
     }
     ~StoreSandbox()
     {
+        // Changes that still wait for a lock belong to this store, as on leaving the program.
+        desktop_store_3093::_writePending();
         for (auto it = _saved.crbegin(); it != _saved.crend(); ++it) {
             if (it->second)
                 qputenv(it->first.constData(), *it->second);

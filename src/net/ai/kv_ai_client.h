@@ -39,8 +39,10 @@ public:
     Pending<KvAiAnswer> home(const KvAiGameRef& game) const;
     // Orders a job ("job_id", "notice"): POST {"info_id", "type", "side", …}.
     Pending<KvAiAnswer> start(qint64 infoId, const KvAiOrder& order) const;
-    // One job ("job" read as KvAiJobBrief, its "result" as KvAiResult): GET with "id".
-    Pending<KvAiAnswer> job(qint64 id) const;
+    // One job ("job" read as KvAiJobBrief, its "result" read as KvAiResult into the answer's
+    // result): GET with "id". The reply may hold what a job's answer for a game of
+    // `gameMoves` moves can.
+    Pending<KvAiAnswer> job(qint64 id, qsizetype gameMoves) const;
 
 private:
     QString _baseUrl;

@@ -11,10 +11,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-KvAiAnswer aiAnswerOf(const Outcome<KvAiAnswer>& outcome)
+// The answer itself, not a copy: a job's answer holds a tree of up to a million values.
+const KvAiAnswer& aiAnswerOf(const Outcome<KvAiAnswer>& outcome)
 {
     // The senders never fail; a lost producer reads as no answer.
-    return outcome.ok() ? outcome.value() : KvAiAnswer::unreachable();
+    static const KvAiAnswer lost = KvAiAnswer::unreachable();
+    return outcome.ok() ? outcome.value() : lost;
 }
 
 bool aiRunning(const QString& status)
@@ -130,7 +132,7 @@ void AiBoardScreenState::_loadHome()
     _homeOf().onDone(this, [this](const Outcome<KvAiAnswer>& outcome) {
         if (_closed)
             return;
-        const KvAiAnswer answer = aiAnswerOf(outcome);
+        const KvAiAnswer& answer = aiAnswerOf(outcome);
         if (!answer.ok) {
             _message = answer.error;
             _changed();
@@ -219,7 +221,7 @@ void AiBoardScreenState::_order(const QString& jobName, const std::function<KvAi
         sent.onDone(this, [this, questions](const Outcome<KvAiAnswer>& outcome) {
             if (_closed)
                 return;
-            const KvAiAnswer answer = aiAnswerOf(outcome);
+            const KvAiAnswer& answer = aiAnswerOf(outcome);
             _ordering = false;
             _busy = false;
             if (answer.ok) {
@@ -261,14 +263,15 @@ void AiBoardScreenState::_tick(qint64 id)
 Pending<bool> AiBoardScreenState::_tickOnce(qint64 id)
 {
     Promise<bool> ended;
-    _client.job(id).onDone(this, [this, id, ended](const Outcome<KvAiAnswer>& outcome) {
+    _client.job(id, _jobGameMoves()).onDone(this, [this, id, ended](const Outcome<KvAiAnswer>& outcome) {
         if (_closed || _watchedId != id) {
             ended.resolve(false);
             return;
         }
-        const KvAiAnswer answer = aiAnswerOf(outcome);
+        const KvAiAnswer& answer = aiAnswerOf(outcome);
         if (!answer.ok) {
-            if (answer.status >= 400 && answer.status <= 499) {
+            // A reply too large for the game reads the same at every poll: the watch ends.
+            if ((answer.status >= 400 && answer.status <= 499) || answer.beyondBounds) {
                 _poll.cancel();
                 _watched.reset();
                 _message = answer.error;
@@ -287,8 +290,8 @@ Pending<bool> AiBoardScreenState::_tickOnce(qint64 id)
         const KvAiJobBrief brief = *_watched;
         if (brief.status == u"done") {
             _poll.cancel();
-            if (const Json* result = aiObjectAt(*job, "result"))
-                _results.insert(id, KvAiResult::fromJson(*result));
+            if (answer.result)
+                _results.insert(id, *answer.result);
             _watched.reset();
             _message = u"読み終えました。時間の制限なく、ご覧いただけます。"_s;
             _changed();
@@ -332,7 +335,7 @@ Pending<bool> AiBoardScreenState::_openResult(qint64 id)
         _show(id);
         return Pending<bool>::resolved(true);
     }
-    return _client.job(id).map(this, [this, id](const KvAiAnswer& answer) {
+    return _client.job(id, _jobGameMoves()).map(this, [this, id](const KvAiAnswer& answer) {
         if (_closed)
             return false;
         if (!answer.ok) {
@@ -340,9 +343,8 @@ Pending<bool> AiBoardScreenState::_openResult(qint64 id)
             _changed();
             return false;
         }
-        const Json* job = aiObjectAt(answer.body, "job");
-        if (const Json* result = job ? aiObjectAt(*job, "result") : nullptr)
-            _results.insert(id, KvAiResult::fromJson(*result));
+        if (answer.result)
+            _results.insert(id, *answer.result);
         _show(id);
         return _results.contains(id);
     });
@@ -413,4 +415,9 @@ void AiBoardScreenState::_changed()
 int AiBoardScreenState::_positions() const
 {
     return int(_home && _home->game ? _home->game->moves.size() : _args.game.moves.size());
+}
+
+qsizetype AiBoardScreenState::_jobGameMoves() const
+{
+    return std::max(_home && _home->game ? _home->game->moves.size() : 0, _args.game.moves.size());
 }

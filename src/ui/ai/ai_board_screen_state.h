@@ -151,6 +151,9 @@ private:
     void _order(const QString& jobName, const std::function<KvAiOrder()>& makeOrder, bool questions);
     void _show(qint64 id);
     int _positions() const;
+    // The moves of the game the jobs were ordered for, which size what their answers hold:
+    // the service's game or this client's record of it, the longer.
+    qsizetype _jobGameMoves() const;
 
     AiBoardArgs _args;
     AiBoardHooks _hooks;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "util/ai/kv_ai_result.h"
 #include "util/json/json.h"
 
 #include <QString>
+
+#include <optional>
 
 // The result of every request to the AI service, over HTTP or the study link: whether
 // the service accepted it, the whole reply object (also when not accepted; an empty
@@ -13,8 +16,19 @@ struct KvAiAnswer {
     Json body = Json::object();
     QString error;
     int status = 0;
+    // The reply came and held more than its request's answer can mean, so it was not read:
+    // asking again brings the same reply.
+    bool beyondBounds = false;
+    // A job's answer only: "job"."result" when it is an object, read as records while the
+    // reply was read. Its positions are read one by one and never held as a tree, so the
+    // body's "pos" list is empty.
+    std::optional<KvAiResult> result;
 
     // The answer when no reply object came: the client's own wording, status 0.
     static KvAiAnswer unreachable();
     static QString unreachableText();
+    // The answer to a reply refused for its size: status 0 as for any reply not read, and
+    // words that say what happened rather than that the service was out of reach.
+    static KvAiAnswer beyondGame();
+    static QString beyondGameText();
 };

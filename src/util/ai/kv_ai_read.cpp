@@ -30,6 +30,7 @@ QList<T> aiListOf(const Json& object, const char* key, qsizetype max, Read read)
     const Json* list = listAt(object, key);
     if (!list)
         return out;
+    out.reserve(std::min(qsizetype(list->size()), max));
     for (const Json& e : *list) {
         if (out.size() >= max)
             break;
@@ -86,6 +87,12 @@ const Json* objectAt(const Json& object, const char* key)
 {
     const Json* v = kvjson::member(object, key);
     return v && v->is_object() ? v : nullptr;
+}
+
+qsizetype entriesAt(const Json& object, const char* key, qsizetype max)
+{
+    const Json* list = listAt(object, key);
+    return list ? std::min(qsizetype(list->size()), max) : 0;
 }
 
 void eachObject(const Json& object, const char* key, qsizetype max, const std::function<void(const Json&)>& take)

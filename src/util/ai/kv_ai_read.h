@@ -27,6 +27,8 @@ std::optional<double> realOrNull(const Json& object, const char* key);
 
 // The value at `key` when it is an object, else none.
 const Json* objectAt(const Json& object, const char* key);
+// The entries of the list at `key`, at most `max`: what a reader of it reserves.
+qsizetype entriesAt(const Json& object, const char* key, qsizetype max);
 // Each object of the list at `key`, at most `max` of them; other elements are passed over.
 void eachObject(const Json& object, const char* key, qsizetype max, const std::function<void(const Json&)>& take);
 // Every element of the list at `key` (at most `max`) as a real, none where it is no number.

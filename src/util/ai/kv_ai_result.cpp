@@ -12,6 +12,7 @@ namespace {
 QList<KvAiCand> aiCandsOf(const Json& object, const char* key)
 {
     QList<KvAiCand> out;
+    out.reserve(kv_ai_read::entriesAt(object, key, kv_ai_bounds::kCands));
     kv_ai_read::eachObject(object, key, kv_ai_bounds::kCands,
                            [&out](const Json& e) { out.append(KvAiCand::fromJson(e)); });
     return out;
@@ -93,6 +94,7 @@ KvAiResult KvAiResult::fromJson(const Json& object)
     r.lossLead = kv_ai_read::reals(object, "loss_lead", kv_ai_bounds::kPoints);
     r.bad = kv_ai_read::ints(object, "bad", kv_ai_bounds::kPoints);
     r.good = kv_ai_read::ints(object, "good", kv_ai_bounds::kPoints);
+    r.pos.reserve(kv_ai_read::entriesAt(object, "pos", kv_ai_bounds::kPoints));
     kv_ai_read::eachObject(object, "pos", kv_ai_bounds::kPoints,
                            [&r](const Json& e) { r.pos.append(KvAiPos::fromJson(e)); });
     kv_ai_read::eachObject(object, "good_pos", kv_ai_bounds::kJobs,

@@ -2,22 +2,168 @@
 
 #include "util/json/json.h"
 #include "util/json/json_scan.h"
-#include "util/json/json_tree_builder.h"
 #include "util/json/utf8_steps.h"
 
 #include <QString>
 
+#include <algorithm>
+#include <iterator>
+#include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace kvjson {
 
+namespace {
+
+// Frees the entries of a list or object leaves first. The library frees a list by moving
+// its entries through a stack of their own, an allocation for every list that holds any,
+// which doubles the cost of letting a tree of many small lists go.
+void releaseTree(Json& value, int depth = 0)
+{
+    // Deeper parts are left to the library, which needs no stack of calls.
+    constexpr int kReleaseDepth = 128;
+    if (depth >= kReleaseDepth)
+        return;
+    if (value.is_array()) {
+        Json::array_t& entries = value.get_ref<Json::array_t&>();
+        for (Json& entry : entries)
+            if (entry.is_structured())
+                releaseTree(entry, depth + 1);
+        entries.clear();
+    } else if (value.is_object()) {
+        Json::object_t& members = value.get_ref<Json::object_t&>();
+        for (auto& member : members)
+            if (member.second.is_structured())
+                releaseTree(member.second, depth + 1);
+        members.clear();
+    }
+}
+
+}  // namespace
+
+// Builds a tree from a parser's events as the library's parser does (a member met twice
+// keeps its first place and its last value), with one allocation per list or object: the
+// entries of the open lists and objects wait on one stack, and each list or object is made
+// at its end at its size. Lists that grow as they are read would be moved and copied at
+// every doubling, and objects searched from their start for every member. The entries of
+// a sink's list go to the sink instead.
+class StackTreeBuilder {
+public:
+    explicit StackTreeBuilder(const JsonEntrySink* sink) : _sink(sink) {}
+
+    void key(std::string k) { _keys.push_back(std::move(k)); }
+    void scalar(Json v)
+    {
+        if (placedOnPath())
+            _sink->reset();
+        value(std::move(v));
+    }
+    void open(bool object)
+    {
+        const bool onPath = placedOnPath();
+        if (onPath)
+            _sink->reset();
+        const bool sunk = onPath && !object && _open.size() == _sink->path.size();
+        _open.push_back({object, onPath && !sunk, sunk, _items.size(), _keys.size()});
+    }
+    void close()
+    {
+        const Open top = _open.back();
+        _open.pop_back();
+        const auto first = _items.begin() + std::ptrdiff_t(top.items);
+        Json made(top.object ? Json::value_t::object : Json::value_t::array);
+        if (top.object)
+            fill(made.get_ref<Json::object_t&>(), top);
+        else
+            made.get_ref<Json::array_t&>().assign(std::make_move_iterator(first), std::make_move_iterator(_items.end()));
+        _items.erase(first, _items.end());
+        value(std::move(made));
+    }
+    Json take() { return std::exchange(_root, Json()); }
+
+private:
+    struct Open {
+        bool object;
+        bool onPath;        // it lies on the sink's path, above its list
+        bool sunk;          // the sink's list: its entries go to the sink
+        std::size_t items;  // where its entries start on the stacks
+        std::size_t keys;
+    };
+
+    // Few members are compared with those before them; many are found through an index.
+    static constexpr std::size_t kScanMembers = 16;
+
+    // Whether the value about to be placed lies on the sink's path.
+    bool placedOnPath() const
+    {
+        if (!_sink)
+            return false;
+        if (_open.empty())
+            return true;
+        const Open& top = _open.back();
+        const std::size_t depth = _open.size();
+        return top.onPath && top.object && depth <= _sink->path.size() && _keys.back() == _sink->path[depth - 1];
+    }
+
+    void value(Json v)
+    {
+        if (_open.empty()) {
+            _root = std::move(v);
+        } else if (_open.back().sunk) {
+            _sink->take(v);
+            releaseTree(v);
+        } else {
+            _items.push_back(std::move(v));
+        }
+    }
+
+    void fill(Json::object_t& object, const Open& top)
+    {
+        const std::size_t count = _items.size() - top.items;
+        object.reserve(count);
+        std::unordered_map<std::string_view, std::size_t> places;
+        if (count > kScanMembers)
+            places.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            // The index's keys point at the stack's texts, which stay until the object is made.
+            const std::string& k = _keys[top.keys + i];
+            Json& v = _items[top.items + i];
+            if (count > kScanMembers) {
+                const auto [at, fresh] = places.try_emplace(std::string_view(k), object.size());
+                if (!fresh) {
+                    (object.begin() + std::ptrdiff_t(at->second))->second = std::move(v);
+                    continue;
+                }
+            } else {
+                const auto same = std::find_if(object.begin(), object.end(),
+                                               [&k](const auto& member) { return member.first == k; });
+                if (same != object.end()) {
+                    same->second = std::move(v);
+                    continue;
+                }
+            }
+            object.emplace_back(k, std::move(v));
+        }
+        _keys.erase(_keys.begin() + std::ptrdiff_t(top.keys), _keys.end());
+    }
+
+    const JsonEntrySink* _sink;
+    Json _root;
+    std::vector<Open> _open;
+    std::vector<Json> _items;
+    std::vector<std::string> _keys;
+};
+
 // Builds the tree as the library's parser does, counting as it goes; any limit passed
 // stops the reading.
 class BoundedTreeReader final : public ScanHandler {
 public:
-    explicit BoundedTreeReader(const JsonLimits& limits) : _limits(limits) {}
+    BoundedTreeReader(const JsonLimits& limits, const JsonEntrySink* sink) : _limits(limits), _tree(sink) {}
 
     bool null() override { return scalar(Json()); }
     bool boolean(bool v) override { return scalar(Json(v)); }
@@ -63,7 +209,7 @@ private:
     {
         if (!counted())
             return false;
-        _tree.value(std::move(v));
+        _tree.scalar(std::move(v));
         return true;
     }
 
@@ -71,7 +217,7 @@ private:
     {
         if (!counted() || int(_open.size()) >= _limits.maxDepth)
             return false;
-        _tree.open(object ? Json::object() : Json::array());
+        _tree.open(object);
         _open.push_back({object});
         return true;
     }
@@ -84,7 +230,7 @@ private:
     }
 
     const JsonLimits& _limits;
-    JsonTreeBuilder _tree;
+    StackTreeBuilder _tree;
     std::vector<Open> _open;
     qsizetype _values = 0;
 };
@@ -149,6 +295,13 @@ private:
 
 namespace {
 
+qsizetype countValues(QByteArrayView utf8, qsizetype stopAfter)
+{
+    ValueCounter counter;
+    counter.feed(utf8, stopAfter);
+    return counter.values();
+}
+
 // The tree of what the one-pass reader read to its end; none when the library must read the
 // text.
 std::optional<Json> scannedTree(ScanEnd end, BoundedTreeReader& reader)
@@ -167,40 +320,52 @@ std::optional<Json> scannedTree(ScanEnd end, BoundedTreeReader& reader)
 // What the one-pass reader leaves to the library (a number beyond 64 bits, an error).
 Json libraryTree(QByteArrayView utf8, const JsonLimits& limits)
 {
-    BoundedTreeReader reader(limits);
+    BoundedTreeReader reader(limits, nullptr);
     if (!Json::sax_parse(utf8.data(), utf8.data() + utf8.size(), &reader))
         return Json(Json::value_t::discarded);
     return reader.take();
 }
 
-// The library refuses a text that is not UTF-8; read as UTF-16 it would not be refused.
-// A text of more values than the limit is refused before any is built: a reply of
-// megabytes would otherwise cost the building of its tree up to the limit, and its
-// freeing.
-bool readableUtf8(QByteArrayView utf8, const JsonLimits& limits)
-{
-    ValueCounter counter;
-    counter.feed(utf8, limits.maxValues);
-    return utf8.isValidUtf8() && counter.values() <= limits.maxValues;
-}
-
 }  // namespace
 
-Json parseBounded(QStringView text, const JsonLimits& limits)
+Json parseBounded(QStringView text, const JsonLimits& limits, const JsonEntrySink* sink)
 {
+    const Json discarded(Json::value_t::discarded);
     {
-        BoundedTreeReader reader(limits);
-        if (std::optional<Json> tree = scannedTree(scan(text, reader), reader))
-            return std::move(*tree);
+        BoundedTreeReader reader(limits, sink);
+        switch (scan(text, reader)) {
+        case ScanEnd::read:
+            return reader.take();
+        case ScanEnd::refused:
+            return discarded;
+        case ScanEnd::unsure:
+            break;
+        }
     }
-    return libraryTree(text.toUtf8(), limits);
+    // What the one-pass reader leaves to the library (a number beyond 64 bits, an error).
+    const QByteArray utf8 = text.toUtf8();
+    BoundedTreeReader reader(limits, sink);
+    if (!Json::sax_parse(utf8.constData(), utf8.constData() + utf8.size(), &reader))
+        return discarded;
+    return reader.take();
 }
 
-Json parseBounded(QByteArrayView utf8, const JsonLimits& limits)
+Json parseBounded(QByteArrayView utf8, const JsonLimits& limits, bool* overValues, const JsonEntrySink* sink)
 {
-    if (!readableUtf8(utf8, limits))
+    if (overValues)
+        *overValues = false;
+    // The library refuses a text that is not UTF-8; read as UTF-16 it would not be refused.
+    if (!utf8.isValidUtf8())
         return Json(Json::value_t::discarded);
-    return parseBounded(QString::fromUtf8(utf8), limits);
+    // A text of more values than the limit is refused before any is built: a reply of
+    // megabytes would otherwise cost the building of its tree up to the limit, and its
+    // freeing.
+    if (countValues(utf8, limits.maxValues) > limits.maxValues) {
+        if (overValues)
+            *overValues = true;
+        return Json(Json::value_t::discarded);
+    }
+    return parseBounded(QString::fromUtf8(utf8), limits, sink);
 }
 
 // The text is checked and its values counted a piece a step, then read in UTF-8 a share a
@@ -214,7 +379,7 @@ struct BoundedParseSteps::Reading {
                     counter.feed(piece, limits.maxValues);
                     return counter.values() <= limits.maxValues;
                 }),
-          reader(limits)
+          reader(limits, nullptr)
     {
     }
 

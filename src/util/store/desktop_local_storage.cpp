@@ -27,18 +27,18 @@ std::optional<Json> DesktopLocalStorage::object(const QString& key)
 
 void DesktopLocalStorage::setValue(const QString& key, const QString& text)
 {
-    desktop_store_3093::_update([&](Json& map) { map[kvjson::fromQString(key)] = kvjson::fromQString(text); });
+    desktop_store_3093::_update(
+        [name = kvjson::fromQString(key), value = kvjson::fromQString(text)](Json& map) { map[name] = value; });
 }
 
 std::optional<QString> DesktopLocalStorage::remove(const QString& key)
 {
-    std::optional<QString> removed;
-    desktop_store_3093::_update([&](Json& map) {
-        const auto it = map.find(kvjson::fromQString(key));
-        if (it == map.end())
-            return;
-        removed = kvjson::toQString(it->get_ref<const Json::string_t&>());
-        map.erase(it);
-    });
-    return removed;
+    const std::string name = kvjson::fromQString(key);
+    const std::optional<Json> found = desktop_store_3093::_update([name](Json& map) { map.erase(name); });
+    if (!found)
+        return std::nullopt;
+    const auto it = found->find(name);
+    if (it == found->end())
+        return std::nullopt;
+    return kvjson::toQString(it->get_ref<const Json::string_t&>());
 }

@@ -1,5 +1,6 @@
 #include "util/store/desktop_store_3093.h"
 
+#include "util/async/clock.h"
 #include "util/json/json.h"
 #include "util/store/desktop_download.h"
 #include "util/store/flushed_write.h"
@@ -16,7 +17,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <system_error>
+#include <utility>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -33,9 +36,12 @@ namespace {
 // Short waits for another copy of the program that holds the file for a moment.
 constexpr int kReadTries = 3;
 constexpr unsigned long kReadWaitMs = 40;
-// A change waits for the lock in short steps up to this long, then is written without it.
-// Copies take turns (below), so the wait covers one change of one other copy: a copy that
-// holds the lock this long is stuck.
+// A change that finds the lock taken waits in memory and tries again this often, on the
+// clock: the screen never waits for another copy of the program.
+constexpr qint64 kTryAgainMs = 30;
+// Leaving the program writes what waits, waiting for the lock in short steps up to this
+// long and then writing without it. Copies take turns (below), so the wait covers one
+// change of one other copy: a copy that holds the lock this long is stuck.
 constexpr qint64 kLockPatienceMs = 5000;
 // The turn is held while its holder waits for the lock and, when it gives up, while it
 // writes without it: a little over twice that wait.
@@ -188,31 +194,47 @@ private:
 // writing: a change written without the lock would overwrite that copy's.
 //
 // Copies take turns for it. A copy that writes without pause frees the lock only for
-// moments and takes it again at once, and one that polls for it could wait in vain until
-// it gave up and wrote over the other's change. So a change first takes the turn (the
-// lock of a second file), then waits for the store's lock, and passes the turn on once it
-// holds it: while one copy waits, no other takes the store's lock before it, and the wait
-// lasts one change of the copy that holds it. It tries in short steps, so that the lock
-// passes between two busy copies at once, and goes on without the lock only when the
-// holder has kept it for 5 s in all, so a copy that is stuck cannot stop this one from
-// remembering. The turn is kept through a change made without the lock, so that two copies
-// never both write without it.
+// moments and takes it again at once, and one that tries now and then could wait in vain.
+// So a change first takes the turn (the lock of a second file), then the store's lock,
+// and passes the turn on once it holds it: while one copy waits, no other takes the
+// store's lock before it. A copy that waits holds the turn until it has the lock.
 class StoreLock {
 public:
     explicit StoreLock(const QString& path)
         : _turn(path.isEmpty() ? QString() : path + QStringLiteral(".turn")),
           _file(path.isEmpty() ? QString() : path + QStringLiteral(".lock"))
     {
+    }
+    // One short try, without waiting: false while another copy holds the lock or waits
+    // for it with the turn.
+    bool tryTake()
+    {
+        if (!_file.open() || (_turn.open() && !_turn.tryTake()))
+            return false;
+        if (!_file.tryTake())
+            return false;
+        _turn.release();
+        return true;
+    }
+    // Waits for the turn, then for the lock, in short steps: a lock held past 5 s in all
+    // is given up, and the turn kept through the change made without it, so that two
+    // copies never both write without it.
+    bool takeWaiting()
+    {
         if (!_file.open())
-            return;
+            return false;
         QElapsedTimer waited;
         waited.start();
         _turn.takeBefore(waited, kTurnPatienceMs, kLockStepMs);
         QElapsedTimer held;
         held.start();
-        if (_file.takeBefore(held, kLockPatienceMs, kLockStepMs))
-            _turn.release();
+        if (!_file.takeBefore(held, kLockPatienceMs, kLockStepMs))
+            return false;
+        _turn.release();
+        return true;
     }
+    // Whether the lock file could be opened: without it a change goes on without the lock.
+    bool fileOpen() const { return _file.open(); }
     bool locked() const { return _file.locked(); }
     StoreLock(const StoreLock&) = delete;
     StoreLock& operator=(const StoreLock&) = delete;
@@ -335,6 +357,160 @@ void placeTemp(const QString& temp, const QString& target, const QByteArray& byt
     QFile::remove(temp);
 }
 
+// Makes a change on what the file holds and writes it back, under the lock when `locked`;
+// false when the file exists and cannot be read (nothing is changed then). `mutator` may
+// be made more than once: on newer content, when a change made without the lock finds
+// that another copy wrote meanwhile.
+bool changeFile(const QString& dir, bool haveDir, bool locked, const std::function<void(Json& map)>& mutator)
+{
+    StoreRead read = readStore();
+    if (!read.map)
+        return false;
+    // A file that did not read is replaced only once its content is safe beside it.
+    if (read.lost && !keepDamaged(dir, *read.lost))
+        return false;
+    Json found = *read.map;
+    mutator(*read.map);
+    if (locked || !haveDir) {
+        _writeAll(*read.map);
+        return true;
+    }
+    // Without the lock another running copy may replace the file between this read and
+    // this rename, and its change would be lost. So the file is looked at again once the
+    // new text is safely written, just before the rename, and the change is made anew on
+    // what that copy wrote. The changes are setting and removing keys, so making one
+    // again on newer content is harmless, and a change that is missing from the file is
+    // one the mutator still alters.
+    for (int round = 1;; ++round) {
+        const QByteArray bytes = kvjson::dumpBytes(*read.map);
+        const std::optional<QString> temp = writeTemp(dir, bytes);
+        if (!temp)
+            return true;
+        const StoreRead now = readStore();
+        if (round < kUnlockedRounds && now.map && !now.lost && *now.map != found) {
+            found = *now.map;
+            read.map = found;
+            mutator(*read.map);
+            continue;
+        }
+        placeTemp(*temp, storeFilePath(dir), bytes);
+        if (round == kUnlockedRounds)
+            return true;
+        // A copy that looked at the file a moment before this rename still renames its
+        // own text over it, without this change. After a pause the file is read back,
+        // and the change is made again if it is no longer there.
+        QThread::msleep(kSettleMs);
+        const StoreRead after = readStore();
+        if (!after.map || after.lost)
+            return true;
+        Json again = *after.map;
+        mutator(again);
+        if (again == *after.map)
+            return true;
+        found = *after.map;
+        read.map = std::move(again);
+    }
+}
+
+// The changes of this copy of the program that found the store's lock taken by another
+// copy, in the order they were made: this copy reads them as made at once, and they are
+// made on the file's content as soon as the lock is free (tried again on the clock), or
+// when the program ends.
+class WaitingChanges final : public QObject {
+public:
+    static WaitingChanges& instance()
+    {
+        static WaitingChanges waiting;
+        return waiting;
+    }
+
+    // Makes `change` on the file now when the lock is free, together with the changes
+    // that wait; else on this copy's view of the store, and it waits.
+    std::optional<Json> update(const QString& dir, const StoreChange& change)
+    {
+        if (!_changes.isEmpty() && dir != _dir)
+            writeAll();
+        const bool haveDir = makeStoreDir(dir);
+        if (!_lock) {
+            _dir = dir;
+            _lock = std::make_unique<StoreLock>(haveDir ? storeFilePath(dir) : QString());
+        }
+        // Without a lock file the change goes on without the lock.
+        if (_lock->tryTake() || !_lock->fileOpen())
+            return write(haveDir, &change);
+        StoreRead read = readStore();
+        if (!read.map) {
+            // Not made, as on a file that cannot be read under the lock; nothing waits
+            // for the turn either.
+            if (_changes.isEmpty())
+                _lock.reset();
+            return std::nullopt;
+        }
+        madeOn(*read.map, dir);
+        Json found = *read.map;
+        change(*read.map);
+        _changes.append(change);
+        if (!_retry.isActive())
+            _retry = Clock::current().singleShot(kTryAgainMs, this, [this] { tryAgain(); });
+        return found;
+    }
+
+    // `map`, read from the store folder `dir`, with the changes that wait made on it.
+    void madeOn(Json& map, const QString& dir) const
+    {
+        if (dir != _dir)
+            return;
+        for (const StoreChange& change : _changes)
+            change(map);
+    }
+
+    // Writes what waits, waiting for the lock as long as a change of another copy takes.
+    void writeAll()
+    {
+        if (_changes.isEmpty())
+            return;
+        _retry.cancel();
+        _lock->takeWaiting();
+        write(true, nullptr);
+    }
+
+private:
+    void tryAgain()
+    {
+        if (_changes.isEmpty())
+            return;
+        if (_lock->tryTake())
+            write(true, nullptr);
+        else
+            _retry = Clock::current().singleShot(kTryAgainMs, this, [this] { tryAgain(); });
+    }
+
+    // The changes that wait and then `last` made on the file, with or without the lock as
+    // it is held; the lock is let go after. What `last` found, when it was made.
+    std::optional<Json> write(bool haveDir, const StoreChange* last)
+    {
+        std::optional<Json> found;
+        const QList<StoreChange> changes = std::exchange(_changes, {});
+        changeFile(_dir, haveDir, _lock->locked(), [&changes, &found, last](Json& map) {
+            for (const StoreChange& change : changes)
+                change(map);
+            if (!last)
+                return;
+            if (!found)
+                found = map;
+            (*last)(map);
+        });
+        _retry.cancel();
+        _lock.reset();
+        return found;
+    }
+
+    QString _dir;
+    std::unique_ptr<StoreLock> _lock;
+    QList<StoreChange> _changes;
+    Timer _retry;
+};
+
 }  // namespace
 
 bool desktopUnderTest()
@@ -370,63 +546,24 @@ bool desktopStoreEnabled()
 
 std::optional<Json> _readAllOrNull()
 {
-    return readStore().map;
+    const std::optional<QString> dir = desktopStoreDir();
+    std::optional<Json> map = readStore().map;
+    if (map && dir)
+        WaitingChanges::instance().madeOn(*map, *dir);
+    return map;
 }
 
-void _update(const std::function<void(Json& map)>& mutator)
+std::optional<Json> _update(const StoreChange& change)
 {
     const std::optional<QString> dir = desktopStoreDir();
     if (!dir)
-        return;
-    const bool haveDir = makeStoreDir(*dir);
-    const StoreLock lock(haveDir ? storeFilePath(*dir) : QString());
-    StoreRead read = readStore();
-    if (!read.map)
-        return;
-    // A file that did not read is replaced only once its content is safe beside it.
-    if (read.lost && !keepDamaged(*dir, *read.lost))
-        return;
-    Json found = *read.map;
-    mutator(*read.map);
-    if (lock.locked() || !haveDir) {
-        _writeAll(*read.map);
-        return;
-    }
-    // Without the lock another running copy may replace the file between this read and
-    // this rename, and its change would be lost. So the file is looked at again once the
-    // new text is safely written, just before the rename, and the change is made anew on
-    // what that copy wrote. The changes are setting and removing keys, so making one
-    // again on newer content is harmless, and a change that is missing from the file is
-    // one the mutator still alters.
-    for (int round = 1;; ++round) {
-        const QByteArray bytes = kvjson::dumpBytes(*read.map);
-        const std::optional<QString> temp = writeTemp(*dir, bytes);
-        if (!temp)
-            return;
-        const StoreRead now = readStore();
-        if (round < kUnlockedRounds && now.map && !now.lost && *now.map != found) {
-            found = *now.map;
-            read.map = found;
-            mutator(*read.map);
-            continue;
-        }
-        placeTemp(*temp, storeFilePath(*dir), bytes);
-        if (round == kUnlockedRounds)
-            return;
-        // A copy that looked at the file a moment before this rename still renames its
-        // own text over it, without this change. After a pause the file is read back,
-        // and the change is made again if it is no longer there.
-        QThread::msleep(kSettleMs);
-        const StoreRead after = readStore();
-        if (!after.map || after.lost)
-            return;
-        Json again = *after.map;
-        mutator(again);
-        if (again == *after.map)
-            return;
-        found = *after.map;
-        read.map = std::move(again);
-    }
+        return std::nullopt;
+    return WaitingChanges::instance().update(*dir, change);
+}
+
+void _writePending()
+{
+    WaitingChanges::instance().writeAll();
 }
 
 void _writeAll(const Json& map)

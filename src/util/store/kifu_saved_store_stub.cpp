@@ -29,6 +29,24 @@ QStringList keysOfText(const QString& text)
     return keys;
 }
 
+// The keys stored under `name` in the store's map.
+QStringList keysAt(const Json& map, const std::string& name)
+{
+    const auto it = map.find(name);
+    return it == map.end() ? QStringList() : keysOfText(kvjson::toQString(it->get_ref<const Json::string_t&>()));
+}
+
+// `keys` once each with `key` added when new, the newest `kept` of them.
+QStringList withKey(QStringList keys, const QString& key, qsizetype kept)
+{
+    keys.removeDuplicates();
+    if (!keys.contains(key))
+        keys.append(key);
+    if (keys.size() > kept)
+        keys.remove(0, keys.size() - kept);
+    return keys;
+}
+
 }  // namespace
 
 QStringList loadSavedKifuKeys()
@@ -38,26 +56,18 @@ QStringList loadSavedKifuKeys()
 
 std::optional<SavedKifuKeys> addSavedKifuKey(const QString& key, qsizetype kept)
 {
-    std::optional<SavedKifuKeys> result;
-    desktop_store_3093::_update([&](Json& map) {
-        const std::string name = kvjson::fromQString(storeKey());
-        const auto it = map.find(name);
-        SavedKifuKeys stored;
-        if (it != map.end())
-            stored.keys = keysOfText(kvjson::toQString(it->get_ref<const Json::string_t&>()));
-        stored.keys.removeDuplicates();
-        stored.known = stored.keys.contains(key);
-        if (!stored.known)
-            stored.keys.append(key);
-        if (stored.keys.size() > kept)
-            stored.keys.remove(0, stored.keys.size() - kept);
+    const std::string name = kvjson::fromQString(storeKey());
+    const std::optional<Json> found = desktop_store_3093::_update([name, key, kept](Json& map) {
+        const QStringList keys = withKey(keysAt(map, name), key, kept);
         Json list = Json::array();
-        for (const QString& each : std::as_const(stored.keys))
+        for (const QString& each : keys)
             list.push_back(kvjson::fromQString(each));
         map[name] = kvjson::dump(list);
-        result = std::move(stored);
     });
-    return result;
+    if (!found)
+        return std::nullopt;
+    const QStringList before = keysAt(*found, name);
+    return SavedKifuKeys{withKey(before, key, kept), before.contains(key)};
 }
 
 }  // namespace kifu_saved_store_stub

@@ -34,22 +34,23 @@ KvAiGameRef serviceGame(int count)
     return game;
 }
 
-// Polls a job until the service says it ended.
-std::optional<Json> serviceJobToEnd(const KvAiClient& client, qint64 id)
+// Polls a job of `game` until the service says it ended: the last poll's answer.
+std::optional<KvAiAnswer> serviceJobToEnd(const KvAiClient& client, const KvAiGameRef& game, qint64 id)
 {
     for (int i = 0; i < 5; ++i) {
-        const auto outcome = awaitOutcome(client.job(id));
+        const auto outcome = awaitOutcome(client.job(id, game.moves.size()));
         if (!outcome || !outcome->ok())
             return std::nullopt;
         const Json job = outcome->value().body["job"];
         if (job.value("status", "") == "done" || job.value("status", "") == "failed")
-            return job;
+            return outcome->value();
     }
     return std::nullopt;
 }
 
-// Orders a job and waits for its answer; none when it was refused or never ended.
-std::optional<Json> serviceAnswer(const KvAiClient& client, qint64 info, const KvAiOrder& order, qint64* id = nullptr)
+// Orders a job of `game` and waits for its answer; none when it was refused or never ended.
+std::optional<KvAiResult> serviceAnswer(const KvAiClient& client, const KvAiGameRef& game, qint64 info,
+                                        const KvAiOrder& order, qint64* id = nullptr)
 {
     const auto started = awaitOutcome(client.start(info, order));
     if (!started || !started->ok() || !started->value().ok || !started->value().body["job_id"].is_number_integer())
@@ -57,10 +58,8 @@ std::optional<Json> serviceAnswer(const KvAiClient& client, qint64 info, const K
     const qint64 job = started->value().body["job_id"].get<qint64>();
     if (id)
         *id = job;
-    const std::optional<Json> done = serviceJobToEnd(client, job);
-    if (!done || !done->contains("result"))
-        return std::nullopt;
-    return (*done)["result"];
+    const std::optional<KvAiAnswer> done = serviceJobToEnd(client, game, job);
+    return done ? done->result : std::nullopt;
 }
 
 // The graph's win rate and lead at position t as the board draws them for the side: the
@@ -128,9 +127,9 @@ private slots:
             order.turns = QList<int>{0, 5, 9, 30};
         if (type == u"C")
             order.stage = stage;
-        const std::optional<Json> answer = serviceAnswer(client, home.body["info_id"].get<qint64>(), order);
+        const std::optional<KvAiResult> answer = serviceAnswer(client, game, home.body["info_id"].get<qint64>(), order);
         QVERIFY(answer);
-        const KvAiResult r = KvAiResult::fromJson(*answer);
+        const KvAiResult& r = *answer;
         QCOMPARE(r.side, side);
         QCOMPARE(r.graphWr.size(), 61);
         QCOMPARE(r.graphLead.size(), 61);
@@ -234,10 +233,10 @@ private slots:
             if (shift)
                 game.moves.removeFirst();  // the same points, one colour each the other way
             AWAIT_VALUE(home, client.home(game));
-            const std::optional<Json> answer
-                = serviceAnswer(client, home.body["info_id"].get<qint64>(), KvAiOrder(u"A"_s, u"B"_s));
+            const std::optional<KvAiResult> answer
+                = serviceAnswer(client, game, home.body["info_id"].get<qint64>(), KvAiOrder(u"A"_s, u"B"_s));
             QVERIFY(answer);
-            const KvAiResult r = KvAiResult::fromJson(*answer);
+            const KvAiResult& r = *answer;
             worst.append(r.bad);
             for (const std::optional<double>& loss : r.lossWr)
                 most = std::max(most, loss.value_or(0));
@@ -266,17 +265,17 @@ private slots:
         AWAIT_VALUE(home, client.home(game));
         const qint64 info = home.body["info_id"].get<qint64>();
         qint64 parentId = 0;
-        const std::optional<Json> parentJson = serviceAnswer(client, info, KvAiOrder(u"A"_s, side), &parentId);
-        QVERIFY(parentJson);
-        const KvAiResult parent = KvAiResult::fromJson(*parentJson);
+        const std::optional<KvAiResult> parentAnswer = serviceAnswer(client, game, info, KvAiOrder(u"A"_s, side), &parentId);
+        QVERIFY(parentAnswer);
+        const KvAiResult& parent = *parentAnswer;
         const KvAiPos& read = parent.pos.first();
         KvAiOrder order(u"Q"_s, side);
         order.parent = parentId;
         order.questions = QList<KvAiQDraft>{{10, -1, 0, QPoint(0, 18)}, {11, -1, 0, QPoint(0, 18)},
                                             {read.t, 0, 1, QPoint(18, 0)}};
-        const std::optional<Json> answer = serviceAnswer(client, info, order);
+        const std::optional<KvAiResult> answer = serviceAnswer(client, game, info, order);
         QVERIFY(answer);
-        const KvAiResult r = KvAiResult::fromJson(*answer);
+        const KvAiResult& r = *answer;
         QCOMPARE(r.questions.size(), 3);
         for (int i = 0; i < 3; ++i) {
             const KvAiQAnswer& q = r.questions[i];

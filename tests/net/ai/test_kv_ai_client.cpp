@@ -37,7 +37,7 @@ KvAiGameRef aiTestGame()
 std::optional<KvAiAnswer> aiPollToEnd(const KvAiClient& client, qint64 id)
 {
     for (int i = 0; i < 5; ++i) {
-        const auto outcome = awaitOutcome(client.job(id));
+        const auto outcome = awaitOutcome(client.job(id, aiTestGame().moves.size()));
         if (!outcome || !outcome->ok())
             return std::nullopt;
         const std::string status = outcome->value().body["job"].value("status", "");
@@ -141,7 +141,7 @@ private slots:
             order.questions = QList<KvAiQDraft>{{1, -1, 0, QPoint(9, 9)}, {2, 0, 1, QPoint(4, 5)}};
         }
         const Pending<KvAiAnswer> sent = op == u"home" ? client.home(aiTestGame())
-                                       : op == u"job"  ? client.job(done)
+                                       : op == u"job"  ? client.job(done, aiTestGame().moves.size())
                                                        : client.start(info, order);
         AWAIT_VALUE(answer, sent);
         QVERIFY2(answer.ok == withToken, qPrintable(answer.error));

@@ -1,4 +1,5 @@
 #include "net/ai/kv_ai_client.h"
+#include "support/ai_job_answer.h"
 #include "support/hostile_reply.h"
 #include "support/test_registry.h"
 #include "support/yardstick.h"
@@ -10,6 +11,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -17,32 +19,22 @@ namespace {
 
 const QString kAiHostileUnreachable =
     QStringLiteral("コルヴァンのサーバにつながりません。時間をおいて、もう一度お試しください。");
+const QString kAiHostileBeyond = QStringLiteral("AIの答えが、この対局の答えとしては大きすぎるため、読み込めませんでした。");
 
-// A job's answer: `positions` analysed positions, each with `cands` candidates whose line
-// holds `line` moves, each coordinate written as `coordinate`.
-QByteArray aiJobAnswer(int positions, int cands, int line, const QByteArray& coordinate = "3")
-{
-    QByteArray pv;
-    for (int k = 0; k < line; ++k)
-        pv += (k ? "," : "") + ("[" + coordinate + "," + coordinate + "]");
-    const QByteArray cand = R"({"x":3,"y":15,"wr":0.52317458,"lead":1.53162,"visits":1200,"pv":[)" + pv
-        + R"(],"d_wr":-0.01236127,"d_lead":-0.41254})";
-    QByteArray candList;
-    for (int c = 0; c < cands; ++c)
-        candList += (c ? "," : "") + cand;
-    QByteArray answer = R"({"ok":true,"job":{"id":1,"status":"done","result":{"type":"A","side":"B","pos":[)";
-    answer.reserve(qsizetype(positions) * (candList.size() + 64));
-    for (int t = 0; t < positions; ++t)
-        answer += (t ? "," : "") + (R"({"t":)" + QByteArray::number(t)
-                                   + R"(,"c":"B","actual":{"wr":0.5,"lead":0.3},"cands":[)" + candList + "]}");
-    return answer + "]}}}";
-}
+// What a real answer may make the process grow by: the heaviest, a 1,000-move game read at
+// every position, holds some 1.4 million values. The address sanitizer's quarantine keeps
+// what was freed, so there growth is only reported.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kAiRealAnswerGrowthMb = std::numeric_limits<double>::infinity();
+#else
+constexpr double kAiRealAnswerGrowthMb = 150;
+#endif
 
-// A 300-move game read at every position, twenty candidates of twenty moves each: as heavy
-// as a real answer gets.
-QByteArray aiHeaviestAnswer()
+// A game of `moves` moves read at every position, twenty candidates of twenty moves each:
+// as heavy as a real answer for that game gets.
+QByteArray aiHeaviestAnswer(int moves)
 {
-    return aiJobAnswer(300, 20, 20, "15 ");
+    return aiJobAnswer(moves, 20, 20, "15 ");
 }
 
 }  // namespace
@@ -54,47 +46,61 @@ class TestKvAiHostile : public QObject {
 private slots:
     void jobAnswers_data()
     {
+        QTest::addColumn<int>("gameMoves");  // of the game the job was ordered for
         QTest::addColumn<QByteArray>("reply");
-        QTest::addColumn<int>("positions");  // read; -1: the answer is refused
+        QTest::addColumn<int>("positions");  // read; -1: the answer is refused as beyond its game, -2: unreadable
         // Whether the turns are held to the yardstick of a hostile reply, the heaviest real
-        // answer read just before. A real answer costs what it costs (logged).
+        // answer of the same game read just before. A real answer costs what it costs (logged).
         QTest::addColumn<bool>("timed");
-        QTest::newRow("the heaviest real answer") << aiHeaviestAnswer() << 300 << false;
-        // Within every bound of a list, but more values than an answer holds.
-        QTest::newRow("an answer of 2.3 MB") << aiJobAnswer(400, 20, 20, "15 ") << -1 << true;
-        // Values as dense as the reply's bytes allow: more than any answer can mean.
-        QTest::newRow("a dense answer of 8 MB") << aiJobAnswer(440, 20, 20, "123456789012345678") << -1 << true;
+        // As heavy as a real answer gets, for games of every length the client takes.
+        QTest::newRow("a 300-move game read whole") << 300 << aiHeaviestAnswer(300) << 300 << false;
+        QTest::newRow("a 400-move game read whole") << 400 << aiHeaviestAnswer(400) << 400 << false;
+        QTest::newRow("a 1,000-move game read whole") << 1000 << aiHeaviestAnswer(1000) << 1000 << false;
+        // Within every bound of a list, but twice the values an answer of its game can hold:
+        // twice its positions, or lines twice as long at every position.
+        QTest::newRow("twice what a 400-move game can mean") << 400 << aiHeaviestAnswer(800) << -1 << true;
+        QTest::newRow("twice what a 1,000-move game can mean") << 1000 << aiJobAnswer(1000, 20, 45) << -1 << true;
+        QTest::newRow("a 400-move answer for a 300-move game") << 300 << aiHeaviestAnswer(400) << -1 << true;
+        // Values as dense as the reply's bytes allow: more than any answer of its game can mean.
+        QTest::newRow("a dense answer of 8 MB") << 300 << aiJobAnswer(440, 20, 20, "123456789012345678") << -1 << true;
         // A list past its bound is cut there.
         QTest::newRow("more positions than a game has")
-            << aiJobAnswer(int(kv_ai_bounds::kPoints) * 2, 1, 0) << int(kv_ai_bounds::kPoints) << true;
+            << int(kv_ai_bounds::kPoints) << aiJobAnswer(int(kv_ai_bounds::kPoints) * 2, 1, 0)
+            << int(kv_ai_bounds::kPoints) << true;
+        // A reply that is no JSON is not the service's answer at all.
+        QTest::newRow("a page of the gateway") << 300 << QByteArray("<html>502</html>") << -2 << true;
     }
     void jobAnswers()
     {
+        QFETCH(int, gameMoves);
         QFETCH(QByteArray, reply);
         QFETCH(int, positions);
         QFETCH(bool, timed);
-        // A hostile answer costs no more than a small multiple of the heaviest real one,
-        // read the same way just before; samples in turn, each with a fresh client.
-        Yardstick turns("the heaviest real answer", Yardstick::kHeaviestAnswer);
+        // A hostile answer costs no more than a small multiple of the heaviest real one of
+        // its game, read the same way just before; samples in turn, each with a fresh client.
+        Yardstick turns("the heaviest real answer of the game", Yardstick::kHeaviestAnswer);
         for (int sample = 0; sample < Yardstick::kSamples; ++sample) {
             if (timed) {
-                const std::optional<double> real = readJob(aiHeaviestAnswer(), 300);
+                const int moves = std::min(gameMoves, int(kv_ai_bounds::kPoints));
+                const std::optional<double> real = readJob(aiHeaviestAnswer(moves), gameMoves, moves);
                 QVERIFY(real);
                 turns.yardstick(*real);
             }
-            const std::optional<double> turn = readJob(reply, positions);
+            const std::optional<double> turn = readJob(reply, gameMoves, positions);
             QVERIFY(turn);
             turns.work(*turn);
         }
         if (timed)
             QVERIFY2(turns.holds(), turns.figures());
+        else
+            qInfo("median turn %.1f ms", turns.workMs());
     }
 
 private:
-    // The longest turn of asking for a job answered with `reply`, from the request to its
-    // records, when `positions` were read (-1: the answer refused as the line's failure);
-    // nothing after a failed check.
-    std::optional<double> readJob(const QByteArray& reply, int positions)
+    // The longest turn of asking for a job of a game of `gameMoves` moves answered with
+    // `reply`, from the request to its records, when `positions` were read (-1: the reply
+    // refused as beyond its game, -2: refused as unreadable); nothing after a failed check.
+    std::optional<double> readJob(const QByteArray& reply, int gameMoves, int positions)
     {
         std::optional<double> turn;
         [&] {
@@ -106,12 +112,10 @@ private:
             // from it (or its text taken), the answer let go.
             QObject board;
             const auto read = peer.serve(reply, [&] {
-                return client.job(1).map(&board, [](const KvAiAnswer& answer) {
+                return client.job(1, gameMoves).map(&board, [](const KvAiAnswer& answer) {
                     if (!answer.ok)
-                        return std::pair(-1, answer.error);
-                    const Json* job = kvjson::member(answer.body, "job");
-                    const Json* result = job ? kvjson::member(*job, "result") : nullptr;
-                    const KvAiResult records = KvAiResult::fromJson(result ? *result : Json::object());
+                        return std::pair(answer.beyondBounds ? -1 : -2, answer.error);
+                    const KvAiResult records = answer.result.value_or(KvAiResult());
                     // Every position read keeps its candidates and their lines.
                     const bool whole = std::all_of(records.pos.cbegin(), records.pos.cend(), [](const KvAiPos& p) {
                         return !p.cands.isEmpty() && p.cands.constLast().pv.size() == p.cands.constFirst().pv.size();
@@ -122,10 +126,11 @@ private:
             QVERIFY(read && read->ok());
             QCOMPARE(read->value().first, positions);
             if (positions < 0)
-                QCOMPARE(read->value().second, kAiHostileUnreachable);
+                QCOMPARE(read->value().second, positions == -1 ? kAiHostileBeyond : kAiHostileUnreachable);
             const LoopCost& cost = peer.cost();
             qInfo("%.1f MB: %s", double(reply.size()) / (1024 * 1024), cost.figures().constData());
-            QVERIFY2(cost.grewWithinLimit(), cost.figures());
+            QVERIFY2(positions > 0 ? cost.residentGrowthMb() <= kAiRealAnswerGrowthMb : cost.grewWithinLimit(),
+                     cost.figures());
             turn = cost.longestTurnMs();
         }();
         return turn;

@@ -1,4 +1,5 @@
 #include "localservice/local_service.h"
+#include "support/ai_job_answer.h"
 #include "support/await_outcome.h"
 #include "support/test_registry.h"
 #include "ui/ai/ai_board_screen_state.h"
@@ -360,34 +361,42 @@ private slots:
         QVERIFY(!s.openResultId());
     }
 
-    // A 4xx poll ends the watch with its error; no reply, 0 and 5xx keep it.
+    // A 4xx poll ends the watch with its error; no reply, 0 and 5xx keep it. A reply of
+    // more than an answer for the game can mean ends it too, told as what it is: asked
+    // again, it would come again.
     void pollFailures_data()
     {
         QTest::addColumn<int>("status");
-        QTest::addColumn<bool>("ends");
-        QTest::newRow("404 ends") << 404 << true;
-        QTest::newRow("400 ends") << 400 << true;
-        QTest::newRow("503 keeps") << 503 << false;
-        QTest::newRow("200 with ok false keeps") << 200 << false;
-        QTest::newRow("no JSON keeps") << 0 << false;
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("message");  // empty: the watch goes on
+        const QByteArray refused = R"({"ok":false,"error":"見つかりません。"})";
+        QTest::newRow("404 ends") << 404 << refused << u"見つかりません。"_s;
+        QTest::newRow("400 ends") << 400 << refused << u"見つかりません。"_s;
+        QTest::newRow("503 keeps") << 503 << refused << QString();
+        QTest::newRow("200 with ok false keeps") << 200 << refused << QString();
+        QTest::newRow("no JSON keeps") << 200 << QByteArray("<html>") << QString();
+        // Twenty candidates of twenty moves at forty positions, for a game of four moves.
+        QTest::newRow("beyond its game ends")
+            << 200 << aiJobAnswer(40, 20, 20) << u"AIの答えが、この対局の答えとしては大きすぎるため、読み込めませんでした。"_s;
     }
     void pollFailures()
     {
         QFETCH(int, status);
-        QFETCH(bool, ends);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, message);
+        const bool ends = !message.isEmpty();
         AiFlowRig f;
         AiBoardScreenState& s = f.open(f.args());
         QVERIFY(flowLoaded(f));
         QVERIFY(flowOrder(f));
         spinEvents();
-        const QByteArray body = status == 0 ? QByteArray("<html>") : QByteArray(R"({"ok":false,"error":"見つかりません。"})");
-        f.rig.service->faults().script(u"/api/ai/job"_s, Fault::answerWith(status == 0 ? 200 : status, body));
+        f.rig.service->faults().script(u"/api/ai/job"_s, Fault::answerWith(status, body));
         QVERIFY(f.nextPoll());
         QVERIFY(waitUntil([&] { return s.jobsInFlight().isEmpty(); }));
         QCOMPARE(s.polling(), !ends);
         QCOMPARE(s.watchedJob().has_value(), !ends);
         if (ends)
-            QCOMPARE(s.message(), u"見つかりません。"_s);
+            QCOMPARE(s.message(), message);
         else
             QVERIFY(f.nextPoll());
     }

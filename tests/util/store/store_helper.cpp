@@ -6,13 +6,14 @@
 //   store_helper probe <lock file>            prints "free" or "busy"
 //   store_helper set <prefix> <count> <ms> [<hold>]
 //                                             sets prefix0 … one key every ms, each change
-//                                             holding the store's lock hold ms longer (a
-//                                             slow disk)
+//                                             taking hold ms longer (a slow disk), and
+//                                             writes what waits for the lock on leaving
 //   store_helper gate <key> <gate file>       sets key in one change that, once it has read
 //                                             the store, prints "holding" and waits for the
 //                                             gate file before it writes
 //   store_helper kifu (markIfFirst|saved|mark) <key> …   prints true, false or "-" per call
 
+#include "util/async/clock.h"
 #include "util/json/json.h"
 #include "util/store/desktop_local_storage.h"
 #include "util/store/desktop_store_3093.h"
@@ -26,6 +27,7 @@
 #include <sys/file.h>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -46,31 +48,42 @@ int lockMode(const QStringList& args, bool hold)
     return 0;
 }
 
-int setMode(const QStringList& args)
+// Makes the changes as the program does: each in a turn of the event loop, what waits for
+// the lock tried again on the clock, and what still waits written on leaving.
+int setMode(QCoreApplication& app, const QStringList& args)
 {
+    const QString prefix = args.value(2);
     const int count = args.value(3).toInt();
+    const qint64 pauseMs = args.value(4).toLongLong();
     const unsigned long hold = args.value(5).toULong();
-    for (int i = 0; i < count; ++i) {
-        const QString key = args.value(2) + QString::number(i);
+    int made = 0;
+    Timer next;
+    std::function<void()> change = [&] {
+        if (made == count) {
+            app.quit();
+            return;
+        }
+        const QString key = prefix + QString::number(made++);
         if (hold == 0) {
             DesktopLocalStorage::setValue(key, QStringLiteral("v"));
         } else {
-            desktop_store_3093::_update([&key, hold](Json& map) {
-                map[kvjson::fromQString(key)] = "v";
+            desktop_store_3093::_update([name = kvjson::fromQString(key), hold](Json& map) {
+                map[name] = "v";
                 QThread::msleep(hold);
             });
         }
-        QThread::msleep(args.value(4).toULong());
-    }
+        next = Clock::current().singleShot(pauseMs, &app, change);
+    };
+    next = Clock::current().singleShot(0, &app, change);
+    app.exec();
+    desktop_store_3093::_writePending();
     return 0;
 }
 
 int gateMode(const QStringList& args)
 {
-    const QString key = args.value(2);
-    const QString gate = args.value(3);
-    desktop_store_3093::_update([&key, &gate](Json& map) {
-        map[kvjson::fromQString(key)] = "v";
+    desktop_store_3093::_update([name = kvjson::fromQString(args.value(2)), gate = args.value(3)](Json& map) {
+        map[name] = "v";
         std::puts("holding");
         std::fflush(stdout);
         for (int waited = 0; !QFile::exists(gate) && waited < 60000; waited += 5)
@@ -107,7 +120,7 @@ int main(int argc, char** argv)
     if (mode == u"hold" || mode == u"probe")
         return lockMode(args, mode == u"hold");
     if (mode == u"set")
-        return setMode(args);
+        return setMode(app, args);
     if (mode == u"gate")
         return gateMode(args);
     if (mode == u"kifu")

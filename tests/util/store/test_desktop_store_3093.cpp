@@ -8,10 +8,15 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -20,6 +25,7 @@
 #include <unistd.h>
 
 using namespace desktop_store_3093;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -78,6 +84,52 @@ bool setFolderFlag(const QString& dir, int flag, bool on)
     }
     ::close(fd);
     return ok;
+}
+
+// What the event loop did while a case ran: its longest turn that ended within its first
+// `windowMs`, its longest turn in all, and whether the case ended.
+struct LoopTurns {
+    double windowMs = 0;
+    double longestMs = 0;
+    bool done = false;
+};
+
+using TimedActions = QList<QPair<int, std::function<void()>>>;
+
+// Runs the event loop, making `actions` at their times (ms from the start), until `done`
+// holds from `fromMs` on (looked at every 20 ms), or 20 s later; its turns are timed on
+// the wall clock by a tick every millisecond.
+LoopTurns loopTurnsUntil(const std::function<bool()>& done, int fromMs, const TimedActions& actions, int windowMs)
+{
+    LoopTurns turns;
+    QEventLoop loop;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout, &loop, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        const double turn = double(now - last) / 1e6;
+        turns.longestMs = std::max(turns.longestMs, turn);
+        if (now <= qint64(windowMs) * 1'000'000)
+            turns.windowMs = std::max(turns.windowMs, turn);
+        last = now;
+    });
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+        if (clock.elapsed() < fromMs)
+            return;
+        turns.done = done();
+        if (turns.done || clock.elapsed() > fromMs + 20000)
+            loop.quit();
+    });
+    for (const auto& [at, action] : actions)
+        QTimer::singleShot(at, Qt::PreciseTimer, &loop, action);
+    ticker.start(1);
+    watch.start(20);
+    loop.exec();
+    return turns;
 }
 
 }  // namespace
@@ -201,35 +253,87 @@ private slots:
         QCOMPARE(QFileInfo(lockPath(box)).size(), 0);
     }
 
-    // Another copy of the program that holds the lock delays a change: a lock freed
-    // within 5 s is waited for, and the change is made under it; a lock held past 5 s in all is given up, and the change is made
-    // without it.
-    void lockHeldElsewhereDelaysTheChange_data()
+    // A copy of the program in the middle of a change holds the lock for 8 s (it has read
+    // the store and writes its own key when let go) while this one makes three changes:
+    // the screen never waits for it. Each change is read at once; none is written while
+    // the other copy holds the lock (it would overwrite them); all three are written in
+    // order, on what the other copy wrote, as soon as the lock is free.
+    //
+    // The loop's turns over those 8 s are timed on the wall clock, as the fault was a sleep,
+    // which no processor time counts, against the same three changes made over as long a
+    // time while no other copy holds the lock (each written at once, through the disk),
+    // timed the same way in the same run: a machine that holds the thread off for a while
+    // does so in both. A change that waited for the lock (5 s before giving up) breaks the
+    // multiple unless a turn took half a second without the other copy.
+    void aLockHeldElsewhereNeverHoldsTheScreen()
     {
-        QTest::addColumn<int>("holdMs");
-        QTest::addColumn<int>("atLeastMs");
-        QTest::addColumn<int>("belowMs");
-        QTest::newRow("freed within the wait") << 1200 << 1000 << 2500;
-        QTest::newRow("held past every wait") << 9000 << 5000 << 7500;
-    }
-    void lockHeldElsewhereDelaysTheChange()
-    {
-        QFETCH(int, holdMs);
-        QFETCH(int, atLeastMs);
-        QFETCH(int, belowMs);
+        constexpr int kHoldMs = 8000;
+        constexpr double kTurnMultiple = 10;
         StoreSandbox box;
+        const QByteArray start = R"({"kv_x":"0"})";
+        QVERIFY(box.writeStore(start));
+        const TimedActions changes{
+            {100, [] { DesktopLocalStorage::setValue(QStringLiteral("kv_a"), QStringLiteral("1")); }},
+            {200, [] { DesktopLocalStorage::setValue(QStringLiteral("kv_b"), QStringLiteral("2")); }},
+            {300, [] { DesktopLocalStorage::setValue(QStringLiteral("kv_a"), QStringLiteral("3")); }},
+        };
+        const QByteArray alone = R"({"kv_x":"0","kv_a":"3","kv_b":"2"})";
+        const LoopTurns yardstick = loopTurnsUntil([&box, &alone] { return box.readStore() == alone; }, kHoldMs + 100,
+                                                   changes, kHoldMs);
+        QVERIFY2(yardstick.done, box.readStore().constData());
+
+        QVERIFY(box.writeStore(start));
+        const QString gate = box.path(QStringLiteral("gate"));
+        QProcess other;
+        other.start(StoreSandbox::helper(), {QStringLiteral("gate"), QStringLiteral("kv_other"), gate});
+        const auto stop = qScopeGuard([&other] {
+            other.kill();
+            other.waitForFinished();
+        });
+        QVERIFY(other.waitForReadyRead(10000));
+        QCOMPARE(other.readLine().trimmed(), QByteArray("holding"));
+
+        QStringList seen;
+        TimedActions held = changes;
+        held.append({400, [&seen, &box] {
+                          seen << DesktopLocalStorage::value(QStringLiteral("kv_a")).value_or(u"-"_s)
+                               << DesktopLocalStorage::value(QStringLiteral("kv_b")).value_or(u"-"_s)
+                               << QString::fromUtf8(box.readStore());
+                      }});
+        held.append({kHoldMs, [&gate] {
+                         QFile opened(gate);
+                         opened.open(QIODevice::WriteOnly);
+                     }});
+        const QByteArray landed = R"({"kv_x":"0","kv_other":"v","kv_a":"3","kv_b":"2"})";
+        const LoopTurns turns = loopTurnsUntil([&box, &landed] { return box.readStore() == landed; }, kHoldMs + 100,
+                                               held, kHoldMs);
+        qInfo("longest turn over the 8 s: %.1f ms with the lock held elsewhere (%.1f ms in all, the changes "
+              "written included), %.1f ms without (at most %.0f times)",
+              turns.windowMs, turns.longestMs, yardstick.windowMs, kTurnMultiple);
+        QCOMPARE(seen, (QStringList{u"3"_s, u"2"_s, QString::fromUtf8(start)}));
+        QVERIFY2(turns.done, box.readStore().constData());
+        QVERIFY(other.state() == QProcess::NotRunning || other.waitForFinished(10000));
+        QVERIFY2(turns.windowMs <= kTurnMultiple * yardstick.windowMs,
+                 qPrintable(QStringLiteral("%1 ms").arg(turns.windowMs)));
+    }
+
+    // Leaving the program writes the changes that still wait, once the other copy lets the
+    // lock go: a change read at once is not lost.
+    void leavingWritesWhatWaits()
+    {
+        StoreSandbox box;
+        QVERIFY(box.writeStore(R"({"kv_x":"0"})"));
         QProcess holder;
-        QVERIFY(holdLock(holder, box, holdMs));
+        QVERIFY(holdLock(holder, box, 1500));
         const auto stop = qScopeGuard([&holder] {
             holder.kill();
             holder.waitForFinished();
         });
-
-        QElapsedTimer timer;
-        timer.start();
         DesktopLocalStorage::setValue(QStringLiteral("kv_a"), QStringLiteral("1"));
-        const qint64 ms = timer.elapsed();
-        QVERIFY2(ms >= atLeastMs && ms < belowMs, qPrintable(QStringLiteral("took %1 ms").arg(ms)));
+        QCOMPARE(DesktopLocalStorage::remove(QStringLiteral("kv_x")), std::optional<QString>(u"0"_s));
+        QCOMPARE(dumped(_readAllOrNull()), QByteArray(R"({"kv_a":"1"})"));
+        QCOMPARE(box.readStore(), QByteArray(R"({"kv_x":"0"})"));
+        _writePending();
         QCOMPARE(box.readStore(), QByteArray(R"({"kv_a":"1"})"));
     }
 
@@ -237,8 +341,8 @@ private slots:
     // wrote: with a pause between changes; without pause, each change taking a few
     // milliseconds as on a slow disk, where each must wait its turn for the other's lock
     // rather than write without it; and with the lock kept by a third copy past every
-    // wait, 300 ms from each change's read to its write, where each writes without the
-    // lock in its turn and looks at the file again before its rename.
+    // wait, 300 ms from each change's read to its write, where each, leaving, writes
+    // without the lock in its turn and looks at the file again before its rename.
     void twoWritersKeepEveryKey_data()
     {
         QTest::addColumn<int>("count");
@@ -284,10 +388,10 @@ private slots:
         QCOMPARE(map->size(), std::size_t(2 * count));
     }
 
-    // A change that waits for the lock while another copy is in the middle of a slow
-    // change (held here between its read and its write for longer than a loaded machine
-    // might take) waits until that change is written, and is made on top of it: it is
-    // not written meanwhile without the lock, to be overwritten by the other's write.
+    // A copy that leaves while another copy is in the middle of a slow change (held here
+    // between its read and its write for longer than a loaded machine might take) waits
+    // until that change is written, and its change is made on top of it: it is not
+    // written meanwhile without the lock, to be overwritten by the other's write.
     void aWaitingChangeIsMadeOnTheOtherCopysChange()
     {
         StoreSandbox box;
