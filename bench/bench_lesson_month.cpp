@@ -18,6 +18,7 @@
 #include "bench_wait.h"
 #include "localservice/local_service.h"
 #include "net/api/api_client.h"
+#include "support/busy_answers.h"
 #include "net/lesson/kv_lesson_client.h"
 #include "ui/frame/kv_navigator.h"
 #include "ui/lesson/lesson_kit.h"
@@ -113,22 +114,6 @@ KvLessonAnswer answerOf(const Pending<KvLessonAnswer>& pending)
     return benchAwait(pending).value_or(KvLessonAnswer::failure());
 }
 
-// A month's answer of `count` slot rows of every key a slot row has, as a hostile or very
-// busy service may send it.
-QByteArray screenMonth(int count)
-{
-    QByteArray rows;
-    for (int i = 0; i < count; ++i) {
-        rows += (i ? "," : "") + (R"({"slot_id":)" + QByteArray::number(100000 + i)) + R"(,"date":)"
-            + QByteArray::number(20261001 + i % 28) + R"(,"time":"19:30","pro_userid":)" + QByteArray::number(5000 + i % 100)
-            + R"(,"pro_name":"指導棋士 山田太郎","status":1,"capacity":4,"used":2,"done":0,)"
-              R"("minutes":90,"fee_base":2200,"fee_per_10min":440,"fee_comment":1100,)"
-              R"("handi_down_ok":1,"mine":false})";
-    }
-    return R"({"ok":true,"slots":[)" + rows
-        + R"(],"carry":0,"carry_text":"","title":"2026年10月","prev_ym":202609,"next_ym":202611,"ym":202610})";
-}
-
 // One screen case in this process, the service on a thread of its own: the longest turn,
 // the growth and the rows shown.
 int screenRun(int rows)
@@ -152,7 +137,7 @@ int screenRun(int rows)
     if (!benchWait([&] { return !st._busy; }, 10'000))
         return 1;
     service.run([&] {
-        service.service().faults().script(QStringLiteral("/api/lesson/slots"), Fault::answerWith(200, screenMonth(rows)),
+        service.service().faults().script(QStringLiteral("/api/lesson/slots"), Fault::answerWith(200, busy_answers::lessonMonth(rows)),
                                           -1);
     });
     benchWait([] { return false; }, 300);

@@ -25,6 +25,7 @@
 #include "bench_time.h"
 #include "bench_wait.h"
 #include "localservice/mail_inbox.h"
+#include "support/busy_answers.h"
 #include "net/api/http_call.h"
 #include "net/mail/mail_anticipation_client.h"
 #include "net/mail/mail_room_state.h"
@@ -187,52 +188,6 @@ QByteArray boundsQueue(int rows)
     return kvjson::dumpBytes(Json{{"ok", true}, {"items", items}, {"compose", Json::object()}, {"rev", 3}});
 }
 
-// One mail of the kind the room shows from a member of its own, with that member's profile.
-Json boundsMail(int i)
-{
-    return Json{{"id", 1'000'000 + i},
-                {"game_id", 500 + i},
-                {"from", "会員" + std::to_string(i)},
-                {"to", "太郎"},
-                {"title", "対局#" + std::to_string(500 + i) + " 黒番 第" + std::to_string(i % 300) + "手"},
-                {"body", "よろしくお願いいたします。次の手を打ちました。\nご検討ください。"},
-                {"created_at", "2026-12-14 21:0" + std::to_string(i % 10) + ":00"},
-                {"kind", "friendly"},
-                {"has_kifu", true},
-                {"unread", i % 4 == 0},
-                {"personal", false}};
-}
-
-Json boundsProfile(int i)
-{
-    return Json{{"rank_label", "三段"}, {"member", "正会員"}, {"region", "東京都"}, {"klass", i % 30}, {"kaikyu_p", false}};
-}
-
-// An inbox of `count` mails, each from a member of its own, every one with its profile.
-QByteArray boundsInbox(int count)
-{
-    Json messages = Json::array();
-    Json profiles = Json::object();
-    for (int i = 0; i < count; ++i) {
-        messages.push_back(boundsMail(i));
-        profiles["会員" + std::to_string(i)] = boundsProfile(i);
-    }
-    return kvjson::dumpBytes(Json{{"ok", true}, {"messages", messages}, {"unread", count / 4}, {"profiles", profiles}});
-}
-
-// An inbox of as many such mails as fit in the largest reply taken, dense: no blanks.
-QByteArray boundsDense()
-{
-    QByteArray text = R"({"ok":true,"unread":3,"messages":[)";
-    for (int i = 0;; ++i) {
-        const QByteArray mail = kvjson::dumpBytes(boundsMail(i));
-        if (text.size() + mail.size() + 8 > http_call::kMaxReplyBytes - 1024)
-            break;
-        text += (i ? "," : "") + mail;
-    }
-    return text + "]}";
-}
-
 // One case in this process: the longest turn and the growth, printed on one line.
 int boundsRun(const QString& name)
 {
@@ -248,9 +203,9 @@ int boundsRun(const QString& name)
             boxes.deliver(kScaleMe, QString::fromStdString(scaleName(i)), QStringLiteral("ご挨拶"), i % 2, true);
         FaultScript& faults = service.service().faults();
         if (name == u"inbox")
-            faults.script(QStringLiteral("/api/mail/inbox"), Fault::answerWith(200, boundsInbox(10'000)), -1);
+            faults.script(QStringLiteral("/api/mail/inbox"), Fault::answerWith(200, busy_answers::boundsInbox(10'000)), -1);
         else if (name == u"dense")
-            faults.script(QStringLiteral("/api/mail/inbox"), Fault::answerWith(200, boundsDense()), -1);
+            faults.script(QStringLiteral("/api/mail/inbox"), Fault::answerWith(200, busy_answers::denseInbox()), -1);
         else if (name == u"queue")
             faults.script(QStringLiteral("/api/mail/queue"), Fault::answerWith(200, boundsQueue(1'002)), -1);
     });

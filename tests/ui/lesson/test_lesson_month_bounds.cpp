@@ -1,3 +1,4 @@
+#include "support/busy_answers.h"
 #include "support/hostile_peer.h"
 #include "support/lesson_rig.h"
 #include "support/test_registry.h"
@@ -7,21 +8,6 @@
 #include <QTest>
 
 namespace {
-
-// A month's answer of `count` slot rows of every key a slot row has.
-QByteArray monthOf(int count)
-{
-    QByteArray rows;
-    rows.reserve(count * 330);
-    for (int i = 0; i < count; ++i)
-        rows += (i ? "," : "") + (R"({"slot_id":)" + QByteArray::number(100000 + i)) + R"(,"date":)"
-            + QByteArray::number(20261001 + i % 28) + R"(,"time":"19:30","pro_userid":)" + QByteArray::number(5000 + i % 100)
-            + R"(,"pro_name":"指導棋士 山田太郎","status":1,"capacity":4,"used":2,"done":0,)"
-              R"("minutes":90,"fee_base":2200,"fee_per_10min":440,"fee_comment":1100,)"
-              R"("handi_down_ok":1,"mine":false})";
-    return R"({"ok":true,"slots":[)" + rows
-        + R"(],"carry":0,"carry_text":"","title":"2026年10月","prev_ym":202609,"next_ym":202611,"ym":202610})";
-}
 
 }  // namespace
 
@@ -39,7 +25,7 @@ private:
     double reloadTurn(int rows, double* growthMb = nullptr)
     {
         _rig->faults().clear();
-        _rig->faults().script(LessonRig::kSlotsPath, Fault::answerWith(200, monthOf(rows)), -1);
+        _rig->faults().script(LessonRig::kSlotsPath, Fault::answerWith(200, busy_answers::lessonMonth(rows)), -1);
         QTest::qWait(50);
         const LoopCost cost;
         (void)_rig->st()._reload();

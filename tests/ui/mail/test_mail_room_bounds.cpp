@@ -2,6 +2,7 @@
 #include "net/mail/mail_bounds.h"
 #include "net/mail/mail_room_state.h"
 #include "support/await_outcome.h"
+#include "support/busy_answers.h"
 #include "support/hostile_peer.h"
 #include "support/test_registry.h"
 #include "support/yardstick.h"
@@ -19,47 +20,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// One mail of the friendly kind (the tab the room opens on) from a member of its own.
-Json boundsMail(int i)
-{
-    return Json{{"id", 1'000'000 + i},
-                {"game_id", 500 + i},
-                {"from", "会員" + std::to_string(i)},
-                {"to", "太郎"},
-                {"title", "対局#" + std::to_string(500 + i) + " 黒番"},
-                {"body", "よろしくお願いいたします。次の手を打ちました。"},
-                {"created_at", "2026-12-14 21:00:00"},
-                {"kind", "friendly"},
-                {"has_kifu", true},
-                {"unread", i % 4 == 0},
-                {"personal", false}};
-}
-
-// An inbox of `count` such mails, each member with its profile.
-QByteArray boundsInbox(int count)
-{
-    Json messages = Json::array();
-    Json profiles = Json::object();
-    for (int i = 0; i < count; ++i) {
-        messages.push_back(boundsMail(i));
-        profiles["会員" + std::to_string(i)] =
-            Json{{"rank_label", "三段"}, {"member", "正会員"}, {"region", "東京都"}, {"klass", i % 30}};
-    }
-    return kvjson::dumpBytes(Json{{"ok", true}, {"messages", messages}, {"unread", count / 4}, {"profiles", profiles}});
-}
-
-// An inbox of as many such mails as the largest reply taken holds, with no room between.
-QByteArray denseInbox()
-{
-    QByteArray text = R"({"ok":true,"messages":[)";
-    for (int i = 0;; ++i) {
-        const QByteArray mail = kvjson::dumpBytes(boundsMail(i));
-        if (text.size() + mail.size() + 8 > http_call::kMaxReplyBytes - 1024)
-            break;
-        text += (i ? "," : "") + mail;
-    }
-    return text + "]}";
-}
+using busy_answers::boundsInbox;
+using busy_answers::denseInbox;
 
 // A stored queue of `rows` mail rows as long as the largest reply taken allows for 1,002.
 QByteArray longQueue(int rows)
