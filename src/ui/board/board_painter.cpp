@@ -28,8 +28,8 @@ void paintWood(QPainter& device, const PixelGrid& grid, qreal w, int n)
     if (n < 2)
         return;
     const BoardGeometry geo(w, n);
-    // Square caps close the corners where the outer lines meet.
-    device.setPen(QPen(QColor::fromRgba(kvBoardLines), 1.4 * grid.sx, Qt::SolidLine, Qt::SquareCap));
+    // Each line runs from the first line to the last and ends there, flat.
+    device.setPen(QPen(QColor::fromRgba(kvBoardLines), 1.4 * grid.sx, Qt::SolidLine, Qt::FlatCap));
     const qreal x0 = grid.snapX(geo.at(0)), x1 = grid.snapX(geo.at(n - 1));
     const qreal y0 = grid.snapY(geo.at(0)), y1 = grid.snapY(geo.at(n - 1));
     for (int i = 0; i < n; ++i) {

@@ -331,6 +331,19 @@ private slots:
         QCOMPARE(hex(image.pixel(pixelOf(6, 6, 800, 19))), hex(kLines));
     }
 
+    // The lines run from the first line to the last and end there: the device pixel just
+    // outside each corner of the grid, diagonally, stays wood (a square end would reach it).
+    void linesEndAtTheOuterLines()
+    {
+        const QImage image = render(BoardPainter(emptyBoard(19), 19), 400, 3);
+        const QPoint first = pixelOf(0, 0, 1200, 19), last = pixelOf(18, 18, 1200, 19);
+        for (const QPoint& outside : {first - QPoint(2, 2), QPoint(last.x() + 2, first.y() - 2),
+                                      QPoint(first.x() - 2, last.y() + 2), last + QPoint(2, 2)})
+            QCOMPARE(hex(image.pixel(outside)), hex(kWood));
+        QCOMPARE(hex(image.pixel(first + QPoint(1, 1))), hex(kLines));
+        QCOMPARE(hex(image.pixel(last - QPoint(1, 1))), hex(kLines));
+    }
+
     void goldenBoard_data()
     {
         QTest::addColumn<int>("side");
