@@ -133,6 +133,18 @@ private slots:
             else
                 QVERIFY(button->width() <= 380);
         }
+        // No title is cut at a button's right edge: at 13 point the two names with
+        // "（無料会員）" are wider than 210 pixels, and their bracket goes under the name.
+        for (LoginRoomButton* button : screen->roomButtons()) {
+            const QImage image = button->grab().toImage();
+            int rightmost = -1;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qGray(image.pixel(x, y)) < 128)
+                        rightmost = std::max(rightmost, x);
+            QVERIFY2(rightmost >= 0 && rightmost < button->width() - 4,
+                     qPrintable(QStringLiteral("%1: ink at %2 of %3").arg(button->room()).arg(rightmost).arg(button->width())));
+        }
         QCOMPARE(screen->roomButtons().at(0)->secondLine(),
                  QStringLiteral("（一手５秒の直感対局：子供、青少年、入門、初級者に最適）"));
         QCOMPARE(screen->roomButtons().at(1)->secondLine(),
