@@ -208,7 +208,7 @@ void sendEgAction(RealtimeClient& client, EgAction action, bool ownSide)
 BoardTap egTap(const GameState& state, int colour, bool ownSide, bool secondary, std::optional<Pt> point,
                bool calcMine)
 {
-    if (!state.endgame || (colour != 1 && colour != 2))
+    if (!state.endgame)
         return {};
     const EndgameSnapshot& record = *state.endgame;
     const bool own = secondary ? !ownSide : ownSide;

@@ -86,7 +86,7 @@ struct BoardTap {
 };
 
 // A press during the endgame at `point` (none off the board); `secondary` inverts the
-// side chosen. Watchers' presses do nothing.
+// side chosen. A watcher's mark goes out like a player's and the server refuses it.
 BoardTap egTap(const GameState& state, int colour, bool ownSide, bool secondary, std::optional<Pt> point,
                bool calcMine);
 // A press during the handicap setup: black places a stone on an empty point.

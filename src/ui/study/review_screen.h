@@ -35,6 +35,8 @@ public:
     ReviewTabs* tabs() const { return _tabs; }
     ReviewTextBox* texts() const { return _texts; }
     KtRefList* refList() const { return _refList; }
+    // The message line at the foot of the column.
+    QLabel* notice() const { return _notice; }
     // The progress indicator shows until the phrase book is read.
     bool loading() const;
     // The body is a row of board and column from this width on, else a column.

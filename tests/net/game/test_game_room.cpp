@@ -260,6 +260,25 @@ private slots:
             QCOMPARE(call.at(0).toInt(), int(GameRoom::clockPart));
     }
 
+    // A watcher's press during the endgame goes out as a mark like a player's, for the
+    // server to judge; one the room refuses itself shows its text and sends nothing.
+    void aWatchersEndgamePressGoesToTheServer()
+    {
+        QVERIFY(open(0));
+        _rig->pushState([](Json& s) {
+            s["status"] = "negotiation";
+            s["endgame"] = Json{{"eg_state", "negotiation"}, {"scene", "共同終局案作成"}};
+        });
+        QVERIFY(waitUntil([&] { return _room->negotiating(); }));
+        const int marks = _rig->frames(u"teire"_s);
+        _room->pointerDown(0, Pt{4, 4});
+        QVERIFY(waitUntil([&] { return _rig->frames(u"teire"_s) == marks + 1; }));
+        _room->pointerDown(0, Pt{4, 4}, true);
+        QCOMPARE(_room->_status, u"共同終局案作成では、相手方の操作（［相手方］ボタン・右クリック）は利用できません。"_s);
+        QTest::qWait(20);
+        QCOMPARE(_rig->frames(u"teire"_s), marks + 1);
+    }
+
     void theEndgameCountdownFollowsItsWindow()
     {
         QVERIFY(open());

@@ -161,7 +161,15 @@ private slots:
         QTest::newRow("other's solo goes to the server") << u"{%1}"_s.arg(ws) << 1 << true << false << 0 << false
                                                          << u"dead 0,0 own"_s;
         QTest::newRow("off the board") << u"{%1}"_s.arg(j) << 1 << true << false << -1 << true << u"nothing"_s;
-        QTest::newRow("watcher") << u"{%1}"_s.arg(j) << 0 << true << false << 0 << false << u"nothing"_s;
+        // A watcher's press is sent like a player's; the server refuses it.
+        QTest::newRow("watcher, joint") << u"{%1}"_s.arg(j) << 0 << true << false << 0 << false
+                                        << u"dead 0,0 own"_s;
+        QTest::newRow("watcher, right click") << u"{%1}"_s.arg(j) << 0 << true << true << 3 << false
+                                              << u"status:共同終局案作成では、相手方の操作（［相手方］ボタン・右クリック）は利用できません。"_s;
+        QTest::newRow("watcher, solo") << u"{%1}"_s.arg(ws) << 0 << true << false << 3 << false
+                                       << u"teire 3,0 own"_s;
+        QTest::newRow("watcher, count") << u"{\"eg_state\":\"calculated\",%1}"_s.arg(j) << 0 << true << false << 0
+                                        << false << u"status:相手方の終局処理が終了するまで暫くお待ち下さい。"_s;
         QTest::newRow("count of the member") << u"{\"eg_state\":\"calculated\",%1}"_s.arg(j) << 1 << true << false
                                              << 0 << true
                                              << u"status:［訂正］で終局案作成画面に戻ってから操作してください"_s;
@@ -173,6 +181,8 @@ private slots:
                                   << u"status:相手方が終局案を確認しています。暫くお待ち下さい。"_s;
         QTest::newRow("to approve") << u"{%1,%2}"_s.arg(p, j) << 2 << true << false << 0 << true
                                     << u"status:承認・否認はボタンで行って下さい。"_s;
+        QTest::newRow("watcher, proposed") << u"{%1,%2}"_s.arg(p, j) << 0 << true << false << 0 << false
+                                           << u"status:承認・否認はボタンで行って下さい。"_s;
         QTest::newRow("proposer while corrected") << u"{%1,%2,\"correcting\":true}"_s.arg(p, j) << 1 << true << false
                                                   << 0 << true
                                                   << u"status:相手方が終局案を確認しています。暫くお待ち下さい。"_s;

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <cmath>
@@ -104,6 +105,34 @@ private slots:
         const auto luminance = [](const QColor& c) { return 0.2126 * c.redF() + 0.7152 * c.greenF() + 0.0722 * c.blueF(); };
         QVERIFY2(std::abs(luminance(chosen) - luminance(left)) > 0.4,
                  qPrintable(chosen.name() + u" / "_s + left.name()));
+    }
+
+    // A press on a row's texts opens it as 鑑賞 does; while a record is fetched neither
+    // reacts.
+    void rowPresses()
+    {
+        KifuSearchList list;
+        KifuEntry entry;
+        entry.kind = u"正規"_s;
+        entry.black = u"鈴木"_s;
+        entry.white = u"佐藤"_s;
+        list.setRows({entry, entry});
+        list.resize(400, 200);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QSignalSpy opened(&list, &KifuSearchList::rowOpened);
+        const QRect second = list.visualRect(list.model()->index(1, 0));
+        const QPoint onTitle(second.left() + 20, second.center().y());
+        const QPoint onButton(second.right() - 20, second.center().y());
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, onTitle);
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, onButton);
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(opened.at(0).at(0).toInt(), 1);
+        QCOMPARE(opened.at(1).at(0).toInt(), 1);
+        list.setBusy(true);
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, onTitle);
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, onButton);
+        QCOMPARE(opened.size(), 2);
     }
 
     // A row without SGF asks once and reads 取得中… until the answer, which opens the

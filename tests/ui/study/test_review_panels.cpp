@@ -143,6 +143,27 @@ private slots:
         QCOMPARE(state()._sel.numbers(), (QList<int>{3, 5}));
     }
 
+    // The plain tone starts as the member set it, and the box of the 検討 tab shows it.
+    void plainToneFromSetting_data()
+    {
+        QTest::addColumn<bool>("plain");
+        QTest::newRow("plain") << true;
+        QTest::newRow("polite") << false;
+    }
+    void plainToneFromSetting()
+    {
+        QFETCH(bool, plain);
+        gEnvSettings().stancePlain = plain;
+        open(false);
+        QCOMPARE(state()._stancePlain, plain);
+        QCheckBox* box = nullptr;
+        for (QCheckBox* b : tabs()->panel(2)->findChildren<QCheckBox*>())
+            if (b->text() == u"率直な語調")
+                box = b;
+        QVERIFY(box);
+        QCOMPARE(box->isChecked(), plain);
+    }
+
     // In the room: members with the own star, chat lines picked by tap (never one's own),
     // a feed pick dropping the chat pick; the report needs a pick and opens its dialog.
     void roomPanels()

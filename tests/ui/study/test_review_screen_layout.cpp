@@ -206,6 +206,34 @@ private slots:
         QCOMPARE(children.added, 0);
         state().dispose();
     }
+    // The message line closes the column, under the composer: brown, 13-point, hidden
+    // while empty; a new text takes the place of the last.
+    void messageLine()
+    {
+        open(QSize(1100, 760));
+        QLabel* line = _screen->notice();
+        QVERIFY(line);
+        state()._notice.clear();
+        _f.frame();
+        QVERIFY(!line->isVisibleTo(_screen));
+
+        state()._openConjMenu();
+        _f.frame();
+        QVERIFY(line->isVisibleTo(_screen));
+        QCOMPARE(line->text(), u"［権限］を取得してください"_s);
+        QCOMPARE(line->palette().color(QPalette::WindowText), QColor(0x6D, 0x4C, 0x41));
+        QCOMPARE(line->font().pointSize(), 13);
+        const auto top = [this](const QWidget* w) { return w->mapTo(_screen, QPoint()).y(); };
+        QVERIFY(top(_screen->tabs()) < top(_screen->texts()));
+        QVERIFY(top(_screen->texts()) + _screen->texts()->height() <= top(line));
+        QCOMPARE(line->width(), _screen->texts()->width());
+
+        state()._refresh();
+        _f.frame();
+        QVERIFY(line->text() != u"［権限］を取得してください"_s);
+        QCOMPARE(layoutLabels(_screen).count(line->text()), 1);
+        state().dispose();
+    }
 };
 
 KORVANE_TEST(TestReviewScreenLayout)
