@@ -3,12 +3,26 @@
 // handicap flag; reservation states, lines, payments, refunds; the walk-in picks). In
 // milliseconds, the best of seven runs: alone in memory, and through the client and the
 // local service on the loopback. The goal is under 10 ms.
+// Then the lesson screen (a member's, 980 x 760) given a month of 10,000 slot rows, the
+// most a month holds, and of 1,000 beside it, each in a process of its own with the
+// service on a thread of its own: the longest turn of the program's loop (its thread's
+// processor time between 5 ms heartbeats) from the month's reload until its table is
+// shown, and the growth of the resident memory at its peak, as medians of five processes
+// with the lowest and highest.
 
 #include "bench_await.h"
 #include "bench_best.h"
+#include "bench_page_host.h"
+#include "bench_service_thread.h"
+#include "bench_turns.h"
+#include "bench_wait.h"
 #include "localservice/local_service.h"
 #include "net/api/api_client.h"
+#include "support/busy_answers.h"
 #include "net/lesson/kv_lesson_client.h"
+#include "ui/frame/kv_navigator.h"
+#include "ui/lesson/lesson_kit.h"
+#include "ui/lesson/lesson_screen_227.h"
 #include "util/json/json.h"
 #include "util/lesson/lesson_handi_235.h"
 #include "util/lesson/lesson_logic_227.h"
@@ -16,9 +30,11 @@
 #include "util/lesson/lesson_screen_rules.h"
 #include "util/lesson/lesson_slot_rules.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QProcess>
 
 #include <cstdio>
+#include <vector>
 
 using namespace lesson_logic_227;
 
@@ -98,11 +114,83 @@ KvLessonAnswer answerOf(const Pending<KvLessonAnswer>& pending)
     return benchAwait(pending).value_or(KvLessonAnswer::failure());
 }
 
+// One screen case in this process, the service on a thread of its own: the longest turn,
+// the growth and the rows shown.
+int screenRun(int rows)
+{
+    BenchServiceThread service;
+    if (!benchServiceUp(service, "bench_lesson_month"))
+        return 1;
+    ApiClient api(service.generalBase);
+    std::optional<ApiUser> user;
+    QObject context;
+    api.login(QStringLiteral("花子"), QStringLiteral("x")).then(&context, [&](const ApiUser& u) { user = u; });
+    if (!benchWait([&] { return user.has_value(); }, 10'000))
+        return 1;
+    KvLessonClient client(service.generalBase, user->wsToken.value_or(QString()));
+    const KvLessonAnswer home = answerOf(client.home());
+    KvNavigator navigator;
+    benchShowOverBase(navigator, QSize(980, 760));
+    auto* page = new LessonScreen227(&client, home.body());
+    navigator.push(page);
+    LessonScreen227State& st = page->state();
+    if (!benchWait([&] { return !st._busy; }, 10'000))
+        return 1;
+    service.run([&] {
+        service.service().faults().script(QStringLiteral("/api/lesson/slots"), Fault::answerWith(200, busy_answers::lessonMonth(rows)),
+                                          -1);
+    });
+    benchWait([] { return false; }, 300);
+    const auto tableRows = [page] {
+        for (lesson_kit::LessonTable* t : page->findChildren<lesson_kit::LessonTable*>())
+            if (t->isVisibleTo(page->window()))
+                return t->rowCount();
+        return -1;
+    };
+    BenchTurns turns;
+    (void)st._reload();
+    const bool shown = benchWait([&] { return !st._busy && tableRows() == rows; }, 60'000);
+    benchWait([] { return false; }, 500);
+    std::printf("%s %.1f %.1f %d\n", shown ? "shown" : "unshown", turns.longestMs(), turns.growthMb(), tableRows());
+    return shown ? 0 : 1;
+}
+
+// Both sizes in processes of their own, with their medians.
+void screenAll(const QString& program)
+{
+    std::printf("the lesson screen given a month of slot rows (each in a process of its own; medians of 5):\n");
+    for (const int rows : {1'000, 10'000}) {
+        std::vector<double> turns, growths;
+        for (int run = 0; run < 5; ++run) {
+            QProcess p;
+            p.start(program, {QStringLiteral("screen"), QString::number(rows)});
+            p.waitForFinished(120'000);
+            const QStringList words = QString::fromLatin1(p.readAllStandardOutput()).trimmed().split(u' ');
+            if (p.exitCode() != 0 || words.size() != 4)
+                break;
+            turns.push_back(words.at(1).toDouble());
+            growths.push_back(words.at(2).toDouble());
+        }
+        if (turns.size() < 5) {
+            std::printf("  %6d rows: failed\n", rows);
+            continue;
+        }
+        std::printf("  %6d rows: longest turn %6.1f ms (%.1f … %.1f); %+5.0f MB resident at the peak (%+.0f … %+.0f)\n",
+                    rows, benchMedian(turns), *std::min_element(turns.begin(), turns.end()),
+                    *std::max_element(turns.begin(), turns.end()), benchMedian(growths),
+                    *std::min_element(growths.begin(), growths.end()),
+                    *std::max_element(growths.begin(), growths.end()));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    benchOffscreen();
+    QApplication app(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "screen")
+        return screenRun(QByteArray(argv[2]).toInt());
     LocalService service;
     if (!service.listen(QHostAddress::LocalHost, 0, 0)) {
         std::printf("cannot listen\n");
@@ -141,5 +229,6 @@ int main(int argc, char** argv)
                     decide(answerOf(s), answerOf(r), now);
                 }));
     std::printf("(%zu)\n", gMonthSink);
+    screenAll(QCoreApplication::applicationFilePath());
     return 0;
 }

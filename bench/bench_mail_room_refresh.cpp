@@ -156,7 +156,7 @@ int main(int argc, char** argv)
         cpu.push_back(threadCpuMs() - cpu0);
     }
     std::printf("mail room refresh, %d inbox + %d sent + %d finished rows, %d rows in the list\n", kMails, kMails,
-                kFinished, int(room->listPanel()->list()->rows().size()));
+                kFinished, int(room->listPanel()->list()->rowCount()));
     printFigures("last answer to painted list (elapsed)", elapsed);
     printFigures("last answer to painted list (thread CPU)", cpu);
     return 0;

@@ -10,12 +10,23 @@
 // then the order of growth of the refresh, the resident memory of the program before the
 // room of 10,000 mails opens, at its peak and after it has closed; and the reading of an
 // inbox reply of 8 MB of empty mails, as a hostile server may send.
+// Then the room opened at its bounds, each case in a process of its own (the room's first
+// open in it, as the member meets it): against a service of a few mails; with the inbox
+// answered with 10,000 mails; with the send queue answered with 1,002 rows; with the
+// inbox answered with 8 MB of mails. Per case the longest turn of the program's loop
+// (its thread's processor time between 5 ms heartbeats) from the push of the room until
+// the boxes are shown, and the growth of the resident memory at its peak, as medians of
+// five processes with the lowest and highest.
 
 #include "bench_rss.h"
 #include "bench_page_host.h"
+#include "bench_turns.h"
 #include "bench_service_thread.h"
 #include "bench_time.h"
 #include "bench_wait.h"
+#include "localservice/mail_inbox.h"
+#include "support/busy_answers.h"
+#include "net/api/http_call.h"
 #include "net/mail/mail_anticipation_client.h"
 #include "net/mail/mail_room_state.h"
 #include "ui/frame/kv_navigator.h"
@@ -27,6 +38,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 
 #include <cstdio>
 #include <string>
@@ -149,12 +161,120 @@ struct ScaleFigures {
     }
 };
 
+// The cases of the room at its bounds.
+struct BoundsCase {
+    const char* name;
+    const char* what;
+};
+constexpr BoundsCase kBoundsCases[] = {
+    {"ordinary", "the room opened against a service of a few mails"},
+    {"inbox", "the inbox answered with 10,000 mails"},
+    {"queue", "the send queue answered with 1,002 rows"},
+    {"dense", "the inbox answered with 8 MB of mails"},
+};
+constexpr int kBoundsRuns = 5;
+
+// A queue of `rows` mail rows, as long as the largest reply taken allows.
+QByteArray boundsQueue(int rows)
+{
+    const std::string body(std::size_t(http_call::kMaxReplyBytes / rows / 3 - 100), 'a');
+    std::string bodyJa;
+    for (std::size_t i = 0; i < body.size(); ++i)
+        bodyJa += "あ";
+    Json items = Json::array();
+    for (int i = 0; i < rows; ++i)
+        items.push_back(Json{{"kind", "mail"}, {"to", scaleName(i)}, {"title", "ご挨拶 " + std::to_string(i)},
+                             {"body", bodyJa}, {"game_id", 0}});
+    return kvjson::dumpBytes(Json{{"ok", true}, {"items", items}, {"compose", Json::object()}, {"rev", 3}});
+}
+
+// One case in this process: the longest turn and the growth, printed on one line.
+int boundsRun(const QString& name)
+{
+    BenchServiceThread service;
+    if (!benchServiceUp(service, "bench_mail_room_scale"))
+        return 1;
+    KvNavigator navigator;
+    benchShowOverBase(navigator, QSize(1280, 800));
+    qsizetype inboxRows = 4;
+    service.run([&] {
+        MailInbox& boxes = service.service().mailInbox();
+        for (int i = 0; i < 4; ++i)
+            boxes.deliver(kScaleMe, QString::fromStdString(scaleName(i)), QStringLiteral("ご挨拶"), i % 2, true);
+        FaultScript& faults = service.service().faults();
+        if (name == u"inbox")
+            faults.script(QStringLiteral("/api/mail/inbox"), Fault::answerWith(200, busy_answers::boundsInbox(10'000)), -1);
+        else if (name == u"dense")
+            faults.script(QStringLiteral("/api/mail/inbox"), Fault::answerWith(200, busy_answers::denseInbox()), -1);
+        else if (name == u"queue")
+            faults.script(QStringLiteral("/api/mail/queue"), Fault::answerWith(200, boundsQueue(1'002)), -1);
+    });
+    if (name == u"inbox" || name == u"dense")
+        inboxRows = 10'000;
+    auto* client = new MailAnticipationClient(service.mailBase);
+    bool loggedIn = false;
+    client->login(kScaleMe, QStringLiteral("pw")).then(client, [&](const MailMember&) { loggedIn = true; });
+    if (!benchWait([&] { return loggedIn; }, 10'000))
+        return 1;
+    MailRoomArgs args;
+    args.client = client;
+    args.displayName = kScaleMe;
+    args.room = QStringLiteral("交遊メール対局");
+    args.kinds = {QStringLiteral("ranking"), QStringLiteral("friendly"), QStringLiteral("free")};
+    benchWait([] { return false; }, 200);
+    BenchTurns turns;
+    auto* room = new MailRoomScreen(std::move(args));
+    navigator.push(room);
+    const bool shown = benchWait([&] { return room->state()._inbox.size() == inboxRows; }, 60'000);
+    benchWait([] { return false; }, 500);
+    std::printf("%s %.1f %.1f %lld\n", shown ? "shown" : "unshown", turns.longestMs(), turns.growthMb(),
+                qlonglong(room->listPanel()->list()->rowCount()));
+    return shown ? 0 : 1;
+}
+
+// Every case in processes of their own, with their medians.
+void boundsAll(const QString& program)
+{
+    std::printf("  the room at its bounds (the room's first open in a process; medians of %d):\n", kBoundsRuns);
+    for (const BoundsCase& c : kBoundsCases) {
+        std::vector<double> turns, growths;
+        QString rows;
+        for (int run = 0; run < kBoundsRuns; ++run) {
+            QProcess p;
+            p.start(program, {QStringLiteral("bounds"), QString::fromLatin1(c.name)});
+            p.waitForFinished(120'000);
+            const QStringList words = QString::fromLatin1(p.readAllStandardOutput()).trimmed().split(u' ');
+            if (p.exitCode() != 0 || words.size() != 4) {
+                std::printf("    %-52s failed\n", c.what);
+                break;
+            }
+            turns.push_back(words.at(1).toDouble());
+            growths.push_back(words.at(2).toDouble());
+            rows = words.at(3);
+        }
+        if (turns.empty())
+            continue;
+        std::printf("    %-52s longest turn %6.1f ms (%.1f … %.1f); %+5.0f MB resident at the peak (%+.0f … %+.0f); "
+                    "%s rows listed\n",
+                    c.what, benchMedian(turns), *std::min_element(turns.begin(), turns.end()),
+                    *std::max_element(turns.begin(), turns.end()), benchMedian(growths),
+                    *std::min_element(growths.begin(), growths.end()),
+                    *std::max_element(growths.begin(), growths.end()), qPrintable(rows));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchOffscreen();
     QApplication app(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "bounds")
+        return boundsRun(QString::fromLatin1(argv[2]));
+    if (argc == 2 && QByteArray(argv[1]) == "bounds") {
+        boundsAll(QCoreApplication::applicationFilePath());
+        return 0;
+    }
     BenchServiceThread service;
     if (!benchServiceUp(service, "bench_mail_room_scale"))
         return 1;
@@ -294,5 +414,6 @@ int main(int argc, char** argv)
                 "+%.0f MB resident at the peak\n",
                 flood.median(), benchQuantile(flood.cpu, 0.25), benchQuantile(flood.cpu, 0.75), qPrintable(floodRead),
                 floodPeak);
+    boundsAll(QCoreApplication::applicationFilePath());
     return 0;
 }

@@ -28,10 +28,9 @@ constexpr kvjson::JsonLimits kLessonReply{64, lesson_bounds::kReplyValues, 150'0
 // The lesson service's card payment, the only one this client offers.
 constexpr int kLessonPayByCard = 3;
 
-KvLessonAnswer lessonAnswerOf(const http_call::Reply& reply)
+// The HTTP status does not count: an error status with an object reads like any reply.
+KvLessonAnswer lessonAnswerOf(std::optional<Json> read)
 {
-    // The HTTP status does not count: an error status with an object reads like any reply.
-    std::optional<Json> read = web_api::replyObject(reply, kLessonReply);
     if (!read)
         return KvLessonAnswer::failure();
     Json& answer = *read;
@@ -82,7 +81,16 @@ QString KvLessonClient::urlOf(const QString& path, const Query& query) const
 
 Pending<KvLessonAnswer> KvLessonClient::_answerOf(Pending<http_call::Reply> reply)
 {
-    return reply.map(this, [](const http_call::Reply& r) { return lessonAnswerOf(r); })
+    // A month's slots may run to megabytes: the answer is read a share a turn.
+    return reply
+        .flatMap(this,
+                 [this](const http_call::Reply& r) {
+                     Promise<KvLessonAnswer> answer;
+                     web_api::replyObjectInTurns(r, kLessonReply, false, this, [answer](std::optional<Json> read) {
+                         answer.resolve(lessonAnswerOf(std::move(read)));
+                     });
+                     return answer.pending();
+                 })
         .recover(this, [](const Failure&) { return KvLessonAnswer::failure(); });
 }
 

@@ -45,15 +45,22 @@ http_call::Headers MailAnticipationClient::_h() const
 Outcome<Json> MailAnticipationClient::_decode(const http_call::Reply& reply)
 {
     std::optional<Json> map = web_api::replyObject(reply, true);
+    if (const std::optional<Failure> refused = _refusal(reply.status, map))
+        return Outcome<Json>::failed(*refused);
+    return Outcome<Json>::success(std::move(*map));
+}
+
+std::optional<Failure> MailAnticipationClient::_refusal(int status, const std::optional<Json>& map)
+{
     if (!map)
-        return Outcome<Json>::failed(Failure::decode(QStringLiteral("reply is not a JSON object")));
+        return Failure::decode(QStringLiteral("reply is not a JSON object"));
     const Json* ok = kvjson::member(*map, "ok");
     const bool refused = ok && ok->is_boolean() && !ok->get<bool>();
-    if (reply.status < 400 && !refused)
-        return Outcome<Json>::success(std::move(*map));
+    if (status < 400 && !refused)
+        return std::nullopt;
     const Json* reason = kvjson::member(*map, "reason");
     const QString text = net_error_text_322::kvServerText(reason ? *reason : Json());
-    return Outcome<Json>::failed(MailApiException(reply.status, text));
+    return MailApiException(status, text);
 }
 
 Pending<Json> MailAnticipationClient::_decoded(const Pending<http_call::Reply>& sent)
@@ -122,6 +129,8 @@ template Pending<MailBoxData> MailAnticipationClient::_retry401<MailBoxData>(
     const QString&, const std::function<Pending<MailBoxData>()>&);
 template Pending<MailFinishedData> MailAnticipationClient::_retry401<MailFinishedData>(
     const QString&, const std::function<Pending<MailFinishedData>()>&);
+template Pending<MailQueueData> MailAnticipationClient::_retry401<MailQueueData>(
+    const QString&, const std::function<Pending<MailQueueData>()>&);
 
 Pending<bool> MailAnticipationClient::_relogin(const std::optional<QString>& t0)
 {

@@ -153,6 +153,9 @@ private:
     Pending<Json> _getOnce(const QString& path);
     Pending<Json> _postOnce(const QString& path, const Json& body);
     static Outcome<Json> _decode(const http_call::Reply& reply);
+    // The failure that a reply of `status` whose body read as `map` (none: no JSON object)
+    // stands for; none when it answers.
+    static std::optional<Failure> _refusal(int status, const std::optional<Json>& map);
     Pending<Json> _decoded(const Pending<http_call::Reply>& sent);
     // `request` once, and once more after a renewed login when it failed with 401.
     template <class T>
@@ -161,6 +164,8 @@ private:
     // tree of the reply; a refusal and a broken reply fail as every reply's do.
     Pending<MailBoxData> _getBoxOnce(const QString& path);
     Pending<MailFinishedData> _getFinishedOnce(const QString& path);
+    // The stored queue's reply read a share a turn into its record: a queue may be long.
+    Pending<MailQueueData> _getQueueOnce(const QString& path);
     Pending<bool> _relogin(const std::optional<QString>& t0);
     void _reStop322();
     void _forgetCredentials();

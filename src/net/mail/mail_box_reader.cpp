@@ -1,9 +1,11 @@
 #include "net/mail/mail_box_reader.h"
 
 #include "net/mail/mail_bounds.h"
+#include "util/async/in_turns.h"
 #include "util/json/json.h"
 #include "util/json/json_scan.h"
 #include "util/json/json_tree_builder.h"
+#include "util/json/utf8_steps.h"
 #include "util/text/code_points.h"
 #include "util/text/num_read.h"
 
@@ -470,23 +472,33 @@ private:
             _profiles[at->second].second = std::move(profile);
     }
 
-    // As MailBoxData::profilesOf reads them: in the reply's order, those that are objects,
-    // as many as the bound, by their names cut to a word's length.
-    QMap<QString, MailProfile> profiles() const
+public:
+    // Makes the records of up to `count` more profiles, letting go of what they were read
+    // from; true once all are made. A box names thousands: they are made a share a turn.
+    bool profilesStep(qsizetype count)
     {
-        QMap<QString, MailProfile> out;
-        qsizetype read = 0;
-        for (const auto& [key, profile] : _profiles) {
-            if (read >= mail_bounds::kBoxProfiles)
-                break;
-            if (!profile)
+        _profileAt = {};
+        for (const qsizetype end = std::min<qsizetype>(qsizetype(_profiles.size()), _profilesMade + count);
+             _profilesMade < end; ++_profilesMade) {
+            auto& [key, profile] = _profiles[std::size_t(_profilesMade)];
+            const std::string name = std::move(key);
+            const std::optional<MailProfile> made = std::move(profile);
+            // As MailBoxData::profilesOf reads them: in the reply's order, those that are
+            // objects, as many as the bound, by their names cut to a word's length.
+            if (!made || _profilesRead >= mail_bounds::kBoxProfiles)
                 continue;
-            ++read;
-            out.insert(code_points::cut(kvjson::toQString(key), mail_bounds::kMaxWordChars), *profile);
+            ++_profilesRead;
+            _profileMap.insert(code_points::cut(kvjson::toQString(name), mail_bounds::kMaxWordChars), *made);
         }
-        return out;
+        return _profilesMade >= qsizetype(_profiles.size());
     }
 
+private:
+    QMap<QString, MailProfile> profiles()
+    {
+        profilesStep(qsizetype(_profiles.size()));
+        return std::move(_profileMap);
+    }
     const bool _finished;
     Mode _mode = Mode::top;
     int _depth = 0;
@@ -510,15 +522,26 @@ private:
     std::string _profileKey;
     std::vector<std::pair<std::string, std::optional<MailProfile>>> _profiles;
     std::unordered_map<std::string, std::size_t> _profileAt;
+    qsizetype _profilesMade = 0;
+    qsizetype _profilesRead = 0;
+    QMap<QString, MailProfile> _profileMap;
 };
 
-// The reader that read `utf8` whole; null when it is no readable JSON text.
-std::unique_ptr<BoxTextReader> boxRead(QByteArrayView utf8, bool finished)
+// What the one-pass reader leaves to the library (a number beyond 64 bits, an error).
+std::unique_ptr<BoxTextReader> libraryRead(QByteArrayView utf8, bool finished)
 {
-    if (!utf8.isValidUtf8())
-        return nullptr;
     auto reader = std::make_unique<BoxTextReader>(finished);
-    switch (kvjson::scan(QString::fromUtf8(utf8), *reader)) {
+    if (!Json::sax_parse(utf8.data(), utf8.data() + utf8.size(), reader.get()))
+        return nullptr;
+    return reader;
+}
+
+// The reader once the one-pass reading of `utf8` ended with `end`; null when the text is no
+// readable JSON.
+std::unique_ptr<BoxTextReader> readerAfter(kvjson::ScanEnd end, std::unique_ptr<BoxTextReader> reader,
+                                           QByteArrayView utf8, bool finished)
+{
+    switch (end) {
     case kvjson::ScanEnd::read:
         return reader;
     case kvjson::ScanEnd::refused:
@@ -526,21 +549,22 @@ std::unique_ptr<BoxTextReader> boxRead(QByteArrayView utf8, bool finished)
     case kvjson::ScanEnd::unsure:
         break;
     }
-    // What the one-pass reader leaves to the library (a number beyond 64 bits, an error).
-    reader = std::make_unique<BoxTextReader>(finished);
-    if (!Json::sax_parse(utf8.data(), utf8.data() + utf8.size(), reader.get()))
-        return nullptr;
-    return reader;
+    return libraryRead(utf8, finished);
 }
 
-}  // namespace
-
-namespace mail_box_reader {
-
-Reading<MailBoxData> box(QByteArrayView utf8)
+// The reader that read `utf8` whole; null when it is no readable JSON text.
+std::unique_ptr<BoxTextReader> boxRead(QByteArrayView utf8, bool finished)
 {
-    Reading<MailBoxData> reading;
-    const std::unique_ptr<BoxTextReader> reader = boxRead(utf8, false);
+    if (!utf8.isValidUtf8())
+        return nullptr;
+    auto reader = std::make_unique<BoxTextReader>(finished);
+    const kvjson::ScanEnd end = kvjson::scan(QString::fromUtf8(utf8), *reader);
+    return readerAfter(end, std::move(reader), utf8, finished);
+}
+
+mail_box_reader::Reading<MailBoxData> boxReading(BoxTextReader* reader)
+{
+    mail_box_reader::Reading<MailBoxData> reading;
     if (!reader || !reader->object())
         return reading;
     reading.object = true;
@@ -550,10 +574,9 @@ Reading<MailBoxData> box(QByteArrayView utf8)
     return reading;
 }
 
-Reading<MailFinishedData> finished(QByteArrayView utf8)
+mail_box_reader::Reading<MailFinishedData> finishedReading(BoxTextReader* reader)
 {
-    Reading<MailFinishedData> reading;
-    const std::unique_ptr<BoxTextReader> reader = boxRead(utf8, true);
+    mail_box_reader::Reading<MailFinishedData> reading;
     if (!reader || !reader->object())
         return reading;
     reading.object = true;
@@ -561,6 +584,80 @@ Reading<MailFinishedData> finished(QByteArrayView utf8)
     if (reader->readable())
         reading.record = reader->finishedGames();
     return reading;
+}
+
+// The profiles made a turn once a box is read: some 3 ms.
+constexpr qsizetype kProfilesPerTurn = 2'000;
+
+// A reply's text read across turns: checked a piece a turn, then read in UTF-8 a share a
+// turn, then its profiles made a share a turn.
+template <class Record>
+Pending<mail_box_reader::Reading<Record>> readInTurns(QByteArray utf8, QObject* context, bool finished,
+                                                      mail_box_reader::Reading<Record> (*reading)(BoxTextReader*))
+{
+    struct Run {
+        Run(QByteArray bytes, bool finished)
+            : utf8(std::move(bytes)), check(utf8), reader(std::make_unique<BoxTextReader>(finished))
+        {
+        }
+        const QByteArray utf8;
+        Utf8Steps check;
+        std::unique_ptr<BoxTextReader> reader;
+        std::unique_ptr<kvjson::ScanSteps> steps;
+        std::unique_ptr<BoxTextReader> read;  // the reader once the text is read
+    };
+    auto run = std::make_shared<Run>(std::move(utf8), finished);
+    Promise<mail_box_reader::Reading<Record>> done;
+    inTurns(context, [run, done, finished, reading] {
+        if (!run->steps) {
+            // A piece of bytes a turn costs about what a share of code units costs to read.
+            if (!run->check.step(kvjson::kScanShareUnits * 4))
+                return false;
+            if (!run->check.valid()) {
+                done.resolve(reading(nullptr));
+                return true;
+            }
+            run->steps = std::make_unique<kvjson::ScanSteps>(QByteArrayView(run->utf8), *run->reader);
+            return false;
+        }
+        if (!run->read) {
+            const std::optional<kvjson::ScanEnd> end = run->steps->step(kvjson::kScanShareUnits);
+            if (!end)
+                return false;
+            run->read = readerAfter(*end, std::move(run->reader), run->utf8, finished);
+            if (run->read)
+                return false;
+        } else if (!run->read->profilesStep(kProfilesPerTurn)) {
+            return false;
+        }
+        done.resolve(reading(run->read.get()));
+        return true;
+    });
+    return done.pending();
+}
+
+}  // namespace
+
+namespace mail_box_reader {
+
+Reading<MailBoxData> box(QByteArrayView utf8)
+{
+    return boxReading(boxRead(utf8, false).get());
+}
+
+Reading<MailFinishedData> finished(QByteArrayView utf8)
+{
+    return finishedReading(boxRead(utf8, true).get());
+}
+
+Pending<Reading<MailBoxData>> boxInTurns(QByteArray utf8, QObject* context)
+{
+    return readInTurns<MailBoxData>(std::move(utf8), context, false, boxReading);
+}
+
+Pending<Reading<MailFinishedData>> finishedInTurns(QByteArray utf8, QObject* context)
+{
+    return readInTurns<MailFinishedData>(std::move(utf8), context, true, finishedReading);
 }
 
 }  // namespace mail_box_reader

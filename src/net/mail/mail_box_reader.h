@@ -2,7 +2,9 @@
 
 #include "net/mail/mail_box_data.h"
 #include "net/mail/mail_finished_data.h"
+#include "util/async/pending.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 
 #include <optional>
@@ -27,5 +29,10 @@ struct Reading {
 
 Reading<MailBoxData> box(QByteArrayView utf8);
 Reading<MailFinishedData> finished(QByteArrayView utf8);
+
+// The same read a share a turn on `context`'s thread (kvjson::kScanShareUnits), so that a
+// box of megabytes holds the loop for no longer than a frame.
+Pending<Reading<MailBoxData>> boxInTurns(QByteArray utf8, QObject* context);
+Pending<Reading<MailFinishedData>> finishedInTurns(QByteArray utf8, QObject* context);
 
 }  // namespace mail_box_reader

@@ -2,6 +2,8 @@
 // send queue, the counts of applications, designated games and seeks.
 #include "net/mail/mail_anticipation_client.h"
 
+#include "net/api/api_bounds.h"
+#include "net/api/web_api.h"
 #include "net/game/state_fields.h"
 #include "net/mail/mail_bounds.h"
 #include "net/mail/mail_box_reader.h"
@@ -89,26 +91,33 @@ Failure roomUnreadable(const char* what)
     return Failure::decode(QStringLiteral("unreadable %1").arg(QLatin1String(what)));
 }
 
-// A box's reply read into its record; a refusal (an error status, or "ok" false) is read
-// as every reply's is, by `decode`.
+// A box's reply read into its record, a share a turn; a refusal (an error status, or "ok"
+// false) is read as every reply's is, by `decode`.
 template <class Record>
-Pending<Record> roomRecordOf(const http_call::Reply& reply, mail_box_reader::Reading<Record> (*read)(QByteArrayView),
+Pending<Record> roomRecordOf(QObject* context, const http_call::Reply& reply,
+                             Pending<mail_box_reader::Reading<Record>> (*read)(QByteArray, QObject*),
                              Outcome<Json> (*decode)(const http_call::Reply&), const char* what)
 {
-    if (reply.status < 400) {
-        // An empty body reads as an empty object, as every reply's does.
-        const QByteArray body = http_call::utf8Body(reply);
-        mail_box_reader::Reading<Record> reading = read(body.isEmpty() ? QByteArrayView("{}") : QByteArrayView(body));
-        if (!reading.object)
-            return Pending<Record>::failed(Failure::decode(QStringLiteral("reply is not a JSON object")));
-        if (!reading.refused) {
+    const auto refusal = [reply, decode, what] {
+        const Outcome<Json> refused = decode(reply);
+        return Pending<Record>::failed(refused.ok() ? roomUnreadable(what) : refused.failure());
+    };
+    if (reply.status >= 400)
+        return refusal();
+    // An empty body reads as an empty object, as every reply's does.
+    QByteArray body = http_call::utf8Body(reply);
+    if (body.isEmpty())
+        body = "{}";
+    return read(std::move(body), context)
+        .flatMap(context, [refusal, what](const mail_box_reader::Reading<Record>& reading) {
+            if (!reading.object)
+                return Pending<Record>::failed(Failure::decode(QStringLiteral("reply is not a JSON object")));
+            if (reading.refused)
+                return refusal();
             if (!reading.record)
                 return Pending<Record>::failed(roomUnreadable(what));
-            return Pending<Record>::resolved(std::move(*reading.record));
-        }
-    }
-    const Outcome<Json> refused = decode(reply);
-    return Pending<Record>::failed(refused.ok() ? roomUnreadable(what) : refused.failure());
+            return Pending<Record>::resolved(*reading.record);
+        });
 }
 
 }  // namespace
@@ -128,17 +137,35 @@ Json MailAnticipationClient::_designateMemberBody() const
 Pending<MailBoxData> MailAnticipationClient::_getBoxOnce(const QString& path)
 {
     return http_call::get(_nam, QUrl(_baseUrl + path), _h(), http_call::kDefaultLimitMs)
-        .flatMap(this, [](const http_call::Reply& reply) {
-            return roomRecordOf<MailBoxData>(reply, mail_box_reader::box, &MailAnticipationClient::_decode, "box");
+        .flatMap(this, [this](const http_call::Reply& reply) {
+            return roomRecordOf<MailBoxData>(this, reply, mail_box_reader::boxInTurns, &MailAnticipationClient::_decode,
+                                             "box");
         });
 }
 
 Pending<MailFinishedData> MailAnticipationClient::_getFinishedOnce(const QString& path)
 {
     return http_call::get(_nam, QUrl(_baseUrl + path), _h(), http_call::kDefaultLimitMs)
-        .flatMap(this, [](const http_call::Reply& reply) {
-            return roomRecordOf<MailFinishedData>(reply, mail_box_reader::finished, &MailAnticipationClient::_decode,
-                                                  "finished games");
+        .flatMap(this, [this](const http_call::Reply& reply) {
+            return roomRecordOf<MailFinishedData>(this, reply, mail_box_reader::finishedInTurns,
+                                                  &MailAnticipationClient::_decode, "finished games");
+        });
+}
+
+Pending<MailQueueData> MailAnticipationClient::_getQueueOnce(const QString& path)
+{
+    return http_call::get(_nam, QUrl(_baseUrl + path), _h(), http_call::kDefaultLimitMs)
+        .flatMap(this, [this](const http_call::Reply& reply) {
+            Promise<MailQueueData> queue;
+            web_api::replyObjectInTurns(reply, api_bounds::kReply, true, this,
+                                        [queue, status = reply.status](std::optional<Json> map) {
+                                            if (const std::optional<Failure> refused = _refusal(status, map))
+                                                return queue.reject(*refused);
+                                            if (std::optional<MailQueueData> read = MailQueueData::fromJson(*map))
+                                                return queue.resolve(std::move(*read));
+                                            queue.reject(roomUnreadable("queue"));
+                                        });
+            return queue.pending();
         });
 }
 
@@ -211,9 +238,9 @@ Pending<MailMessage> MailAnticipationClient::sendMessage(const QString& body, co
 
 Pending<std::optional<MailQueueData>> MailAnticipationClient::queueLoad(const QString& user)
 {
-    return mail_reply::nullOnFailure(
-        this, mail_reply::read<MailQueueData>(this, _getJson(roomUserPath("/api/mail/queue", user)),
-                                              MailQueueData::fromJson, "queue"));
+    const QString query = roomUserPath("/api/mail/queue", user);
+    return mail_reply::nullOnFailure(this,
+                                     _retry401<MailQueueData>(query, [this, query] { return _getQueueOnce(query); }));
 }
 
 Pending<std::optional<qint64>> MailAnticipationClient::queueSave(const QString& user, const QList<Json>& items,

@@ -25,15 +25,27 @@ bool isEndgameRow(const MailQueueItem& item)
 }
 
 template <class T>
+bool isOfKindTab(const T& item, const std::optional<QString>& kindTab)
+{
+    return !kindTab || item.kind.isEmpty() || item.kind == *kindTab;
+}
+
+template <class T>
 QList<T> ofKindTab(const QList<T>& items, const std::optional<QString>& kindTab)
 {
     if (!kindTab)
         return items;
     QList<T> kept;
     for (const T& item : items)
-        if (item.kind.isEmpty() || item.kind == *kindTab)
+        if (isOfKindTab(item, kindTab))
             kept << item;
     return kept;
+}
+
+bool keptBesideFinished(const MailMessage& m, const QSet<qint64>& finished, bool keepUnread,
+                        std::optional<qint64> reading)
+{
+    return m.gameId == 0 || m.personal || (keepUnread && m.unread) || !finished.contains(m.gameId) || m.id == reading;
 }
 
 }  // namespace
@@ -205,10 +217,25 @@ QList<MailMessage> excludeFinishedGames(const QList<MailMessage>& messages, cons
 {
     QList<MailMessage> kept;
     for (const MailMessage& m : messages)
-        if (m.gameId == 0 || m.personal || (keepUnread && m.unread) || !finished.contains(m.gameId)
-            || m.id == reading)
+        if (keptBesideFinished(m, finished, keepUnread, reading))
             kept << m;
     return kept;
+}
+
+QList<MailMessage> shownOfTab(const QList<MailMessage>& messages, const std::optional<QString>& kindTab,
+                              const QSet<qint64>& finished, bool keepUnread, std::optional<qint64> reading)
+{
+    QList<MailMessage> kept;
+    for (const MailMessage& m : messages)
+        if (isShownOfTab(m, kindTab, finished, keepUnread, reading))
+            kept << m;
+    return kept;
+}
+
+bool isShownOfTab(const MailMessage& message, const std::optional<QString>& kindTab, const QSet<qint64>& finished,
+                  bool keepUnread, std::optional<qint64> reading)
+{
+    return isOfKindTab(message, kindTab) && keptBesideFinished(message, finished, keepUnread, reading);
 }
 
 QString finishedOpponent(const MailFinishedGame& game, const QString& me)
@@ -307,7 +334,12 @@ int unprocessedKifuCount(const QList<MailMessage>& messages)
 
 int unprocessedKifuCountForTab(const QList<MailMessage>& messages, const QString& kind)
 {
-    return unprocessedKifuCount(ofKindTab(messages, std::optional<QString>(kind)));
+    const std::optional<QString> tab(kind);
+    int n = 0;
+    for (const MailMessage& m : messages)
+        if (m.unread && m.hasKifu && isOfKindTab(m, tab))
+            ++n;
+    return n;
 }
 
 QStringList seekKindCandidates(const QStringList& allowed)

@@ -74,6 +74,12 @@ QList<MailFinishedGame> filterFinishedByTab(const QList<MailFinishedGame>& games
 // when `keepUnread`, those of games not finished, and the one being read (`reading`).
 QList<MailMessage> excludeFinishedGames(const QList<MailMessage>& messages, const QSet<qint64>& finished,
                                         bool keepUnread, std::optional<qint64> reading = std::nullopt);
+// Both in one pass: excludeFinishedGames(filterByKindTab(messages, kindTab), …).
+QList<MailMessage> shownOfTab(const QList<MailMessage>& messages, const std::optional<QString>& kindTab,
+                              const QSet<qint64>& finished, bool keepUnread, std::optional<qint64> reading = std::nullopt);
+// Whether one message is among those shownOfTab keeps.
+bool isShownOfTab(const MailMessage& message, const std::optional<QString>& kindTab, const QSet<qint64>& finished,
+                  bool keepUnread, std::optional<qint64> reading = std::nullopt);
 
 QString finishedOpponent(const MailFinishedGame& game, const QString& me);
 // The name a message row shows in the box.

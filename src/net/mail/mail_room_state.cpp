@@ -4,12 +4,15 @@
 #include "messages/mail_msg.h"
 #include "net/mail/mail_anticipation_client.h"
 #include "net/mail/mail_room_texts.h"
+#include "util/async/in_turns.h"
 #include "util/close/close_guard_346.h"
 #include "util/json/json.h"
 #include "util/rooms/korvane_rooms.h"
 #include "util/store/conds_store_stub.h"
 #include "util/store/mail_conds_owner.h"
 #include "util/text/num_read.h"
+
+#include <utility>
 
 using namespace mail_room_screen;
 
@@ -154,19 +157,19 @@ Pending<std::monostate> MailRoomState::_refreshSilent()
     const auto finish = [this, done, a] {
         if (!_mounted)
             return done.resolve({});
-        _inbox = a->inbox.messages;
-        _sent = a->sent.messages;
+        // What the boxes held before is let go a share a turn.
+        releaseInTurns(this, std::exchange(_inbox, a->inbox.messages));
+        releaseInTurns(this, std::exchange(_sent, a->sent.messages));
         if (a->trash)
-            _trash = a->trash->messages;
-        QMap<QString, MailProfile> profiles = a->sent.profiles;
-        profiles.insert(a->inbox.profiles);
-        if (a->trash)
-            profiles.insert(a->trash->profiles);
+            releaseInTurns(this, std::exchange(_trash, a->trash->messages));
+        // The finished games' and the trash's profiles win, as they were read last.
+        QList<QMap<QString, MailProfile>> profiles{a->finished ? a->finished->profiles : QMap<QString, MailProfile>(),
+                                                   a->trash ? a->trash->profiles : QMap<QString, MailProfile>(),
+                                                   a->inbox.profiles, a->sent.profiles};
+        for (QMap<QString, MailProfile>& old : std::exchange(_profileMaps, std::move(profiles)))
+            releaseInTurns(this, std::move(old));
         if (a->finished)
-            profiles.insert(a->finished->profiles);
-        _profiles = std::move(profiles);
-        if (a->finished)
-            _finished = a->finished->games;
+            releaseInTurns(this, std::exchange(_finished, a->finished->games));
         if (a->apply) {
             _applyCount = countOf(*a->apply, "apply_count");
             _applyRemaining = countOf(*a->apply, "remaining");
@@ -267,9 +270,9 @@ QList<MailMessage> MailRoomState::_list() const
     case MailBoxKind::inbox:
         // The message being read stays: marked read, a finished game's result mail would
         // otherwise leave the list before the member has read it.
-        return excludeFinishedGames(filterByKindTab(_inbox, _kindTab), _finishedGids(), true, _selId);
+        return shownOfTab(_inbox, _kindTab, _finishedGids(), true, _selId);
     case MailBoxKind::sent:
-        return excludeFinishedGames(filterByKindTab(_sent, _kindTab), _finishedGids(), false);
+        return shownOfTab(_sent, _kindTab, _finishedGids(), false);
     case MailBoxKind::trash:
         return _trash;
     case MailBoxKind::finished:
@@ -278,18 +281,69 @@ QList<MailMessage> MailRoomState::_list() const
     return {};
 }
 
+const QList<MailMessage>& MailRoomState::_boxSource() const
+{
+    static const QList<MailMessage> none;
+    switch (_box) {
+    case MailBoxKind::inbox:
+        return _inbox;
+    case MailBoxKind::sent:
+        return _sent;
+    case MailBoxKind::trash:
+        return _trash;
+    case MailBoxKind::finished:
+        break;
+    }
+    return none;
+}
+
+QList<qsizetype> MailRoomState::_listAt(QList<MailMessage>& source) const
+{
+    source = _boxSource();
+    QList<qsizetype> at;
+    at.reserve(source.size());
+    const MailMessage* const first = source.constData();
+    (void)_firstShown([&at, first](const MailMessage& m) {
+        at.append(&m - first);
+        return false;
+    });
+    return at;
+}
+
+// The first message of the box shown that `take` takes (none when none does), tested
+// as _list() keeps them but without making the list: a box holds thousands.
+const MailMessage* MailRoomState::_firstShown(const std::function<bool(const MailMessage&)>& take) const
+{
+    if (_box == MailBoxKind::finished)
+        return nullptr;
+    const QList<MailMessage>& source = _boxSource();
+    const bool inbox = _box == MailBoxKind::inbox;
+    const QSet<qint64> finished = _box == MailBoxKind::trash ? QSet<qint64>() : _finishedGids();
+    const std::optional<qint64> reading = inbox ? _selId : std::nullopt;
+    for (const MailMessage& m : source)
+        if ((_box == MailBoxKind::trash || isShownOfTab(m, _kindTab, finished, inbox, reading)) && take(m))
+            return &m;
+    return nullptr;
+}
+
+qsizetype MailRoomState::_shownCount() const
+{
+    if (_box == MailBoxKind::trash)
+        return _trash.size();
+    qsizetype n = 0;
+    (void)_firstShown([&n](const MailMessage&) {
+        ++n;
+        return false;
+    });
+    return n;
+}
+
 const MailMessage* MailRoomState::_selected() const
 {
-    if (!_selId || _box == MailBoxKind::finished)
+    if (!_selId)
         return nullptr;
-    const QList<MailMessage>& source = _box == MailBoxKind::inbox ? _inbox : _box == MailBoxKind::sent ? _sent : _trash;
-    const QList<MailMessage> shown = _list();
-    for (const MailMessage& m : shown)
-        if (m.id == *_selId)
-            for (const MailMessage& held : source)
-                if (held.id == m.id)
-                    return &held;
-    return nullptr;
+    const qint64 id = *_selId;
+    return _firstShown([id](const MailMessage& m) { return m.id == id; });
 }
 
 QList<MailFinishedGame> MailRoomState::_finList() const
@@ -350,13 +404,13 @@ QString MailRoomState::_boxTitle() const
     case MailBoxKind::finished:
         return counted(QStringLiteral("完了箱"), _finList().size());
     case MailBoxKind::trash:
-        return counted(QStringLiteral("ゴミ箱"), _list().size()) + QStringLiteral("（行をダブルクリック＝元の箱へ戻す）");
+        return counted(QStringLiteral("ゴミ箱"), _shownCount()) + QStringLiteral("（行をダブルクリック＝元の箱へ戻す）");
     case MailBoxKind::sent:
-        return counted(QStringLiteral("送信箱"), _list().size()) + QStringLiteral("（行をダブルクリック＝ゴミ箱へ）");
+        return counted(QStringLiteral("送信箱"), _shownCount()) + QStringLiteral("（行をダブルクリック＝ゴミ箱へ）");
     case MailBoxKind::inbox:
         break;
     }
-    return counted(QStringLiteral("受信箱"), _list().size()) + QStringLiteral("（行をダブルクリック＝ゴミ箱へ）");
+    return counted(QStringLiteral("受信箱"), _shownCount()) + QStringLiteral("（行をダブルクリック＝ゴミ箱へ）");
 }
 
 std::pair<QString, bool> MailRoomState::_msgViewText() const
@@ -376,7 +430,18 @@ std::pair<QString, bool> MailRoomState::_msgViewText() const
     case MailBoxKind::trash:
         break;
     }
-    return {inboxPaneBody(_list(), _selected()), false};
+    // Without a selection the box's first message shows.
+    const MailMessage* selected = _selected();
+    const MailMessage* first = selected ? nullptr : _firstShown([](const MailMessage&) { return true; });
+    return {inboxPaneBody(first ? QList<MailMessage>{*first} : QList<MailMessage>(), selected), false};
+}
+
+const MailProfile* MailRoomState::_profileOf(const QString& member) const
+{
+    for (const QMap<QString, MailProfile>& profiles : _profileMaps)
+        if (const auto it = profiles.constFind(member); it != profiles.constEnd())
+            return &*it;
+    return nullptr;
 }
 
 QSet<qint64> MailRoomState::_finishedGids() const

@@ -62,6 +62,9 @@ public:
 
     // Getters of what the list shows and what is selected.
     QList<MailMessage> _list() const;
+    // The same as places in `source` (the box's list as now): a box holds thousands, and
+    // a list of places is made without copying a mail.
+    QList<qsizetype> _listAt(QList<MailMessage>& source) const;
     const MailMessage* _selected() const;
     QList<MailFinishedGame> _finList() const;
     const MailFinishedGame* _selectedFin() const;
@@ -143,7 +146,11 @@ public:
     QString _viewText;
     // The saved seek conditions per kind, repaired; null for a kind without any.
     QMap<QString, std::shared_ptr<const Json>> _conds;
-    QMap<QString, MailProfile> _profiles;
+    // The profiles each box named, the one that wins first (finished games, trash, inbox,
+    // sent box): boxes name thousands, so they are looked up in turn, never merged.
+    QList<QMap<QString, MailProfile>> _profileMaps;
+    // The profile of `member` as the boxes name it; null for none.
+    const MailProfile* _profileOf(const QString& member) const;
     MailQueueItem _selDraft;
     qint64 _applyCount = 0;
     qint64 _applyRemaining = 0;
@@ -168,6 +175,10 @@ private:
     void _readConds();
     void _update();
     void _applyQueue(const MailQueueData& stored);
+    const MailMessage* _firstShown(const std::function<bool(const MailMessage&)>& take) const;
+    qsizetype _shownCount() const;
+    // The list of mails of the box shown (none for the finished games).
+    const QList<MailMessage>& _boxSource() const;
 
     struct SendRun;
     void _sendNext(const std::shared_ptr<SendRun>& run);

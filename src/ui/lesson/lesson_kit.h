@@ -48,6 +48,7 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
     // The text of cell `column` of line `row`.
     QString cell(int row, int column) const;
+    int rowCount() const { return int(_cells.size()); }
     int rowAt(int y) const;
 
 protected:

@@ -6,6 +6,7 @@
 #include "ui/lesson/lesson_kit.h"
 #include "ui/lesson/lesson_screen_state.h"
 #include "util/async/clock.h"
+#include "util/async/in_turns.h"
 #include "util/json/json.h"
 #include "util/lesson/lesson_logic_227.h"
 #include "util/lesson/lesson_pro_notice.h"
@@ -50,6 +51,51 @@ const QList<lesson_kit::TableColumn>& slotColumns(bool pro)
         {QStringLiteral("残り / 定員"), 88}, {QStringLiteral("最大持時間"), 92}, {QStringLiteral("基本料金"), 92},
         {QStringLiteral("解説料"), 84},     {QStringLiteral("10分単位"), 84}};
     return pro ? kPro : kMember;
+}
+
+// The rows of a slot table made a turn: some 3 ms of texts.
+constexpr qsizetype kSlotRowsPerTurn = 1'000;
+// The column of a teacher's line that the time changes.
+constexpr int kProStateColumn = 7;
+
+QString slotIdText(const Json& slot)
+{
+    return QString::number(lesson_screen_227::lessonNum(slot, "slot_id"));
+}
+
+// The texts and ids of rows [from, to) of the table.
+void makeSlotLines(SlotTable& table, qsizetype from, qsizetype to, const QDateTime& now)
+{
+    for (qsizetype i = from; i < to; ++i) {
+        const Json& slot = table.rows.at(i);
+        table.cells.append(_slotCells(slot, table.pro, now));
+        table.ids.append(lesson_kit::tableId(slotIdText(slot)));
+    }
+}
+
+// The table the tab draws for the state's rows: the one made for them in turns, else one
+// made now; a teacher's states as of now.
+std::shared_ptr<const SlotTable> slotTableOf(const LessonScreen227State& st, const QDateTime& now)
+{
+    const std::shared_ptr<const SlotTable>& made = st._slotTable;
+    const bool current = made && made->pro == st._pro() && made->rows.constData() == st._slots.constData()
+                         && made->rows.size() == st._slots.size();
+    if (current && !made->pro)
+        return made;
+    auto table = std::make_shared<SlotTable>();
+    table->rows = st._slots;
+    table->pro = st._pro();
+    if (current) {
+        table->cells = made->cells;
+        table->ids = made->ids;
+        for (qsizetype i = 0; i < table->rows.size(); ++i)
+            table->cells[i][kProStateColumn] = lesson_logic_227::slotStatusText(table->rows.at(i), now);
+        return table;
+    }
+    table->cells.reserve(table->rows.size());
+    table->ids.reserve(table->rows.size());
+    makeSlotLines(*table, 0, table->rows.size(), now);
+    return table;
 }
 
 // The picked line, or how to pick one.
@@ -173,15 +219,35 @@ QWidget* _tabSchedule(LessonScreen227State& st, const ScheduleActions& actions)
     if (st._pro())
         column->addWidget(proNotice());
     const bool pro = st._pro();
-    const QDateTime now = Clock::current().now();
-    QWidget* table = lesson_kit::table<Json>(
-        [pro, now](const Json& slot) { return _slotCells(slot, pro, now); }, slotColumns(pro),
+    const std::shared_ptr<const SlotTable> lines = slotTableOf(st, Clock::current().now());
+    QWidget* table = lesson_kit::tableBox(new lesson_kit::LessonTable(
+        slotColumns(pro), lines->cells, lines->ids,
         pro ? QStringLiteral("この月には、まだ指導枠がございません。［指導枠を作る］からお作りください。")
             : QStringLiteral("この月には、受付中の指導枠がございません。次の月もご覧くださいませ。"),
-        [](const Json& slot) { return QString::number(lesson_screen_227::lessonNum(slot, "slot_id")); },
-        [&st](qint64 id) { st.tapSlot(id); }, st._slots, st._pickSlotId);
+        st._pickSlotId, [&st](qint64 id) { st.tapSlot(id); }));
     column->addWidget(lesson_fields::scrolledTop(table), 1);
     return host;
+}
+
+Pending<std::shared_ptr<const SlotTable>> slotTableInTurns(QList<Json> rows, bool pro, QObject* context)
+{
+    auto table = std::make_shared<SlotTable>();
+    table->rows = std::move(rows);
+    table->pro = pro;
+    table->cells.reserve(table->rows.size());
+    table->ids.reserve(table->rows.size());
+    const QDateTime now = Clock::current().now();
+    Promise<std::shared_ptr<const SlotTable>> done;
+    inTurns(context, [table, now, done] {
+        const qsizetype from = table->cells.size();
+        const qsizetype to = std::min(table->rows.size(), from + kSlotRowsPerTurn);
+        makeSlotLines(*table, from, to, now);
+        if (to < table->rows.size())
+            return false;
+        done.resolve(table);
+        return true;
+    });
+    return done.pending();
 }
 
 }  // namespace lesson_schedule_tab

@@ -1,6 +1,7 @@
 #include "ui/lesson/lesson_screen_state.h"
 
 #include "net/lesson/kv_lesson_client.h"
+#include "ui/lesson/lesson_schedule_tab.h"
 #include "util/app/url_opener.h"
 #include "util/lesson/lesson_bounds.h"
 #include "util/lesson/lesson_logic_227.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <utility>
 
 using lesson_logic_227::_num;
 using lesson_logic_227::_numOrNull;
@@ -284,8 +286,18 @@ void LessonScreen227State::_readNext(const std::shared_ptr<ReloadRun>& run)
 {
     QList<KvLessonAnswer>& answers = run->answers;
     if (answers.size() == 4) {
+        // The lines of the month's table are made first, a share a turn.
+        if (_shown() && answers.at(0).ok() && !std::exchange(run->slotTableAsked, true)) {
+            lesson_schedule_tab::slotTableInTurns(answers.at(0).rows("slots"), _pro(), this)
+                .onDone(this, [this, run](const Outcome<std::shared_ptr<const lesson_schedule_tab::SlotTable>>& made) {
+                    if (made.ok())
+                        run->slotTable = made.value();
+                    _readNext(run);
+                });
+            return;
+        }
         if (_shown()) {
-            mergeReload(answers.at(0), answers.at(1), answers.at(2), answers.at(3));
+            mergeReload(answers.at(0), answers.at(1), answers.at(2), answers.at(3), run->slotTable);
             _changed();
         }
         run->done.resolve({});
@@ -308,11 +320,14 @@ void LessonScreen227State::_readNext(const std::shared_ptr<ReloadRun>& run)
 }
 
 void LessonScreen227State::mergeReload(const KvLessonAnswer& month, const KvLessonAnswer& reserved,
-                                       const KvLessonAnswer& cond, const KvLessonAnswer& fees)
+                                       const KvLessonAnswer& cond, const KvLessonAnswer& fees,
+                                       std::shared_ptr<const lesson_schedule_tab::SlotTable> slotTable)
 {
     _busy = false;
     if (month.ok()) {
-        _slots = month.rows("slots");
+        // The rows the table was made of, when it was.
+        _slotTable = std::move(slotTable);
+        _slots = _slotTable ? _slotTable->rows : month.rows("slots");
         _carry = month.intOf("carry");
         _carryText = month.textOf("carry_text");
         _title = month.textOf("title");

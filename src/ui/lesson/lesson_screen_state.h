@@ -18,6 +18,9 @@
 #include <variant>
 
 class KvLessonClient;
+namespace lesson_schedule_tab {
+struct SlotTable;
+}
 
 // How an operation tells its answer: `plain` shows a success without its red phrases;
 // `reloadAlways` reloads after a failure too.
@@ -99,8 +102,10 @@ public:
     Pending<std::monostate> _reload();
     // The merge of the four answers: a failed read keeps what was shown, the slots' error
     // winning the message bar; picks no longer in the lists are dropped.
+    // `slotTable`, when given, was made of the month's rows: they are taken from it.
     void mergeReload(const KvLessonAnswer& month, const KvLessonAnswer& reserved, const KvLessonAnswer& cond,
-                     const KvLessonAnswer& fees);
+                     const KvLessonAnswer& fees,
+                     std::shared_ptr<const lesson_schedule_tab::SlotTable> slotTable = nullptr);
 
     // Sets the message bar when the page is shown.
     void _say(const QString& text, bool ok = false, const QStringList& red = {});
@@ -148,6 +153,8 @@ public:
     std::optional<qint64> _prevYm;
     std::optional<qint64> _nextYm;
     QList<Json> _slots;
+    // The lines of the schedule table, made of `_slots` by the reload that read them.
+    std::shared_ptr<const lesson_schedule_tab::SlotTable> _slotTable;
     QList<Json> _reserves;
     qint64 _carry = 0;
     QString _carryText;
@@ -186,6 +193,8 @@ private:
     struct ReloadRun {
         qint64 month = 0;
         QList<KvLessonAnswer> answers;
+        bool slotTableAsked = false;
+        std::shared_ptr<const lesson_schedule_tab::SlotTable> slotTable;
         Promise<std::monostate> done;
     };
     void _readNext(const std::shared_ptr<ReloadRun>& run);

@@ -27,11 +27,26 @@ void MailListView::setColumns(const QList<std::pair<QString, int>>& columns, qui
     viewport()->update();
 }
 
-void MailListView::setRows(QList<MailListRow> rows)
+void MailListView::setRows(int count, RowMaker rowAt)
 {
-    _rows = std::move(rows);
+    _count = std::max(0, count);
+    _rowAt = std::move(rowAt);
+    _made.clear();
     updateBars();
     viewport()->update();
+}
+
+MailListRow MailListView::row(int index) const
+{
+    if (index < 0 || index >= _count || !_rowAt)
+        return {};
+    // Beyond a few screens the rows scrolled past make room again.
+    if (_made.size() > 1000)
+        _made.clear();
+    const auto it = _made.constFind(index);
+    if (it != _made.constEnd())
+        return *it;
+    return *_made.insert(index, _rowAt(index));
 }
 
 void MailListView::setEmptyText(const QString& text)
@@ -48,7 +63,7 @@ int MailListView::contentWidth() const
 
 void MailListView::updateBars()
 {
-    const int rowsHeight = int(_rows.size()) * kRowHeight;
+    const int rowsHeight = _count * kRowHeight;
     const int visible = std::max(0, viewport()->height() - kHeaderHeight);
     verticalScrollBar()->setRange(0, std::max(0, rowsHeight - visible));
     verticalScrollBar()->setPageStep(visible);
@@ -62,7 +77,7 @@ int MailListView::rowAt(const QPoint& point) const
     if (point.y() < kHeaderHeight)
         return -1;
     const int row = (point.y() - kHeaderHeight + verticalScrollBar()->value()) / kRowHeight;
-    return row < _rows.size() ? row : -1;
+    return row < _count ? row : -1;
 }
 
 void MailListView::paintCell(QPainter& p, const QRect& rect, const MailListCell& cell) const
@@ -109,16 +124,16 @@ void MailListView::paintEvent(QPaintEvent*)
     // Rows under the header.
     p.save();
     p.setClipRect(QRect(0, kHeaderHeight, viewport()->width(), viewport()->height() - kHeaderHeight));
-    if (_rows.isEmpty() && !_emptyText.isEmpty()) {
+    if (_count == 0 && !_emptyText.isEmpty()) {
         p.setPen(QColor(Qt::gray));
         p.drawText(QRect(0, kHeaderHeight, viewport()->width(), viewport()->height() - kHeaderHeight), Qt::AlignCenter,
                    _emptyText);
     }
     const int first = std::max(0, -dy / kRowHeight);
-    const int last = std::min(int(_rows.size()), first + viewport()->height() / kRowHeight + 2);
+    const int last = std::min(_count, first + viewport()->height() / kRowHeight + 2);
     for (int r = first; r < last; ++r) {
         const int top = kHeaderHeight + dy + r * kRowHeight;
-        const MailListRow& row = _rows.at(r);
+        const MailListRow row = this->row(r);
         p.fillRect(QRect(dx, top, width, kRowHeight), QColor::fromRgba(row.background));
         const QList<QRect> rects = cellRects(top, kRowHeight);
         for (qsizetype c = 0; c < rects.size() && c < row.cells.size(); ++c)

@@ -5,6 +5,7 @@
 #include "net/mail/mail_room_state.h"
 #include "ui/frame/kv_flow_layout.h"
 #include "ui/frame/kv_retire.h"
+#include "util/async/in_turns.h"
 #include "util/rooms/korvane_rooms.h"
 
 #include <QFrame>
@@ -14,6 +15,8 @@
 #include <QPushButton>
 #include <QSet>
 #include <QVBoxLayout>
+
+#include <utility>
 
 using namespace mail_room_screen;
 
@@ -151,8 +154,8 @@ QString emptyTextOf(const MailRoomState& st)
 
 QString pf(const MailRoomState& st, const QString& member, int which)
 {
-    const auto it = st._profiles.constFind(member);
-    if (it == st._profiles.constEnd())
+    const MailProfile* const it = st._profileOf(member);
+    if (!it)
         return QStringLiteral("－");
     const QString value = which == 0 ? it->rankLabel : which == 1 ? it->kaikyuText() : which == 2 ? it->member : it->region;
     return value.isEmpty() ? QStringLiteral("－") : value;
@@ -209,61 +212,6 @@ QPushButton* roomButton(const QString& text, quint32 colour, bool enabled)
 
 }  // namespace mail_room_panels
 
-QList<MailListRow> MailRowCache::rowsOf(const MailRoomState& st)
-{
-    const auto profileOf = [&st](const QString& member) -> std::optional<MailProfile> {
-        const auto it = st._profiles.constFind(member);
-        return it == st._profiles.constEnd() ? std::nullopt : std::optional(*it);
-    };
-    // A row made for another box may differ in every cell.
-    if (st._box != _box) {
-        _messages.clear();
-        _finished.clear();
-        _box = st._box;
-    }
-    QList<MailListRow> rows;
-    if (st._box == MailBoxKind::finished) {
-        QHash<qint64, std::pair<MailFinishedGame, Made>> kept;
-        for (const MailFinishedGame& g : st._finList()) {
-            const quint8 marks = st._selFinGid == g.gameId ? 1 : 0;
-            std::optional<MailProfile> profile = profileOf(finishedOpponent(g, st._me));
-            const auto it = _finished.constFind(g.gameId);
-            if (it != _finished.constEnd() && it->second.marks == marks && it->first == g
-                && it->second.profile == profile) {
-                rows << it->second.row;
-                kept.insert(g.gameId, *it);
-                continue;
-            }
-            Made made{finishedRow(st, g), std::move(profile), marks};
-            rows << made.row;
-            kept.insert(g.gameId, {g, std::move(made)});
-        }
-        _finished = std::move(kept);
-        return rows;
-    }
-    for (const MailQueueItem& q : st._draftList())
-        rows << draftRow(st, q);
-    const QSet<qint64> waiting = queuedBlockingGids(st._queue);
-    QHash<qint64, std::pair<MailMessage, Made>> kept;
-    kept.reserve(_messages.size());
-    for (const MailMessage& m : st._list()) {
-        const quint8 marks = (st._selId == m.id ? 1 : 0) | (m.gameId >= 1 && waiting.contains(m.gameId) ? 2 : 0);
-        std::optional<MailProfile> profile = profileOf(listPartyName(m, st._box, st._me));
-        const auto it = _messages.constFind(m.id);
-        if (it != _messages.constEnd() && it->second.marks == marks && it->first == m
-            && it->second.profile == profile) {
-            rows << it->second.row;
-            kept.insert(m.id, *it);
-            continue;
-        }
-        Made made{messageRow(st, m, waiting), std::move(profile), marks};
-        rows << made.row;
-        kept.insert(m.id, {m, std::move(made)});
-    }
-    _messages = std::move(kept);
-    return rows;
-}
-
 MailListPanel::MailListPanel(MailRoomState& st, QWidget* parent) : QWidget(parent), _st(st)
 {
     setAttribute(Qt::WA_StyledBackground);
@@ -289,34 +237,60 @@ void MailListPanel::refresh()
     mail_room_panels::restyle(_title, QStringLiteral("background:%1;color:white;").arg(hex(rc.header)));
     _list->setColumns(mail_room_panels::columnsOf(_st), rc.buttonBar);
     _list->setEmptyText(mail_room_panels::emptyTextOf(_st));
-    _list->setRows(_rows.rowsOf(_st));
+    // What the list showed is let go a share a turn: a box holds thousands.
+    releaseInTurns(this, std::exchange(_games, {}));
+    releaseInTurns(this, std::exchange(_source, {}));
+    _drafts.clear();
+    _shownAt.clear();
+    if (_st._box == MailBoxKind::finished) {
+        _games = _st._finList();
+    } else {
+        _drafts = _st._draftList();
+        _shownAt = _st._listAt(_source);
+        _waiting = queuedBlockingGids(_st._queue);
+    }
+    const qsizetype count = _games.size() + _drafts.size() + _shownAt.size();
+    _list->setRows(int(count), [this](int index) { return rowAt(index); });
+}
+
+const MailMessage& MailListPanel::message(qsizetype shown) const
+{
+    return _source.at(_shownAt.at(shown));
+}
+
+MailListRow MailListPanel::rowAt(int index) const
+{
+    if (_st._box == MailBoxKind::finished)
+        return index < _games.size() ? finishedRow(_st, _games.at(index)) : MailListRow();
+    if (index < _drafts.size())
+        return draftRow(_st, _drafts.at(index));
+    index -= int(_drafts.size());
+    return index < _shownAt.size() ? messageRow(_st, message(index), _waiting) : MailListRow();
 }
 
 void MailListPanel::tapped(int row)
 {
     if (_st._box == MailBoxKind::finished) {
-        const QList<MailFinishedGame> games = _st._finList();
-        if (row < games.size())
-            _st._selectFin(games.at(row).gameId);
+        if (row < _games.size())
+            _st._selectFin(_games.at(row).gameId);
         return;
     }
-    const MailSendQueue drafts = _st._draftList();
-    if (row < drafts.size())
-        return _st._selectDraft(drafts.at(row));
-    const QList<MailMessage> messages = _st._list();
-    if (row - drafts.size() < messages.size())
-        (void)_st._selectRow(messages.at(row - drafts.size()));
+    if (row < _drafts.size()) {
+        const auto draft = _drafts.at(row);  // a copy, as the list is let go on the refresh
+        return _st._selectDraft(draft);
+    }
+    if (row - _drafts.size() < _shownAt.size())
+        // A copy: the refresh it starts lets go of the list.
+        (void)_st._selectRow(MailMessage(message(row - _drafts.size())));
 }
 
 void MailListPanel::doubleTapped(int row)
 {
     if (_st._box == MailBoxKind::finished)
         return;
-    const qsizetype drafts = _st._draftList().size();
-    const QList<MailMessage> messages = _st._list();
     // A queue row never goes to the trash box.
-    if (row >= drafts && row - drafts < messages.size())
-        (void)_st._trashDouble(messages.at(row - drafts));
+    if (row >= _drafts.size() && row - _drafts.size() < _shownAt.size())
+        (void)_st._trashDouble(MailMessage(message(row - _drafts.size())));
 }
 
 MailLeftButtons::MailLeftButtons(MailRoomState& st, Actions actions, QWidget* parent)
@@ -451,8 +425,8 @@ MailStatsPanel::MailStatsPanel(MailRoomState& st, QWidget* parent) : QWidget(par
 void MailStatsPanel::refresh()
 {
     QString rank;
-    if (const auto it = _st._profiles.constFind(_st._me); it != _st._profiles.constEnd())
-        rank = it->rankLabel;
+    if (const MailProfile* const profile = _st._profileOf(_st._me))
+        rank = profile->rankLabel;
     if (rank.isEmpty() && _st._client && _st._client->member())
         rank = _st._client->member()->rankLabel;
     if (rank.isEmpty())

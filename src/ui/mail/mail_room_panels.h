@@ -5,9 +5,8 @@
 #include "net/mail/mail_room_rules.h"
 #include "ui/mail/mail_list_view.h"
 
-#include <QHash>
-
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -47,27 +46,8 @@ QPushButton* roomButton(const QString& text, quint32 colour, bool enabled);
 
 }  // namespace mail_room_panels
 
-// The rows of the list as last made, each with what it was made of: a refresh makes anew
-// only the rows whose mail or game, selection, marks or party's profile changed, and
-// takes the others as they were.
-class MailRowCache {
-public:
-    // The rows of the box shown: queue rows first (sent box), then message rows; or the
-    // finished rows.
-    QList<MailListRow> rowsOf(const MailRoomState& st);
-
-private:
-    struct Made {
-        MailListRow row;
-        std::optional<MailProfile> profile;
-        quint8 marks = 0;  // selected, unread, waiting, the box's own background
-    };
-    QHash<qint64, std::pair<MailMessage, Made>> _messages;
-    QHash<qint64, std::pair<MailFinishedGame, Made>> _finished;
-    MailBoxKind _box = MailBoxKind::inbox;
-};
-
-// The list panel: the header bar with the box's title over the list.
+// The list panel: the header bar with the box's title over the list. The list shows what
+// the box holds as of the panel's last refresh; a row is made when it comes into sight.
 class MailListPanel : public QWidget {
     Q_OBJECT
 public:
@@ -78,11 +58,20 @@ public:
 private:
     void tapped(int row);
     void doubleTapped(int row);
+    MailListRow rowAt(int index) const;
+    // The `shown`-th mail listed.
+    const MailMessage& message(qsizetype shown) const;
 
     MailRoomState& _st;
     QLabel* _title;
     MailListView* _list;
-    MailRowCache _rows;
+    // The rows shown: queue rows first (sent box), then the box's mails; or the finished
+    // games.
+    MailSendQueue _drafts;
+    QList<MailMessage> _source;   // the box's mails as of the refresh
+    QList<qsizetype> _shownAt;    // the places in it of the mails listed
+    QList<MailFinishedGame> _games;
+    QSet<qint64> _waiting;  // games with a move queued
 };
 
 // The left button area: kind tabs, box buttons and the enlarge toggle; the action

@@ -2,9 +2,14 @@
 
 #include "util/json/json.h"
 #include "util/json/json_scan.h"
+#include "util/json/utf8_steps.h"
+
+#include <QString>
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -38,6 +43,8 @@ void releaseTree(Json& value, int depth = 0)
         members.clear();
     }
 }
+
+}  // namespace
 
 // Builds a tree from a parser's events as the library's parser does (a member met twice
 // keeps its first place and its last value), with one allocation per list or object: the
@@ -229,52 +236,94 @@ private:
 };
 
 // The values of a UTF-8 JSON text, counted without building any: lists, objects and
-// scalars (a key is none), stopping once plainly past `stopAfter`. Exact for JSON; what a
+// scalars (a key is none), a piece of the text after the other. Exact for JSON; what a
 // text that is not JSON counts does not matter, as the reading refuses it anyway.
+class ValueCounter {
+public:
+    // Counts on through `utf8`, stopping once plainly past `stopAfter`.
+    void feed(QByteArrayView utf8, qsizetype stopAfter)
+    {
+        // One past the limit may still be a key, discounted at its colon.
+        for (qsizetype i = 0, n = utf8.size(); i < n && _values <= stopAfter + 1; ++i) {
+            const char c = utf8[i];
+            if (_inText) {
+                if (_escaped)
+                    _escaped = false;
+                else if (c == '\\')
+                    _escaped = true;
+                else if (c == '"')
+                    _inText = false;
+                continue;
+            }
+            switch (c) {
+            case ' ':
+            case '\t':
+            case '\n':
+            case '\r':
+                continue;
+            case '"':
+                _inText = true;
+                ++_values;
+                break;
+            case ':':
+                --_values;  // the text before it was a key
+                break;
+            case '[':
+            case '{':
+                ++_values;
+                break;
+            case ']':
+            case '}':
+            case ',':
+                break;
+            default:
+                // A number or a word starts after a separator; its other characters do not.
+                if (_last == ',' || _last == ':' || _last == '[')
+                    ++_values;
+            }
+            _last = c;
+        }
+    }
+    qsizetype values() const { return _values; }
+
+private:
+    qsizetype _values = 0;
+    bool _inText = false;
+    bool _escaped = false;
+    char _last = ',';  // the last character outside texts and spaces: the root starts as an entry
+};
+
+namespace {
+
 qsizetype countValues(QByteArrayView utf8, qsizetype stopAfter)
 {
-    qsizetype values = 0;
-    bool inText = false;
-    char last = ',';  // the last character outside texts and spaces: the root starts as an entry
-    // One past the limit may still be a key, discounted at its colon.
-    for (qsizetype i = 0, n = utf8.size(); i < n && values <= stopAfter + 1; ++i) {
-        const char c = utf8[i];
-        if (inText) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inText = false;
-            continue;
-        }
-        switch (c) {
-        case ' ':
-        case '\t':
-        case '\n':
-        case '\r':
-            continue;
-        case '"':
-            inText = true;
-            ++values;
-            break;
-        case ':':
-            --values;  // the text before it was a key
-            break;
-        case '[':
-        case '{':
-            ++values;
-            break;
-        case ']':
-        case '}':
-        case ',':
-            break;
-        default:
-            // A number or a word starts after a separator; its other characters do not.
-            if (last == ',' || last == ':' || last == '[')
-                ++values;
-        }
-        last = c;
+    ValueCounter counter;
+    counter.feed(utf8, stopAfter);
+    return counter.values();
+}
+
+// The tree of what the one-pass reader read to its end; none when the library must read the
+// text.
+std::optional<Json> scannedTree(ScanEnd end, BoundedTreeReader& reader)
+{
+    switch (end) {
+    case ScanEnd::read:
+        return reader.take();
+    case ScanEnd::refused:
+        return Json(Json::value_t::discarded);
+    case ScanEnd::unsure:
+        break;
     }
-    return values;
+    return std::nullopt;
+}
+
+// What the one-pass reader leaves to the library (a number beyond 64 bits, an error).
+Json libraryTree(QByteArrayView utf8, const JsonLimits& limits)
+{
+    BoundedTreeReader reader(limits, nullptr);
+    if (!Json::sax_parse(utf8.data(), utf8.data() + utf8.size(), &reader))
+        return Json(Json::value_t::discarded);
+    return reader.take();
 }
 
 }  // namespace
@@ -317,6 +366,66 @@ Json parseBounded(QByteArrayView utf8, const JsonLimits& limits, bool* overValue
         return Json(Json::value_t::discarded);
     }
     return parseBounded(QString::fromUtf8(utf8), limits, sink);
+}
+
+// The text is checked and its values counted a piece a step, then read in UTF-8 a share a
+// step.
+struct BoundedParseSteps::Reading {
+    Reading(QByteArray bytes, const JsonLimits& l)
+        : utf8(std::move(bytes)),
+          limits(l),
+          check(utf8,
+                [this](QByteArrayView piece) {
+                    counter.feed(piece, limits.maxValues);
+                    return counter.values() <= limits.maxValues;
+                }),
+          reader(limits, nullptr)
+    {
+    }
+
+    const QByteArray utf8;
+    const JsonLimits limits;
+    ValueCounter counter;
+    Utf8Steps check;
+    BoundedTreeReader reader;
+    std::unique_ptr<ScanSteps> steps;
+    std::optional<Json> tree;
+};
+
+BoundedParseSteps::BoundedParseSteps(QByteArray utf8, const JsonLimits& limits)
+    : _r(std::make_unique<Reading>(std::move(utf8), limits))
+{
+}
+
+BoundedParseSteps::~BoundedParseSteps() = default;
+
+bool BoundedParseSteps::step(qsizetype units)
+{
+    Reading& r = *_r;
+    if (r.tree)
+        return true;
+    if (!r.steps) {
+        // A piece of bytes a step costs about what a share of code units costs to read.
+        if (!r.check.step(units * 4))
+            return false;
+        if (!r.check.valid()) {
+            r.tree = Json(Json::value_t::discarded);
+            return true;
+        }
+        r.steps = std::make_unique<ScanSteps>(QByteArrayView(r.utf8), r.reader);
+        return false;
+    }
+    if (const std::optional<ScanEnd> end = r.steps->step(units)) {
+        r.tree = scannedTree(*end, r.reader);
+        if (!r.tree)
+            r.tree = libraryTree(r.utf8, r.limits);
+    }
+    return r.tree.has_value();
+}
+
+Json BoundedParseSteps::take()
+{
+    return _r->tree ? std::move(*_r->tree) : Json(Json::value_t::discarded);
 }
 
 }  // namespace kvjson

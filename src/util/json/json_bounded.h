@@ -2,11 +2,13 @@
 
 #include "util/json/json_fwd.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QStringView>
 #include <QtGlobal>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,25 @@ struct JsonEntrySink {
 Json parseBounded(QStringView text, const JsonLimits& limits, const JsonEntrySink* sink = nullptr);
 Json parseBounded(QByteArrayView utf8, const JsonLimits& limits, bool* overValues = nullptr,
                   const JsonEntrySink* sink = nullptr);
+
+// The reading of parseBounded(utf8) in steps, for a text long enough to be read across
+// turns of the loop: the same tree, each step reading on for about `units` code units.
+class BoundedParseSteps {
+public:
+    BoundedParseSteps(QByteArray utf8, const JsonLimits& limits);
+    ~BoundedParseSteps();
+    BoundedParseSteps(const BoundedParseSteps&) = delete;
+    BoundedParseSteps& operator=(const BoundedParseSteps&) = delete;
+
+    // Reads on; true once the whole text is read.
+    bool step(qsizetype units);
+    // The tree once read, discarded when the text is unreadable.
+    Json take();
+
+private:
+    struct Reading;
+    std::unique_ptr<Reading> _r;
+};
 
 // Counts the values a line's own one-pass reader builds against its limit.
 class ValueBudget {

@@ -8,6 +8,8 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 namespace kvjson {
 
@@ -16,12 +18,12 @@ namespace {
 // What the library's parser passes for the size of a list or object still to come.
 constexpr std::size_t kScanSizeUnknown = std::size_t(-1);
 
-bool scanDigit(char16_t c)
+bool scanDigit(char32_t c)
 {
     return c >= '0' && c <= '9';
 }
 
-int scanHexDigit(char16_t c)
+int scanHexDigit(char32_t c)
 {
     if (scanDigit(c))
         return c - '0';
@@ -32,28 +34,54 @@ int scanHexDigit(char16_t c)
     return -1;
 }
 
+}  // namespace
+
+class ScanRunner {
+public:
+    virtual ~ScanRunner() = default;
+    // Reads on until the text ends or at least `units` more code units are read: none while
+    // there is more to read.
+    virtual std::optional<ScanEnd> run(qsizetype units) = 0;
+};
+
+namespace {
+
 // Reads one text in one pass without recursion: the open lists and objects are a stack, so
 // nesting costs no call depth. Every step either hands the handler the next event of the
-// text or stops with the reason.
-class JsonScanner {
+// text or stops with the reason. All it holds between steps is in its members, so the
+// reading can pause between any two steps and go on later. A text is read in UTF-16
+// (char16_t) or, already checked to be UTF-8, in its bytes (uchar), whose characters
+// beyond ASCII go into texts as they are.
+template <class Unit>
+class JsonScanner final : public ScanRunner {
 public:
-    JsonScanner(QStringView text, ScanHandler& handler)
-        : _p(text.utf16()), _end(_p + text.size()), _handler(handler)
+    JsonScanner(const Unit* text, qsizetype size, ScanHandler& handler)
+        : _p(text), _end(text + size), _handler(handler)
     {
     }
 
-    ScanEnd run()
+    std::optional<ScanEnd> run(qsizetype units) override
     {
         if (!_p)
             return ScanEnd::unsure;
-        skipSpace();
+        const Unit* const pause = units < _end - _p ? _p + units : _end;
+        if (!_begun) {
+            _begun = true;
+            skipSpace();
+        }
         for (;;) {
-            Next next = value();
-            while (next == Next::afterValue)
-                next = afterValue();
-            if (next == Next::stop)
+            if (_next == Next::value)
+                _next = value();
+            while (_next == Next::afterValue) {
+                if (_p >= pause && _p < _end)
+                    return std::nullopt;
+                _next = afterValue();
+            }
+            if (_next == Next::stop)
                 return _outcome;
             skipSpace();
+            if (_p >= pause && _p < _end)
+                return std::nullopt;
         }
     }
 
@@ -110,11 +138,11 @@ private:
                 return stop(ScanEnd::unsure);
             return handled(_handler.string(_text));
         case 't':
-            return word(u"true") ? handled(_handler.boolean(true)) : stop(ScanEnd::unsure);
+            return word("true") ? handled(_handler.boolean(true)) : stop(ScanEnd::unsure);
         case 'f':
-            return word(u"false") ? handled(_handler.boolean(false)) : stop(ScanEnd::unsure);
+            return word("false") ? handled(_handler.boolean(false)) : stop(ScanEnd::unsure);
         case 'n':
-            return word(u"null") ? handled(_handler.null()) : stop(ScanEnd::unsure);
+            return word("null") ? handled(_handler.null()) : stop(ScanEnd::unsure);
         default:
             return *_p == '-' || scanDigit(*_p) ? number() : stop(ScanEnd::unsure);
         }
@@ -124,15 +152,20 @@ private:
     // without their events; the reading goes on after those. None when it takes none.
     std::optional<Next> knownEntries(bool object)
     {
-        const ScanHandler::Entries entries = _handler.entries(QStringView(_p, _end), object);
-        if (entries.track) {
-            _tracked = _open.size();
-            _trackedFrom = _p;
-        }
-        if (entries.known <= 0 || entries.known > _end - _p)
+        // Only a text in UTF-16 offers its entries to the handler.
+        if constexpr (std::is_same_v<Unit, char16_t>) {
+            const ScanHandler::Entries entries = _handler.entries(QStringView(_p, _end), object);
+            if (entries.track) {
+                _tracked = _open.size();
+                _trackedFrom = _p;
+            }
+            if (entries.known <= 0 || entries.known > _end - _p)
+                return std::nullopt;
+            _p += entries.known;
+            return afterEntry();
+        } else {
             return std::nullopt;
-        _p += entries.known;
-        return afterEntry();
+        }
     }
 
     Next afterValue()
@@ -194,9 +227,9 @@ private:
         return true;
     }
 
-    bool word(std::u16string_view literal)
+    bool word(std::string_view literal)
     {
-        if (std::size_t(_end - _p) < literal.size() || std::u16string_view(_p, literal.size()) != literal)
+        if (std::size_t(_end - _p) < literal.size() || !std::equal(literal.begin(), literal.end(), _p))
             return false;
         _p += literal.size();
         return true;
@@ -206,7 +239,7 @@ private:
     // double range are read here, the rest by the library.
     Next number()
     {
-        const char16_t* const start = _p;
+        const Unit* const start = _p;
         const bool negative = *_p == '-';
         if (negative)
             ++_p;
@@ -220,7 +253,7 @@ private:
         } else {
             return stop(ScanEnd::unsure);
         }
-        const char16_t* const integerEnd = _p;
+        const Unit* const integerEnd = _p;
         bool integer = true;
         if (_p < _end && *_p == '.') {
             integer = false;
@@ -247,11 +280,11 @@ private:
 
     // Unsigned when positive and signed when negative, as the library reads them; beyond
     // 64 bits the library makes a real of it.
-    Next integerNumber(const char16_t* first, const char16_t* last, bool negative)
+    Next integerNumber(const Unit* first, const Unit* last, bool negative)
     {
         constexpr quint64 kMax = std::numeric_limits<quint64>::max();
         quint64 magnitude = 0;
-        for (const char16_t* d = first; d < last; ++d) {
+        for (const Unit* d = first; d < last; ++d) {
             const quint64 digit = quint64(*d - '0');
             if (magnitude > (kMax - digit) / 10)
                 return stop(ScanEnd::unsure);
@@ -268,11 +301,11 @@ private:
 
     // Correctly rounded like the library's reading; at the ends of the range (beyond the
     // largest real, below the smallest normal one) the library decides.
-    Next realNumber(const char16_t* start, bool nonZeroDigit)
+    Next realNumber(const Unit* start, bool nonZeroDigit)
     {
         // The number's characters are all ASCII: its spelling as the library passes it.
         _text.resize(std::size_t(_p - start));
-        std::transform(start, _p, _text.begin(), [](char16_t c) { return char(c); });
+        std::transform(start, _p, _text.begin(), [](Unit c) { return char(c); });
         double d = 0;
         const char* const last = _text.data() + _text.size();
         const auto [end, error] = std::from_chars(_text.data(), last, d);
@@ -291,12 +324,12 @@ private:
     {
         _text.clear();
         for (;;) {
-            const char16_t* const run = _p;
+            const Unit* const run = _p;
             while (_p < _end && *_p >= 0x20 && *_p < 0x80 && *_p != '"' && *_p != '\\')
                 ++_p;
             const std::size_t had = _text.size();
             _text.resize(had + std::size_t(_p - run));
-            std::transform(run, _p, _text.begin() + std::ptrdiff_t(had), [](char16_t c) { return char(c); });
+            std::transform(run, _p, _text.begin() + std::ptrdiff_t(had), [](Unit c) { return char(c); });
             if (_p == _end)
                 return false;
             if (*_p == '"') {
@@ -312,18 +345,24 @@ private:
         }
     }
 
-    // One character beyond ASCII: a code unit outside the surrogates, or a surrogate pair.
+    // One character beyond ASCII: a code unit outside the surrogates, or a surrogate pair;
+    // in UTF-8, a byte of a character the text was checked to hold whole.
     bool wide()
     {
-        const char16_t c = *_p++;
-        if (c < 0xD800 || c > 0xDFFF) {
-            appendUtf8(c);
+        if constexpr (std::is_same_v<Unit, char16_t>) {
+            const char16_t c = *_p++;
+            if (c < 0xD800 || c > 0xDFFF) {
+                appendUtf8(c);
+                return true;
+            }
+            if (c > 0xDBFF || _p == _end || *_p < 0xDC00 || *_p > 0xDFFF)
+                return false;
+            appendUtf8(0x10000 + (char32_t(c - 0xD800) << 10) + char32_t(*_p++ - 0xDC00));
+            return true;
+        } else {
+            _text += char(*_p++);
             return true;
         }
-        if (c > 0xDBFF || _p == _end || *_p < 0xDC00 || *_p > 0xDFFF)
-            return false;
-        appendUtf8(0x10000 + (char32_t(c - 0xD800) << 10) + char32_t(*_p++ - 0xDC00));
-        return true;
     }
 
     bool escape()
@@ -331,7 +370,7 @@ private:
         ++_p;
         if (_p == _end)
             return false;
-        const char16_t c = *_p++;
+        const char32_t c = *_p++;
         switch (c) {
         case '"':
         case '\\':
@@ -414,21 +453,42 @@ private:
         }
     }
 
-    const char16_t* _p;
-    const char16_t* const _end;
+    const Unit* _p;
+    const Unit* const _end;
     ScanHandler& _handler;
     QVarLengthArray<bool, 64> _open;  // the open lists and objects, innermost last; true for an object
     qsizetype _tracked = -1;          // the depth of the list whose entry ends go to the handler
-    const char16_t* _trackedFrom = nullptr;
+    const Unit* _trackedFrom = nullptr;
     std::string _text;  // the last string or number read
     ScanEnd _outcome = ScanEnd::unsure;
+    bool _begun = false;
+    Next _next = Next::value;  // the step to take when the reading goes on
 };
 
 }  // namespace
 
 ScanEnd scan(QStringView text, ScanHandler& handler)
 {
-    return JsonScanner(text, handler).run();
+    return *JsonScanner<char16_t>(text.utf16(), text.size(), handler).run(text.size() + 1);
+}
+
+ScanSteps::ScanSteps(QStringView text, ScanHandler& handler)
+    : _scanner(std::make_unique<JsonScanner<char16_t>>(text.utf16(), text.size(), handler))
+{
+}
+
+ScanSteps::ScanSteps(QByteArrayView utf8, ScanHandler& handler)
+    : _scanner(std::make_unique<JsonScanner<uchar>>(reinterpret_cast<const uchar*>(utf8.data()), utf8.size(), handler))
+{
+}
+
+ScanSteps::~ScanSteps() = default;
+
+std::optional<ScanEnd> ScanSteps::step(qsizetype units)
+{
+    if (!_end)
+        _end = _scanner->run(std::max<qsizetype>(units, 1));
+    return _end;
 }
 
 }  // namespace kvjson

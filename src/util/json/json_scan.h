@@ -2,7 +2,11 @@
 
 #include "util/json/json.h"
 
+#include <QByteArrayView>
 #include <QStringView>
+
+#include <memory>
+#include <optional>
 
 // A one-pass reader of JSON texts that hands each value to a handler of the library's
 // event interface, several times faster than the library's own event parser. It reads a
@@ -40,5 +44,33 @@ public:
 };
 
 ScanEnd scan(QStringView text, ScanHandler& handler);
+
+// The code units read in one turn of the loop when a long text is read across turns:
+// some 3 ms of reading.
+inline constexpr qsizetype kScanShareUnits = 128 * 1024;
+
+class ScanRunner;
+
+// The same reading in steps, for a text long enough to be read across turns of the loop:
+// each step reads on until the text ends or at least `units` more code units are read. The
+// text and the handler must outlive it; the handler sees the same events as with scan().
+// A text may also be read in UTF-8, which the caller has checked to be UTF-8
+// (QByteArrayView::isValidUtf8): the same events as the library gives on it, and no
+// copy of the text in UTF-16; its handler is not asked for known entries.
+class ScanSteps {
+public:
+    ScanSteps(QStringView text, ScanHandler& handler);
+    ScanSteps(QByteArrayView utf8, ScanHandler& handler);
+    ~ScanSteps();
+    ScanSteps(const ScanSteps&) = delete;
+    ScanSteps& operator=(const ScanSteps&) = delete;
+
+    // How the reading ended; none while there is more to read.
+    std::optional<ScanEnd> step(qsizetype units);
+
+private:
+    std::unique_ptr<ScanRunner> _scanner;
+    std::optional<ScanEnd> _end;
+};
 
 }  // namespace kvjson

@@ -1,10 +1,14 @@
 #include "net/api/api_bounds.h"
 #include "net/mail/mail_bounds.h"
 #include "net/mail/mail_box_reader.h"
+#include "support/await_outcome.h"
 #include "support/test_registry.h"
 #include "util/json/json.h"
 
 #include <QTest>
+#include <QTimer>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -162,10 +166,16 @@ private slots:
         const TreeReading tree = boxFromTree(text);
         const mail_box_reader::Reading<MailBoxData> read = mail_box_reader::box(text);
         QCOMPARE(read.object, tree.object);
+        // Read a share a turn, the same.
+        QObject context;
+        AWAIT_VALUE(inTurns, mail_box_reader::boxInTurns(text, &context));
+        QCOMPARE(inTurns.object, tree.object);
         if (!tree.object)
             return;
         QCOMPARE(read.refused, tree.refused);
         QCOMPARE(read.record ? boxText(*read.record) : u"unreadable"_s, tree.record);
+        QCOMPARE(inTurns.refused, tree.refused);
+        QCOMPARE(inTurns.record ? boxText(*inTurns.record) : u"unreadable"_s, tree.record);
     }
 
     void finishedAsTheTreeReadsIt_data()
@@ -193,10 +203,38 @@ private slots:
         const TreeReading tree = finishedFromTree(text);
         const mail_box_reader::Reading<MailFinishedData> read = mail_box_reader::finished(text);
         QCOMPARE(read.object, tree.object);
+        QObject context;
+        AWAIT_VALUE(inTurns, mail_box_reader::finishedInTurns(text, &context));
+        QCOMPARE(inTurns.object, tree.object);
         if (!tree.object)
             return;
         QCOMPARE(read.refused, tree.refused);
         QCOMPARE(read.record ? finishedText(*read.record) : u"unreadable"_s, tree.record);
+        QCOMPARE(inTurns.refused, tree.refused);
+        QCOMPARE(inTurns.record ? finishedText(*inTurns.record) : u"unreadable"_s, tree.record);
+    }
+
+    // A box of megabytes is read across many turns of the loop, which runs a timer due
+    // between them; a reader whose context goes ends without an answer.
+    void readAShareATurn()
+    {
+        const QByteArray text =
+            mails(int(mail_bounds::kBoxMessages), R"({"id":1,"title":")" + QByteArray(200, 't') + R"(","from":"次郎"})");
+        QObject context;
+        int ticks = 0;
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, &context, [&] { ++ticks; });
+        tick.start(0);
+        AWAIT_VALUE(read, mail_box_reader::boxInTurns(text, &context));
+        QVERIFY(read.record);
+        QCOMPARE(read.record->messages.size(), mail_bounds::kBoxMessages);
+        QVERIFY2(ticks > 10, QByteArray::number(ticks));
+
+        auto gone = std::make_unique<QObject>();
+        const Pending<mail_box_reader::Reading<MailBoxData>> reading = mail_box_reader::boxInTurns(text, gone.get());
+        gone.reset();
+        AWAIT_FAILURE(failure, reading);
+        QCOMPARE(failure.kind, Failure::Kind::transport);
     }
 
     // A box past its bound keeps its first mails and counts the others; a body past a

@@ -37,6 +37,25 @@ private:
                && QTest::qWaitFor([&] { return !f.st()._inbox.isEmpty(); }, 5000 * kSlowBuildFactor);
     }
     MailListView* list() const { return f.room->listPanel()->list(); }
+    // Every row of the list, as it draws them.
+    QList<MailListRow> rows() const
+    {
+        QList<MailListRow> all;
+        for (int i = 0; i < list()->rowCount(); ++i)
+            all << list()->row(i);
+        return all;
+    }
+    // The texts and marks of a row.
+    static QStringList texts(const MailListRow& row)
+    {
+        QStringList out;
+        for (const MailListCell& cell : row.cells) {
+            out << cell.text;
+            for (const auto& [mark, colour] : cell.marks)
+                out << mark;
+        }
+        return out;
+    }
     QPoint rowPoint(int row) const
     {
         return {200, MailListView::kHeaderHeight + row * MailListView::kRowHeight + MailListView::kRowHeight / 2};
@@ -109,14 +128,14 @@ private slots:
         f.shot("mail_room_960_inbox.png");
 
         f.st()._switchBox(MailBoxKind::sent);
-        const QList<MailListRow>& rows = list()->rows();
-        QCOMPARE(rows.size(), 2);  // nothing sent yet: the queue rows only
-        for (const MailListRow& row : rows) {
+        const QList<MailListRow> queued = rows();
+        QCOMPARE(queued.size(), 2);  // nothing sent yet: the queue rows only
+        for (const MailListRow& row : queued) {
             QCOMPARE(row.cells.at(7).text, u"未送信"_s);
             QCOMPARE(row.cells.at(7).colour, 0xFFD32F2Fu);
         }
-        QCOMPARE(rows.at(0).cells.at(8).text, u"着手"_s);
-        QCOMPARE(rows.at(1).cells.at(8).text, u"(無題)"_s);
+        QCOMPARE(queued.at(0).cells.at(8).text, u"着手"_s);
+        QCOMPARE(queued.at(1).cells.at(8).text, u"(無題)"_s);
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rowPoint(1));
         QVERIFY(f.st()._curDraft() == f.st()._queue.at(1));
         QCOMPARE(f.st()._composeTo(), u"花子"_s);
@@ -124,19 +143,19 @@ private slots:
         // The inbox row of game 138 waits on the queued move.
         f.st()._switchBox(MailBoxKind::inbox);
         bool waiting = false;
-        for (const MailListRow& row : list()->rows())
+        for (const MailListRow& row : rows())
             waiting = waiting || (row.cells.at(1).text == u"#138"_s && row.background == 0xFFFFF3E0u);
         QVERIFY(waiting);
     }
 
-    // A refresh lays out anew only the rows whose mail changed, and leaves the buttons as
-    // they are when nothing they show changed; a row that changed shows its change.
+    // A refresh shows the row whose mail changed with its change and the others as they
+    // were, and leaves the buttons as they are when nothing they show changed.
     void refreshKeepsWhatDidNotChange()
     {
         fill();
         QVERIFY(open(960));
         f.st()._switchKind(u"friendly"_s);
-        const QList<MailListRow> before = list()->rows();
+        const QList<MailListRow> before = rows();
         QCOMPARE(before.size(), 40);
         QPointer<QPushButton> tab = f.room->findChild<QPushButton*>(u"kind_friendly"_s);
         QVERIFY(tab);
@@ -151,13 +170,12 @@ private slots:
         QVERIFY(awaitOutcome(f.st()._client->inboxRead(shown.at(k).id, MailRoomFixture::kMe)));
         QVERIFY(awaitOutcome(f.st()._refreshSilent()));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const QList<MailListRow> after = list()->rows();
+        const QList<MailListRow> after = rows();
         QCOMPARE(after.size(), 40);
-        int madeAgain = 0;
+        int changed = 0;
         for (qsizetype i = 0; i < after.size(); ++i)
-            madeAgain += after.at(i).cells.constData() != before.at(i).cells.constData();
-        QCOMPARE(madeAgain, 1);
-        QVERIFY(after.at(k).cells.constData() != before.at(k).cells.constData());
+            changed += texts(after.at(i)) != texts(before.at(i));
+        QCOMPARE(changed, 1);
         QCOMPARE(before.at(k).cells.at(0).marks.at(0).first, u"＊"_s);
         QVERIFY(after.at(k).cells.at(0).marks.at(0).first.isEmpty());
         QVERIFY(tab);  // the left buttons were not made anew
@@ -179,11 +197,11 @@ private slots:
         QCOMPARE(f.st()._inbox.size(), before - 1);
         QCOMPARE(f.st()._status, u"ゴミ箱に入れました（ダブルクリックで元に戻せます）"_s);
         f.room->_toggleTrashBox();
-        QCOMPARE(list()->rows().size(), 1);
+        QCOMPARE(list()->rowCount(), 1);
         QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, rowPoint(0));
         QTRY_VERIFY(f.st()._trash.isEmpty());
         QCOMPARE(f.st()._status, u"元の箱へ戻しました"_s);
-        QVERIFY(list()->rows().isEmpty());
+        QCOMPARE(list()->rowCount(), 0);
     }
 
     // The unread result mail of a finished game: a click shows its text and leaves the row
@@ -203,9 +221,8 @@ private slots:
         QTRY_VERIFY(f.st()._finishedGids().contains(game));
         const QString label = u"#"_s + QString::number(game);
         const auto rowOf = [&] {
-            const QList<MailListRow>& rows = list()->rows();
-            for (int i = 0; i < rows.size(); ++i)
-                if (rows.at(i).cells.at(1).text == label)
+            for (int i = 0; i < list()->rowCount(); ++i)
+                if (list()->row(i).cells.at(1).text == label)
                     return i;
             return -1;
         };
@@ -254,7 +271,7 @@ private slots:
         f.service->mailInbox().deliver(mail);
         QVERIFY(open(width));
         f.st()._switchKind(u"friendly"_s);
-        QTRY_VERIFY(!list()->rows().isEmpty());
+        QTRY_VERIFY(list()->rowCount() > 0);
         // The header's cells as drawn: each begins with a thin grey line.
         spinEvents();
         const QImage header = list()->viewport()->grab().toImage();

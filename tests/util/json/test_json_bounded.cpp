@@ -1,13 +1,35 @@
 #include "support/test_registry.h"
 #include "util/json/json.h"
 #include "util/json/json_bounded.h"
+#include "util/json/utf8_steps.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 namespace {
 
 // Small limits, so each case sits at one edge.
 constexpr kvjson::JsonLimits kTightLimits{3, 8, 3, 4};
+
+// The text read by BoundedParseSteps a few code units a step; the steps it took.
+Json parsedInSteps(const QByteArray& text, const kvjson::JsonLimits& limits, int* steps = nullptr)
+{
+    kvjson::BoundedParseSteps parse(text, limits);
+    int n = 1;
+    while (!parse.step(3))
+        ++n;
+    if (steps)
+        *steps = n;
+    return parse.take();
+}
+
+// The same tree, or both discarded.
+bool sameTree(const Json& a, const Json& b)
+{
+    if (a.is_discarded() || b.is_discarded())
+        return a.is_discarded() == b.is_discarded();
+    return kvjson::dumpBytes(a) == kvjson::dumpBytes(b);
+}
 
 }  // namespace
 
@@ -50,6 +72,50 @@ private slots:
         QCOMPARE(!bounded.is_discarded(), read);
         if (read)
             QCOMPARE(kvjson::dumpBytes(bounded), kvjson::dumpBytes(kvjson::parse(QByteArrayView(text))));
+        QVERIFY(sameTree(parsedInSteps(text, kTightLimits), bounded));
+    }
+
+    // Read in steps, a text of many values takes many steps and gives the same tree; a
+    // member met again after others keeps its first place, and the members after a long
+    // list leave the list where it was.
+    void readInSteps_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("members after a list")
+            << QByteArray(R"({"rows":[{"a":1},{"b":[2,3]}],"c":"碁","d":null,"e":true,"f":1.5,"g":{}})");
+        QTest::newRow("a member met again after others")
+            << QByteArray(R"({"a":[1],"b":2,"c":3,"d":4,"e":5,"f":6,"a":"last","g":7})");
+        QTest::newRow("beyond 64 bits") << QByteArray(R"({"a":[1,2,3],"b":18446744073709551616})");
+        QTest::newRow("broken at the end") << QByteArray(R"({"a":[1,2,3],"b":)");
+        QTest::newRow("not UTF-8 at the end") << QByteArray("{\"a\":[1,2,3],\"b\":\"\xc3\"}");
+    }
+    void readInSteps()
+    {
+        QFETCH(QByteArray, text);
+        const kvjson::JsonLimits limits{8, 100, 100, 100};
+        int steps = 0;
+        const Json tree = parsedInSteps(text, limits, &steps);
+        QVERIFY(sameTree(tree, kvjson::parseBounded(QByteArrayView(text), limits)));
+        if (!tree.is_discarded())
+            QVERIFY2(steps > 4, QByteArray::number(steps));
+    }
+
+    // A text checked a piece at a time is found UTF-8 or not as a whole: pieces end before
+    // characters, wherever they would cut one.
+    void utf8InPieces()
+    {
+        QRandomGenerator rng(1288);
+        static const char* const pieces[] = {"a", "碁", "\xc2\xa9", "\xf0\x9f\x8e\xb2", "\xed\x9f\xbf", "\"", "\xff",
+                                             "\xc0\xaf", "\xed\xa0\x80", "\x80", "\xe7\xa2"};
+        for (int round = 0; round < 2000; ++round) {
+            QByteArray text;
+            for (int n = rng.bounded(0, 12); n > 0; --n)
+                text += pieces[rng.bounded(round % 2 ? int(std::size(pieces)) : 6)];
+            Utf8Steps check(text);
+            while (!check.step(rng.bounded(1, 6))) {
+            }
+            QCOMPARE(check.valid(), QByteArrayView(text).isValidUtf8());
+        }
     }
 
     // A text of more values than the limit is refused before its tree is built; the count
@@ -73,8 +139,10 @@ private slots:
         QFETCH(int, values);
         const kvjson::JsonLimits exact{8, values, 100, 100};
         QVERIFY(!kvjson::parseBounded(QByteArrayView(text), exact).is_discarded());
+        QVERIFY(!parsedInSteps(text, exact).is_discarded());
         const kvjson::JsonLimits fewer{8, values - 1, 100, 100};
         QVERIFY(kvjson::parseBounded(QByteArrayView(text), fewer).is_discarded());
+        QVERIFY(parsedInSteps(text, fewer).is_discarded());
     }
 
     // An object of many members, one of them met twice, is built as the library builds it:

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -99,13 +100,41 @@ LibraryReading libraryReading(const QByteArray& text, int limit = std::numeric_l
     return {recorder.events, read};
 }
 
+// The reading of `steps` to its end, a few code units a step.
+kvjson::ScanEnd readInSteps(kvjson::ScanSteps& steps, QRandomGenerator& rng)
+{
+    for (;;)
+        if (const std::optional<kvjson::ScanEnd> end = steps.step(rng.bounded(1, 24)))
+            return *end;
+}
+
 // Holds the promise: a text read to the end gives the library's events on its UTF-8 and is
 // JSON to the library; a stop by the handler comes at the same event as the library's; an
-// unsure reading promises nothing. Answers the outcome.
+// unsure reading promises nothing. Read in steps of a few code units, in UTF-16 and in its
+// UTF-8 (when it has one: a lone surrogate has none), it ends the same, after the same
+// events. Answers the outcome.
 kvjson::ScanEnd checkedScan(const QString& text, int limit = std::numeric_limits<int>::max())
 {
     ScanRecorder recorder(limit);
     const kvjson::ScanEnd end = kvjson::scan(text, recorder);
+    QRandomGenerator rng(uint(qHash(text)));
+    ScanRecorder inSteps(limit);
+    kvjson::ScanSteps steps(text, inSteps);
+    const kvjson::ScanEnd stepped = readInSteps(steps, rng);
+    [&] {
+        QCOMPARE(stepped, end);
+        QCOMPARE(inSteps.events, recorder.events);
+    }();
+    const QByteArray utf8 = text.toUtf8();
+    if (QString::fromUtf8(utf8) == text) {
+        ScanRecorder inUtf8(limit);
+        kvjson::ScanSteps bytes(QByteArrayView(utf8), inUtf8);
+        const kvjson::ScanEnd read = readInSteps(bytes, rng);
+        [&] {
+            QCOMPARE(read, end);
+            QCOMPARE(inUtf8.events, recorder.events);
+        }();
+    }
     if (end == kvjson::ScanEnd::unsure)
         return end;
     const LibraryReading library = libraryReading(text.toUtf8(), limit);
