@@ -28,9 +28,6 @@ constexpr int kGuideBoxMarginX = 8;
 constexpr int kGuideBoxMarginY = 6;
 constexpr int kGuideBoxSpacing = 2;
 constexpr int kGuideBulletGap = 13;
-constexpr int kBandPadX = 12;
-constexpr int kBandPadY = 8;
-constexpr int kBandGap = 8;
 
 // A text's lines when wrapped at `width`, each `lineHeight` high (0: the font's own).
 int partsWrappedLines(QTextLayout& layout, int width, int lineHeight)
@@ -238,39 +235,6 @@ void LoginBreakRow::arrangeFor(int width)
     const QBoxLayout::Direction direction = row ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
     if (_box->direction() != direction)
         _box->setDirection(direction);
-}
-
-LoginTitleBand::LoginTitleBand(QWidget* logo, QWidget* version, QWidget* parent)
-    : QWidget(parent), _logo(logo), _version(version)
-{
-    _logo->setParent(this);
-    _version->setParent(this);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-}
-
-QSize LoginTitleBand::sizeHint() const
-{
-    const QSize logo = _logo->sizeHint();
-    const QSize version = _version->sizeHint();
-    // Room for the logo in the middle with the label at either side of it.
-    return {2 * (kBandPadX + version.width() + kBandGap) + logo.width(),
-            std::max(logo.height(), version.height()) + 2 * kBandPadY};
-}
-
-QSize LoginTitleBand::minimumSizeHint() const
-{
-    return {2 * kBandPadX + _logo->sizeHint().width() + kBandGap + _version->sizeHint().width(), sizeHint().height()};
-}
-
-void LoginTitleBand::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    const QSize logo = _logo->sizeHint();
-    const QSize version = _version->sizeHint();
-    const int versionX = width() - kBandPadX - version.width();
-    _version->setGeometry(versionX, (height() - version.height()) / 2, version.width(), version.height());
-    const int logoX = std::max(kBandPadX, std::min((width() - logo.width()) / 2, versionX - kBandGap - logo.width()));
-    _logo->setGeometry(logoX, (height() - logo.height()) / 2, logo.width(), logo.height());
 }
 
 LoginRoomButton::LoginRoomButton(const QString& room, const QString& title, const QString& secondLine,

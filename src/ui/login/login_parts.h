@@ -138,24 +138,6 @@ private:
 // line in 11 point. Checkable; a group keeps one chosen. Rooms without a second line are
 // exactly 210 pixels wide (a name too long for that breaks before its bracket), the others
 // as wide as they need up to 380.
-// The black band at the top of the login page: the logo in the middle and the version
-// label at the right. In a band too narrow for both, the logo moves left of the middle
-// rather than under the label.
-class LoginTitleBand : public QWidget {
-public:
-    LoginTitleBand(QWidget* logo, QWidget* version, QWidget* parent = nullptr);
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    QWidget* _logo;
-    QWidget* _version;
-};
-
 class LoginRoomButton : public QAbstractButton {
     Q_OBJECT
 public:

@@ -212,9 +212,14 @@ QWidget* LoginScreen::buildTitleBand()
     }
     auto* version = loginLabel(kvVersionLabel());
     version->setObjectName(QStringLiteral("versionLabel"));
-    _titleBand = new LoginTitleBand(logo, version);
+    _titleBand = new QWidget;
     _titleBand->setObjectName(QStringLiteral("titleBand"));
     kv_theme::paintAsAppBar(_titleBand);
+    // One cell: the logo in the middle of the band, the label at its right end.
+    auto* grid = new QGridLayout(_titleBand);
+    grid->setContentsMargins(12, 8, 12, 8);
+    grid->addWidget(logo, 0, 0, Qt::AlignCenter);
+    grid->addWidget(version, 0, 0, Qt::AlignRight | Qt::AlignVCenter);
     return _titleBand;
 }
 
@@ -488,26 +493,8 @@ void LoginScreen::onTempPasswordChanged(const QString& newPassword)
 void LoginScreen::onStart()
 {
     KvRelogin::end();
-    restoreLastRoom();
-    _presetHook = connect(_nameField, &QLineEdit::textChanged, this, &LoginScreen::restoreLastRoom);
-}
-
-bool LoginScreen::event(QEvent* event)
-{
-    // The remembered login and the guide boxes are asked for once the page is on screen:
-    // they answer later anyway, and the first paint need not wait for the keychain or
-    // the network to start.
-    if (event->type() == QEvent::Paint && !_loadsStarted && isShown()) {
-        _loadsStarted = true;
-        QMetaObject::invokeMethod(this, &LoginScreen::loadInBackground, Qt::QueuedConnection);
-    }
-    return KvPage::event(event);
-}
-
-void LoginScreen::loadInBackground()
-{
-    if (!isShown())
-        return;
+    // The keychain answers later, or never while a locked keyring waits for a prompt: the
+    // page does not wait for it, and fills the fields when it answers.
     cred_store_stub::loadCreds().then(this, [this](const std::optional<KvCreds>& creds) {
         // What the member typed meanwhile stays.
         if (!isShown() || !creds || !_nameField->text().isEmpty() || !_passwordField->text().isEmpty())
@@ -516,6 +503,8 @@ void LoginScreen::loadInBackground()
         _passwordField->setText(creds->password);
         _rememberBox->setChecked(true);
     });
+    restoreLastRoom();
+    _presetHook = connect(_nameField, &QLineEdit::textChanged, this, &LoginScreen::restoreLastRoom);
     apptext_330::gFetchLoginBoxes()(_addresses.mailBase()).then(this, [this](const std::optional<KvLoginBoxes>& boxes) {
         if (isShown() && boxes)
             showBoxes(*boxes);

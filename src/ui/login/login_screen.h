@@ -92,7 +92,6 @@ public:
     QWidget* titleBand() const { return _titleBand; }
 
 protected:
-    bool event(QEvent* event) override;
     void onStart() override;
     void onClose() override;
     bool allowsBack() const override { return false; }
@@ -105,7 +104,6 @@ private:
     QWidget* buildRoomPanel();
     QWidget* buildRoomCard(const QString& heading, const QStringList& rooms);
 
-    void loadInBackground();
     void restoreLastRoom();
     void showBoxes(const KvLoginBoxes& boxes);
     void openBoxLink(const QString& link);
@@ -123,7 +121,6 @@ private:
     KvLoginBoxes _boxes;
     std::optional<QString> _lastNameSeen;
     bool _tempPasswordChanged = false;
-    bool _loadsStarted = false;
     QMetaObject::Connection _presetHook;
 
     QWidget* _titleBand = nullptr;

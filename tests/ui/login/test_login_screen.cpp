@@ -133,6 +133,18 @@ private slots:
             else
                 QVERIFY(button->width() <= 380);
         }
+        // No title is cut at a button's right edge: at 13 point the two names with
+        // "（無料会員）" are wider than 210 pixels, and their bracket goes under the name.
+        for (LoginRoomButton* button : screen->roomButtons()) {
+            const QImage image = button->grab().toImage();
+            int rightmost = -1;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qGray(image.pixel(x, y)) < 128)
+                        rightmost = std::max(rightmost, x);
+            QVERIFY2(rightmost >= 0 && rightmost < button->width() - 4,
+                     qPrintable(QStringLiteral("%1: ink at %2 of %3").arg(button->room()).arg(rightmost).arg(button->width())));
+        }
         QCOMPARE(screen->roomButtons().at(0)->secondLine(),
                  QStringLiteral("（一手５秒の直感対局：子供、青少年、入門、初級者に最適）"));
         QCOMPARE(screen->roomButtons().at(1)->secondLine(),
@@ -159,6 +171,29 @@ private slots:
         QTRY_VERIFY(screen->remember());
         QCOMPARE(screen->memberName(), QStringLiteral("太郎"));
         QCOMPARE(screen->password(), password);
+    }
+
+    // The remembered login, the room stored for it and the service's guide boxes come with
+    // the page's start, whether or not it has been painted yet.
+    void startUpLoadsWithoutWaitingForAPaint()
+    {
+        LoginRig rig;
+        QVERIFY(rig.listen());
+        QCOMPARE(settled(cred_store_stub::saveCreds(QStringLiteral("太郎"), QStringLiteral("pw1"))), true);
+        DesktopLocalStorage::setValue(QStringLiteral("kv_last_room:太郎"), QStringLiteral("交遊メール対局"));
+        const Json left = Json::array({Json{{"text", "本日のお知らせ"}}});
+        rig.service.faults().script(kScreenAppTextsPath,
+                                    Fault::answerWith(200, kvjson::dumpBytes(screenBoxesAnswer(left, Json::array()))));
+        rig.navigator = std::make_unique<KvNavigator>();
+        rig.screen = new LoginScreen(rig.addresses());
+        rig.navigator->push(rig.screen);
+        QTRY_VERIFY(rig.screen->remember());
+        QCOMPARE(rig.screen->memberName(), QStringLiteral("太郎"));
+        QCOMPARE(rig.screen->password(), QStringLiteral("pw1"));
+        QCOMPARE(rig.screen->selectedRoom(), QStringLiteral("交遊メール対局"));
+        QTRY_COMPARE(rig.screen->boxes().left.size(), 1);
+        QCOMPARE(rig.screen->boxes().left.front().text, QStringLiteral("本日のお知らせ"));
+        QVERIFY(!rig.screen->isVisible());
     }
 
     void roomPresetFollowsTheTypedName()
@@ -339,8 +374,8 @@ private slots:
     }
 
     // In a window narrower than the widest room button, the page still fits its width:
-    // nothing is cut at the right, the logo keeps clear of the version label, and the
-    // room buttons with a second line give up width rather than run out of their cards.
+    // nothing is cut at the right, and the room buttons with a second line give up width
+    // rather than run out of their cards.
     void aNarrowWindowCutsNothing()
     {
         LoginRig rig;
@@ -352,21 +387,39 @@ private slots:
         QVERIFY2(scroll->widget()->width() <= scroll->viewport()->width(),
                  qPrintable(QStringLiteral("%1 > %2").arg(scroll->widget()->width()).arg(scroll->viewport()->width())));
         const auto place = [scroll](const QWidget* w) { return QRect(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size()); };
-        const QWidget* logo = screen->titleBand()->findChild<QWidget*>(QStringLiteral("logo"));
-        const QWidget* version = screen->titleBand()->findChild<QWidget*>(QStringLiteral("versionLabel"));
-        QVERIFY(logo && version);
-        QVERIFY(!place(logo).intersects(place(version)));
-        QVERIFY(QRect(QPoint(0, 0), screen->titleBand()->size()).contains(version->geometry()));
         for (const LoginRoomButton* button : screen->roomButtons()) {
             QVERIFY2(place(button).right() < scroll->viewport()->width(), qPrintable(button->room()));
             QVERIFY(button->height() >= button->heightForWidth(button->width()));
         }
-        // Wide again, the logo is back in the middle of the band.
-        rig.navigator->resize(1100, 900);
+    }
+
+    // The title band, whatever the width: the logo, 64 high, in its middle and the version
+    // label at its right.
+    void theTitleBandCentresTheLogo_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("420") << 420;
+        QTest::newRow("600") << 600;
+        QTest::newRow("1280") << 1280;
+    }
+    void theTitleBandCentresTheLogo()
+    {
+        QFETCH(int, width);
+        LoginRig rig;
+        QVERIFY(rig.listen());
+        LoginScreen* screen = rig.open(width, 800);
         spinEvents();
+        const QWidget* band = screen->titleBand();
+        const QWidget* logo = band->findChild<QWidget*>(QStringLiteral("logo"));
+        const QWidget* version = band->findChild<QWidget*>(QStringLiteral("versionLabel"));
+        QVERIFY(logo && version);
+        QCOMPARE(logo->height(), 64);
         const int fromLeft = logo->geometry().left();
-        const int fromRight = screen->titleBand()->width() - logo->geometry().right() - 1;
+        const int fromRight = band->width() - logo->geometry().right() - 1;
         QVERIFY2(std::abs(fromLeft - fromRight) <= 1, qPrintable(QStringLiteral("%1 / %2").arg(fromLeft).arg(fromRight)));
+        QVERIFY(band->rect().contains(version->geometry()));
+        QVERIFY(version->geometry().center().x() > logo->geometry().center().x());
+        QVERIFY(band->width() - version->geometry().right() - 1 <= 16);
     }
 
     void guideBoxesFromTheService()
