@@ -74,6 +74,17 @@ private:
         _f.rig->clock->advance(0);
     }
 
+    // Draws on the page: a black stone at (3, 5), a triangle at (2, 2), the label A at (8, 8).
+    void drawOnPage()
+    {
+        ReviewScreenState& p = page()->state();
+        p._tool = u"AB"_s;
+        tapPage(Pt{3, 5});
+        p._sendMark(u"TR"_s, {Pt{2, 2}});
+        p._tool = u"p12"_s;
+        tapPage(Pt{8, 8});
+    }
+
     void post()
     {
         QTest::mouseClick(studyButton(page(), u"投稿"_s), Qt::LeftButton);
@@ -192,12 +203,7 @@ private slots:
         follower.send(Json{{"type", "confirm"}});
         QVERIFY(waitUntil([&] { return study()._layers.value(u"R:12"_s).size() == 1; }));
         openPage();
-        ReviewScreenState& p = page()->state();
-        p._tool = u"AB"_s;
-        tapPage(Pt{3, 5});
-        p._sendMark(u"TR"_s, {Pt{2, 2}});
-        p._tool = u"p12"_s;
-        tapPage(Pt{8, 8});
+        drawOnPage();
         const qsizetype before = studies().received(_f.game).size();
         post();
         QVERIFY(waitUntil([&] { return study()._theme == u"v1"_s; }));
@@ -217,12 +223,7 @@ private slots:
     {
         open(true);
         openPage();
-        ReviewScreenState& p = page()->state();
-        p._tool = u"AB"_s;
-        tapPage(Pt{3, 5});
-        p._sendMark(u"TR"_s, {Pt{2, 2}});
-        p._tool = u"p12"_s;
-        tapPage(Pt{8, 8});
+        drawOnPage();
         StudyGrants watcher;
         watcher.watchOnly = true;
         studies().regrant(_f.game, _f.rig->black.name, watcher);
