@@ -318,9 +318,9 @@ std::optional<Json> scannedTree(ScanEnd end, BoundedTreeReader& reader)
 }
 
 // What the one-pass reader leaves to the library (a number beyond 64 bits, an error).
-Json libraryTree(QByteArrayView utf8, const JsonLimits& limits)
+Json libraryTree(QByteArrayView utf8, const JsonLimits& limits, const JsonEntrySink* sink = nullptr)
 {
-    BoundedTreeReader reader(limits, nullptr);
+    BoundedTreeReader reader(limits, sink);
     if (!Json::sax_parse(utf8.data(), utf8.data() + utf8.size(), &reader))
         return Json(Json::value_t::discarded);
     return reader.take();
@@ -330,24 +330,12 @@ Json libraryTree(QByteArrayView utf8, const JsonLimits& limits)
 
 Json parseBounded(QStringView text, const JsonLimits& limits, const JsonEntrySink* sink)
 {
-    const Json discarded(Json::value_t::discarded);
     {
         BoundedTreeReader reader(limits, sink);
-        switch (scan(text, reader)) {
-        case ScanEnd::read:
-            return reader.take();
-        case ScanEnd::refused:
-            return discarded;
-        case ScanEnd::unsure:
-            break;
-        }
+        if (std::optional<Json> tree = scannedTree(scan(text, reader), reader))
+            return std::move(*tree);
     }
-    // What the one-pass reader leaves to the library (a number beyond 64 bits, an error).
-    const QByteArray utf8 = text.toUtf8();
-    BoundedTreeReader reader(limits, sink);
-    if (!Json::sax_parse(utf8.constData(), utf8.constData() + utf8.size(), &reader))
-        return discarded;
-    return reader.take();
+    return libraryTree(text.toUtf8(), limits, sink);
 }
 
 Json parseBounded(QByteArrayView utf8, const JsonLimits& limits, bool* overValues, const JsonEntrySink* sink)
