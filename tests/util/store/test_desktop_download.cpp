@@ -239,23 +239,26 @@ private slots:
                 QCOMPARE(copy.readLine().trimmed(), QByteArray("armed"));
             }
             QVERIFY(touch(start));
+            QStringList failed;
             for (std::size_t i = 0; i < copies.size(); ++i) {
                 QVERIFY(copies[i].canReadLine() || copies[i].waitForReadyRead(60000));
-                const QByteArray failed = copies[i].readLine().trimmed();
-                if (failed != "0")
-                    failures << QStringLiteral("run %1, copy %2: %3 of %4 saves failed")
-                                    .arg(run)
-                                    .arg(i)
-                                    .arg(QString::fromUtf8(failed))
-                                    .arg(kRecords);
+                const QByteArray count = copies[i].readLine().trimmed();
+                if (count != "0")
+                    failed << QStringLiteral("copy %1 failed %2 of %3")
+                                  .arg(i)
+                                  .arg(QString::fromUtf8(count))
+                                  .arg(kRecords);
             }
-            const QStringList saved = QDir(folder).entryList(QDir::Files);
-            if (saved.size() != 2 * kRecords)
-                failures << QStringLiteral("run %1: %2 records in the folder").arg(run).arg(saved.size());
+            const qsizetype saved = QDir(folder).entryList(QDir::Files).size();
+            if (!failed.isEmpty() || saved != 2 * kRecords)
+                failures << QStringLiteral("run %1 (%2; %3 records saved)").arg(run).arg(failed.join(u", ")).arg(saved);
             QCOMPARE(QFileInfo(folder).permissions() & (kOwner | kOthers), kOwner);
             QVERIFY(QDir(folder).removeRecursively());
         }
-        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u"; ")));
+        QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 of %2 runs lost a save: %3")
+                                                     .arg(failures.size())
+                                                     .arg(runs)
+                                                     .arg(failures.join(u"; "))));
     }
 
     void noFolderWritesNothing()
