@@ -40,9 +40,12 @@ std::optional<QString> desktopDownloadDir()
     }
 #ifndef Q_OS_WIN
     // The program chose this folder, not the member: a fresh home may lack it, and the
-    // first finished game must be saved like every later one.
+    // first finished game must be saved like every later one. Another copy of the program
+    // may make it at the same moment; a folder that is there after the try serves as well.
     const QString userDownloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    if (!userDownloads.isEmpty() && (QFileInfo(userDownloads).isDir() || QDir().mkdir(userDownloads, kMadeDownloadsFolder)))
+    if (!userDownloads.isEmpty()
+        && (QFileInfo(userDownloads).isDir() || QDir().mkdir(userDownloads, kMadeDownloadsFolder)
+            || QFileInfo(userDownloads).isDir()))
         return userDownloads;
 #endif
     return std::nullopt;

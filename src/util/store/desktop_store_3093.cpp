@@ -39,6 +39,10 @@ constexpr unsigned long kReadWaitMs = 40;
 // A change that finds the lock taken waits in memory and tries again this often, on the
 // clock: the screen never waits for another copy of the program.
 constexpr qint64 kTryAgainMs = 30;
+// Changes that could not be written (the file did not read, or the write failed) keep
+// waiting and are tried again this often: each try may sleep the thread for the read's
+// retries, so not as often as for a lock.
+constexpr qint64 kUnwrittenTryAgainMs = 1000;
 // Leaving the program writes what waits, waiting for the lock in short steps up to this
 // long and then writing without it. Copies take turns (below), so the wait covers one
 // change of one other copy: a copy that holds the lock this long is stuck.
@@ -345,23 +349,36 @@ std::optional<QString> writeTemp(const QString& dir, const QByteArray& bytes)
 
 // Renames the written temporary file over the store. The target may be held open by a
 // reader that forbids replacing it; writing into it directly still gets the change stored.
-void placeTemp(const QString& temp, const QString& target, const QByteArray& bytes)
+// False when neither worked.
+bool placeTemp(const QString& temp, const QString& target, const QByteArray& bytes)
 {
     for (int attempt = 1; attempt <= kRenameTries; ++attempt) {
         if (replaceFile(temp, target))
-            return;
+            return true;
         if (attempt < kRenameTries)
             QThread::msleep(kRenameWaitMs);
     }
-    writeFile(target, bytes);
+    const bool written = writeFile(target, bytes);
     QFile::remove(temp);
+    return written;
+}
+
+// Replaces the store file of `dir` by the JSON text of `map`; false when it could not.
+bool writeMap(const QString& dir, const Json& map)
+{
+    const QByteArray bytes = kvjson::dumpBytes(map);
+    if (!makeStoreDir(dir))
+        return false;
+    const std::optional<QString> temp = writeTemp(dir, bytes);
+    return temp && placeTemp(*temp, storeFilePath(dir), bytes);
 }
 
 // Makes a change on what the file holds and writes it back, under the lock when `locked`;
-// false when the file exists and cannot be read (nothing is changed then). `mutator` may
-// be made more than once: on newer content, when a change made without the lock finds
-// that another copy wrote meanwhile.
-bool changeFile(const QString& dir, bool haveDir, bool locked, const std::function<void(Json& map)>& mutator)
+// false when it was not written: the file exists and cannot be read, or a file that did
+// not read could not be kept beside it (then `mutator` is not made), or the write failed.
+// `mutator` may be made more than once: on newer content, when a change made without the
+// lock finds that another copy wrote meanwhile.
+bool changeFile(const QString& dir, bool locked, const std::function<void(Json& map)>& mutator)
 {
     StoreRead read = readStore();
     if (!read.map)
@@ -371,21 +388,21 @@ bool changeFile(const QString& dir, bool haveDir, bool locked, const std::functi
         return false;
     Json found = *read.map;
     mutator(*read.map);
-    if (locked || !haveDir) {
-        _writeAll(*read.map);
-        return true;
-    }
+    if (locked)
+        return writeMap(dir, *read.map);
     // Without the lock another running copy may replace the file between this read and
     // this rename, and its change would be lost. So the file is looked at again once the
     // new text is safely written, just before the rename, and the change is made anew on
     // what that copy wrote. The changes are setting and removing keys, so making one
     // again on newer content is harmless, and a change that is missing from the file is
     // one the mutator still alters.
+    if (!makeStoreDir(dir))
+        return false;
     for (int round = 1;; ++round) {
         const QByteArray bytes = kvjson::dumpBytes(*read.map);
         const std::optional<QString> temp = writeTemp(dir, bytes);
         if (!temp)
-            return true;
+            return false;
         const StoreRead now = readStore();
         if (round < kUnlockedRounds && now.map && !now.lost && *now.map != found) {
             found = *now.map;
@@ -393,7 +410,8 @@ bool changeFile(const QString& dir, bool haveDir, bool locked, const std::functi
             mutator(*read.map);
             continue;
         }
-        placeTemp(*temp, storeFilePath(dir), bytes);
+        if (!placeTemp(*temp, storeFilePath(dir), bytes))
+            return false;
         if (round == kUnlockedRounds)
             return true;
         // A copy that looked at the file a moment before this rename still renames its
@@ -412,10 +430,12 @@ bool changeFile(const QString& dir, bool haveDir, bool locked, const std::functi
     }
 }
 
-// The changes of this copy of the program that found the store's lock taken by another
-// copy, in the order they were made: this copy reads them as made at once, and they are
-// made on the file's content as soon as the lock is free (tried again on the clock), or
-// when the program ends.
+// The changes of this copy of the program that are not in the file yet, in the order they
+// were made: those that found the store's lock taken by another copy, and those whose
+// write failed (the file did not read, or could not be written). This copy reads them as
+// made at once, so none is let go while it runs: they are made on the file's content as
+// soon as the lock is free and the file can be read and written (tried again on the
+// clock), or when the program ends.
 class WaitingChanges final : public QObject {
 public:
     static WaitingChanges& instance()
@@ -428,16 +448,12 @@ public:
     // that wait; else on this copy's view of the store, and it waits.
     std::optional<Json> update(const QString& dir, const StoreChange& change)
     {
-        if (!_changes.isEmpty() && dir != _dir)
-            writeAll();
-        const bool haveDir = makeStoreDir(dir);
-        if (!_lock) {
-            _dir = dir;
-            _lock = std::make_unique<StoreLock>(haveDir ? storeFilePath(dir) : QString());
-        }
+        if (dir != _dir)
+            moveTo(dir);
+        StoreLock& lock = storeLock();
         // Without a lock file the change goes on without the lock.
-        if (_lock->tryTake() || !_lock->fileOpen())
-            return write(haveDir, &change);
+        if (lock.tryTake() || !lock.fileOpen())
+            return write(&change);
         StoreRead read = readStore();
         if (!read.map) {
             // Not made, as on a file that cannot be read under the lock; nothing waits
@@ -451,7 +467,7 @@ public:
         change(*read.map);
         _changes.append(change);
         if (!_retry.isActive())
-            _retry = Clock::current().singleShot(kTryAgainMs, this, [this] { tryAgain(); });
+            tryAgainIn(kTryAgainMs);
         return found;
     }
 
@@ -464,34 +480,63 @@ public:
             change(map);
     }
 
-    // Writes what waits, waiting for the lock as long as a change of another copy takes.
+    // Writes what waits, waiting for the lock as long as a change of another copy takes:
+    // for leaving, so nothing is tried again after.
     void writeAll()
     {
         if (_changes.isEmpty())
             return;
         _retry.cancel();
-        _lock->takeWaiting();
-        write(true, nullptr);
+        storeLock().takeWaiting();
+        write(nullptr);
+        _retry.cancel();
     }
 
 private:
+    // The lock of the store folder, its folder made when missing; without it (the folder
+    // or the lock file cannot be made) changes go on without the lock.
+    StoreLock& storeLock()
+    {
+        if (!_lock)
+            _lock = std::make_unique<StoreLock>(makeStoreDir(_dir) ? storeFilePath(_dir) : QString());
+        return *_lock;
+    }
+
+    // The store folder changed (tests point the program elsewhere): what waits belongs to
+    // the former folder, and is written there as on leaving.
+    void moveTo(const QString& dir)
+    {
+        writeAll();
+        _changes.clear();
+        _lock.reset();
+        _dir = dir;
+    }
+
+    void tryAgainIn(qint64 ms)
+    {
+        _retry = Clock::current().singleShot(ms, this, [this] { tryAgain(); });
+    }
+
     void tryAgain()
     {
         if (_changes.isEmpty())
             return;
-        if (_lock->tryTake())
-            write(true, nullptr);
+        StoreLock& lock = storeLock();
+        if (lock.tryTake() || !lock.fileOpen())
+            write(nullptr);
         else
-            _retry = Clock::current().singleShot(kTryAgainMs, this, [this] { tryAgain(); });
+            tryAgainIn(kTryAgainMs);
     }
 
     // The changes that wait and then `last` made on the file, with or without the lock as
-    // it is held; the lock is let go after. What `last` found, when it was made.
-    std::optional<Json> write(bool haveDir, const StoreChange* last)
+    // it is held; the lock is let go after. What `last` found, when it was made. When they
+    // could not be written, they all wait on, `last` after them when it was made; when
+    // the file did not read, `last` was not made, as without changes that wait.
+    std::optional<Json> write(const StoreChange* last)
     {
         std::optional<Json> found;
-        const QList<StoreChange> changes = std::exchange(_changes, {});
-        changeFile(_dir, haveDir, _lock->locked(), [&changes, &found, last](Json& map) {
+        QList<StoreChange> changes = std::exchange(_changes, {});
+        const bool written = changeFile(_dir, _lock->locked(), [&changes, &found, last](Json& map) {
             for (const StoreChange& change : changes)
                 change(map);
             if (!last)
@@ -502,6 +547,13 @@ private:
         });
         _retry.cancel();
         _lock.reset();
+        if (written)
+            return found;
+        if (found)
+            changes.append(*last);
+        _changes = std::move(changes);
+        if (!_changes.isEmpty())
+            tryAgainIn(kUnwrittenTryAgainMs);
         return found;
     }
 
@@ -568,14 +620,8 @@ void _writePending()
 
 void _writeAll(const Json& map)
 {
-    const std::optional<QString> dir = desktopStoreDir();
-    if (!dir)
-        return;
-    const QByteArray bytes = kvjson::dumpBytes(map);
-    if (!makeStoreDir(*dir))
-        return;
-    if (const std::optional<QString> temp = writeTemp(*dir, bytes))
-        placeTemp(*temp, storeFilePath(*dir), bytes);
+    if (const std::optional<QString> dir = desktopStoreDir())
+        writeMap(*dir, map);
 }
 
 }  // namespace desktop_store_3093

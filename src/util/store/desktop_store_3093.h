@@ -15,7 +15,9 @@
 // another copy of the program: a change that finds the lock taken (running copies take
 // turns for it, through "korvane_store.json.turn") is made at once on what this program
 // reads, and waits in memory to be made on the file's content as soon as the lock is
-// free, tried again on the clock. Leaving the program writes what still waits: only there
+// free, tried again on the clock; so does a change that was made but could not be written,
+// and the changes that waited when the file did not read as the lock freed: none is let
+// go while the program runs. Leaving the program writes what still waits: only there
 // does a change wait for the lock (for one change of another copy; a copy that holds it
 // 5 s is passed over, and a change made without the lock looks at the file again before
 // its rename, to keep what another copy wrote meanwhile). The folder and files are
@@ -34,7 +36,7 @@ bool desktopRealWindows();
 std::optional<QString> desktopStoreDir();
 bool desktopStoreEnabled();
 
-// The whole store, with the changes of this program that wait for the lock: an empty
+// The whole store, with the changes of this program that wait (above): an empty
 // object without a store folder or file, or when the file holds no JSON object; nullopt
 // when the file exists and cannot be read.
 std::optional<Json> _readAllOrNull();
@@ -45,15 +47,15 @@ std::optional<Json> _readAllOrNull();
 using StoreChange = std::function<void(Json& map)>;
 
 // The one way to change the store: `change` is made on the map read from the file, and
-// the map is written back; while another copy holds the lock, it is made on what this
-// program reads and waits (above). Answers the map as the change found it; nullopt when
-// it was not made: the file exists and cannot be read, or there is no store folder. A
-// file that holds no JSON object is first kept beside it under a free name
-// ("korvane_store.json.damaged", then "korvane_store.json (1).damaged", …; the newest
-// three are kept); when that copy cannot be made, nothing changes.
+// the map is written back; while another copy holds the lock, or when the write fails, it
+// is made on what this program reads and waits (above). Answers the map as the change
+// found it; nullopt when it was not made: the file exists and cannot be read, or there
+// is no store folder. A file that holds no JSON object is first kept beside it under a
+// free name ("korvane_store.json.damaged", then "korvane_store.json (1).damaged", …; the
+// newest three are kept); when that copy cannot be made, nothing changes.
 std::optional<Json> _update(const StoreChange& change);
 
-// Writes the changes that wait for the lock, waiting for it: for leaving the program.
+// Writes the changes that wait, waiting for the lock: for leaving the program.
 void _writePending();
 
 // Replaces the store file by the JSON text of `map`, and removes the temporary files

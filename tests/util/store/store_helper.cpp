@@ -12,22 +12,31 @@
 //                                             the store, prints "holding" and waits for the
 //                                             gate file before it writes
 //   store_helper kifu (markIfFirst|saved|mark) <key> …   prints true, false or "-" per call
+//   store_helper export <name> <count>        prints "ready"; for each line read (a start
+//                                             file's path) prints "armed", and once that file
+//                                             exists saves count records named name into the
+//                                             download folder and prints how many failed
 
 #include "util/async/clock.h"
 #include "util/json/json.h"
+#include "util/store/desktop_download.h"
 #include "util/store/desktop_local_storage.h"
 #include "util/store/desktop_store_3093.h"
 #include "util/store/kifu_save_once.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
 #include <QThread>
 
 #include <sys/file.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <functional>
+#include <iostream>
+#include <string>
 
 namespace {
 
@@ -110,6 +119,34 @@ int kifuMode(const QStringList& args)
     return 0;
 }
 
+// Saves records as a finished game or an export does. Each line read names a start file:
+// the copy says "armed" and starts its saves the moment that file appears, looking for it
+// without pause, so that two copies armed beside each other save at the same moment.
+int exportMode(const QStringList& args)
+{
+    const QString name = args.value(2);
+    const int count = args.value(3).toInt();
+    std::puts("ready");
+    std::fflush(stdout);
+    for (std::string line; std::getline(std::cin, line);) {
+        const QByteArray start = QByteArray::fromStdString(line);
+        std::puts("armed");
+        std::fflush(stdout);
+        QElapsedTimer armed;
+        armed.start();
+        while (::access(start.constData(), F_OK) != 0)
+            if (armed.elapsed() > 60000)
+                return 2;
+        int failed = 0;
+        for (int i = 0; i < count; ++i)
+            if (!desktop_store_3093::desktopWriteDownload(name, QStringLiteral("(;GM[1])")))
+                ++failed;
+        std::printf("%d\n", failed);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -125,5 +162,7 @@ int main(int argc, char** argv)
         return gateMode(args);
     if (mode == u"kifu")
         return kifuMode(args);
+    if (mode == u"export")
+        return exportMode(args);
     return 2;
 }

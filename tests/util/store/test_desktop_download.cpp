@@ -5,7 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <array>
 
 using namespace desktop_store_3093;
 
@@ -16,6 +21,11 @@ QByteArray contentOf(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// A folder made by the program is its owner's alone.
+constexpr QFile::Permissions kOwner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+constexpr QFile::Permissions kOthers = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+    | QFile::WriteOther | QFile::ExeOther;
 
 bool touch(const QString& path, const QByteArray& bytes = "old")
 {
@@ -169,12 +179,86 @@ private slots:
         const std::optional<QString> written = desktopWriteDownload(QStringLiteral("a.sgf"), QStringLiteral("x"));
         QCOMPARE(written, std::optional<QString>(QDir(folder).filePath(QStringLiteral("a.sgf"))));
         QCOMPARE(contentOf(*written), QByteArray("x"));
-        constexpr QFile::Permissions kOwner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-        constexpr QFile::Permissions kOthers = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
-            | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
         QCOMPARE(QFileInfo(folder).permissions() & (kOwner | kOthers), kOwner);
         QCOMPARE(QDir(box.path(QStringLiteral("profile"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList());
+    }
+
+    // Two copies of the program save records at the same moment into a download folder
+    // that does not exist yet, and both make it: the one whose make comes second finds
+    // the folder made, and saves too. The race is narrow, so it is run many times, each
+    // run starting both copies' saves at once; the home lies in memory where the system
+    // has such a folder, so that a run costs no flushes to the disk (on the disk a run
+    // takes about half a second, and fewer are run).
+    void twoCopiesMakeTheMissingFolderAtOnce()
+    {
+        constexpr int kRecords = 40;
+        // How the system places a pair of copies decides much of how often they meet:
+        // a fresh pair every few runs.
+        constexpr int kRunsPerPair = 10;
+        StoreSandbox box;
+        QTemporaryDir memory(QStringLiteral("/dev/shm/korvane-XXXXXX"));
+        if (memory.isValid())
+            box.set("HOME", QFile::encodeName(memory.path()));
+        const int runs = memory.isValid() ? 120 : 10;
+        const QString folder = QDir(memory.isValid() ? memory.path() : box.path(QStringLiteral("home")))
+                                   .filePath(QStringLiteral("Downloads"));
+        std::array<QProcess, 2> copies;
+        const auto stop = qScopeGuard([&copies] {
+            for (QProcess& copy : copies) {
+                copy.kill();
+                copy.waitForFinished();
+            }
+        });
+        const auto startCopies = [&copies] {
+            for (QProcess& copy : copies) {
+                if (copy.state() != QProcess::NotRunning) {
+                    copy.closeWriteChannel();
+                    copy.waitForFinished();
+                }
+                copy.start(StoreSandbox::helper(),
+                           {QStringLiteral("export"), QStringLiteral("a.sgf"), QString::number(kRecords)});
+            }
+            for (QProcess& copy : copies)
+                if (!copy.waitForReadyRead(10000) || copy.readLine().trimmed() != "ready")
+                    return false;
+            return true;
+        };
+        QStringList failures;
+        for (int run = 0; run < runs; ++run) {
+            if (run % kRunsPerPair == 0)
+                QVERIFY(startCopies());
+            QVERIFY(!QFileInfo::exists(folder));
+            const QString start = box.path(QStringLiteral("start%1").arg(run));
+            for (QProcess& copy : copies) {
+                copy.write(QFile::encodeName(start) + '\n');
+                QVERIFY(copy.waitForBytesWritten(10000));
+            }
+            for (QProcess& copy : copies) {
+                QVERIFY(copy.canReadLine() || copy.waitForReadyRead(10000));
+                QCOMPARE(copy.readLine().trimmed(), QByteArray("armed"));
+            }
+            QVERIFY(touch(start));
+            QStringList failed;
+            for (std::size_t i = 0; i < copies.size(); ++i) {
+                QVERIFY(copies[i].canReadLine() || copies[i].waitForReadyRead(60000));
+                const QByteArray count = copies[i].readLine().trimmed();
+                if (count != "0")
+                    failed << QStringLiteral("copy %1 failed %2 of %3")
+                                  .arg(i)
+                                  .arg(QString::fromUtf8(count))
+                                  .arg(kRecords);
+            }
+            const qsizetype saved = QDir(folder).entryList(QDir::Files).size();
+            if (!failed.isEmpty() || saved != 2 * kRecords)
+                failures << QStringLiteral("run %1 (%2; %3 records saved)").arg(run).arg(failed.join(u", ")).arg(saved);
+            QCOMPARE(QFileInfo(folder).permissions() & (kOwner | kOthers), kOwner);
+            QVERIFY(QDir(folder).removeRecursively());
+        }
+        QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 of %2 runs lost a save: %3")
+                                                     .arg(failures.size())
+                                                     .arg(runs)
+                                                     .arg(failures.join(u"; "))));
     }
 
     void noFolderWritesNothing()

@@ -1,5 +1,6 @@
 #include "support/store_sandbox.h"
 #include "support/test_registry.h"
+#include "util/async/manual_clock.h"
 #include "util/json/json.h"
 #include "util/store/desktop_local_storage.h"
 #include "util/store/desktop_store_3093.h"
@@ -335,6 +336,135 @@ private slots:
         QCOMPARE(box.readStore(), QByteArray(R"({"kv_x":"0"})"));
         _writePending();
         QCOMPARE(box.readStore(), QByteArray(R"({"kv_a":"1"})"));
+    }
+
+    // Changes that waited for another copy's lock, and were read as made at once, are not
+    // lost when the store cannot be read or written at the moment the lock frees: its name
+    // taken by a folder; a damaged file that cannot be kept beside it; a folder in which
+    // nothing can be made. They wait on, are tried again on the clock, and land in order,
+    // each once, when the store can be written again.
+    void waitingChangesOutlastAStoreThatCannotBeWritten_data()
+    {
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<QByteArray>("landed");
+        const QByteArray onTheOther = R"({"kv_log":"-ab","kv_other":"v","kv_a":"1"})";
+        QTest::newRow("a folder in the file's place") << "folder" << onTheOther;
+        QTest::newRow("damage that cannot be kept beside") << "damaged" << QByteArray(R"({"kv_log":"ab","kv_a":"1"})");
+        QTest::newRow("nothing can be made in the folder") << "fixed" << onTheOther;
+    }
+    void waitingChangesOutlastAStoreThatCannotBeWritten()
+    {
+        QFETCH(QString, obstacle);
+        QFETCH(QByteArray, landed);
+        ManualClock clock;
+        StoreSandbox box;
+        QVERIFY(box.writeStore(R"({"kv_x":"0","kv_log":"-"})"));
+        const QString gate = box.path(QStringLiteral("gate"));
+        QProcess other;
+        other.start(StoreSandbox::helper(), {QStringLiteral("gate"), QStringLiteral("kv_other"), gate});
+        const auto stop = qScopeGuard([&other] {
+            other.kill();
+            other.waitForFinished();
+        });
+        QVERIFY(other.waitForReadyRead(10000));
+        QCOMPARE(other.readLine().trimmed(), QByteArray("holding"));
+
+        // Each made once adds its letter; made twice, the letter would show twice.
+        const auto log = [](const char* letter) {
+            _update([letter](Json& map) { map["kv_log"] = map.value("kv_log", std::string()) + letter; });
+        };
+        log("a");
+        DesktopLocalStorage::setValue(QStringLiteral("kv_a"), QStringLiteral("1"));
+        QCOMPARE(DesktopLocalStorage::remove(QStringLiteral("kv_x")), std::optional<QString>(u"0"_s));
+        log("b");
+        QCOMPARE(dumped(_readAllOrNull()), QByteArray(R"({"kv_log":"-ab","kv_a":"1"})"));
+
+        QFile opened(gate);
+        QVERIFY(opened.open(QIODevice::WriteOnly));
+        opened.close();
+        QVERIFY(other.waitForFinished(10000));
+        const QByteArray written = R"({"kv_x":"0","kv_log":"-","kv_other":"v"})";
+        QCOMPARE(box.readStore(), written);
+
+        const QString aside = box.path(QStringLiteral("aside"));
+        if (obstacle == u"folder") {
+            QVERIFY(QFile::rename(box.storeFile(), aside));
+            QVERIFY(QDir().mkdir(box.storeFile()));
+        } else if (obstacle == u"damaged") {
+            QVERIFY(box.writeStore("{broken"));
+        }
+        const bool fixed = obstacle != u"folder";
+        if (fixed && !setFolderFlag(box.storeDir(), FS_IMMUTABLE_FL, true))
+            QSKIP("immutable folders need root on a file system that has them");
+        const auto unfix = qScopeGuard([&box, fixed] {
+            if (fixed)
+                setFolderFlag(box.storeDir(), FS_IMMUTABLE_FL, false);
+        });
+        // The lock is free: the changes are tried, and tried again, in vain.
+        clock.advance(30);
+        clock.advance(5000);
+        if (fixed)
+            QVERIFY(setFolderFlag(box.storeDir(), FS_IMMUTABLE_FL, false));
+        if (obstacle == u"folder") {
+            QVERIFY(QDir().rmdir(box.storeFile()));
+            QVERIFY(QFile::rename(aside, box.storeFile()));
+        }
+        QCOMPARE(box.readStore(), obstacle == u"damaged" ? QByteArray("{broken") : written);
+        QCOMPARE(dumped(_readAllOrNull()), landed);
+
+        clock.advance(60000);
+        QCOMPARE(box.readStore(), landed);
+        QCOMPARE(dumped(_readAllOrNull()), landed);
+    }
+
+    // With the lock free, a change is made on what the file holds, and when it cannot be
+    // written then (nothing can be made in the folder) it waits like one that found the
+    // lock taken: read as made, and written once the folder takes files again. A change
+    // that finds the file unreadable is not made at all, and nothing of it waits.
+    void aChangeThatCouldNotBeWrittenWaits_data()
+    {
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("nothing can be made in the folder") << true;
+        QTest::newRow("a folder in the file's place") << false;
+    }
+    void aChangeThatCouldNotBeWrittenWaits()
+    {
+        QFETCH(bool, readable);
+        ManualClock clock;
+        StoreSandbox box;
+        const QByteArray start = R"({"kv_x":"0"})";
+        QVERIFY(box.writeStore(start));
+        const QString aside = box.path(QStringLiteral("aside"));
+        if (!readable) {
+            QVERIFY(QFile::rename(box.storeFile(), aside));
+            QVERIFY(QDir().mkdir(box.storeFile()));
+        } else if (!setFolderFlag(box.storeDir(), FS_IMMUTABLE_FL, true)) {
+            QSKIP("immutable folders need root on a file system that has them");
+        }
+        const auto unfix = qScopeGuard([&box, readable] {
+            if (readable)
+                setFolderFlag(box.storeDir(), FS_IMMUTABLE_FL, false);
+        });
+        bool made = false;
+        const std::optional<Json> found = _update([&made](Json& map) {
+            made = true;
+            map["kv_a"] = "1";
+        });
+        QCOMPARE(made, readable);
+        QCOMPARE(dumped(found), readable ? start : QByteArray("nullopt"));
+        clock.advance(5000);
+        if (readable) {
+            QCOMPARE(box.readStore(), start);
+            QCOMPARE(dumped(_readAllOrNull()), QByteArray(R"({"kv_x":"0","kv_a":"1"})"));
+            QVERIFY(setFolderFlag(box.storeDir(), FS_IMMUTABLE_FL, false));
+        } else {
+            QVERIFY(QDir().rmdir(box.storeFile()));
+            QVERIFY(QFile::rename(aside, box.storeFile()));
+        }
+        clock.advance(60000);
+        const QByteArray landed = readable ? QByteArray(R"({"kv_x":"0","kv_a":"1"})") : start;
+        QCOMPARE(box.readStore(), landed);
+        QCOMPARE(dumped(_readAllOrNull()), landed);
     }
 
     // Two copies of the program that change the store at once keep every key either
