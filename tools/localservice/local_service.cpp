@@ -33,6 +33,7 @@ LocalService::LocalService(QObject* parent)
     _mailGames.onAttached([this](const MailGames::Facts& game, int colour, const QString& title, const QString& body) {
         _mailInbox.attached(game, colour, title, body);
     });
+    _mailGames.onProposed([this](const MailGames::Facts& game, int by) { _mailInbox.recordProposed(game, by); });
     _mailGames.onEnded([this](const MailGames::Facts& game, int by) {
         _mailInbox.recordEnded(game, by);
         // The players' records count the game, as their mail rooms count it.

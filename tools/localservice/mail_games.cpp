@@ -570,6 +570,8 @@ LocalAnswer MailGames::_endgameSend(Game& game, int colour)
     if (const std::optional<QString> refusal = game.endgame.act(colour, u"confirm"_s, Json::object()).refusal)
         return gamesRefused(409, *refusal);
     game.egMailPending.reset();
+    if (_proposed)
+        _proposed(_factsOf(game), colour);
     return gamesOk(Json{{"snapshot", _snapshot(game, colour, true)}});
 }
 

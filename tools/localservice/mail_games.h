@@ -30,8 +30,9 @@
 // once as the answer ("auto"), and so on down the line. The conditional move and pass
 // take effect only when they meet such a line. Two passes in a row stop play for the
 // endgame negotiation of EndgameTable, untimed, whose figures show their seki; a proposal
-// confirmed there waits as "eg_mail_pending" until endgame_send presents it, and one
-// admitted ends the game by agreement ("双方合意"), its settled record still shown.
+// confirmed there waits as "eg_mail_pending" until endgame_send presents it (and tells
+// the other side, as a move does), and one admitted ends the game by agreement
+// ("双方合意"), its settled record still shown.
 class MailGames {
 public:
     static constexpr int kMaxLines = 8;
@@ -96,6 +97,10 @@ public:
     // Called after each move or pass a member sends, with the answers its anticipation
     // met already played: the boxes keep the game's record row after it.
     void onMoved(std::function<void(const Facts&)> moved) { _moved = std::move(moved); }
+    // Called when a confirmed endgame proposal is sent from the mail room, with the colour
+    // of its sender: the boxes keep the game's record row after it, for the other side to
+    // answer.
+    void onProposed(std::function<void(const Facts&, int by)> proposed) { _proposed = std::move(proposed); }
     // Called when a game ends, with the colour of the member whose action ended it.
     void onEnded(std::function<void(const Facts&, int by)> ended) { _ended = std::move(ended); }
     // Called for each message attached to a game, with the colour of its writer: the
@@ -177,6 +182,7 @@ private:
 
     MemberBook& _members;
     std::function<void(const Facts&)> _moved;
+    std::function<void(const Facts&, int)> _proposed;
     std::function<void(const Facts&, int)> _ended;
     Attached _attachedTo;
     MailGameScript _script;

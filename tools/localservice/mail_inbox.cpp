@@ -161,6 +161,13 @@ void MailInbox::recordMoved(const MailGames::Facts& game)
             u"黒 %1、白 %2 の対局です。%3手目まで進みました。"_s.arg(game.names[1], game.names[2]).arg(game.moves));
 }
 
+void MailInbox::recordProposed(const MailGames::Facts& game, int by)
+{
+    const QString side = by == 2 ? u"白"_s : u"黒"_s;
+    _record(game, game.names[by == 2 ? 2 : 1], game.names[by == 2 ? 1 : 2], u"対局#%1 終局案"_s.arg(game.id),
+            u"黒 %1、白 %2 の対局です。%3の終局案が提示されました。"_s.arg(game.names[1], game.names[2], side));
+}
+
 void MailInbox::recordEnded(const MailGames::Facts& game, int by)
 {
     const QString result = inboxResultLabel(game.result);

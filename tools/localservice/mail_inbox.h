@@ -16,10 +16,10 @@
 // ("/api/mail/inbox/<id>/read"), moved to the trash ("/api/mail/inbox|sent/<id>/trash")
 // and back ("/api/mail/trash/<id>/restore"), and sent ("/api/mail/messages": the
 // sender's copy in the sent box, the recipient's on top of the inbox). A game's record
-// row follows its moves (recordMoved) to its end (recordEnded), and the messages attached
-// to a game reach the opponent (attached). Every path wants
-// the correspondence token of the member named. Boxes start empty; tests and the
-// README's run put mails in.
+// row follows its moves (recordMoved) and its sent endgame proposals (recordProposed) to
+// its end (recordEnded), and the messages attached to a game reach the opponent
+// (attached). Every path wants the correspondence token of the member named. Boxes start
+// empty; tests and the README's run put mails in.
 class MailInbox {
 public:
     // One mail as it is delivered; the box adds its id and the time.
@@ -48,6 +48,9 @@ public:
     // the member to move, unread on top of the latter's inbox and read on top of the
     // former's sent box; the game's earlier record rows leave both members' boxes.
     void recordMoved(const MailGames::Facts& game);
+    // The same for an endgame proposal sent: the record row goes from its sender (colour
+    // `by`) to the opponent, who must answer it.
+    void recordProposed(const MailGames::Facts& game, int by);
     // The same at the game's end: its last record row tells the result, from the member
     // whose action ended it (colour `by`) to the opponent.
     void recordEnded(const MailGames::Facts& game, int by);

@@ -184,9 +184,6 @@ void ReviewScreenState::_onEvent(const Json& event)
 void ReviewScreenState::_onJoined(const Json& event)
 {
     _joined = true;
-    _joinWait.cancel();
-    if (_notice == kRoomSilentText)
-        _notice.clear();
     _watchOnly = kvjson::stringOr(event, "role") == u"watch";
     _canKaiwa = !eventIsFalse(event, "can_kaiwa");
     _kaiwaWhy = kvjson::textOrNone(event, "kaiwa_why").value_or(QString()).left(study_bounds::kMaxNoticeChars);
@@ -390,7 +387,6 @@ void ReviewScreenState::_onLineEnded(const QString& text)
 {
     if (_gone())
         return;
-    _joinWait.cancel();
     _notice = text.left(study_bounds::kMaxNoticeChars);
     _changed();
 }

@@ -104,7 +104,6 @@ void ReviewScreenState::dispose()
     _movesTimer.cancel();
     _finishTimer.cancel();
     _permTimer.cancel();
-    _joinWait.cancel();
     for (QMetaObject::Connection* sub : {&_signalSub, &_eventSub, &_errorSub, &_deniedSub, &_endedSub})
         disconnect(*sub);
     if (_client)
@@ -346,17 +345,10 @@ ReviewScreenState::Layer& ReviewScreenState::_layerOf(const QString& key)
 
 void ReviewScreenState::_connectKentou()
 {
-    if (!_client)
-        return;
-    _client->connect(_args.gid, _args.phase.value_or(QString()), _args.loginToken.value_or(QString()), _args.uid);
-    // The link waits for the room as long as it lasts; the member hears that it is slow
-    // and may leave at any time.
-    _joinWait = Clock::current().singleShot(kJoinWaitMs, this, [this] {
-        if (_gone() || _joined || _deniedShown || _roomGone())
-            return;
-        _notice = kRoomSilentText;
-        _changed();
-    });
+    // The link waits for the room as long as it lasts; until the room answers, the study
+    // stays on its start-up position and the member may leave at any time.
+    if (_client)
+        _client->connect(_args.gid, _args.phase.value_or(QString()), _args.loginToken.value_or(QString()), _args.uid);
 }
 
 void ReviewScreenState::_ensureMovesLoaded(int attempt)

@@ -118,10 +118,6 @@ class ReviewScreenState : public QObject {
 public:
     using Layer = QMap<int, KtMark>;  // point index x + y × size → mark
 
-    // The message line says so when the room has not answered the join for this long.
-    static constexpr qint64 kJoinWaitMs = 10'000;
-    static inline const QString kRoomSilentText =
-        QStringLiteral("検討室からの応答がまだありません。このままお待ちいただくか、画面を閉じてください。");
     // What a text posted after the room's link ended meets; it stays in the composer.
     static inline const QString kRoomGoneText =
         QStringLiteral("検討室との接続が切れているため、投稿できません。入力した文は入力欄に残してあります。");
@@ -482,8 +478,6 @@ private:
     QMetaObject::Connection _errorSub;
     QMetaObject::Connection _deniedSub;
     QMetaObject::Connection _endedSub;
-    // Tells the member when the room has not answered the join for a while.
-    Timer _joinWait;
     Timer _movesTimer;
     Timer _finishTimer;
 };

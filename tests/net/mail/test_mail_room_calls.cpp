@@ -606,6 +606,74 @@ private slots:
                                       u"their sent: 次郎 "_s + title.arg(_game)}));
     }
 
+    // An endgame proposal sent from the mail room becomes the game's one record row, as a
+    // move does: unread in the inbox of the member who must answer it, read in the
+    // sender's sent box, its game in negotiation. Confirmed and not yet sent, it moves
+    // nothing; the answer that ends the game takes its place.
+    void recordRowCarriesTheProposal_data()
+    {
+        QTest::addColumn<int>("proposer");
+        QTest::addColumn<QStringList>("places");
+        QTest::newRow("black proposes") << 1
+                                        << QStringList{u"my sent: 太郎 花 対局#%1 終局案"_s,
+                                                       u"their inbox: 太郎 花 対局#%1 終局案 (unread)"_s};
+        QTest::newRow("white proposes") << 2
+                                        << QStringList{u"my inbox: 次郎 対局#%1 終局案 (unread)"_s,
+                                                       u"their sent: 次郎 対局#%1 終局案"_s};
+    }
+    void recordRowCarriesTheProposal()
+    {
+        QFETCH(int, proposer);
+        QFETCH(QStringList, places);
+        MailAnticipationClient* const sides[] = {nullptr, _mail.me.get(), _mail.them.get()};
+        const QString names[] = {QString(), kUser, u"次郎"_s};
+        for (const int colour : {1, 2}) {
+            AWAIT_VALUE(passed, sides[colour]->pass(_game, colour, 1));
+            Q_UNUSED(passed);
+        }
+        for (const int colour : {1, 2}) {
+            AWAIT_VALUE(proposed, sides[colour]->endgame(_game, u"propose"_s, colour));
+            Q_UNUSED(proposed);
+        }
+        AWAIT_VALUE(confirmed, sides[proposer]->endgame(_game, u"confirm"_s, proposer));
+        QCOMPARE(confirmed.snapshot->egMailPending, proposer);
+        const QStringList afterPasses{u"my inbox: 次郎 対局#%1 パス（2手目） (unread)"_s.arg(_game),
+                                      u"their sent: 次郎 対局#%1 パス（2手目）"_s.arg(_game)};
+        QStringList found;
+        recordPlaces(found);
+        QCOMPARE(found, afterPasses);
+
+        AWAIT_VALUE(sent, sides[proposer]->endgameSend(_game, proposer));
+        QCOMPARE(sent->endgame->egState, u"proposed"_s);
+        found.clear();
+        recordPlaces(found);
+        for (QString& place : places)
+            place = place.arg(_game);
+        QCOMPARE(found, places);
+        const int answerer = 3 - proposer;
+        {
+            AWAIT_VALUE(inbox, sides[answerer]->inboxData(names[answerer]));
+            const QList<MailMessage> rows = recordRows(inbox, _game);
+            QCOMPARE(rows.size(), 1);
+            QCOMPARE(rows.at(0).gameStatus, u"negotiation"_s);
+            QCOMPARE(rows.at(0).kind, u"free"_s);
+            QVERIFY(!rows.at(0).personal);
+            QCOMPARE(inbox.unread, 1);
+        }
+
+        AWAIT_VALUE(admitted, sides[answerer]->endgame(_game, u"admit"_s, answerer));
+        QVERIFY(admitted.result);
+        found.clear();
+        recordPlaces(found);
+        QCOMPARE(found.size(), 2);
+        QVERIFY2(std::none_of(found.cbegin(), found.cend(), [](const QString& p) { return p.contains(u"終局案"_s); }),
+                 qPrintable(found.join(u'\n')));
+        AWAIT_VALUE(proposerInbox, sides[proposer]->inboxData(names[proposer]));
+        QCOMPARE(recordRows(proposerInbox, _game).size(), 1);
+        QVERIFY(recordRows(proposerInbox, _game).at(0).unread);
+        QVERIFY(recordRows(proposerInbox, _game).at(0).title.startsWith(u"対局#%1 終局（"_s.arg(_game)));
+    }
+
     // The user component arrives whole whether a blank was sent as "%20" or "+".
     void blanksEitherWay()
     {

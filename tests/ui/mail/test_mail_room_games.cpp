@@ -255,6 +255,46 @@ private slots:
         QCOMPARE(st()._status, text);
     }
 
+    // The opponent's endgame proposal, sent from its room, reaches the member as a move
+    // does: the room's next refresh shows the game's record row unread, and 対局 on it
+    // opens the board on the proposal to answer.
+    void proposalReachesTheRoom()
+    {
+        const qint64 id = game(kGamesThem, kGamesMe, false);
+        QVERIFY(f.service->mailGames().stage(id, Json{{"status", "negotiation"}}));
+        QVERIFY(f.open());
+        QCOMPARE(rowOf(st()._inbox, id).id, 0);
+        auto mine = f.member(kGamesMe);
+        auto theirs = f.member(kGamesThem);
+        const auto acted = [id](MailAnticipationClient& side, const QString& action, int colour) {
+            const auto done = awaitOutcome(side.endgame(id, action, colour));
+            return done && done->ok();
+        };
+        QVERIFY(acted(*theirs, u"propose"_s, 1));
+        QVERIFY(acted(*mine, u"propose"_s, 2));
+        QVERIFY(acted(*theirs, u"confirm"_s, 1));
+        const auto sent = awaitOutcome(theirs->endgameSend(id, 1));
+        QVERIFY(sent && sent->ok());
+
+        const int before = refreshes();
+        f.clock->advance(15'000);
+        QTRY_VERIFY(refreshes() > before);
+        QTRY_VERIFY(rowOf(st()._inbox, id).id != 0);
+        const MailMessage row = rowOf(st()._inbox, id);
+        QVERIFY(row.unread && row.hasKifu && !row.personal);
+        QCOMPARE(row.from, kGamesThem);
+        QVERIFY(pressOn(id, MailBarKey::play, u"対局"_s));
+        QTRY_VERIFY(top<MailGameScreen>() && top<MailGameScreen>()->state().data().snapshot);
+        const MailGameScreenState& board = top<MailGameScreen>()->state();
+        QCOMPARE(board.args().colour, 2);
+        QCOMPARE(board.data().snapshot->endgame->egState, u"proposed"_s);
+        QCOMPARE(board.data().snapshot->endgame->proposer, 1);
+        QStringList labels;
+        for (const realtime_game_screen::EgButton& b : board._negotiationControls().buttons)
+            labels << b.label;
+        QVERIFY2(labels.contains(u"承認"_s) && labels.contains(u"否認"_s), qPrintable(labels.join(u' ')));
+    }
+
     // 戻る on a queued move opens the board on it; the lines it hands back replace the
     // row's, which keeps its move.
     void resumeDraft_data()

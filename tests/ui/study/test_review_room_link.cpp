@@ -4,6 +4,7 @@
 #include "support/test_registry.h"
 #include "ui/study/review_screen_state.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QTest>
 
@@ -78,8 +79,8 @@ private slots:
         _clock.reset();
     }
 
-    // A room that answers the join only after 15 s: the message line says that it has not
-    // answered yet, and once it does the member studies in it as usual.
+    // A room that answers the join only after 15 s: the study waits on its start-up
+    // position without a word, and once the room answers the member studies in it as usual.
     void lateRoomIsStudied()
     {
         HostileWsPeer room;
@@ -87,12 +88,9 @@ private slots:
         ReviewScreen* screen = open(room);
         QVERIFY(screen);
         ReviewScreenState& s = screen->state();
-        _clock->advance(ReviewScreenState::kJoinWaitMs - 1);
+        _clock->advance(15000);
         spinEvents();
         QCOMPARE(s._notice, QString());
-        _clock->advance(1);
-        QCOMPARE(s._notice, ReviewScreenState::kRoomSilentText);
-        _clock->advance(15000 - ReviewScreenState::kJoinWaitMs);
         room.send(linkJoined());
         QVERIFY(waitUntil([&] { return s._joined; }));
         QCOMPARE(s._notice, QString());
@@ -108,8 +106,8 @@ private slots:
     }
 
     // A room that never answers: the study stays on its start-up position with the game's
-    // own moves and no room grants, nothing reads as an error, the member moves about the
-    // game and leaves when it likes.
+    // own moves and no room grants, and shows nothing new however long it waits; the
+    // member moves about the game and leaves when it likes.
     void silentRoomLeavesAUsableStudy()
     {
         HostileWsPeer room;
@@ -118,10 +116,14 @@ private slots:
         QVERIFY(screen);
         ReviewScreenState& s = screen->state();
         StudyProbe probe(*s._client);
+        const QString noticeBefore = screen->notice()->text();
         _clock->advance(10 * 60000);
         spinEvents();
+        _clock->advance(0);
         QCOMPARE(probe.log, QStringList());
-        QCOMPARE(s._notice, ReviewScreenState::kRoomSilentText);
+        QCOMPARE(s._notice, QString());
+        QCOMPARE(screen->notice()->text(), noticeBefore);
+        QVERIFY(screen->notice()->isHidden());
         QVERIFY(!s._joined && !s._watchOnly && s._canKaiwa && s._canText && !s._textMenuOnly && !s._aiProOn);
         QCOMPARE(s._realMoves.size(), 12);
         QCOMPARE(s._cursor, 12);
