@@ -18,13 +18,22 @@ GameRoomState::GameRoomState(int colour, const std::optional<QString>& opponentN
 {
 }
 
+QString GameRoomState::nameFor(const GameState& state, int colour) const
+{
+    const std::optional<PlayerInfo>& player = colour == 1 ? state.blackPlayer : state.whitePlayer;
+    if (player && !player->name.isEmpty())
+        return player->name;
+    return _nameWithout(colour);
+}
+
 QString GameRoomState::nameFor(int colour) const
 {
-    if (_state) {
-        const std::optional<PlayerInfo>& player = colour == 1 ? _state->blackPlayer : _state->whitePlayer;
-        if (player && !player->name.isEmpty())
-            return player->name;
-    }
+    return _state ? nameFor(*_state, colour) : _nameWithout(colour);
+}
+
+// A side's name where the state names nobody.
+QString GameRoomState::_nameWithout(int colour) const
+{
     if (colour == _color)
         return u"貴方"_s;
     if (_opponentName && !_opponentName->isEmpty())
@@ -51,7 +60,7 @@ bool GameRoomState::_presenceLost(int colour, const GameState& state) const
 QString GameRoomState::_lineText(const GameState& state, bool blackLost, bool whiteLost) const
 {
     const auto lost = [&](int colour) {
-        const QString name = nameFor(colour);
+        const QString name = nameFor(state, colour);
         return state.status == u"pregame"_s ? PlayMsg::lineLostPregame(name) : PlayMsg::lineLostOpp(name);
     };
     if (blackLost && !_blackLost)

@@ -39,8 +39,10 @@ public:
     // Playing, the member's turn, and no late player awaited.
     bool myTurn() const { return playing() && _state->turn == _color && !_state->lateWaiting; }
 
-    // The name of a side: the state's player name, else "貴方" for the member's own side,
-    // else the opponent's name from the host, else "黒方" or "白方".
+    // The name of a side in `state`: its player name, else "貴方" for the member's own
+    // side, else the opponent's name from the host, else "黒方" or "白方".
+    QString nameFor(const GameState& state, int colour) const;
+    // The same in the state shown.
     QString nameFor(int colour) const;
 
     // A session that already holds a state when the room opens: shown at once, with an
@@ -124,6 +126,7 @@ public:
     bool _noResultRecheck = false;
 
 private:
+    QString _nameWithout(int colour) const;
     bool _presenceLost(int colour, const GameState& state) const;
     QString _lineText(const GameState& state, bool blackLost, bool whiteLost) const;
 

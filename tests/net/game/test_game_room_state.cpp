@@ -58,6 +58,35 @@ private slots:
         QVERIFY(room.myTurn());
     }
 
+    // The name in a lost line's text is the one of the state that tells it, also when no
+    // state came before.
+    void aFirstLostLineNamesThePlayer_data()
+    {
+        QTest::addColumn<int>("colour");
+        QTest::addColumn<QString>("opponent");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("blackLost");
+        QTest::addColumn<bool>("whiteLost");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("watcher, black away") << 0 << "" << "playing" << true << false << kBlackLost;
+        QTest::newRow("watcher, white away before the start")
+            << 0 << "" << "pregame" << false << true << u"白石 さんの回線が切れました。お戻りをお待ち下さい。"_s;
+        QTest::newRow("player, the host's name for the opponent") << 1 << "白の旧名" << "playing" << false << true
+                                                                  << kWhiteLost;
+    }
+    void aFirstLostLineNamesThePlayer()
+    {
+        QFETCH(int, colour);
+        QFETCH(QString, opponent);
+        QFETCH(QString, status);
+        QFETCH(bool, blackLost);
+        QFETCH(bool, whiteLost);
+        QFETCH(QString, text);
+        GameRoomState room(colour, opponent);
+        room.applyState(roomState(status, blackLost, whiteLost), 0);
+        QCOMPARE(room._status, text);
+    }
+
     void lineTexts_data()
     {
         QTest::addColumn<QString>("status");
