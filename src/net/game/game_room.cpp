@@ -54,9 +54,10 @@ void GameRoom::start()
     _askCommunity();
     _inputMode = InputMode::pen;
 
-    const qint64 now = Clock::current().monotonicMs();
     if (const std::optional<GameState>& first = _session.state()) {
-        adoptFirstState(*first, now);
+        // Counted from its arrival, not from now: the member may come back to the board
+        // long after it came, and its allowances have been running all along.
+        adoptFirstState(*first, _session.stateAt().value_or(Clock::current().monotonicMs()));
         _syncCountdown(*first);
         _confirms->adoptOffer(first->noResultOffer);
         _noResultRecheck = true;

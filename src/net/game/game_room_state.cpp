@@ -41,14 +41,16 @@ QString GameRoomState::_nameWithout(int colour) const
     return colour == 1 ? u"黒方"_s : u"白方"_s;
 }
 
-void GameRoomState::adoptFirstState(const GameState& state, qint64 now)
+void GameRoomState::adoptFirstState(const GameState& state, qint64 arrivedAt)
 {
+    // The room opens with no line known lost: the state's lost lines are new to it and
+    // named once, here, as a room open when the state arrived named them.
+    _status = _takeLines(state);
     _state = realtime_game_screen::roomStateOf(state);
     _size = realtime_game_screen::boardLinesOf(state.size);
-    _status.clear();
     _lastStatus = state.status;
     _reopensSeen = state.relayReopens;
-    _stateAt = now;
+    _stateAt = arrivedAt;
 }
 
 bool GameRoomState::_presenceLost(int colour, const GameState& state) const
@@ -72,9 +74,8 @@ QString GameRoomState::_lineText(const GameState& state, bool blackLost, bool wh
     return {};
 }
 
-bool GameRoomState::applyState(const GameState& state, qint64 now, const QString& noResultNotice)
+QString GameRoomState::_takeLines(const GameState& state)
 {
-    const bool wasNegotiating = _lastStatus == u"negotiation"_s;
     const bool blackLost = _presenceLost(1, state);
     const bool whiteLost = _presenceLost(2, state);
     const QString line = state.status == u"finished"_s ? QString() : _lineText(state, blackLost, whiteLost);
@@ -84,6 +85,13 @@ bool GameRoomState::applyState(const GameState& state, qint64 now, const QString
         _firstLost = 2;
     _blackLost = blackLost;
     _whiteLost = whiteLost;
+    return line;
+}
+
+bool GameRoomState::applyState(const GameState& state, qint64 now, const QString& noResultNotice)
+{
+    const bool wasNegotiating = _lastStatus == u"negotiation"_s;
+    const QString line = _takeLines(state);
 
     _state = realtime_game_screen::roomStateOf(state);
     _size = realtime_game_screen::boardLinesOf(state.size);

@@ -45,9 +45,11 @@ public:
     // The same in the state shown.
     QString nameFor(int colour) const;
 
-    // A session that already holds a state when the room opens: shown at once, with an
-    // empty status line.
-    void adoptFirstState(const GameState& state, qint64 now);
+    // A session that already holds a state when the room opens (the member comes back to
+    // the board): shown at once and counted from `arrivedAt`, the moment the session got
+    // it, as if the room had been open all along. A line lost in it stands and is named
+    // in the status line; the next state does not tell it again.
+    void adoptFirstState(const GameState& state, qint64 arrivedAt);
     // A new state, after the no-result flow left `noResultNotice`: the line texts, the
     // notices and the fields that follow the state. True when play was just reopened
     // for a player (the room then shows the reopening notice).
@@ -129,6 +131,8 @@ private:
     QString _nameWithout(int colour) const;
     bool _presenceLost(int colour, const GameState& state) const;
     QString _lineText(const GameState& state, bool blackLost, bool whiteLost) const;
+    // Takes the lost lines of a state that arrived; answers its line text, if any.
+    QString _takeLines(const GameState& state);
 
     int _color;
     std::optional<QString> _opponentName;

@@ -6,6 +6,7 @@
 #include "net/game/game_room_records.h"
 #include "net/game/realtime_client.h"
 #include "net/sound/announce_service.h"
+#include "util/async/clock.h"
 #include "util/json/json.h"
 #include "util/rooms/korvane_rooms.h"
 #include "util/store/desktop_download.h"
@@ -164,6 +165,7 @@ void GameSession::handleState(const GameState& state)
         return;
     const std::optional<int> previousMoveNo = _state ? std::optional<int>(_state->moveNo) : std::nullopt;
     _state = state;
+    _stateAt = Clock::current().monotonicMs();
     const GameState& s = *_state;
 
     if (s.status == u"playing" && !_started) {

@@ -59,6 +59,9 @@ public:
 
     // The game record.
     const std::optional<GameState>& state() const { return _state; }
+    // When that state arrived, on the scale of Clock::current().monotonicMs(): its clocks
+    // and allowances are counted from then.
+    std::optional<qint64> stateAt() const { return _stateAt; }
     // The same list object for the session's whole life.
     const QList<SgfMove>& moves() const { return _moves; }
     const std::optional<QList<int>>& setupBoard() const { return _setupBoard; }
@@ -160,6 +163,7 @@ private:
     std::array<QMetaObject::Connection, 6> _subscriptions;
 
     std::optional<GameState> _state;
+    std::optional<qint64> _stateAt;
     QList<SgfMove> _moves;
     std::optional<QList<int>> _setupBoard;
     std::optional<QDateTime> _startedAt;

@@ -320,6 +320,56 @@ private slots:
         QVERIFY(_room->_state);
     }
 
+    // A side's line is lost, 40 s pass, and the member leaves the board and comes back to
+    // it: the allowance goes on from where it stood, the lost line is named, and nothing
+    // is told a second time.
+    void comingBackKeepsTheLostLine_data()
+    {
+        QTest::addColumn<int>("colour");
+        QTest::addColumn<int>("away");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("watching, black away") << 0 << 1 << u"黒石太郎"_s;
+        QTest::newRow("playing, the opponent away") << 1 << 2 << u"白石花子"_s;
+    }
+    void comingBackKeepsTheLostLine()
+    {
+        QFETCH(int, colour);
+        QFETCH(int, away);
+        QFETCH(QString, name);
+        const QString told = name + u" さんの回線が切れました。回線切れカウントは通算5分ですが、時間超過は回線切れ負けになります。"_s;
+        const auto named = [&] {
+            for (const game_view_parts::GvMsgLine& line : _room->messageLines())
+                if (line.text == told)
+                    return true;
+            return false;
+        };
+        QVERIFY(open(colour));
+        QSignalSpy infos(_rig->session.get(), &GameSession::info);
+        (away == 1 ? _rig->blackSeat : _rig->whiteSeat)->leave();
+        QVERIFY(waitUntil([&] { return _room->_status == told; }));
+        _rig->advance(40'000);
+        QCOMPARE(_room->sideInfoOf(away).discText, u"残り260秒"_s);
+
+        _room.reset();
+        _room = std::make_unique<GameRoom>(*_rig->session, roomArgs());
+        QSignalSpy notices(_room.get(), &GameRoom::notice);
+        _room->start();
+        QCOMPARE(_room->sideInfoOf(away).discText, u"残り260秒"_s);
+        QVERIFY(_room->sideInfoOf(away).offline);
+        QCOMPARE(_room->progressTimer(), u"04:20"_s);
+        QVERIFY(named());
+        _rig->advance(5000);
+        QCOMPARE(_room->sideInfoOf(away).discText, u"残り255秒"_s);
+
+        // The next state, with the line still down, tells nothing again.
+        _rig->pushState([](Json&) {});
+        QVERIFY(waitUntil([&] { return _room->_status.isEmpty(); }));
+        QVERIFY(!named());
+        QCOMPARE(_room->sideInfoOf(away).discText, u"残り255秒"_s);
+        QCOMPARE(notices.size(), 0);
+        QCOMPARE(infos.size(), 0);
+    }
+
     // While the game server is away every open is refused at once; the room goes on
     // saying that it reconnects and the game continues, not the failure of each open.
     void aRefusedOpenLeavesTheReconnectingLine()
