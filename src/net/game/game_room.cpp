@@ -10,6 +10,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 GameRoom::GameRoom(GameSession& session, Args args, QObject* parent)
@@ -54,11 +56,14 @@ void GameRoom::start()
     _askCommunity();
     _inputMode = InputMode::pen;
 
+    const qint64 now = Clock::current().monotonicMs();
     if (const std::optional<GameState>& first = _session.state()) {
         // Counted from its arrival, not from now: the member may come back to the board
-        // long after it came, and its allowances have been running all along.
-        adoptFirstState(*first, _session.stateAt().value_or(Clock::current().monotonicMs()));
-        _syncCountdown(*first);
+        // long after it came, and its allowances have been running all along. So has an
+        // endgame window, which later states of it do not open again.
+        const qint64 arrivedAt = _session.stateAt().value_or(now);
+        adoptFirstState(*first, arrivedAt);
+        _syncCountdown(*first, _session.egWindowAt().value_or(arrivedAt));
         _confirms->adoptOffer(first->noResultOffer);
         _noResultRecheck = true;
         QTimer::singleShot(0, this, [this] {
@@ -136,10 +141,11 @@ void GameRoom::_clearHooks()
 void GameRoom::_onState(const GameState& state)
 {
     const QString noResultNotice = _handleNoResult(state);
-    if (applyState(state, Clock::current().monotonicMs(), noResultNotice))
+    const qint64 now = Clock::current().monotonicMs();
+    if (applyState(state, now, noResultNotice))
         emit notice(kReopenSnack, 15'000);
     _designation.keepObservers(state.observers);
-    _syncCountdown(state);
+    _syncCountdown(state, now);
     emit changed(allParts);
     if (_args.autoOpenReview && !_autoReviewDone)
         _scheduleAutoReview();
@@ -242,7 +248,7 @@ void GameRoom::_scheduleAutoReview()
 
 // Timers.
 
-void GameRoom::_syncCountdown(const GameState& state)
+void GameRoom::_syncCountdown(const GameState& state, qint64 openedAt)
 {
     const std::optional<int> limit = realtime_game_screen::egCountdownLimit(state);
     const QString key = realtime_game_screen::egWindowKey(state.endgame);
@@ -252,16 +258,30 @@ void GameRoom::_syncCountdown(const GameState& state)
         _egWindowKey = key;
         return;
     }
-    if (key == _egWindowKey && _egTimer.isActive())
+    if (!realtime_game_screen::egOpensWindow(key, _egWindowKey, _egTimer.isActive()))
         return;
     _egWindowKey = key;
-    _egLeft = *limit;
-    _egTimer = Clock::current().periodic(1000, this, [this] {
+    const auto tick = [this] {
         if (!shown())
             return;
         if (_egLeft && *_egLeft > 0)
             _egLeft = *_egLeft - 1;
         emit changed(clockPart);
+    };
+    // A window opened before the room (the member comes back to the board) shows what is
+    // left of it, and its seconds fall when they would have in a room open all along.
+    const qint64 elapsed = std::max<qint64>(Clock::current().monotonicMs() - openedAt, 0);
+    _egLeft = int(std::max<qint64>(*limit - elapsed / 1000, 0));
+    const qint64 toNextSecond = 1000 - elapsed % 1000;
+    if (toNextSecond == 1000) {
+        _egTimer = Clock::current().periodic(1000, this, tick);
+        return;
+    }
+    _egTimer = Clock::current().singleShot(toNextSecond, this, [this, tick] {
+        if (!shown())
+            return;
+        tick();
+        _egTimer = Clock::current().periodic(1000, this, tick);
     });
 }
 

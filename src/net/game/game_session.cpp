@@ -4,6 +4,7 @@
 #include "net/game/game_bounds.h"
 #include "net/game/game_result_text.h"
 #include "net/game/game_room_records.h"
+#include "net/game/game_room_rules.h"
 #include "net/game/realtime_client.h"
 #include "net/sound/announce_service.h"
 #include "util/async/clock.h"
@@ -167,6 +168,7 @@ void GameSession::handleState(const GameState& state)
     _state = state;
     _stateAt = Clock::current().monotonicMs();
     const GameState& s = *_state;
+    followEgWindow(s);
 
     if (s.status == u"playing" && !_started) {
         _started = true;
@@ -190,6 +192,18 @@ void GameSession::handleState(const GameState& state)
     _clock.drive(s, _lastTurn);
     _lastTurn = s.turn;
     _lastStatus = s.status;
+}
+
+// Tells the endgame windows apart as the game room's countdown does, so that a room opened
+// later counts the window from its opening.
+void GameSession::followEgWindow(const GameState& state)
+{
+    const QString key = realtime_game_screen::egWindowKey(state.endgame);
+    if (!realtime_game_screen::egCountdownLimit(state))
+        _egWindowAt.reset();
+    else if (realtime_game_screen::egOpensWindow(key, _egWindowKey, _egWindowAt.has_value()))
+        _egWindowAt = _stateAt;
+    _egWindowKey = key;
 }
 
 void GameSession::checkAfterReconnection(std::optional<int> previousMoveNo)

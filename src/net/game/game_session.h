@@ -62,6 +62,10 @@ public:
     // When that state arrived, on the scale of Clock::current().monotonicMs(): its clocks
     // and allowances are counted from then.
     std::optional<qint64> stateAt() const { return _stateAt; }
+    // While that state has an endgame countdown: when its window opened, that is when the
+    // first state of the window arrived (on the same scale). Later states of a window
+    // repeat its full limit, so the game room counts from here.
+    std::optional<qint64> egWindowAt() const { return _egWindowAt; }
     // The same list object for the session's whole life.
     const QList<SgfMove>& moves() const { return _moves; }
     const std::optional<QList<int>>& setupBoard() const { return _setupBoard; }
@@ -148,6 +152,7 @@ private:
     void tellMovesBeyondBound();
     void requestFullList();
     void checkAfterReconnection(std::optional<int> previousMoveNo);
+    void followEgWindow(const GameState& state);
     void autoSave();
     void endAll();
 
@@ -164,6 +169,8 @@ private:
 
     std::optional<GameState> _state;
     std::optional<qint64> _stateAt;
+    QString _egWindowKey;
+    std::optional<qint64> _egWindowAt;
     QList<SgfMove> _moves;
     std::optional<QList<int>> _setupBoard;
     std::optional<QDateTime> _startedAt;

@@ -41,6 +41,26 @@ private:
         return true;
     }
 
+    // The member leaves the board and comes back to it: a new room on the same session.
+    void comeBack()
+    {
+        _room.reset();
+        _room = std::make_unique<GameRoom>(*_rig->session, roomArgs());
+        _room->start();
+    }
+
+    // Sends a negotiation state of `window` with `limit` seconds; true once the session,
+    // and the room while one is open, hold it.
+    bool negotiate(int limit, const char* window)
+    {
+        const qint64 now = _rig->link.clock->monotonicMs();
+        _rig->pushState([&](Json& s) {
+            s["status"] = "negotiation";
+            s["endgame"] = Json{{"eg_state", "negotiation"}, {"time_limit", limit}, {"window_key", Json::array({window})}};
+        });
+        return waitUntil([&] { return _rig->session->stateAt() == now && (!_room || _room->_stateAt == now); });
+    }
+
     // Presses a point, holds it past the lag and lets go: the move decided.
     void playHeld(Pt point)
     {
@@ -306,6 +326,53 @@ private slots:
         QVERIFY(waitUntil([&] { return _room->playing(); }));
         QVERIFY(!_room->countdownRunning());
         QVERIFY(!_room->_egLeft);
+    }
+
+    // An endgame window opens and runs on, a later state of it repeats its limit, and the
+    // member leaves the board and comes back: the countdown shows what is left of the
+    // window, its seconds falling where they fell; a new window starts in full.
+    void comingBackKeepsTheEndgameCountdown_data()
+    {
+        QTest::addColumn<int>("colour");
+        QTest::addColumn<bool>("awayAtTheOpening");
+        QTest::newRow("playing, opened on the board") << 1 << false;
+        QTest::newRow("watching, opened while away") << 0 << true;
+    }
+    void comingBackKeepsTheEndgameCountdown()
+    {
+        QFETCH(int, colour);
+        QFETCH(bool, awayAtTheOpening);
+        QVERIFY(open(colour));
+        if (awayAtTheOpening)
+            _room.reset();
+        _rig->advance(1000);
+        QVERIFY(negotiate(120, "a"));
+        _rig->advance(30'000);
+        QVERIFY(negotiate(120, "a"));
+        _rig->advance(10'500);
+
+        comeBack();
+        QVERIFY(_room->countdownRunning());
+        QCOMPARE(_room->progressTimer(), u"01:20"_s);
+        _rig->advance(499);
+        QCOMPARE(_room->progressTimer(), u"01:20"_s);
+        _rig->advance(1);
+        QCOMPARE(_room->progressTimer(), u"01:19"_s);
+        _rig->advance(1000);
+        QCOMPARE(_room->progressTimer(), u"01:18"_s);
+        QVERIFY(negotiate(120, "a"));
+        QCOMPARE(_room->progressTimer(), u"01:18"_s);
+        _rig->advance(1000);
+        QCOMPARE(_room->progressTimer(), u"01:17"_s);
+        QVERIFY(negotiate(60, "b"));
+        QCOMPARE(_room->progressTimer(), u"01:00"_s);
+        _rig->advance(1000);
+        QCOMPARE(_room->progressTimer(), u"00:59"_s);
+
+        // Back after the window ran out: it shows 0.
+        _rig->advance(70'000);
+        comeBack();
+        QCOMPARE(_room->progressTimer(), u"00:00"_s);
     }
 
     void theLineDropsAndComesBack()
