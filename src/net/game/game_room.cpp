@@ -73,6 +73,11 @@ void GameRoom::start()
         if (_args.autoOpenReview && !_autoReviewDone)
             _scheduleAutoReview();
     }
+    // The member's own line may be down already: the room takes the outage as it would
+    // have had it been open when the line went, counted from then. Nothing is told.
+    if (_session.gaveUp() || !_session.online())
+        applyConnection(_session.gaveUp() ? u"gave_up"_s : u"reconnecting"_s, _client->noGameError(),
+                        _session.outageStart().value_or(now));
 
     _subscribe(_client, &RealtimeClient::states, &GameRoom::_onState);
     _subscribe(_client, &RealtimeClient::errors, &GameRoom::_onError);

@@ -312,13 +312,17 @@ void GameSession::handleConnection(const QString& status)
         notice(_client->noGameError().value_or(SessionMsg::gameGone()));
     } else if (status == u"reconnecting") {
         _online = false;
+        _gaveUp = false;
         if (!_outageStart)
             _outageStart = Clock::current().monotonicMs();
+    } else if (status == u"gave_up") {
+        _gaveUp = true;
     } else if (status == u"online") {
         if (_outageStart)
             _clock.resumeAfterOutage(*_outageStart, Clock::current().monotonicMs());
         _outageStart.reset();
         _online = true;
+        _gaveUp = false;
         _rejoined = true;
     }
 }

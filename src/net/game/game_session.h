@@ -81,6 +81,8 @@ public:
     bool online() const { return _online; }
     bool noGame() const { return _noGame; }
     std::optional<qint64> outageStart() const { return _outageStart; }
+    // The link gave up reconnecting and waits for a manual retry.
+    bool gaveUp() const { return _gaveUp; }
     bool rejoined() const { return _rejoined; }
 
     // The session's own progress.
@@ -181,6 +183,7 @@ private:
     bool _online = true;
     bool _noGame = false;
     std::optional<qint64> _outageStart;
+    bool _gaveUp = false;
     bool _rejoined = false;
 
     bool _started = false;

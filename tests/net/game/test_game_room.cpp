@@ -437,6 +437,77 @@ private slots:
         QCOMPARE(infos.size(), 0);
     }
 
+    // The member's own line drops, 10 s pass, and the member leaves the board and comes
+    // back: the room shows the outage from its start, its own allowance counted from
+    // then, and takes the line's return as a room open all along; nothing is told twice.
+    void comingBackKeepsTheOwnOutage()
+    {
+        QVERIFY(open(1));
+        QSignalSpy infos(_rig->session.get(), &GameSession::info);
+        _rig->link.games().faults(_rig->game).silentJoins = 1;
+        _rig->advance(1000);
+        const qint64 since = _rig->link.clock->monotonicMs();
+        _rig->link.games().dropLines(_rig->game);
+        QVERIFY(waitUntil([&] { return _room->_offline; }));
+        _rig->advance(2000);
+        QVERIFY(waitUntil([&] { return _rig->link.games().joins(_rig->game) == 2; }));
+        _rig->advance(8000);  // the join goes unanswered
+        QCOMPARE(_room->sideInfoOf(1).discText, u"残り290秒"_s);
+
+        comeBack();
+        QSignalSpy notices(_room.get(), &GameRoom::notice);
+        QVERIFY(_room->_offline);
+        QCOMPARE(_room->_offlineSince, since);
+        QCOMPARE(_room->_status, GameRoomState::kReconnecting);
+        QVERIFY(_room->sideInfoOf(1).offline);
+        QCOMPARE(_room->sideInfoOf(1).discText, u"残り290秒"_s);
+        QCOMPARE(_room->progressTimer(), u"04:50"_s);
+        _rig->advance(1000);
+        QCOMPARE(_room->progressTimer(), u"04:49"_s);
+
+        // The join times out 10 s after it went, and the next one, 3 s later, is answered.
+        _rig->advance(1000);
+        QVERIFY(waitUntil([&] { return _rig->session->client().reconnectAttempts() == 2; }));
+        _rig->advance(3000);
+        QVERIFY(waitUntil([&] { return !_room->_offline && _room->_status.isEmpty(); }));
+        QVERIFY(!_room->_offlineSince);
+        QVERIFY(!_room->sideInfoOf(1).offline);
+        QCOMPARE(notices.size(), 0);
+        QCOMPARE(infos.size(), 0);
+    }
+
+    // The link gives up while the member is away from the board: coming back shows the
+    // outage since its start with the reconnect bar, and 再接続 tries again.
+    void comingBackToALinkThatGaveUp()
+    {
+        ManualClock clock;
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        const QString url = u"ws://127.0.0.1:%1/game"_s.arg(probe.serverPort());
+        probe.close();
+        GameSession session(u"1001"_s, false, 1, u"黒石太郎"_s, u"t"_s, url);
+        LinkProbe link(session.client());  // hears each status after the session
+        QVERIFY(waitUntil([&] { return link.statuses.contains(u"reconnecting"_s); }));
+        const qint64 since = clock.monotonicMs();
+        for (int attempt = 1; attempt <= RealtimeClient::kMaxReconnects; ++attempt) {
+            clock.advance(5000);
+            QVERIFY(waitUntil([&] { return session.client().reconnectAttempts() == attempt + 1; }));
+        }
+        QVERIFY(waitUntil([&] { return link.statuses.contains(u"gave_up"_s); }));
+
+        GameRoom room(session, roomArgs());
+        room.start();
+        QVERIFY(room._gaveUp);
+        QVERIFY(room._offline);
+        QCOMPARE(room._offlineSince, since);
+        QCOMPARE(room._status, GameRoomState::kGaveUp);
+        room.retryLine();
+        QVERIFY(!room._gaveUp);
+        QCOMPARE(room._status, GameRoomState::kReconnecting);
+        QVERIFY(waitUntil([&] { return session.client().reconnectAttempts() == 1; }));
+        QVERIFY(room._offline);
+    }
+
     // While the game server is away every open is refused at once; the room goes on
     // saying that it reconnects and the game continues, not the failure of each open.
     void aRefusedOpenLeavesTheReconnectingLine()
