@@ -10,6 +10,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 GameRoom::GameRoom(GameSession& session, Args args, QObject* parent)
@@ -56,8 +58,12 @@ void GameRoom::start()
 
     const qint64 now = Clock::current().monotonicMs();
     if (const std::optional<GameState>& first = _session.state()) {
-        adoptFirstState(*first, now);
-        _syncCountdown(*first);
+        // Counted from its arrival, not from now: the member may come back to the board
+        // long after it came, and its allowances have been running all along. So has an
+        // endgame window, which later states of it do not open again.
+        const qint64 arrivedAt = _session.stateAt().value_or(now);
+        adoptFirstState(*first, arrivedAt);
+        _syncCountdown(*first, _session.egWindowAt().value_or(arrivedAt));
         _confirms->adoptOffer(first->noResultOffer);
         _noResultRecheck = true;
         QTimer::singleShot(0, this, [this] {
@@ -67,6 +73,11 @@ void GameRoom::start()
         if (_args.autoOpenReview && !_autoReviewDone)
             _scheduleAutoReview();
     }
+    // The member's own line may be down already: the room takes the outage as it would
+    // have had it been open when the line went, counted from then. Nothing is told.
+    if (_session.gaveUp() || !_session.online())
+        applyConnection(_session.gaveUp() ? u"gave_up"_s : u"reconnecting"_s, _client->noGameError(),
+                        _session.outageStart().value_or(now));
 
     _subscribe(_client, &RealtimeClient::states, &GameRoom::_onState);
     _subscribe(_client, &RealtimeClient::errors, &GameRoom::_onError);
@@ -135,10 +146,11 @@ void GameRoom::_clearHooks()
 void GameRoom::_onState(const GameState& state)
 {
     const QString noResultNotice = _handleNoResult(state);
-    if (applyState(state, Clock::current().monotonicMs(), noResultNotice))
+    const qint64 now = Clock::current().monotonicMs();
+    if (applyState(state, now, noResultNotice))
         emit notice(kReopenSnack, 15'000);
     _designation.keepObservers(state.observers);
-    _syncCountdown(state);
+    _syncCountdown(state, now);
     emit changed(allParts);
     if (_args.autoOpenReview && !_autoReviewDone)
         _scheduleAutoReview();
@@ -241,7 +253,7 @@ void GameRoom::_scheduleAutoReview()
 
 // Timers.
 
-void GameRoom::_syncCountdown(const GameState& state)
+void GameRoom::_syncCountdown(const GameState& state, qint64 openedAt)
 {
     const std::optional<int> limit = realtime_game_screen::egCountdownLimit(state);
     const QString key = realtime_game_screen::egWindowKey(state.endgame);
@@ -251,16 +263,30 @@ void GameRoom::_syncCountdown(const GameState& state)
         _egWindowKey = key;
         return;
     }
-    if (key == _egWindowKey && _egTimer.isActive())
+    if (!realtime_game_screen::egOpensWindow(key, _egWindowKey, _egTimer.isActive()))
         return;
     _egWindowKey = key;
-    _egLeft = *limit;
-    _egTimer = Clock::current().periodic(1000, this, [this] {
+    const auto tick = [this] {
         if (!shown())
             return;
         if (_egLeft && *_egLeft > 0)
             _egLeft = *_egLeft - 1;
         emit changed(clockPart);
+    };
+    // A window opened before the room (the member comes back to the board) shows what is
+    // left of it, and its seconds fall when they would have in a room open all along.
+    const qint64 elapsed = std::max<qint64>(Clock::current().monotonicMs() - openedAt, 0);
+    _egLeft = int(std::max<qint64>(*limit - elapsed / 1000, 0));
+    const qint64 toNextSecond = 1000 - elapsed % 1000;
+    if (toNextSecond == 1000) {
+        _egTimer = Clock::current().periodic(1000, this, tick);
+        return;
+    }
+    _egTimer = Clock::current().singleShot(toNextSecond, this, [this, tick] {
+        if (!shown())
+            return;
+        tick();
+        _egTimer = Clock::current().periodic(1000, this, tick);
     });
 }
 

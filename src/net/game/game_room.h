@@ -168,7 +168,8 @@ private:
     void _onMoveEvent(const Json& event);
     void _onReviewInvite(const Json& invite);
     void _scheduleAutoReview();
-    void _syncCountdown(const GameState& state);
+    // The endgame countdown of `state`; a window it opens is counted from `openedAt`.
+    void _syncCountdown(const GameState& state, qint64 openedAt);
     void _onTick();
     void _syncHoldOff();
 

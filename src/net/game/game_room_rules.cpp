@@ -139,6 +139,11 @@ QString egWindowKey(const std::optional<EndgameSnapshot>& record)
         .join(u'/');
 }
 
+bool egOpensWindow(const QString& key, const QString& countedKey, bool counting)
+{
+    return !counting || key != countedKey;
+}
+
 GameState roomStateOf(const GameState& state)
 {
     GameState kept = state;

@@ -50,6 +50,10 @@ std::optional<int> egCountdownLimit(const GameState& state);
 // The endgame window a countdown belongs to: the record's "window_key", else its step,
 // scene, disagreements and correction flags; empty without a record.
 QString egWindowKey(const std::optional<EndgameSnapshot>& record);
+// A state with a countdown opens a new window unless a window is being counted
+// (`counting`) and its key `countedKey` is the state's `key`: a later state of the same
+// window keeps the count and its limit is not read again.
+bool egOpensWindow(const QString& key, const QString& countedKey, bool counting);
 
 // The state as the room keeps it: every point index of its endgame record (marks, the
 // count's and the proposal's marks) on its board of boardLinesOf(size) lines; indexes

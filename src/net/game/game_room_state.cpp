@@ -18,13 +18,22 @@ GameRoomState::GameRoomState(int colour, const std::optional<QString>& opponentN
 {
 }
 
+QString GameRoomState::nameFor(const GameState& state, int colour) const
+{
+    const std::optional<PlayerInfo>& player = colour == 1 ? state.blackPlayer : state.whitePlayer;
+    if (player && !player->name.isEmpty())
+        return player->name;
+    return _nameWithout(colour);
+}
+
 QString GameRoomState::nameFor(int colour) const
 {
-    if (_state) {
-        const std::optional<PlayerInfo>& player = colour == 1 ? _state->blackPlayer : _state->whitePlayer;
-        if (player && !player->name.isEmpty())
-            return player->name;
-    }
+    return _state ? nameFor(*_state, colour) : _nameWithout(colour);
+}
+
+// A side's name where the state names nobody.
+QString GameRoomState::_nameWithout(int colour) const
+{
     if (colour == _color)
         return u"貴方"_s;
     if (_opponentName && !_opponentName->isEmpty())
@@ -32,14 +41,16 @@ QString GameRoomState::nameFor(int colour) const
     return colour == 1 ? u"黒方"_s : u"白方"_s;
 }
 
-void GameRoomState::adoptFirstState(const GameState& state, qint64 now)
+void GameRoomState::adoptFirstState(const GameState& state, qint64 arrivedAt)
 {
+    // The room opens with no line known lost: the state's lost lines are new to it and
+    // named once, here, as a room open when the state arrived named them.
+    _status = _takeLines(state);
     _state = realtime_game_screen::roomStateOf(state);
     _size = realtime_game_screen::boardLinesOf(state.size);
-    _status.clear();
     _lastStatus = state.status;
     _reopensSeen = state.relayReopens;
-    _stateAt = now;
+    _stateAt = arrivedAt;
 }
 
 bool GameRoomState::_presenceLost(int colour, const GameState& state) const
@@ -51,7 +62,7 @@ bool GameRoomState::_presenceLost(int colour, const GameState& state) const
 QString GameRoomState::_lineText(const GameState& state, bool blackLost, bool whiteLost) const
 {
     const auto lost = [&](int colour) {
-        const QString name = nameFor(colour);
+        const QString name = nameFor(state, colour);
         return state.status == u"pregame"_s ? PlayMsg::lineLostPregame(name) : PlayMsg::lineLostOpp(name);
     };
     if (blackLost && !_blackLost)
@@ -63,9 +74,8 @@ QString GameRoomState::_lineText(const GameState& state, bool blackLost, bool wh
     return {};
 }
 
-bool GameRoomState::applyState(const GameState& state, qint64 now, const QString& noResultNotice)
+QString GameRoomState::_takeLines(const GameState& state)
 {
-    const bool wasNegotiating = _lastStatus == u"negotiation"_s;
     const bool blackLost = _presenceLost(1, state);
     const bool whiteLost = _presenceLost(2, state);
     const QString line = state.status == u"finished"_s ? QString() : _lineText(state, blackLost, whiteLost);
@@ -75,6 +85,13 @@ bool GameRoomState::applyState(const GameState& state, qint64 now, const QString
         _firstLost = 2;
     _blackLost = blackLost;
     _whiteLost = whiteLost;
+    return line;
+}
+
+bool GameRoomState::applyState(const GameState& state, qint64 now, const QString& noResultNotice)
+{
+    const bool wasNegotiating = _lastStatus == u"negotiation"_s;
+    const QString line = _takeLines(state);
 
     _state = realtime_game_screen::roomStateOf(state);
     _size = realtime_game_screen::boardLinesOf(state.size);

@@ -39,13 +39,17 @@ public:
     // Playing, the member's turn, and no late player awaited.
     bool myTurn() const { return playing() && _state->turn == _color && !_state->lateWaiting; }
 
-    // The name of a side: the state's player name, else "貴方" for the member's own side,
-    // else the opponent's name from the host, else "黒方" or "白方".
+    // The name of a side in `state`: its player name, else "貴方" for the member's own
+    // side, else the opponent's name from the host, else "黒方" or "白方".
+    QString nameFor(const GameState& state, int colour) const;
+    // The same in the state shown.
     QString nameFor(int colour) const;
 
-    // A session that already holds a state when the room opens: shown at once, with an
-    // empty status line.
-    void adoptFirstState(const GameState& state, qint64 now);
+    // A session that already holds a state when the room opens (the member comes back to
+    // the board): shown at once and counted from `arrivedAt`, the moment the session got
+    // it, as if the room had been open all along. A line lost in it stands and is named
+    // in the status line; the next state does not tell it again.
+    void adoptFirstState(const GameState& state, qint64 arrivedAt);
     // A new state, after the no-result flow left `noResultNotice`: the line texts, the
     // notices and the fields that follow the state. True when play was just reopened
     // for a player (the room then shows the reopening notice).
@@ -124,8 +128,11 @@ public:
     bool _noResultRecheck = false;
 
 private:
+    QString _nameWithout(int colour) const;
     bool _presenceLost(int colour, const GameState& state) const;
     QString _lineText(const GameState& state, bool blackLost, bool whiteLost) const;
+    // Takes the lost lines of a state that arrived; answers its line text, if any.
+    QString _takeLines(const GameState& state);
 
     int _color;
     std::optional<QString> _opponentName;

@@ -4,8 +4,10 @@
 #include "net/game/game_bounds.h"
 #include "net/game/game_result_text.h"
 #include "net/game/game_room_records.h"
+#include "net/game/game_room_rules.h"
 #include "net/game/realtime_client.h"
 #include "net/sound/announce_service.h"
+#include "util/async/clock.h"
 #include "util/json/json.h"
 #include "util/rooms/korvane_rooms.h"
 #include "util/store/desktop_download.h"
@@ -164,7 +166,9 @@ void GameSession::handleState(const GameState& state)
         return;
     const std::optional<int> previousMoveNo = _state ? std::optional<int>(_state->moveNo) : std::nullopt;
     _state = state;
+    _stateAt = Clock::current().monotonicMs();
     const GameState& s = *_state;
+    followEgWindow(s);
 
     if (s.status == u"playing" && !_started) {
         _started = true;
@@ -188,6 +192,18 @@ void GameSession::handleState(const GameState& state)
     _clock.drive(s, _lastTurn);
     _lastTurn = s.turn;
     _lastStatus = s.status;
+}
+
+// Tells the endgame windows apart as the game room's countdown does, so that a room opened
+// later counts the window from its opening.
+void GameSession::followEgWindow(const GameState& state)
+{
+    const QString key = realtime_game_screen::egWindowKey(state.endgame);
+    if (!realtime_game_screen::egCountdownLimit(state))
+        _egWindowAt.reset();
+    else if (realtime_game_screen::egOpensWindow(key, _egWindowKey, _egWindowAt.has_value()))
+        _egWindowAt = _stateAt;
+    _egWindowKey = key;
 }
 
 void GameSession::checkAfterReconnection(std::optional<int> previousMoveNo)
@@ -296,13 +312,17 @@ void GameSession::handleConnection(const QString& status)
         notice(_client->noGameError().value_or(SessionMsg::gameGone()));
     } else if (status == u"reconnecting") {
         _online = false;
+        _gaveUp = false;
         if (!_outageStart)
             _outageStart = Clock::current().monotonicMs();
+    } else if (status == u"gave_up") {
+        _gaveUp = true;
     } else if (status == u"online") {
         if (_outageStart)
             _clock.resumeAfterOutage(*_outageStart, Clock::current().monotonicMs());
         _outageStart.reset();
         _online = true;
+        _gaveUp = false;
         _rejoined = true;
     }
 }

@@ -59,6 +59,13 @@ public:
 
     // The game record.
     const std::optional<GameState>& state() const { return _state; }
+    // When that state arrived, on the scale of Clock::current().monotonicMs(): its clocks
+    // and allowances are counted from then.
+    std::optional<qint64> stateAt() const { return _stateAt; }
+    // While that state has an endgame countdown: when its window opened, that is when the
+    // first state of the window arrived (on the same scale). Later states of a window
+    // repeat its full limit, so the game room counts from here.
+    std::optional<qint64> egWindowAt() const { return _egWindowAt; }
     // The same list object for the session's whole life.
     const QList<SgfMove>& moves() const { return _moves; }
     const std::optional<QList<int>>& setupBoard() const { return _setupBoard; }
@@ -74,6 +81,8 @@ public:
     bool online() const { return _online; }
     bool noGame() const { return _noGame; }
     std::optional<qint64> outageStart() const { return _outageStart; }
+    // The link gave up reconnecting and waits for a manual retry.
+    bool gaveUp() const { return _gaveUp; }
     bool rejoined() const { return _rejoined; }
 
     // The session's own progress.
@@ -145,6 +154,7 @@ private:
     void tellMovesBeyondBound();
     void requestFullList();
     void checkAfterReconnection(std::optional<int> previousMoveNo);
+    void followEgWindow(const GameState& state);
     void autoSave();
     void endAll();
 
@@ -160,6 +170,9 @@ private:
     std::array<QMetaObject::Connection, 6> _subscriptions;
 
     std::optional<GameState> _state;
+    std::optional<qint64> _stateAt;
+    QString _egWindowKey;
+    std::optional<qint64> _egWindowAt;
     QList<SgfMove> _moves;
     std::optional<QList<int>> _setupBoard;
     std::optional<QDateTime> _startedAt;
@@ -170,6 +183,7 @@ private:
     bool _online = true;
     bool _noGame = false;
     std::optional<qint64> _outageStart;
+    bool _gaveUp = false;
     bool _rejoined = false;
 
     bool _started = false;

@@ -41,6 +41,26 @@ private:
         return true;
     }
 
+    // The member leaves the board and comes back to it: a new room on the same session.
+    void comeBack()
+    {
+        _room.reset();
+        _room = std::make_unique<GameRoom>(*_rig->session, roomArgs());
+        _room->start();
+    }
+
+    // Sends a negotiation state of `window` with `limit` seconds; true once the session,
+    // and the room while one is open, hold it.
+    bool negotiate(int limit, const char* window)
+    {
+        const qint64 now = _rig->link.clock->monotonicMs();
+        _rig->pushState([&](Json& s) {
+            s["status"] = "negotiation";
+            s["endgame"] = Json{{"eg_state", "negotiation"}, {"time_limit", limit}, {"window_key", Json::array({window})}};
+        });
+        return waitUntil([&] { return _rig->session->stateAt() == now && (!_room || _room->_stateAt == now); });
+    }
+
     // Presses a point, holds it past the lag and lets go: the move decided.
     void playHeld(Pt point)
     {
@@ -308,6 +328,53 @@ private slots:
         QVERIFY(!_room->_egLeft);
     }
 
+    // An endgame window opens and runs on, a later state of it repeats its limit, and the
+    // member leaves the board and comes back: the countdown shows what is left of the
+    // window, its seconds falling where they fell; a new window starts in full.
+    void comingBackKeepsTheEndgameCountdown_data()
+    {
+        QTest::addColumn<int>("colour");
+        QTest::addColumn<bool>("awayAtTheOpening");
+        QTest::newRow("playing, opened on the board") << 1 << false;
+        QTest::newRow("watching, opened while away") << 0 << true;
+    }
+    void comingBackKeepsTheEndgameCountdown()
+    {
+        QFETCH(int, colour);
+        QFETCH(bool, awayAtTheOpening);
+        QVERIFY(open(colour));
+        if (awayAtTheOpening)
+            _room.reset();
+        _rig->advance(1000);
+        QVERIFY(negotiate(120, "a"));
+        _rig->advance(30'000);
+        QVERIFY(negotiate(120, "a"));
+        _rig->advance(10'500);
+
+        comeBack();
+        QVERIFY(_room->countdownRunning());
+        QCOMPARE(_room->progressTimer(), u"01:20"_s);
+        _rig->advance(499);
+        QCOMPARE(_room->progressTimer(), u"01:20"_s);
+        _rig->advance(1);
+        QCOMPARE(_room->progressTimer(), u"01:19"_s);
+        _rig->advance(1000);
+        QCOMPARE(_room->progressTimer(), u"01:18"_s);
+        QVERIFY(negotiate(120, "a"));
+        QCOMPARE(_room->progressTimer(), u"01:18"_s);
+        _rig->advance(1000);
+        QCOMPARE(_room->progressTimer(), u"01:17"_s);
+        QVERIFY(negotiate(60, "b"));
+        QCOMPARE(_room->progressTimer(), u"01:00"_s);
+        _rig->advance(1000);
+        QCOMPARE(_room->progressTimer(), u"00:59"_s);
+
+        // Back after the window ran out: it shows 0.
+        _rig->advance(70'000);
+        comeBack();
+        QCOMPARE(_room->progressTimer(), u"00:00"_s);
+    }
+
     void theLineDropsAndComesBack()
     {
         QVERIFY(open());
@@ -318,6 +385,127 @@ private slots:
         QVERIFY(waitUntil([&] { return !_room->_offline; }));
         QVERIFY(waitUntil([&] { return _room->_status.isEmpty(); }));
         QVERIFY(_room->_state);
+    }
+
+    // A side's line is lost, 40 s pass, and the member leaves the board and comes back to
+    // it: the allowance goes on from where it stood, the lost line is named, and nothing
+    // is told a second time.
+    void comingBackKeepsTheLostLine_data()
+    {
+        QTest::addColumn<int>("colour");
+        QTest::addColumn<int>("away");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("watching, black away") << 0 << 1 << u"黒石太郎"_s;
+        QTest::newRow("playing, the opponent away") << 1 << 2 << u"白石花子"_s;
+    }
+    void comingBackKeepsTheLostLine()
+    {
+        QFETCH(int, colour);
+        QFETCH(int, away);
+        QFETCH(QString, name);
+        const QString told = name + u" さんの回線が切れました。回線切れカウントは通算5分ですが、時間超過は回線切れ負けになります。"_s;
+        const auto named = [&] {
+            for (const game_view_parts::GvMsgLine& line : _room->messageLines())
+                if (line.text == told)
+                    return true;
+            return false;
+        };
+        QVERIFY(open(colour));
+        QSignalSpy infos(_rig->session.get(), &GameSession::info);
+        (away == 1 ? _rig->blackSeat : _rig->whiteSeat)->leave();
+        QVERIFY(waitUntil([&] { return _room->_status == told; }));
+        _rig->advance(40'000);
+        QCOMPARE(_room->sideInfoOf(away).discText, u"残り260秒"_s);
+
+        _room.reset();
+        _room = std::make_unique<GameRoom>(*_rig->session, roomArgs());
+        QSignalSpy notices(_room.get(), &GameRoom::notice);
+        _room->start();
+        QCOMPARE(_room->sideInfoOf(away).discText, u"残り260秒"_s);
+        QVERIFY(_room->sideInfoOf(away).offline);
+        QCOMPARE(_room->progressTimer(), u"04:20"_s);
+        QVERIFY(named());
+        _rig->advance(5000);
+        QCOMPARE(_room->sideInfoOf(away).discText, u"残り255秒"_s);
+
+        // The next state, with the line still down, tells nothing again.
+        _rig->pushState([](Json&) {});
+        QVERIFY(waitUntil([&] { return _room->_status.isEmpty(); }));
+        QVERIFY(!named());
+        QCOMPARE(_room->sideInfoOf(away).discText, u"残り255秒"_s);
+        QCOMPARE(notices.size(), 0);
+        QCOMPARE(infos.size(), 0);
+    }
+
+    // The member's own line drops, 10 s pass, and the member leaves the board and comes
+    // back: the room shows the outage from its start, its own allowance counted from
+    // then, and takes the line's return as a room open all along; nothing is told twice.
+    void comingBackKeepsTheOwnOutage()
+    {
+        QVERIFY(open(1));
+        QSignalSpy infos(_rig->session.get(), &GameSession::info);
+        _rig->link.games().faults(_rig->game).silentJoins = 1;
+        _rig->advance(1000);
+        const qint64 since = _rig->link.clock->monotonicMs();
+        _rig->link.games().dropLines(_rig->game);
+        QVERIFY(waitUntil([&] { return _room->_offline; }));
+        _rig->advance(2000);
+        QVERIFY(waitUntil([&] { return _rig->link.games().joins(_rig->game) == 2; }));
+        _rig->advance(8000);  // the join goes unanswered
+        QCOMPARE(_room->sideInfoOf(1).discText, u"残り290秒"_s);
+
+        comeBack();
+        QSignalSpy notices(_room.get(), &GameRoom::notice);
+        QVERIFY(_room->_offline);
+        QCOMPARE(_room->_offlineSince, since);
+        QCOMPARE(_room->_status, GameRoomState::kReconnecting);
+        QVERIFY(_room->sideInfoOf(1).offline);
+        QCOMPARE(_room->sideInfoOf(1).discText, u"残り290秒"_s);
+        QCOMPARE(_room->progressTimer(), u"04:50"_s);
+        _rig->advance(1000);
+        QCOMPARE(_room->progressTimer(), u"04:49"_s);
+
+        // The join times out 10 s after it went, and the next one, 3 s later, is answered.
+        _rig->advance(1000);
+        QVERIFY(waitUntil([&] { return _rig->session->client().reconnectAttempts() == 2; }));
+        _rig->advance(3000);
+        QVERIFY(waitUntil([&] { return !_room->_offline && _room->_status.isEmpty(); }));
+        QVERIFY(!_room->_offlineSince);
+        QVERIFY(!_room->sideInfoOf(1).offline);
+        QCOMPARE(notices.size(), 0);
+        QCOMPARE(infos.size(), 0);
+    }
+
+    // The link gives up while the member is away from the board: coming back shows the
+    // outage since its start with the reconnect bar, and 再接続 tries again.
+    void comingBackToALinkThatGaveUp()
+    {
+        ManualClock clock;
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        const QString url = u"ws://127.0.0.1:%1/game"_s.arg(probe.serverPort());
+        probe.close();
+        GameSession session(u"1001"_s, false, 1, u"黒石太郎"_s, u"t"_s, url);
+        LinkProbe link(session.client());  // hears each status after the session
+        QVERIFY(waitUntil([&] { return link.statuses.contains(u"reconnecting"_s); }));
+        const qint64 since = clock.monotonicMs();
+        for (int attempt = 1; attempt <= RealtimeClient::kMaxReconnects; ++attempt) {
+            clock.advance(5000);
+            QVERIFY(waitUntil([&] { return session.client().reconnectAttempts() == attempt + 1; }));
+        }
+        QVERIFY(waitUntil([&] { return link.statuses.contains(u"gave_up"_s); }));
+
+        GameRoom room(session, roomArgs());
+        room.start();
+        QVERIFY(room._gaveUp);
+        QVERIFY(room._offline);
+        QCOMPARE(room._offlineSince, since);
+        QCOMPARE(room._status, GameRoomState::kGaveUp);
+        room.retryLine();
+        QVERIFY(!room._gaveUp);
+        QCOMPARE(room._status, GameRoomState::kReconnecting);
+        QVERIFY(waitUntil([&] { return session.client().reconnectAttempts() == 1; }));
+        QVERIFY(room._offline);
     }
 
     // While the game server is away every open is refused at once; the room goes on

@@ -58,6 +58,78 @@ private slots:
         QVERIFY(room.myTurn());
     }
 
+    // Coming back to a board: the state the session kept shows with its lost lines standing
+    // and named, counted from the moment it arrived; the next state does not tell them again.
+    void aStateAlreadyHeldKeepsItsLostLines_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("blackLost");
+        QTest::addColumn<bool>("whiteLost");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("firstLost");  // -1: none
+        QTest::addColumn<QString>("progress");
+        QTest::newRow("black away") << "playing" << true << false << kBlackLost << 1 << "02:40";
+        // Both away: black is named, and the allowance of white, lost last, runs.
+        QTest::newRow("both away names black") << "playing" << true << true << kBlackLost << 2 << "03:30";
+        QTest::newRow("away before the start") << "pregame" << true << false << kBlackLostPregame << 1 << "00:00";
+        QTest::newRow("away after the game") << "finished" << true << false << QString() << 1 << "00:00";
+        QTest::newRow("nobody away") << "playing" << false << false << QString() << -1 << "00:00";
+    }
+    void aStateAlreadyHeldKeepsItsLostLines()
+    {
+        QFETCH(QString, status);
+        QFETCH(bool, blackLost);
+        QFETCH(bool, whiteLost);
+        QFETCH(QString, text);
+        QFETCH(int, firstLost);
+        QFETCH(QString, progress);
+        GameRoomState room(0);
+        GameState s = roomState(status, blackLost, whiteLost);
+        s.blackPresence->discRemaining = 200;
+        s.whitePresence->discRemaining = 250;
+        // The session received it at 1 s; the room opens on it at 41 s.
+        room.adoptFirstState(s, 1000);
+        QCOMPARE(room._stateAt, 1000);
+        QCOMPARE(room._status, text);
+        QCOMPARE(room._blackLost, blackLost);
+        QCOMPARE(room._whiteLost, whiteLost);
+        QCOMPARE(room._firstLost.value_or(-1), firstLost);
+        QCOMPARE(room.progressTimer(41'000, std::nullopt, 0), progress);
+        if (blackLost && status != u"finished"_s)
+            QCOMPARE(room.sideInfo(1, ClockView{}, 41'000).discText, u"残り160秒"_s);
+        room.applyState(s, 42'000);
+        QCOMPARE(room._status, QString());
+    }
+
+    // The name in a lost line's text is the one of the state that tells it, also when no
+    // state came before.
+    void aFirstLostLineNamesThePlayer_data()
+    {
+        QTest::addColumn<int>("colour");
+        QTest::addColumn<QString>("opponent");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("blackLost");
+        QTest::addColumn<bool>("whiteLost");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("watcher, black away") << 0 << "" << "playing" << true << false << kBlackLost;
+        QTest::newRow("watcher, white away before the start")
+            << 0 << "" << "pregame" << false << true << u"白石 さんの回線が切れました。お戻りをお待ち下さい。"_s;
+        QTest::newRow("player, the host's name for the opponent") << 1 << "白の旧名" << "playing" << false << true
+                                                                  << kWhiteLost;
+    }
+    void aFirstLostLineNamesThePlayer()
+    {
+        QFETCH(int, colour);
+        QFETCH(QString, opponent);
+        QFETCH(QString, status);
+        QFETCH(bool, blackLost);
+        QFETCH(bool, whiteLost);
+        QFETCH(QString, text);
+        GameRoomState room(colour, opponent);
+        room.applyState(roomState(status, blackLost, whiteLost), 0);
+        QCOMPARE(room._status, text);
+    }
+
     void lineTexts_data()
     {
         QTest::addColumn<QString>("status");
