@@ -130,7 +130,7 @@ void MailRoomState::_sendNext(const std::shared_ptr<SendRun>& run)
         _client->snapshot(d.gameId, d.color).onDone(this, [this, run, head, d, remembered](const Outcome<MailSnapshot>& state) {
             if (!state.ok() && !refusedOnly(state.failure()))
                 return _sendStopped(run, state.failure());
-            const qint64 moves = state.ok() ? state.value().moves : -1;
+            const qint64 moves = state.ok() ? mailRecordCount(state.value()).value_or(-1) : -1;
             if (!remembered)
                 return _sendDraft(run, head, d, moves);
             const MailRowFate fate = state.ok() ? draftStandsIn(d, *remembered, state.value()) : MailRowFate::unknown;

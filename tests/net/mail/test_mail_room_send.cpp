@@ -537,6 +537,50 @@ private slots:
         other.dispose();
     }
 
+    // A server whose states leave out the move count: the check counts the record. A black
+    // member's row whose request got no readable answer, and which the game does not hold,
+    // is sent on the next run, never taken for black's first move.
+    void aStateWithoutTheCount_data()
+    {
+        QTest::addColumn<bool>("pass");
+        QTest::newRow("move") << false;
+        QTest::newRow("pass") << true;
+    }
+    void aStateWithoutTheCount()
+    {
+        QFETCH(bool, pass);
+        const qint64 game = blackGame();
+        QVERIFY(awaitOutcome(_mail.me->play(game, 1, 2, 2, {}, 5)));
+        QVERIFY(awaitOutcome(_mail.them->play(game, 2, 6, 6, {}, 5)));
+        _mail.service->mailGames().script().withhold(game, {u"moves"_s});
+        const QString games = u"/api/mail/games/%1"_s.arg(game);
+        const QString path = games + (pass ? u"/pass"_s : u"/play"_s);
+        const auto state = awaitOutcome(_mail.me->snapshot(game, 1));
+        QVERIFY(state && state->ok());
+        QCOMPARE(state->value().moves, 0);
+        QCOMPARE(state->value().history.size(), 2);
+
+        const MailQueueItem row = sendMove(game, 1, 4, 4, pass);
+        _state->_queue = {row};
+        const int before = faults().count(path);
+        faults().script(path, Fault::answerWith(502, "<html><body>502 Bad Gateway</body></html>", "text/html"));
+        MailSendReport report = send();
+        QCOMPARE(faults().count(path), before + 1);
+        QCOMPARE(_state->_status, kStopped);
+        QVERIFY(_state->_queue == MailSendQueue{row});
+
+        const qsizetype mark = faults().order().size();
+        report = send();
+        QCOMPARE(runPaths(mark), (QStringList{games, path}));
+        QCOMPARE(report.messages, QStringList());
+        QCOMPARE(report.answered, QList<qint64>());
+        QVERIFY(_state->_queue.isEmpty());
+        const auto view = awaitOutcome(_mail.them->gameView(game, true, 2));
+        QVERIFY(view && view->ok());
+        QCOMPARE(view->value().snapshot.history.size(), 3);
+        QCOMPARE(view->value().snapshot.history.last().color, 1);
+    }
+
     // A mail or a game's message held past the client's limit may have arrived: the member
     // is told, and it goes again only at a press of 送信 after that. In the same room that
     // is the next press; after leaving the room or a restart the next run tells again
