@@ -12,6 +12,11 @@ void MailGameScript::overlay(qint64 gameId, const Json& fields)
             kept[key] = value;
 }
 
+void MailGameScript::withhold(qint64 gameId, const QStringList& keys)
+{
+    _withheld[gameId] += keys;
+}
+
 void MailGameScript::revealOnStart(qint64 gameId, const Json& events)
 {
     _reveals[gameId] = events;
@@ -52,6 +57,9 @@ void MailGameScript::dress(qint64 gameId, Json& snapshot)
     if (const auto overlay = _overlays.constFind(gameId); overlay != _overlays.constEnd() && snapshot.is_object())
         for (const auto& [key, value] : overlay->items())
             snapshot[key] = value;
+    if (snapshot.is_object())
+        for (const QString& key : _withheld.value(gameId))
+            snapshot.erase(kvjson::fromQString(key));
 }
 
 std::optional<Json> MailGameScript::takeReveal(qint64 gameId)

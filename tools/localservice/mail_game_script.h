@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -21,6 +22,8 @@ public:
     // Fields laid over every snapshot of the game, key by key (null removes nothing: it is
     // written as null).
     void overlay(qint64 gameId, const Json& fields);
+    // Keys left out of every snapshot of the game, as a server that does not send them.
+    void withhold(qint64 gameId, const QStringList& keys);
     // The moves the next start plays in turn and reveals: {"color", "x", "y", "auto"},
     // x and y null for a pass.
     void revealOnStart(qint64 gameId, const Json& events);
@@ -49,6 +52,7 @@ public:
 
 private:
     QHash<qint64, Json> _overlays;
+    QHash<qint64, QStringList> _withheld;
     QHash<qint64, Json> _reveals;
     QHash<qint64, int> _withoutHit;
     QHash<qint64, QList<TimeoutRefusal>> _timeoutRefusals;

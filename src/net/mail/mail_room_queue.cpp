@@ -17,6 +17,9 @@ constexpr qint64 kQueueSaveDelayMs = 900;
 
 void MailRoomState::_queueDirty()
 {
+    // Every change of the queue comes here: a row that left it takes its remembered
+    // request along, so a row queued anew is never judged by it.
+    _forgetLeftRows();
     if (!_queueLoaded || !_mounted)
         return;
     _saveTimer = Clock::current().singleShot(kQueueSaveDelayMs, this, [this] { (void)_saveQueueNow(); });

@@ -8,6 +8,8 @@
 #include "net/mail/mail_send_queue.h"
 #include "util/text/net_error_text_322.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using namespace mail_room_screen;
 using net_error_text_322::kvPrefixed;
@@ -86,9 +88,10 @@ Pending<std::optional<MailSendReport>> MailRoomState::_sendQueued()
 {
     if (_sending || _queue.isEmpty())
         return Pending<std::optional<MailSendReport>>::resolved(std::nullopt);
+    _forgetLeftRows();
+    _learnUnanswered();
     _sending = true;
     _status.clear();
-    _pruneUnanswered();
     auto run = std::make_shared<SendRun>();
     run->attach = takeAttachables(_queue);
     run->total = _queue.size() + run->attach.count();
@@ -116,7 +119,7 @@ void MailRoomState::_sendNext(const std::shared_ptr<SendRun>& run)
 
     if (const auto* move = std::get_if<MailMoveDraft>(head.get())) {
         const MailMoveDraft d = *move;
-        const std::optional<qint64> remembered = _unansweredMoves(*head);
+        const std::optional<qint64> remembered = _unansweredMoves(head);
         // An endgame row needs no count: its proposal waits or it does not.
         if (d.endgame && !remembered)
             return _sendDraft(run, head, d, -1);
@@ -127,7 +130,7 @@ void MailRoomState::_sendNext(const std::shared_ptr<SendRun>& run)
         _client->snapshot(d.gameId, d.color).onDone(this, [this, run, head, d, remembered](const Outcome<MailSnapshot>& state) {
             if (!state.ok() && !refusedOnly(state.failure()))
                 return _sendStopped(run, state.failure());
-            const qint64 moves = state.ok() ? state.value().moves : -1;
+            const qint64 moves = state.ok() ? mailRecordCount(state.value()).value_or(-1) : -1;
             if (!remembered)
                 return _sendDraft(run, head, d, moves);
             const MailRowFate fate = state.ok() ? draftStandsIn(d, *remembered, state.value()) : MailRowFate::unknown;
@@ -169,11 +172,11 @@ void MailRoomState::_sendNext(const std::shared_ptr<SendRun>& run)
                                                       mail.title, mail.to));
     sent.onDone(this, [this, run, head, mail, office](const Outcome<std::monostate>& o) {
         if (!o.ok() && !refusedOnly(o.failure())) {
-            _rememberUnanswered(*head, -1);
-            _tellUnsure(run, *head);
+            _rememberUnanswered(head, -1);
+            _tellUnsure(run, head);
             return _sendStopped(run, o.failure());
         }
-        _answered(*head);
+        _answered(head);
         if (o.ok() && office)
             run->report.messages << u"事務局へお送りしました（"_s + server_addresses::supportMail()
                                         + u" へメールで届きます）。"_s;
@@ -225,10 +228,10 @@ void MailRoomState::_draftDone(const std::shared_ptr<SendRun>& run, const MailQu
                                qint64 moves, const Outcome<std::monostate>& o)
 {
     if (!o.ok() && !refusedOnly(o.failure())) {
-        _rememberUnanswered(*head, moves);
+        _rememberUnanswered(head, moves);
         return _sendStopped(run, o.failure());
     }
-    _answered(*head);
+    _answered(head);
     // Accepted or refused, the row leaves now, before its mails go out, so a failure while
     // they go never sends it twice. A refused row's mails wait for the end of the run.
     if (!o.ok())
@@ -254,13 +257,13 @@ void MailRoomState::_sendAttached(const std::shared_ptr<SendRun>& run, qint64 ga
     _client->attachMessage(gameId, colour, mail.body, mail.title)
         .onDone(this, [this, run, gameId, colour, head, mails, next](const Outcome<std::monostate>& o) mutable {
             if (!o.ok() && !refusedOnly(o.failure())) {
-                _rememberUnanswered(*head, -1);
-                _tellUnsure(run, *head);
+                _rememberUnanswered(head, -1);
+                _tellUnsure(run, head);
                 mails.prepend(head);
                 run->attach.mails.insert(gameId, mails);
                 return _sendStopped(run, o.failure());
             }
-            _answered(*head);
+            _answered(head);
             if (!o.ok())
                 run->attachedRefused(head, o.failure());
             _sendStep(run);
@@ -281,12 +284,12 @@ void MailRoomState::_sendLeftovers(const std::shared_ptr<SendRun>& run)
         }
         _sendGameMessage(std::get<MailDraft>(*head)).onDone(this, [this, run, game, head](const Outcome<std::monostate>& o) {
             if (!o.ok() && !refusedOnly(o.failure())) {
-                _rememberUnanswered(*head, -1);
-                _tellUnsure(run, *head);
+                _rememberUnanswered(head, -1);
+                _tellUnsure(run, head);
                 run->attach.mails[game].prepend(head);
                 return _sendStopped(run, o.failure());
             }
-            _answered(*head);
+            _answered(head);
             if (!o.ok())
                 run->attachedRefused(head, o.failure());
             _sendStep(run);
@@ -320,17 +323,20 @@ void MailRoomState::_sendEnded(const std::shared_ptr<SendRun>& run)
     });
 }
 
-void MailRoomState::_tellUnsure(const std::shared_ptr<SendRun>& run, const MailQueueValue& row)
+void MailRoomState::_tellUnsure(const std::shared_ptr<SendRun>& run, const MailQueueItem& row)
 {
-    _unansweredTold.insert(mailRowFingerprint(row));
-    run->report.messages << unsureLine(row);
+    for (Unanswered& u : _unanswered)
+        if (u.row == row)
+            u.told = true;
+    run->report.messages << unsureLine(*row);
 }
 
 bool MailRoomState::_holdUnsure(const std::shared_ptr<SendRun>& run, const MailQueueItem& row)
 {
-    if (!_unansweredMoves(*row) || _unansweredTold.contains(mailRowFingerprint(*row)))
+    const auto it = std::find_if(_unanswered.cbegin(), _unanswered.cend(), [&](const Unanswered& u) { return u.row == row; });
+    if (it == _unanswered.cend() || it->told)
         return false;
-    _tellUnsure(run, *row);
+    _tellUnsure(run, row);
     run->kept << row;
     return true;
 }

@@ -50,8 +50,7 @@ struct MailRoomState::RefreshAnswers {
 
 MailRoomState::MailRoomState(MailAnticipationClient* client, const QString& memberName, const QString& entryRoom,
                              const QStringList& allowedKinds, QObject* parent)
-    : QObject(parent), _client(client), _me(memberName), _entryRoom(entryRoom), _allowed(allowedKinds),
-      _unanswered(mail_unanswered_store::load(memberName))
+    : QObject(parent), _client(client), _me(memberName), _entryRoom(entryRoom), _allowed(allowedKinds)
 {
 }
 
@@ -137,6 +136,7 @@ void MailRoomState::_applyQueue(const MailQueueData& stored)
     if (!items.isEmpty()) {
         _queue = items + _queue;
         _status = MailMsg::queueRestored(items.size());
+        _keepStoredRows(items);
     }
     if (_title.isEmpty() && _body.isEmpty()) {
         _title = kvjson::stringOr(stored.compose, "title");

@@ -6,7 +6,6 @@
 #include "util/async/clock.h"
 #include "util/async/pending.h"
 #include "util/json/json_fwd.h"
-#include "util/store/mail_unanswered_store.h"
 
 #include <QHash>
 #include <QList>
@@ -194,17 +193,24 @@ private:
     void _sendStopped(const std::shared_ptr<SendRun>& run, const Failure& failure);
     void _sendEnded(const std::shared_ptr<SendRun>& run);
 
-    // The rows without an answer (mail_room_unanswered.cpp). The move count remembered
-    // for a row; none when its last request was answered.
-    std::optional<qint64> _unansweredMoves(const MailQueueValue& row) const;
-    void _rememberUnanswered(const MailQueueValue& row, qint64 moves);
+    // The rows without an answer (mail_room_unanswered.cpp). A remembered request belongs
+    // to the row that made it, known by identity: a row made again (taken back and queued
+    // anew, or remade by the board) starts without one. The move count remembered for the
+    // row; none when its last request was answered.
+    std::optional<qint64> _unansweredMoves(const MailQueueItem& row) const;
+    void _rememberUnanswered(const MailQueueItem& row, qint64 moves);
     // The row's request was answered (taken or refused), or the row found standing.
-    void _answered(const MailQueueValue& row);
-    // Rows no longer queued are no longer followed.
-    void _pruneUnanswered();
+    void _answered(const MailQueueItem& row);
+    // Rows that left the queue by any other route (taken back, handed back to the board,
+    // dropped by a refresh) are no longer followed.
+    void _forgetLeftRows();
+    // Rows read from the server's queue may have requests of an earlier visit or of another
+    // copy of the program, remembered in the local store under their fingerprint.
+    void _keepStoredRows(const MailSendQueue& rows);
+    void _learnUnanswered();
     // Tells the member of a row that cannot be known to have arrived, once in this room;
     // the next run sends it.
-    void _tellUnsure(const std::shared_ptr<SendRun>& run, const MailQueueValue& row);
+    void _tellUnsure(const std::shared_ptr<SendRun>& run, const MailQueueItem& row);
     // A remembered row the member has not been told of: told now and kept back unsent.
     bool _holdUnsure(const std::shared_ptr<SendRun>& run, const MailQueueItem& row);
 
@@ -220,11 +226,17 @@ private:
     bool _mounted = true;
     // Rows whose last request ended without a readable answer, with the game's move count
     // when it went out: the server may hold them already, so a run reads the game's state,
-    // or asks the member, before sending them again. Kept in the local store as well, so
-    // that leaving the room or a restart does not lose them.
-    QList<mail_unanswered_store::Row> _unanswered;
-    // Of those, the ones the member was told of in this room: the next run sends them.
-    QSet<QString> _unansweredTold;
+    // or asks the member, before sending them again. Kept in the local store as well, under
+    // the row's fingerprint, so that leaving the room or a restart does not lose them.
+    struct Unanswered {
+        MailQueueItem row;
+        QString fingerprint;
+        qint64 moves = -1;
+        bool told = false;  // the member was told in this room: the next run sends it
+    };
+    QList<Unanswered> _unanswered;
+    // The rows read from the server's queue that are still queued, by identity.
+    QHash<const MailQueueValue*, MailQueueItem> _storedRows;
     QString _cutNotice;  // the word on boxes shown in part, as last told
     Timer _refreshTimer;
     Timer _saveTimer;

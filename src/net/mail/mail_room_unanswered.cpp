@@ -1,44 +1,99 @@
 // The send queue's rows whose request ended without a readable answer, remembered with
-// the game's move count in the local store until they are answered or leave the queue.
+// the game's move count until they are answered or leave the queue, and kept in the local
+// store for a later visit or another copy of the program.
+#include "net/mail/mail_bounds.h"
 #include "net/mail/mail_room_state.h"
 #include "net/mail/mail_send_queue.h"
+#include "util/store/mail_unanswered_store.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
 
 using namespace mail_room_screen;
 
-std::optional<qint64> MailRoomState::_unansweredMoves(const MailQueueValue& row) const
+// Every row the queue can hold can be remembered at once.
+static_assert(mail_unanswered_store::kMaxRows >= mail_bounds::kQueueItems);
+
+std::optional<qint64> MailRoomState::_unansweredMoves(const MailQueueItem& row) const
 {
-    const QString fingerprint = mailRowFingerprint(row);
-    for (const mail_unanswered_store::Row& r : _unanswered)
-        if (r.row == fingerprint)
-            return r.moves;
+    for (const Unanswered& u : _unanswered)
+        if (u.row == row)
+            return u.moves;
     return std::nullopt;
 }
 
-void MailRoomState::_rememberUnanswered(const MailQueueValue& row, qint64 moves)
+void MailRoomState::_rememberUnanswered(const MailQueueItem& row, qint64 moves)
 {
-    const QString fingerprint = mailRowFingerprint(row);
-    _unanswered.removeIf([&](const mail_unanswered_store::Row& r) { return r.row == fingerprint; });
-    _unanswered.append({fingerprint, moves});
-    mail_unanswered_store::save(_me, _unanswered);
+    auto it = std::find_if(_unanswered.begin(), _unanswered.end(), [&](const Unanswered& u) { return u.row == row; });
+    if (it == _unanswered.end())
+        it = _unanswered.insert(_unanswered.end(), Unanswered{row, mailRowFingerprint(*row)});
+    it->moves = moves;
+    mail_unanswered_store::remember(_me, {it->fingerprint, moves});
 }
 
-void MailRoomState::_answered(const MailQueueValue& row)
+void MailRoomState::_answered(const MailQueueItem& row)
 {
-    const QString fingerprint = mailRowFingerprint(row);
-    _unansweredTold.remove(fingerprint);
-    if (_unanswered.removeIf([&](const mail_unanswered_store::Row& r) { return r.row == fingerprint; }) > 0)
-        mail_unanswered_store::save(_me, _unanswered);
-}
-
-void MailRoomState::_pruneUnanswered()
-{
-    // A queue the server has not handed over yet says nothing of the rows it holds.
-    if (!_queueLoaded || _unanswered.isEmpty())
+    const auto it = std::find_if(_unanswered.begin(), _unanswered.end(), [&](const Unanswered& u) { return u.row == row; });
+    if (it == _unanswered.end())
         return;
-    QSet<QString> queued;
-    for (const MailQueueItem& item : std::as_const(_queue))
-        queued.insert(mailRowFingerprint(*item));
-    _unansweredTold.intersect(queued);
-    if (_unanswered.removeIf([&](const mail_unanswered_store::Row& r) { return !queued.contains(r.row); }) > 0)
-        mail_unanswered_store::save(_me, _unanswered);
+    const QString fingerprint = it->fingerprint;
+    _unanswered.erase(it);
+    // Another queued row that makes the same request keeps the stored entry.
+    if (std::none_of(_unanswered.cbegin(), _unanswered.cend(), [&](const Unanswered& u) { return u.fingerprint == fingerprint; }))
+        mail_unanswered_store::forget(_me, fingerprint);
+}
+
+void MailRoomState::_forgetLeftRows()
+{
+    // A run holds rows outside the queue for a while (attached mails, rows kept back); it
+    // lets go of each row itself.
+    if (_sending || (_unanswered.isEmpty() && _storedRows.isEmpty()))
+        return;
+    QSet<const MailQueueValue*> queued;
+    queued.reserve(_queue.size());
+    for (const MailQueueItem& row : std::as_const(_queue))
+        queued.insert(row.get());
+    _storedRows.removeIf([&](const auto& it) { return !queued.contains(it.key()); });
+    MailSendQueue left;
+    for (const Unanswered& u : std::as_const(_unanswered))
+        if (!queued.contains(u.row.get()))
+            left << u.row;
+    for (const MailQueueItem& row : std::as_const(left))
+        _answered(row);
+}
+
+void MailRoomState::_keepStoredRows(const MailSendQueue& rows)
+{
+    for (const MailQueueItem& row : rows)
+        _storedRows.insert(row.get(), row);
+    _learnUnanswered();
+}
+
+void MailRoomState::_learnUnanswered()
+{
+    if (_storedRows.isEmpty())
+        return;
+    QSet<QString> known;
+    QSet<const MailQueueValue*> followed;
+    for (const Unanswered& u : std::as_const(_unanswered)) {
+        known.insert(u.fingerprint);
+        followed.insert(u.row.get());
+    }
+    QList<mail_unanswered_store::Row> stored = mail_unanswered_store::load(_me);
+    stored.removeIf([&](const mail_unanswered_store::Row& r) { return known.contains(r.row); });
+    if (stored.isEmpty())
+        return;
+    // Each stored entry goes to one row read from the server that makes its request, in
+    // queue order; rows made in this room made their requests here, if any.
+    QHash<QString, MailSendQueue> byFingerprint;
+    for (const MailQueueItem& row : std::as_const(_queue))
+        if (_storedRows.contains(row.get()) && !followed.contains(row.get()))
+            byFingerprint[mailRowFingerprint(*row)] << row;
+    for (const mail_unanswered_store::Row& r : std::as_const(stored)) {
+        const auto rows = byFingerprint.find(r.row);
+        if (rows != byFingerprint.end() && !rows->isEmpty())
+            _unanswered.append({rows->takeFirst(), r.row, r.moves, false});
+    }
 }

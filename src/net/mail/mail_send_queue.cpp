@@ -190,9 +190,18 @@ MailRowFate draftStandsIn(const MailMoveDraft& draft, qint64 movesAtRequest, con
     if (movesAtRequest < state.history.size())
         return state.history.at(movesAtRequest).color == draft.color ? MailRowFate::stands : MailRowFate::unknown;
     // Moved on, but the state carries no record that says by whom.
-    if (state.moves > movesAtRequest)
+    if (!state.historyGiven && state.movesGiven && state.moves > movesAtRequest)
         return MailRowFate::unknown;
     return MailRowFate::notTaken;
+}
+
+std::optional<qint64> mailRecordCount(const MailSnapshot& state)
+{
+    if (state.historyGiven)
+        return state.history.size();
+    if (state.movesGiven)
+        return state.moves;
+    return std::nullopt;
 }
 
 QString mailRowFingerprint(const MailQueueValue& item)

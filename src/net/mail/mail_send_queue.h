@@ -72,6 +72,9 @@ namespace mail_room_screen {
 // not taken while the game has not moved past that count. An endgame row stands once its
 // proposal no longer waits. Anything else cannot be told from the state.
 enum class MailRowFate { stands, notTaken, unknown };
+// The game's move count as that check goes by it: the length of the record whenever the
+// state carries one, else the count the state gave; none when it gave neither.
+std::optional<qint64> mailRecordCount(const MailSnapshot& state);
 MailRowFate draftStandsIn(const MailMoveDraft& draft, qint64 movesAtRequest, const MailSnapshot& state);
 
 // What makes two rows the same action, as a fingerprint for the list of rows without an

@@ -79,7 +79,9 @@ std::optional<MailSnapshot> MailSnapshot::fromJson(const Json& object)
         readable = false;
     }
     snap.turn = s.lenientInt("turn", 0);
-    snap.moves = s.lenientInt("moves", 0);
+    const std::optional<int> moves = s.lenientIntOrNone("moves");
+    snap.moves = moves.value_or(0);
+    snap.movesGiven = moves.has_value();
     const std::optional<QList<int>> board = mail_fields::intList(s, "board", mail_bounds::kMaxPoints, readable);
     if (board)
         snap.board = *board;
@@ -125,6 +127,7 @@ std::optional<MailSnapshot> MailSnapshot::fromJson(const Json& object)
     snap.lineDropLimit = lineDrop.lenientIntOrNone("limit");
     snap.egReopenIntent = s.lenientIntOrNone("eg_reopen_intent");
     snap.history = snapHistory(s, readable);
+    snap.historyGiven = s.value("history") != nullptr;
     snap.mainTimeAgreed = clock.lenientIntOrNone("main_time_agreed");
     snap.periodsAgreed = clock.lenientIntOrNone("periods_agreed");
     // Read and not kept: they only have to be what the server promises.

@@ -26,7 +26,7 @@ struct MailSnapshot {
     int komi = 0;
     Json komiExact;
     int turn = 0;
-    int moves = 0;
+    int moves = 0;  // 0 when the reply has no readable "moves", as the board reads it
     QList<int> board;  // index x + size × y; 0 empty, 1 black, 2 white
     QString status;    // "playing", "negotiation" or "finished"
     std::optional<Json> result;
@@ -54,6 +54,10 @@ struct MailSnapshot {
     QList<SgfMove> history;
     std::optional<int> mainTimeAgreed;
     std::optional<int> periodsAgreed;
+    // Whether the reply gave a readable "moves" and a "history": a count that fell back to
+    // 0 says nothing of the game's record.
+    bool movesGiven = false;
+    bool historyGiven = false;
 
     // None when a required member is missing ("komi", "board", "status", "captures",
     // "clock" and its two sides, "time") or a strictly read value has another type.

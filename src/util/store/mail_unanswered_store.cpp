@@ -2,15 +2,20 @@
 
 #include "util/json/json.h"
 #include "util/store/desktop_local_storage.h"
+#include "util/store/desktop_store_3093.h"
+
+#include <QSet>
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 namespace mail_unanswered_store {
 namespace {
 
-// Far beyond what kMaxRows entries take: a longer value is no list this program wrote.
-constexpr qsizetype kMaxText = 16 * 1024;
+// Far beyond what kMaxRows entries take (under 100 characters each): a longer value is no
+// list this program wrote.
+constexpr qsizetype kMaxText = kMaxRows * 160;
 constexpr qint64 kMaxMoves = 100'000;
 
 QString keyOf(const QString& member)
@@ -33,19 +38,18 @@ bool isFingerprint(const QString& text)
 QList<Row> bounded(const QList<Row>& rows)
 {
     QList<Row> kept;
+    QSet<QString> seen;
     for (auto it = rows.crbegin(); it != rows.crend() && kept.size() < kMaxRows; ++it) {
-        const bool seen = std::any_of(kept.cbegin(), kept.cend(), [&](const Row& r) { return r.row == it->row; });
-        if (!seen)
-            kept.prepend(*it);
+        if (seen.contains(it->row))
+            continue;
+        seen.insert(it->row);
+        kept.prepend(*it);
     }
     return kept;
 }
 
-}  // namespace
-
-QList<Row> load(const QString& member)
+QList<Row> rowsOfText(const QString& text)
 {
-    const QString text = DesktopLocalStorage::value(keyOf(member)).value_or(QString());
     if (text.isEmpty() || text.size() > kMaxText)
         return {};
     const Json list = kvjson::parse(text);
@@ -69,17 +73,56 @@ QList<Row> load(const QString& member)
     return bounded(rows);
 }
 
-void save(const QString& member, const QList<Row>& rows)
+// The rows the store's map holds under `name`.
+QList<Row> rowsAt(const Json& map, const std::string& name)
 {
-    const QList<Row> kept = bounded(rows);
-    if (kept.isEmpty()) {
-        DesktopLocalStorage::remove(keyOf(member));
+    const auto it = map.find(name);
+    if (it == map.end() || !it->is_string())
+        return {};
+    return rowsOfText(kvjson::toQString(it->get_ref<const Json::string_t&>()));
+}
+
+// Writes `rows` under `name` in the store's map, or removes the key when there are none.
+void putRows(Json& map, const std::string& name, const QList<Row>& rows)
+{
+    if (rows.isEmpty()) {
+        map.erase(name);
         return;
     }
     Json list = Json::array();
-    for (const Row& row : kept)
+    for (const Row& row : rows)
         list.push_back(Json{{"row", kvjson::fromQString(row.row)}, {"moves", row.moves}});
-    DesktopLocalStorage::setValue(keyOf(member), kvjson::toQString(kvjson::dump(list)));
+    map[name] = kvjson::dump(list);
+}
+
+}  // namespace
+
+QList<Row> load(const QString& member)
+{
+    return rowsOfText(DesktopLocalStorage::value(keyOf(member)).value_or(QString()));
+}
+
+void remember(const QString& member, const Row& row)
+{
+    if (!isFingerprint(row.row))
+        return;
+    desktop_store_3093::_update([name = kvjson::fromQString(keyOf(member)), row](Json& map) {
+        QList<Row> rows = rowsAt(map, name);
+        rows.removeIf([&](const Row& r) { return r.row == row.row; });
+        rows.append(row);
+        putRows(map, name, bounded(rows));
+    });
+}
+
+void forget(const QString& member, const QString& fingerprint)
+{
+    desktop_store_3093::_update([name = kvjson::fromQString(keyOf(member)), fingerprint](Json& map) {
+        if (map.find(name) == map.end())
+            return;
+        QList<Row> rows = rowsAt(map, name);
+        rows.removeIf([&](const Row& r) { return r.row == fingerprint; });
+        putRows(map, name, rows);
+    });
 }
 
 }  // namespace mail_unanswered_store

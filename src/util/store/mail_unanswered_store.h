@@ -8,11 +8,15 @@
 // before sending them again. A JSON list text under "kv_mail_unanswered:" followed by the
 // trimmed member name ("_" for a blank name): [{"row": fingerprint, "moves": count}, …],
 // oldest first. The queue itself stays on the server in its own format.
+//
+// Two rooms, or two running copies of the program, may follow rows of the same member:
+// each change adds or removes one row's entry on what the store holds at that moment,
+// under the store's lock, so that neither drops what the other remembered.
 namespace mail_unanswered_store {
 
-// At most this many rows are kept; the oldest go first. A run stops at the first row
-// without an answer, so a member reaches this only by giving up on rows.
-constexpr qsizetype kMaxRows = 64;
+// At most this many rows are kept, the oldest going first: as many as the send queue
+// holds, so that no row still queued is forgotten.
+constexpr qsizetype kMaxRows = 1'000;
 
 struct Row {
     QString row;       // the row's fingerprint (lowercase hex, at most 64 characters)
@@ -24,7 +28,11 @@ struct Row {
 // The stored rows, oldest first: a missing or unreadable value gives none; entries that are
 // not such a row are dropped, a repeated fingerprint keeps its latest entry.
 QList<Row> load(const QString& member);
-// Stores the newest kMaxRows of `rows` in one change, or removes the key when there are none.
-void save(const QString& member, const QList<Row>& rows);
+// Adds the row, or moves its fingerprint to the newest place with this count, in one change
+// of what the store holds.
+void remember(const QString& member, const Row& row);
+// Removes the fingerprint's entry in one change of what the store holds; the key goes with
+// its last entry.
+void forget(const QString& member, const QString& fingerprint);
 
 }  // namespace mail_unanswered_store

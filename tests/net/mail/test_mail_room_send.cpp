@@ -101,11 +101,12 @@ private:
     }
     // A run whose request to `path` is held past the client's limit: the service takes
     // it and never answers.
-    MailSendReport sendUnanswered(const QString& path)
+    MailSendReport sendUnanswered(const QString& path) { return sendUnansweredIn(*_state, path); }
+    MailSendReport sendUnansweredIn(MailRoomState& room, const QString& path)
     {
         const int before = faults().count(path);
         faults().script(path, Fault::never());
-        const auto run = _state->_sendQueued();
+        const auto run = room._sendQueued();
         if (!QTest::qWaitFor([&] { return faults().count(path) == before + 1; }))
             return {{u"no request"_s}, {}, {}};
         _mail.clock->advance(60'000);
@@ -114,9 +115,10 @@ private:
             return {{u"no run"_s}, {}, {}};
         return *outcome->value();
     }
-    MailSendReport send()
+    MailSendReport send() { return sendIn(*_state); }
+    MailSendReport sendIn(MailRoomState& room)
     {
-        const auto run = awaitOutcome(_state->_sendQueued());
+        const auto run = awaitOutcome(room._sendQueued());
         if (!run || !run->ok() || !run->value())
             return {{u"no run"_s}, {}, {}};
         return *run->value();
@@ -408,6 +410,175 @@ private slots:
         QVERIFY(view && view->ok());
         QCOMPARE(view->value().snapshot.history.size(), pass ? 2 : 4);
         QVERIFY(mail_unanswered_store::load(kSendMe).isEmpty());
+    }
+
+    // The member takes back a row whose request was taken without an answer, after the game
+    // moved on, and makes the same action anew: a pass after the opponent's move, or a move
+    // at the same point after its stone was captured. The new row is not judged by the old
+    // request: it reaches the service, and the game holds both. So in the same room and
+    // after a restart between taking back and sending.
+    void takenBackAndMadeAgain_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("how");
+        for (const QString& how : {u"same room"_s, u"restarted"_s}) {
+            QTest::addRow("pass, then a move of the opponent, %s", qPrintable(how)) << u"pass"_s << how;
+            QTest::addRow("move, captured, played again, %s", qPrintable(how)) << u"captured"_s << how;
+        }
+    }
+    void takenBackAndMadeAgain()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, how);
+        StoreSandbox store;
+        QVERIFY(store.isValid());
+        enterRoom();
+        const qint64 game = blackGame();
+        const QString games = u"/api/mail/games/%1"_s.arg(game);
+        const bool pass = kind == u"pass"_s;
+        const auto play = [&](MailAnticipationClient& who, int colour, int x, int y) {
+            const auto played = awaitOutcome(who.play(game, colour, x, y, {}, 5));
+            return played && played->ok();
+        };
+        if (!pass) {
+            // Black C1 beside white A1; the row is black B1.
+            QVERIFY(play(*_mail.me, 1, 2, 0));
+            QVERIFY(play(*_mail.them, 2, 0, 0));
+        }
+        const QString path = games + (pass ? u"/pass"_s : u"/play"_s);
+        const MailQueueItem stale = sendMove(game, 1, 1, 0, pass);
+        _state->_queue = {stale};
+        MailSendReport report = sendUnanswered(path);
+        QCOMPARE(report.messages, QStringList());
+        QCOMPARE(_state->_status, kStopped);
+        qsizetype due = pass ? 1 : 3;
+
+        if (pass) {
+            QVERIFY(play(*_mail.them, 2, 4, 4));
+            due += 1;
+        } else {
+            // White B2, C2 and D1 take B1 and C1, black playing elsewhere: B1 is free again.
+            QVERIFY(play(*_mail.them, 2, 1, 1));
+            QVERIFY(play(*_mail.me, 1, 8, 8));
+            QVERIFY(play(*_mail.them, 2, 2, 1));
+            QVERIFY(play(*_mail.me, 1, 8, 6));
+            QVERIFY(play(*_mail.them, 2, 3, 0));
+            due += 5;
+        }
+        const auto state = awaitOutcome(_mail.them->snapshot(game, 2));
+        QVERIFY(state && state->ok());
+        QCOMPARE(state->value().turn, 1);
+        QCOMPARE(state->value().board.at(1), 0);
+
+        // 取消 in the sent box, then the board hands back the same action, made anew.
+        _state->_switchBox(MailBoxKind::sent);
+        _state->_selectDraft(stale);
+        _state->_takeBack();
+        QVERIFY(_state->_queue.isEmpty());
+        const MailQueueItem again = sendMove(game, 1, 1, 0, pass);
+        _state->_queue.append(again);
+        _state->_queueDirty();
+        _mail.clock->advance(900);
+
+        comeBack(how);
+        QCOMPARE(_state->_queue.size(), 1);
+        const int sent = faults().count(path);
+        report = send();
+        QCOMPARE(faults().count(path), sent + 1);
+        QCOMPARE(report.messages, QStringList());
+        QCOMPARE(report.answered, QList<qint64>());
+        QVERIFY(_state->_queue.isEmpty());
+        const auto view = awaitOutcome(_mail.them->gameView(game, true, 2));
+        QVERIFY(view && view->ok());
+        QCOMPARE(view->value().snapshot.history.size(), due + 1);
+        const SgfMove last = view->value().snapshot.history.last();
+        QCOMPARE(last.color, 1);
+        QCOMPARE(last.x, pass ? -1 : 1);
+        QVERIFY(mail_unanswered_store::load(kSendMe).isEmpty());
+    }
+
+    // Two rooms of the same member over one store (two windows, or two copies of the
+    // program), each with a row held past the client's limit: each room's row is still
+    // remembered after both have stored theirs, and each room forgets only its own.
+    void twoRoomsKeepEachOthersRows()
+    {
+        StoreSandbox store;
+        QVERIFY(store.isValid());
+        enterRoom();
+        MailRoomState other(_mail.me.get(), kSendMe, u"自由メール対局"_s,
+                            QStringList{u"ranking"_s, u"friendly"_s, u"free"_s});
+        other.initState();
+        QVERIFY(awaitOutcome(other.startLoading()));
+        const qint64 first = blackGame();
+        const qint64 second = blackGame();
+        const MailQueueItem mine = sendMove(first, 1, 2, 2, true);
+        const MailQueueItem theirs = sendMove(second, 1, 3, 3);
+        _state->_queue = {mine};
+        other._queue = {theirs};
+
+        QCOMPARE(sendUnanswered(u"/api/mail/games/%1/pass"_s.arg(first)).messages, QStringList());
+        QCOMPARE(sendUnansweredIn(other, u"/api/mail/games/%1/play"_s.arg(second)).messages, QStringList());
+        const auto remembered = [&] {
+            QStringList rows;
+            for (const mail_unanswered_store::Row& r : mail_unanswered_store::load(kSendMe))
+                rows << r.row;
+            return rows;
+        };
+        QCOMPARE(remembered(), (QStringList{mailRowFingerprint(*mine), mailRowFingerprint(*theirs)}));
+
+        // Each finds its row standing and forgets that one alone.
+        const int passes = faults().count(u"/api/mail/games/%1/pass"_s.arg(first));
+        QCOMPARE(send().messages, QStringList());
+        QCOMPARE(faults().count(u"/api/mail/games/%1/pass"_s.arg(first)), passes);
+        QCOMPARE(remembered(), QStringList{mailRowFingerprint(*theirs)});
+        QCOMPARE(sendIn(other).messages, QStringList());
+        QCOMPARE(faults().count(u"/api/mail/games/%1/play"_s.arg(second)), 1);
+        QVERIFY(remembered().isEmpty());
+        other.dispose();
+    }
+
+    // A server whose states leave out the move count: the check counts the record. A black
+    // member's row whose request got no readable answer, and which the game does not hold,
+    // is sent on the next run, never taken for black's first move.
+    void aStateWithoutTheCount_data()
+    {
+        QTest::addColumn<bool>("pass");
+        QTest::newRow("move") << false;
+        QTest::newRow("pass") << true;
+    }
+    void aStateWithoutTheCount()
+    {
+        QFETCH(bool, pass);
+        const qint64 game = blackGame();
+        QVERIFY(awaitOutcome(_mail.me->play(game, 1, 2, 2, {}, 5)));
+        QVERIFY(awaitOutcome(_mail.them->play(game, 2, 6, 6, {}, 5)));
+        _mail.service->mailGames().script().withhold(game, {u"moves"_s});
+        const QString games = u"/api/mail/games/%1"_s.arg(game);
+        const QString path = games + (pass ? u"/pass"_s : u"/play"_s);
+        const auto state = awaitOutcome(_mail.me->snapshot(game, 1));
+        QVERIFY(state && state->ok());
+        QCOMPARE(state->value().moves, 0);
+        QCOMPARE(state->value().history.size(), 2);
+
+        const MailQueueItem row = sendMove(game, 1, 4, 4, pass);
+        _state->_queue = {row};
+        const int before = faults().count(path);
+        faults().script(path, Fault::answerWith(502, "<html><body>502 Bad Gateway</body></html>", "text/html"));
+        MailSendReport report = send();
+        QCOMPARE(faults().count(path), before + 1);
+        QCOMPARE(_state->_status, kStopped);
+        QVERIFY(_state->_queue == MailSendQueue{row});
+
+        const qsizetype mark = faults().order().size();
+        report = send();
+        QCOMPARE(runPaths(mark), (QStringList{games, path}));
+        QCOMPARE(report.messages, QStringList());
+        QCOMPARE(report.answered, QList<qint64>());
+        QVERIFY(_state->_queue.isEmpty());
+        const auto view = awaitOutcome(_mail.them->gameView(game, true, 2));
+        QVERIFY(view && view->ok());
+        QCOMPARE(view->value().snapshot.history.size(), 3);
+        QCOMPARE(view->value().snapshot.history.last().color, 1);
     }
 
     // A mail or a game's message held past the client's limit may have arrived: the member

@@ -46,6 +46,7 @@ QString sqShown(const MailSendQueue& queue)
 Q_DECLARE_METATYPE(MailQueueItem)
 Q_DECLARE_METATYPE(MailSendQueue)
 Q_DECLARE_METATYPE(std::optional<int>)
+Q_DECLARE_METATYPE(std::optional<qint64>)
 Q_DECLARE_METATYPE(MailRowFate)
 
 class TestMailSendQueue : public QObject {
@@ -178,7 +179,8 @@ private slots:
     // A row whose request went unanswered, sent when the game had `count` moves: it stands
     // when the record holds white's move or pass at that number (sqMove's rows are
     // white's), or play has stopped or ended. The record is written "b"/"w" for a move and
-    // "B"/"W" for a pass; `moves` -1 is the record's length.
+    // "B"/"W" for a pass, "-" for a state without one; `moves` -1 is the record's length,
+    // -2 a state without a count.
     void standsIn_data()
     {
         QTest::addColumn<QString>("kind");
@@ -199,8 +201,11 @@ private slots:
         QTest::newRow("pass taken, black moved since") << u"pass"_s << u"playing"_s << u"bWb"_s << -1 << 1 << none << stands;
         QTest::newRow("pass not taken") << u"pass"_s << u"playing"_s << u"bwb"_s << -1 << 3 << none << notTaken;
         QTest::newRow("black's at that number") << u"pass"_s << u"playing"_s << u"bbb"_s << -1 << 1 << none << unknown;
-        QTest::newRow("moved on without a record") << u"move"_s << u"playing"_s << u""_s << 3 << 1 << none << unknown;
-        QTest::newRow("no record, nothing moved") << u"move"_s << u"playing"_s << u""_s << 1 << 1 << none << notTaken;
+        QTest::newRow("moved on without a record") << u"move"_s << u"playing"_s << u"-"_s << 3 << 1 << none << unknown;
+        QTest::newRow("no record, nothing moved") << u"move"_s << u"playing"_s << u"-"_s << 1 << 1 << none << notTaken;
+        QTest::newRow("the record goes before the count") << u"move"_s << u"playing"_s << u"b"_s << 3 << 1 << none << notTaken;
+        QTest::newRow("a record without a count") << u"move"_s << u"playing"_s << u"bw"_s << -2 << 2 << none << notTaken;
+        QTest::newRow("neither record nor count") << u"move"_s << u"playing"_s << u"-"_s << -2 << 1 << none << notTaken;
         QTest::newRow("count unknown") << u"move"_s << u"playing"_s << u"b"_s << -1 << -1 << none << unknown;
         QTest::newRow("play stopped") << u"pass"_s << u"negotiation"_s << u"bW"_s << -1 << 3 << none << stands;
         QTest::newRow("game over") << u"move"_s << u"finished"_s << u"b"_s << -1 << 1 << none << stands;
@@ -223,12 +228,44 @@ private slots:
         state.board = QList<int>(81, 0);
         state.status = status;
         state.egMailPending = egPending;
-        for (const QChar c : record)
+        state.historyGiven = record != u"-"_s;
+        for (const QChar c : state.historyGiven ? record : QString())
             state.history << (c.isUpper() ? SgfMove{c == u'B' ? 1 : 2, -1, -1}
                                           : SgfMove{c == u'b' ? 1 : 2, int(state.history.size()), 0});
-        state.moves = moves < 0 ? int(state.history.size()) : moves;
+        state.movesGiven = moves != -2;
+        state.moves = moves == -1 ? int(state.history.size()) : std::max(moves, 0);
         const MailMoveDraft row = std::get<MailMoveDraft>(*sqMove(7, kind));
         QCOMPARE(draftStandsIn(row, count, state), fate);
+    }
+
+    // The count the check goes by, as a state reads: the record's length whenever the state
+    // has a record, else its count; none without either. A count the state lacks reads as
+    // 0, as the board takes it, and is never taken for the record's length.
+    void recordCount_data()
+    {
+        QTest::addColumn<QByteArray>("fields");
+        QTest::addColumn<int>("moves");
+        QTest::addColumn<std::optional<qint64>>("count");
+        const QByteArray two = R"("history":[{"color":1,"x":2,"y":2},{"pass":true,"color":2}])";
+        QTest::newRow("a record without a count") << two << 0 << std::optional<qint64>(2);
+        QTest::newRow("a record and a count") << R"("moves":5,)" + two << 5 << std::optional<qint64>(2);
+        QTest::newRow("an empty record") << QByteArray(R"("moves":5,"history":[])") << 5 << std::optional<qint64>(0);
+        QTest::newRow("a count alone") << QByteArray(R"("moves":3)") << 3 << std::optional<qint64>(3);
+        QTest::newRow("a count that is no number") << QByteArray(R"("moves":"x")") << 0 << std::optional<qint64>();
+        QTest::newRow("neither") << QByteArray() << 0 << std::optional<qint64>();
+    }
+    void recordCount()
+    {
+        QFETCH(QByteArray, fields);
+        QFETCH(int, moves);
+        QFETCH(std::optional<qint64>, count);
+        const QByteArray text = R"({"komi":6.5,"board":[],"status":"playing","captures":{},)"
+                                R"("clock":{"black":{},"white":{}},"time":{})"
+                                + (fields.isEmpty() ? QByteArray() : "," + fields) + "}";
+        const std::optional<MailSnapshot> state = MailSnapshot::fromJson(kvjson::parse(QByteArrayView(text)));
+        QVERIFY(state);
+        QCOMPARE(state->moves, moves);
+        QCOMPARE(mailRecordCount(*state), count);
     }
 
     // A row is the same action whatever lines or seconds it carries; another point, kind,

@@ -1,5 +1,6 @@
 #include "support/store_sandbox.h"
 #include "support/test_registry.h"
+#include "util/json/json.h"
 #include "util/store/desktop_local_storage.h"
 #include "util/store/mail_unanswered_store.h"
 
@@ -54,7 +55,7 @@ private slots:
                u"{\"row\":\"%2\",\"moves\":100000}]"_s.arg(a, b)
             << QStringList{u"2:100000"_s};
         QTest::newRow("far too long a text")
-            << u"[{\"row\":\"%1\",\"moves\":3}]"_s.arg(a) + QString(20'000, u' ') << QStringList();
+            << u"[{\"row\":\"%1\",\"moves\":3}]"_s.arg(a) + QString(200'000, u' ') << QStringList();
     }
     void readsWhatMakesRows()
     {
@@ -66,32 +67,73 @@ private slots:
         QCOMPARE(shownRows(mail_unanswered_store::load(u"太郎"_s)), rows);
     }
 
-    // Each member has its own list under the trimmed name; the newest rows are kept up to
-    // the bound; an empty list leaves no key.
-    void savedPerMemberAndBounded()
+    // Each member has its own list under the trimmed name; a row remembered again moves to
+    // the newest place with its new count; forgetting the last row leaves no key.
+    void keptPerMember()
     {
         StoreSandbox box;
-        QList<Row> many;
-        for (int n = 1; n <= mail_unanswered_store::kMaxRows + 6; ++n)
-            many.append({fingerprint(n), n});
-        mail_unanswered_store::save(u" 太郎 "_s, many);
-        mail_unanswered_store::save(u""_s, {{fingerprint(9), -1}});
-        const QList<Row> kept = mail_unanswered_store::load(u"太郎"_s);
-        QCOMPARE(kept, many.mid(6));
+        mail_unanswered_store::remember(u" 太郎 "_s, {fingerprint(1), 4});
+        mail_unanswered_store::remember(u"太郎"_s, {fingerprint(2), -1});
+        mail_unanswered_store::remember(u"太郎"_s, {fingerprint(1), 6});
+        mail_unanswered_store::remember(u""_s, {fingerprint(9), -1});
+        QCOMPARE(shownRows(mail_unanswered_store::load(u"太郎"_s)), (QStringList{u"2:-1"_s, u"1:6"_s}));
         QCOMPARE(mail_unanswered_store::load(u"次郎"_s), QList<Row>());
         QCOMPARE(shownRows(mail_unanswered_store::load(u"  "_s)), QStringList{u"9:-1"_s});
         QCOMPARE(DesktopLocalStorage::value(u"kv_mail_unanswered:_"_s),
                  u"[{\"row\":\"%1\",\"moves\":-1}]"_s.arg(fingerprint(9)));
 
-        mail_unanswered_store::save(u"太郎"_s, {});
+        mail_unanswered_store::forget(u"太郎"_s, fingerprint(1));
+        mail_unanswered_store::forget(u"太郎"_s, fingerprint(3));
+        QCOMPARE(shownRows(mail_unanswered_store::load(u"太郎"_s)), QStringList{u"2:-1"_s});
+        mail_unanswered_store::forget(u"太郎"_s, fingerprint(2));
         QVERIFY(!DesktopLocalStorage::value(u"kv_mail_unanswered:太郎"_s));
         QCOMPARE(mail_unanswered_store::load(u""_s).size(), 1);
+    }
+
+    // As many rows as the send queue holds are kept, the oldest going first beyond them: a
+    // list of 1,006 rows reads as its newest 1,000, and one more pushes out the oldest.
+    void asManyAsTheQueueHolds()
+    {
+        StoreSandbox box;
+        QStringList entries;
+        QStringList rows;
+        for (int n = 1; n <= 1'006; ++n) {
+            entries << u"{\"row\":\"%1\",\"moves\":%2}"_s.arg(fingerprint(n)).arg(n);
+            rows << u"%1:%1"_s.arg(n);
+        }
+        DesktopLocalStorage::setValue(u"kv_mail_unanswered:太郎"_s, u'[' + entries.join(u',') + u']');
+        QCOMPARE(shownRows(mail_unanswered_store::load(u"太郎"_s)), rows.mid(6));
+
+        mail_unanswered_store::remember(u"太郎"_s, {fingerprint(2'000), 3});
+        const QStringList kept = shownRows(mail_unanswered_store::load(u"太郎"_s));
+        QCOMPARE(kept.size(), 1'000);
+        QCOMPARE(kept.first(), u"8:8"_s);
+        QCOMPARE(kept.last(), u"2000:3"_s);
+    }
+
+    // Each change is made on what the store holds: a list another copy wrote (in the format
+    // of earlier versions too) keeps its rows when this one adds or removes its own.
+    void changesKeepWhatOthersStored()
+    {
+        StoreSandbox box;
+        DesktopLocalStorage::setValue(u"kv_mail_unanswered:太郎"_s,
+                                      u"[{\"row\":\"%1\",\"moves\":3}]"_s.arg(fingerprint(1)));
+        mail_unanswered_store::remember(u"太郎"_s, {fingerprint(2), 5});
+        // Another copy adds its row between this copy's changes.
+        const QString written = u"[{\"row\":\"%1\",\"moves\":3},{\"row\":\"%2\",\"moves\":5},"
+                                u"{\"row\":\"%3\",\"moves\":7}]"_s.arg(fingerprint(1), fingerprint(2), fingerprint(3));
+        QVERIFY(box.writeStore(kvjson::dumpBytes(Json{{"kv_mail_unanswered:太郎", kvjson::fromQString(written)}})));
+        QCOMPARE(mail_unanswered_store::load(u"太郎"_s).size(), 3);
+        mail_unanswered_store::forget(u"太郎"_s, fingerprint(2));
+        mail_unanswered_store::remember(u"太郎"_s, {fingerprint(4), -1});
+        QCOMPARE(shownRows(mail_unanswered_store::load(u"太郎"_s)), (QStringList{u"1:3"_s, u"3:7"_s, u"4:-1"_s}));
     }
 
     // Without a store (the test runner's own setting) nothing is kept and nothing fails.
     void withoutAStore()
     {
-        mail_unanswered_store::save(u"太郎"_s, {{fingerprint(1), 2}});
+        mail_unanswered_store::remember(u"太郎"_s, {fingerprint(1), 2});
+        mail_unanswered_store::forget(u"太郎"_s, fingerprint(1));
         QCOMPARE(mail_unanswered_store::load(u"太郎"_s), QList<Row>());
     }
 };
