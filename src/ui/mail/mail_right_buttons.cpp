@@ -52,9 +52,9 @@ bool barSixButtons(const MailRoomState& st)
 
 // A menu button that pops its menu up beside itself, without waiting for the choice; in
 // the second row it takes its half of the width.
-QPushButton* barMenuButton(const QString& label, const QString& tooltip, QMenu* menu, bool wide)
+QPushButton* barMenuButton(const QString& label, const QString& tooltip, QMenu* menu, bool wide, QWidget* parent)
 {
-    auto* button = new ChatMenuButton(label, kBarNavy, menu, QSize(32, 30), 9);
+    auto* button = new ChatMenuButton(label, kBarNavy, menu, QSize(32, 30), 9, parent);
     button->setToolTip(tooltip);
     if (wide)
         button->setMaximumWidth(QWIDGETSIZE_MAX);
@@ -63,9 +63,10 @@ QPushButton* barMenuButton(const QString& label, const QString& tooltip, QMenu* 
 
 // The icons of the contest home and the trash box (grey outside the trash box, teal
 // inside it), 18 points, under their tooltips.
-QPushButton* barIconButton(MailBarKey key, const MailBarButton& b, quint32 colour, const QStyle* style)
+QPushButton* barIconButton(MailBarKey key, const MailBarButton& b, quint32 colour, QWidget* parent)
 {
-    QPushButton* button = mail_room_panels::roomButton(QString(), colour, b.enabled);
+    QPushButton* button = mail_room_panels::roomButton(QString(), colour, b.enabled, parent);
+    const QStyle* style = parent->style();
     const QIcon icon = key == MailBarKey::home
                            ? QIcon::fromTheme(u"go-home"_s, style->standardIcon(QStyle::SP_DirHomeIcon))
                            : QIcon::fromTheme(u"user-trash"_s, style->standardIcon(QStyle::SP_TrashIcon));
@@ -96,8 +97,20 @@ void MailRightButtons::resizeEvent(QResizeEvent* event)
         refresh();
 }
 
+void MailRightButtons::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (_unmade)
+        refresh();
+}
+
 void MailRightButtons::refresh()
 {
+    // Which buttons share the first row depends on the width: until the bar is first
+    // shown it has none of its own, and what it made would be made again.
+    _unmade = !isVisible() && _shown.isEmpty();
+    if (_unmade)
+        return;
     const MailQueueItem draft = _st._curDraft();
     MailBarInputs in;
     in.box = _st._box;
@@ -123,7 +136,7 @@ void MailRightButtons::refresh()
     kvRetire(column);
     _shown.clear();
     const KvRoomColors& rc = _st._rc();
-    setStyleSheet(u"MailRightButtons{background:%1;}"_s.arg(mail_room_panels::hexOf(rc.buttonBar)));
+    mail_room_panels::restyle(this, u"MailRightButtons{background:%1;}"_s.arg(mail_room_panels::hexOf(rc.buttonBar)));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor::fromRgba(rc.buttonBar));
     setPalette(pal);
@@ -158,7 +171,7 @@ void MailRightButtons::refresh()
                 }
             }
             button = barMenuButton(b.label, b.key == MailBarKey::talk ? u"チャット"_s : u"文字サイズ"_s, menu,
-                                   second != nullptr);
+                                   second != nullptr, this);
             if (second)
                 second->addWidget(button, 1);
             else
@@ -167,14 +180,14 @@ void MailRightButtons::refresh()
             const std::function<void()> action = _actions.value(b.key);
             const quint32 colour = barColourOf(b.key, in.box);
             if (b.key == MailBarKey::home || b.key == MailBarKey::trash) {
-                button = barIconButton(b.key, b, colour, style());
+                button = barIconButton(b.key, b, colour, this);
                 button->setEnabled(b.enabled && bool(action));
                 first->addWidget(button);
             } else if (b.key == MailBarKey::leave) {
-                button = mail_room_panels::roomButton(b.label, colour, b.enabled && bool(action));
+                button = mail_room_panels::roomButton(b.label, colour, b.enabled && bool(action), this);
                 first->addWidget(button);
             } else {
-                button = mail_room_panels::roomButton(b.label, colour, b.enabled && bool(action));
+                button = mail_room_panels::roomButton(b.label, colour, b.enabled && bool(action), this);
                 group->addWidget(button);
             }
             if (action)

@@ -27,6 +27,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     MailRoomState& _st;
@@ -44,4 +45,5 @@ private:
     QHash<mail_room_screen::MailBarKey, QAbstractButton*> _shown;
     Shown _last;
     bool _menusFirst = true;
+    bool _unmade = false;  // a refresh waits for the first showing
 };
