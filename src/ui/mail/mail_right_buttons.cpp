@@ -5,13 +5,13 @@
 #include "ui/frame/kv_flow_layout.h"
 #include "ui/frame/kv_retire.h"
 #include "ui/frame/kv_touch_layout.h"
+#include "ui/mail/mail_bar_icons.h"
 #include "ui/mail/mail_room_panels.h"
 #include "util/rooms/korvane_rooms.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -66,11 +66,7 @@ QPushButton* barMenuButton(const QString& label, const QString& tooltip, QMenu* 
 QPushButton* barIconButton(MailBarKey key, const MailBarButton& b, quint32 colour, QWidget* parent)
 {
     QPushButton* button = mail_room_panels::roomButton(QString(), colour, b.enabled, parent);
-    const QStyle* style = parent->style();
-    const QIcon icon = key == MailBarKey::home
-                           ? QIcon::fromTheme(u"go-home"_s, style->standardIcon(QStyle::SP_DirHomeIcon))
-                           : QIcon::fromTheme(u"user-trash"_s, style->standardIcon(QStyle::SP_TrashIcon));
-    button->setIcon(icon);
+    button->setIcon(mail_bar_icons::barIcon(key == MailBarKey::home, parent->style()));
     button->setIconSize(QSize(18, 18));
     button->setToolTip(b.label);
     button->setAccessibleName(b.label);
@@ -85,6 +81,8 @@ MailRightButtons::MailRightButtons(MailRoomState& st, Actions actions, std::func
 {
     setAttribute(Qt::WA_StyledBackground);
     setAutoFillBackground(true);
+    // Its ground before its buttons, and before it is first shown: see mail_room_panels.
+    _paintGround();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(6, 6, 6, 6);
     column->setSpacing(4);
@@ -102,6 +100,33 @@ void MailRightButtons::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (_unmade)
         refresh();
+}
+
+void MailRightButtons::_paintGround()
+{
+    const quint32 ground = _st._rc().buttonBar;
+    mail_room_panels::restyle(this, u"MailRightButtons{background:%1;}"_s.arg(mail_room_panels::hexOf(ground)));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor::fromRgba(ground));
+    setPalette(pal);
+}
+
+void MailRightButtons::_fillTalkMenu(QMenu* menu)
+{
+    for (const QString& phrase : mailPhrases())
+        menu->addAction(phrase, this, [this, phrase] { _phraseChosen(phrase); });
+}
+
+void MailRightButtons::_fillFontMenu(QMenu* menu)
+{
+    menu->addAction(u"文字サイズ"_s)->setEnabled(false);
+    for (const QString& label : mailFontLabels()) {
+        const bool current = mailFontSizeOf(label) == _st._fontSize;
+        menu->addAction((current ? u"＊"_s : u"　"_s) + label, this, [this, label] {
+            _st._fontSize = mailFontSizeOf(label);
+            emit _st.changed();
+        });
+    }
 }
 
 void MailRightButtons::refresh()
@@ -135,11 +160,7 @@ void MailRightButtons::refresh()
     auto* column = static_cast<QVBoxLayout*>(layout());
     kvRetire(column);
     _shown.clear();
-    const KvRoomColors& rc = _st._rc();
-    mail_room_panels::restyle(this, u"MailRightButtons{background:%1;}"_s.arg(mail_room_panels::hexOf(rc.buttonBar)));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor::fromRgba(rc.buttonBar));
-    setPalette(pal);
+    _paintGround();
 
     auto* first = new QHBoxLayout;
     first->setSpacing(4);
@@ -156,20 +177,13 @@ void MailRightButtons::refresh()
     for (const MailBarButton& b : bar) {
         QAbstractButton* button = nullptr;
         if (b.key == MailBarKey::talk || b.key == MailBarKey::font) {
+            // The entries are made when the menu first opens: a change of the font size makes
+            // the bar anew, so the mark of the size in use is read then.
             auto* menu = new QMenu;
-            if (b.key == MailBarKey::talk) {
-                for (const QString& phrase : mailPhrases())
-                    menu->addAction(phrase, this, [this, phrase] { _phraseChosen(phrase); });
-            } else {
-                menu->addAction(u"文字サイズ"_s)->setEnabled(false);
-                for (const QString& label : mailFontLabels()) {
-                    const bool current = mailFontSizeOf(label) == _st._fontSize;
-                    menu->addAction((current ? u"＊"_s : u"　"_s) + label, this, [this, label] {
-                        _st._fontSize = mailFontSizeOf(label);
-                        emit _st.changed();
-                    });
-                }
-            }
+            connect(menu, &QMenu::aboutToShow, this, [this, menu, talk = b.key == MailBarKey::talk] {
+                if (menu->isEmpty())
+                    talk ? _fillTalkMenu(menu) : _fillFontMenu(menu);
+            });
             button = barMenuButton(b.label, b.key == MailBarKey::talk ? u"チャット"_s : u"文字サイズ"_s, menu,
                                    second != nullptr, this);
             if (second)

@@ -9,6 +9,7 @@
 
 class MailRoomState;
 class QAbstractButton;
+class QMenu;
 
 // The button bar over the compose panel: settings and conditions, play, review, 送信, the
 // phrase and font-size menus, the contest home, the trash box and 退室. What shows and
@@ -30,6 +31,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The bar's ground in the room's colour.
+    void _paintGround();
+    // The entries of the phrase and font-size menus.
+    void _fillTalkMenu(QMenu* menu);
+    void _fillFontMenu(QMenu* menu);
+
     MailRoomState& _st;
     Actions _actions;
     std::function<void(const QString&)> _phraseChosen;
