@@ -63,10 +63,10 @@ QPushButton* barMenuButton(const QString& label, const QString& tooltip, QMenu* 
 
 // The icons of the contest home and the trash box (grey outside the trash box, teal
 // inside it), 18 points, under their tooltips.
-QPushButton* barIconButton(MailBarKey key, const MailBarButton& b, quint32 colour, QWidget* parent)
+QPushButton* barIconButton(const QIcon& icon, const MailBarButton& b, quint32 colour, QWidget* parent)
 {
     QPushButton* button = mail_room_panels::roomButton(QString(), colour, b.enabled, parent);
-    button->setIcon(mail_bar_icons::barIcon(key == MailBarKey::home, parent->style()));
+    button->setIcon(icon);
     button->setIconSize(QSize(18, 18));
     button->setToolTip(b.label);
     button->setAccessibleName(b.label);
@@ -109,6 +109,15 @@ void MailRightButtons::_paintGround()
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor::fromRgba(ground));
     setPalette(pal);
+}
+
+const QIcon& MailRightButtons::_icon(bool home)
+{
+    // Read once: the bar is made anew at each change of box or selection.
+    QIcon& icon = home ? _homeIcon : _trashIcon;
+    if (icon.isNull())
+        icon = mail_bar_icons::barIcon(home, style());
+    return icon;
 }
 
 void MailRightButtons::_fillTalkMenu(QMenu* menu)
@@ -194,7 +203,7 @@ void MailRightButtons::refresh()
             const std::function<void()> action = _actions.value(b.key);
             const quint32 colour = barColourOf(b.key, in.box);
             if (b.key == MailBarKey::home || b.key == MailBarKey::trash) {
-                button = barIconButton(b.key, b, colour, this);
+                button = barIconButton(_icon(b.key == MailBarKey::home), b, colour, this);
                 button->setEnabled(b.enabled && bool(action));
                 first->addWidget(button);
             } else if (b.key == MailBarKey::leave) {

@@ -3,6 +3,7 @@
 #include "net/mail/mail_room_bar.h"
 
 #include <QHash>
+#include <QIcon>
 #include <QWidget>
 
 #include <functional>
@@ -36,6 +37,8 @@ private:
     // The entries of the phrase and font-size menus.
     void _fillTalkMenu(QMenu* menu);
     void _fillFontMenu(QMenu* menu);
+    // The icon of the contest home or of the trash box.
+    const QIcon& _icon(bool home);
 
     MailRoomState& _st;
     Actions _actions;
@@ -53,4 +56,6 @@ private:
     Shown _last;
     bool _menusFirst = true;
     bool _unmade = false;  // a refresh waits for the first showing
+    QIcon _homeIcon;
+    QIcon _trashIcon;
 };
