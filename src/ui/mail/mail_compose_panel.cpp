@@ -37,35 +37,35 @@ MailComposePanel::MailComposePanel(MailRoomState& st, QWidget* parent) : QWidget
     column->setContentsMargins(0, 0, 0, 4);
     column->setSpacing(4);
     QHBoxLayout* strip = nullptr;
-    _header = mail_room_panels::headerStrip(u"メッセージ作成"_s, strip);
+    _header = mail_room_panels::headerStrip(u"メッセージ作成"_s, _st._rc().header, strip, this);
     column->addWidget(_header);
 
     auto* titleRow = new QHBoxLayout;
     titleRow->setContentsMargins(6, 0, 6, 0);
-    auto* titleLabel = new QLabel(u"標題"_s);
+    auto* titleLabel = new QLabel(u"標題"_s, this);
     titleLabel->setFixedWidth(44);
     composeFont(titleLabel, 12, QFont::Bold);
     titleRow->addWidget(titleLabel);
-    _titleField = new QLineEdit;
+    _titleField = new QLineEdit(this);
     titleRow->addWidget(_titleField, 7);
     titleRow->addStretch(3);
     column->addLayout(titleRow);
 
-    _bodyField = new QPlainTextEdit;
+    _bodyField = new QPlainTextEdit(this);
     column->addWidget(_bodyField, 1);
 
     auto* bottom = new QHBoxLayout;
     bottom->setContentsMargins(6, 0, 6, 0);
-    QPushButton* save = mail_room_panels::roomButton(u"保存"_s, kComposeButton, true);
+    QPushButton* save = mail_room_panels::roomButton(u"保存"_s, kComposeButton, true, this);
     connect(save, &QPushButton::clicked, this, [this] { _st._saveCompose(); });
     bottom->addWidget(save);
-    QPushButton* erase = mail_room_panels::roomButton(u"消去"_s, kComposeButton, true);
+    QPushButton* erase = mail_room_panels::roomButton(u"消去"_s, kComposeButton, true, this);
     connect(erase, &QPushButton::clicked, this, [this] { _st._eraseCompose(); });
     bottom->addWidget(erase);
     auto* notes = new QVBoxLayout;
     notes->setSpacing(0);
-    _to = new KvElidedLabel;
-    _note = new KvElidedLabel;
+    _to = new KvElidedLabel({}, this);
+    _note = new KvElidedLabel({}, this);
     composeFont(_note, 10.5);
     _note->setStyleSheet(u"color:#757575;"_s);
     notes->addWidget(_to);

@@ -20,9 +20,9 @@ namespace {
 constexpr int kMemberSeal = 40;
 
 // The seal cropped to fill its square with corners of radius 3.
-QLabel* memberSeal()
+QLabel* memberSeal(QWidget* parent)
 {
-    auto* seal = new QLabel;
+    auto* seal = new QLabel(parent);
     seal->setFixedSize(kMemberSeal, kMemberSeal);
     seal->setPixmap(kv_brand::seal(kMemberSeal, 3, seal->devicePixelRatioF()));
     return seal;
@@ -48,20 +48,22 @@ MailMemberPanel::MailMemberPanel(MailRoomState& st, const QString& memberTypeLab
 {
     setObjectName(u"mailMemberPanel"_s);
     setAttribute(Qt::WA_StyledBackground);
+    // Its colour first, before what it holds: see mail_room_panels.
+    paintPanel();
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 6, 8, 6);
     row->setSpacing(0);
-    row->addWidget(memberSeal());
+    row->addWidget(memberSeal(this));
     row->addSpacing(10);
     auto* names = new QVBoxLayout;
     names->setSpacing(0);
     names->addStretch(1);
-    names->addWidget(memberLine(new QLabel(u"メール対局室"_s), 13, true, false));
-    _name = memberLine(new KvElidedLabel, 11, false, true);
+    names->addWidget(memberLine(new QLabel(u"メール対局室"_s, this), 13, true, false));
+    _name = memberLine(new KvElidedLabel({}, this), 11, false, true);
     names->addWidget(_name);
     names->addStretch(1);
     row->addLayout(names, 1);
-    QPushButton* move = mail_room_panels::roomButton(u"別室移動"_s, 0xFFD81B60, true);
+    QPushButton* move = mail_room_panels::roomButton(u"別室移動"_s, 0xFFD81B60, true, this);
     move->setObjectName(u"mailRoomMove"_s);
     connect(move, &QPushButton::clicked, this, std::move(roomMove));
     row->addWidget(move);
@@ -70,17 +72,22 @@ MailMemberPanel::MailMemberPanel(MailRoomState& st, const QString& memberTypeLab
     membership->setSpacing(0);
     membership->addStretch(1);
     membership->addWidget(
-        memberLine(new QLabel(memberTypeLabel.isEmpty() ? u"会員"_s : memberTypeLabel), 12, true, false));
-    _fee = memberLine(new QLabel, 10, false, true);
+        memberLine(new QLabel(memberTypeLabel.isEmpty() ? u"会員"_s : memberTypeLabel, this), 12, true, false));
+    _fee = memberLine(new QLabel(this), 10, false, true);
     membership->addWidget(_fee);
     membership->addStretch(1);
     row->addLayout(membership);
 }
 
-void MailMemberPanel::refresh()
+void MailMemberPanel::paintPanel()
 {
     mail_room_panels::restyle(this,
                               u"#mailMemberPanel{background:%1;}"_s.arg(mail_room_panels::hexOf(_st._rc().infoPanel)));
+}
+
+void MailMemberPanel::refresh()
+{
+    paintPanel();
     _name->setText(_st._me);
     std::optional<qint64> feeDays;
     if (_st._client && _st._client->member())

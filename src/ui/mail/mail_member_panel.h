@@ -17,6 +17,9 @@ public:
     void refresh();
 
 private:
+    // The panel's ground in the room's colour.
+    void paintPanel();
+
     MailRoomState& _st;
     QLabel* _name;
     QLabel* _fee;

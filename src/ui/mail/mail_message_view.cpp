@@ -55,7 +55,7 @@ MailMessageView::MailMessageView(MailRoomState& st, std::function<void()> report
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     QHBoxLayout* bar = nullptr;
-    _header = mail_room_panels::headerStrip(u"メッセージ表示"_s, bar);
+    _header = mail_room_panels::headerStrip(u"メッセージ表示"_s, _st._rc().header, bar, this);
     _report = new KvReportButton(std::move(reportMail), 17, _header);
     bar->addWidget(_report);
     column->addWidget(_header);

@@ -5,13 +5,13 @@
 #include "ui/frame/kv_flow_layout.h"
 #include "ui/frame/kv_retire.h"
 #include "ui/frame/kv_touch_layout.h"
+#include "ui/mail/mail_bar_icons.h"
 #include "ui/mail/mail_room_panels.h"
 #include "util/rooms/korvane_rooms.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -52,9 +52,9 @@ bool barSixButtons(const MailRoomState& st)
 
 // A menu button that pops its menu up beside itself, without waiting for the choice; in
 // the second row it takes its half of the width.
-QPushButton* barMenuButton(const QString& label, const QString& tooltip, QMenu* menu, bool wide)
+QPushButton* barMenuButton(const QString& label, const QString& tooltip, QMenu* menu, bool wide, QWidget* parent)
 {
-    auto* button = new ChatMenuButton(label, kBarNavy, menu, QSize(32, 30), 9);
+    auto* button = new ChatMenuButton(label, kBarNavy, menu, QSize(32, 30), 9, parent);
     button->setToolTip(tooltip);
     if (wide)
         button->setMaximumWidth(QWIDGETSIZE_MAX);
@@ -63,12 +63,9 @@ QPushButton* barMenuButton(const QString& label, const QString& tooltip, QMenu* 
 
 // The icons of the contest home and the trash box (grey outside the trash box, teal
 // inside it), 18 points, under their tooltips.
-QPushButton* barIconButton(MailBarKey key, const MailBarButton& b, quint32 colour, const QStyle* style)
+QPushButton* barIconButton(const QIcon& icon, const MailBarButton& b, quint32 colour, QWidget* parent)
 {
-    QPushButton* button = mail_room_panels::roomButton(QString(), colour, b.enabled);
-    const QIcon icon = key == MailBarKey::home
-                           ? QIcon::fromTheme(u"go-home"_s, style->standardIcon(QStyle::SP_DirHomeIcon))
-                           : QIcon::fromTheme(u"user-trash"_s, style->standardIcon(QStyle::SP_TrashIcon));
+    QPushButton* button = mail_room_panels::roomButton(QString(), colour, b.enabled, parent);
     button->setIcon(icon);
     button->setIconSize(QSize(18, 18));
     button->setToolTip(b.label);
@@ -84,6 +81,8 @@ MailRightButtons::MailRightButtons(MailRoomState& st, Actions actions, std::func
 {
     setAttribute(Qt::WA_StyledBackground);
     setAutoFillBackground(true);
+    // Its ground before its buttons, and before it is first shown: see mail_room_panels.
+    _paintGround();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(6, 6, 6, 6);
     column->setSpacing(4);
@@ -96,8 +95,56 @@ void MailRightButtons::resizeEvent(QResizeEvent* event)
         refresh();
 }
 
+void MailRightButtons::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (_unmade)
+        refresh();
+}
+
+void MailRightButtons::_paintGround()
+{
+    const quint32 ground = _st._rc().buttonBar;
+    mail_room_panels::restyle(this, u"MailRightButtons{background:%1;}"_s.arg(mail_room_panels::hexOf(ground)));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor::fromRgba(ground));
+    setPalette(pal);
+}
+
+const QIcon& MailRightButtons::_icon(bool home)
+{
+    // Read once: the bar is made anew at each change of box or selection.
+    QIcon& icon = home ? _homeIcon : _trashIcon;
+    if (icon.isNull())
+        icon = mail_bar_icons::barIcon(home, style());
+    return icon;
+}
+
+void MailRightButtons::_fillTalkMenu(QMenu* menu)
+{
+    for (const QString& phrase : mailPhrases())
+        menu->addAction(phrase, this, [this, phrase] { _phraseChosen(phrase); });
+}
+
+void MailRightButtons::_fillFontMenu(QMenu* menu)
+{
+    menu->addAction(u"文字サイズ"_s)->setEnabled(false);
+    for (const QString& label : mailFontLabels()) {
+        const bool current = mailFontSizeOf(label) == _st._fontSize;
+        menu->addAction((current ? u"＊"_s : u"　"_s) + label, this, [this, label] {
+            _st._fontSize = mailFontSizeOf(label);
+            emit _st.changed();
+        });
+    }
+}
+
 void MailRightButtons::refresh()
 {
+    // Which buttons share the first row depends on the width: until the bar is first
+    // shown it has none of its own, and what it made would be made again.
+    _unmade = !isVisible() && _shown.isEmpty();
+    if (_unmade)
+        return;
     const MailQueueItem draft = _st._curDraft();
     MailBarInputs in;
     in.box = _st._box;
@@ -122,11 +169,7 @@ void MailRightButtons::refresh()
     auto* column = static_cast<QVBoxLayout*>(layout());
     kvRetire(column);
     _shown.clear();
-    const KvRoomColors& rc = _st._rc();
-    setStyleSheet(u"MailRightButtons{background:%1;}"_s.arg(mail_room_panels::hexOf(rc.buttonBar)));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor::fromRgba(rc.buttonBar));
-    setPalette(pal);
+    _paintGround();
 
     auto* first = new QHBoxLayout;
     first->setSpacing(4);
@@ -143,22 +186,15 @@ void MailRightButtons::refresh()
     for (const MailBarButton& b : bar) {
         QAbstractButton* button = nullptr;
         if (b.key == MailBarKey::talk || b.key == MailBarKey::font) {
+            // The entries are made when the menu first opens: a change of the font size makes
+            // the bar anew, so the mark of the size in use is read then.
             auto* menu = new QMenu;
-            if (b.key == MailBarKey::talk) {
-                for (const QString& phrase : mailPhrases())
-                    menu->addAction(phrase, this, [this, phrase] { _phraseChosen(phrase); });
-            } else {
-                menu->addAction(u"文字サイズ"_s)->setEnabled(false);
-                for (const QString& label : mailFontLabels()) {
-                    const bool current = mailFontSizeOf(label) == _st._fontSize;
-                    menu->addAction((current ? u"＊"_s : u"　"_s) + label, this, [this, label] {
-                        _st._fontSize = mailFontSizeOf(label);
-                        emit _st.changed();
-                    });
-                }
-            }
+            connect(menu, &QMenu::aboutToShow, this, [this, menu, talk = b.key == MailBarKey::talk] {
+                if (menu->isEmpty())
+                    talk ? _fillTalkMenu(menu) : _fillFontMenu(menu);
+            });
             button = barMenuButton(b.label, b.key == MailBarKey::talk ? u"チャット"_s : u"文字サイズ"_s, menu,
-                                   second != nullptr);
+                                   second != nullptr, this);
             if (second)
                 second->addWidget(button, 1);
             else
@@ -167,14 +203,14 @@ void MailRightButtons::refresh()
             const std::function<void()> action = _actions.value(b.key);
             const quint32 colour = barColourOf(b.key, in.box);
             if (b.key == MailBarKey::home || b.key == MailBarKey::trash) {
-                button = barIconButton(b.key, b, colour, style());
+                button = barIconButton(_icon(b.key == MailBarKey::home), b, colour, this);
                 button->setEnabled(b.enabled && bool(action));
                 first->addWidget(button);
             } else if (b.key == MailBarKey::leave) {
-                button = mail_room_panels::roomButton(b.label, colour, b.enabled && bool(action));
+                button = mail_room_panels::roomButton(b.label, colour, b.enabled && bool(action), this);
                 first->addWidget(button);
             } else {
-                button = mail_room_panels::roomButton(b.label, colour, b.enabled && bool(action));
+                button = mail_room_panels::roomButton(b.label, colour, b.enabled && bool(action), this);
                 group->addWidget(button);
             }
             if (action)

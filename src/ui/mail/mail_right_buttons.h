@@ -3,12 +3,14 @@
 #include "net/mail/mail_room_bar.h"
 
 #include <QHash>
+#include <QIcon>
 #include <QWidget>
 
 #include <functional>
 
 class MailRoomState;
 class QAbstractButton;
+class QMenu;
 
 // The button bar over the compose panel: settings and conditions, play, review, 送信, the
 // phrase and font-size menus, the contest home, the trash box and 退室. What shows and
@@ -27,8 +29,17 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // The bar's ground in the room's colour.
+    void _paintGround();
+    // The entries of the phrase and font-size menus.
+    void _fillTalkMenu(QMenu* menu);
+    void _fillFontMenu(QMenu* menu);
+    // The icon of the contest home or of the trash box.
+    const QIcon& _icon(bool home);
+
     MailRoomState& _st;
     Actions _actions;
     std::function<void(const QString&)> _phraseChosen;
@@ -44,4 +55,7 @@ private:
     QHash<mail_room_screen::MailBarKey, QAbstractButton*> _shown;
     Shown _last;
     bool _menusFirst = true;
+    bool _unmade = false;  // a refresh waits for the first showing
+    QIcon _homeIcon;
+    QIcon _trashIcon;
 };

@@ -112,9 +112,9 @@ MailListRow finishedRow(const MailRoomState& st, const MailFinishedGame& g)
     return row;
 }
 
-QLabel* smallText(const QString& text, qreal size, bool bold, quint32 colour = kBlack)
+QLabel* smallText(QWidget* parent, const QString& text, qreal size, bool bold, quint32 colour = kBlack)
 {
-    auto* label = new QLabel(text);
+    auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     QFont f = label->font();
     f.setPointSizeF(size * 0.75);
@@ -181,14 +181,15 @@ void whiteCard(QWidget* panel)
     panel->setPalette(pal);
 }
 
-QWidget* headerStrip(const QString& text, QHBoxLayout*& row)
+QWidget* headerStrip(const QString& text, quint32 colour, QHBoxLayout*& row, QWidget* parent)
 {
-    auto* strip = new QWidget;
+    auto* strip = new QWidget(parent);
     strip->setObjectName(QStringLiteral("mailStrip"));
     strip->setAttribute(Qt::WA_StyledBackground);
+    paintStrip(strip, colour);
     row = new QHBoxLayout(strip);
     row->setContentsMargins(8, 4, 8, 4);
-    row->addWidget(smallText(text, 11, true, kWhite), 1);
+    row->addWidget(smallText(strip, text, 11, true, kWhite), 1);
     return strip;
 }
 
@@ -197,9 +198,9 @@ void paintStrip(QWidget* strip, quint32 colour)
     restyle(strip, QStringLiteral("#mailStrip{background:%1;}").arg(hex(colour)));
 }
 
-QPushButton* roomButton(const QString& text, quint32 colour, bool enabled)
+QPushButton* roomButton(const QString& text, quint32 colour, bool enabled, QWidget* parent)
 {
-    auto* button = new QPushButton(text);
+    auto* button = new QPushButton(text, parent);
     button->setEnabled(enabled);
     button->setFixedHeight(30);
     button->setCursor(Qt::PointingHandCursor);
@@ -220,7 +221,7 @@ MailListPanel::MailListPanel(MailRoomState& st, QWidget* parent) : QWidget(paren
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    _title = smallText(QString(), 11, true, kWhite);
+    _title = smallText(this, QString(), 11, true, kWhite);
     _title->setContentsMargins(8, 4, 8, 4);
     _title->setAutoFillBackground(true);
     column->addWidget(_title);
@@ -358,7 +359,7 @@ void MailLeftButtons::refresh()
     // what led here.
     auto* column = static_cast<QVBoxLayout*>(layout());
     kvRetire(column);
-    setStyleSheet(QStringLiteral("MailLeftButtons{background:%1;}").arg(hex(_st._rc().buttonBar)));
+    mail_room_panels::restyle(this, QStringLiteral("MailLeftButtons{background:%1;}").arg(hex(_st._rc().buttonBar)));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor::fromRgba(_st._rc().buttonBar));
     setPalette(pal);
@@ -367,7 +368,7 @@ void MailLeftButtons::refresh()
     auto* firstRow = new KvFlowLayout(nullptr, 4);
     column->addLayout(firstRow);
     const auto make = [this](const LeftButton& b) {
-        QPushButton* button = roomButton(b.label, b.colour, b.enabled);
+        QPushButton* button = roomButton(b.label, b.colour, b.enabled, this);
         if (!b.name.isEmpty())
             button->setObjectName(b.name);
         if (b.run)
@@ -376,7 +377,7 @@ void MailLeftButtons::refresh()
     };
     for (qsizetype i = 0; i < first.size(); ++i) {
         if (i == mailKinds().size()) {
-            auto* separator = new QFrame;
+            auto* separator = new QFrame(this);
             separator->setFixedSize(2, 24);
             separator->setStyleSheet(QStringLiteral("background:#80ffffff;"));
             firstRow->addWidget(separator);
@@ -387,8 +388,8 @@ void MailLeftButtons::refresh()
     column->addLayout(secondRow);
     for (const LeftButton& b : second)
         secondRow->addWidget(make(b));
-    secondRow->addWidget(smallText(applied, 12, true, 0xFF1565C0));
-    secondRow->addWidget(smallText(received, 12, true, kRed));
+    secondRow->addWidget(smallText(this, applied, 12, true, 0xFF1565C0));
+    secondRow->addWidget(smallText(this, received, 12, true, kRed));
     // Shown now rather than at the layout's next turn, so one update paints them.
     if (isVisible())
         for (const KvFlowLayout* row : {firstRow, secondRow})
@@ -409,11 +410,11 @@ MailStatsPanel::MailStatsPanel(MailRoomState& st, QWidget* parent) : QWidget(par
     grid->setSpacing(0);
     const QStringList heads = QStringLiteral("公開名/段級位/階級/勝/敗/持碁/総勝/総敗/総持碁").split(u'/');
     for (int c = 0; c < heads.size(); ++c) {
-        QLabel* head = smallText(heads.at(c), 10, true);
+        QLabel* head = smallText(this, heads.at(c), 10, true);
         head->setAlignment(Qt::AlignCenter);
         head->setStyleSheet(QStringLiteral("background:#e0e0e0;border-bottom:1px solid #bdbdbd;padding:3px;"));
         grid->addWidget(head, 0, c);
-        QLabel* value = smallText(QString(), 10.5, c == 0);
+        QLabel* value = smallText(this, QString(), 10.5, c == 0);
         value->setAlignment(Qt::AlignCenter);
         value->setContentsMargins(2, 4, 2, 4);
         grid->addWidget(value, 1, c);

@@ -36,13 +36,17 @@ QString hexOf(quint32 argb);
 void restyle(QWidget* widget, const QString& css);
 // A panel of the room's lower half: a white card without margin.
 void whiteCard(QWidget* panel);
-// A full-width header strip with the text in white bold 11-point type; further widgets go into its row. Its colour
-// is set with paintStrip, as the kind shown changes.
-QWidget* headerStrip(const QString& text, QHBoxLayout*& row);
+// The widgets below are made inside their parent, which has its own style sheet first: a
+// widget with a sheet of its own is polished each time it is given a parent or its parent a
+// sheet, and once more when it is first shown.
+
+// A full-width header strip in `colour` with the text in white bold 11-point type; further widgets go into its row.
+// Its colour follows the kind shown through paintStrip.
+QWidget* headerStrip(const QString& text, quint32 colour, QHBoxLayout*& row, QWidget* parent);
 void paintStrip(QWidget* strip, quint32 colour);
 
 // The room's filled button: white bold text on the colour, pale blue-grey while disabled.
-QPushButton* roomButton(const QString& text, quint32 colour, bool enabled);
+QPushButton* roomButton(const QString& text, quint32 colour, bool enabled, QWidget* parent);
 
 }  // namespace mail_room_panels
 

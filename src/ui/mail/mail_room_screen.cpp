@@ -57,19 +57,21 @@ MailRoomScreen::MailRoomScreen(MailRoomArgs args) : _args(std::move(args))
     _titleBar->setObjectName(QStringLiteral("mailTitleBar"));
     _titleBar->setAttribute(Qt::WA_StyledBackground);
     _titleBar->setFixedHeight(48);
+    // Its colour before what it holds, which is then polished once, when first shown.
+    _paintTitleBar();
     auto* bar = new QHBoxLayout(_titleBar);
     bar->setContentsMargins(16, 0, 8, 0);
-    auto* title = new QLabel(QStringLiteral("コルヴァン － メール対局室"));
+    auto* title = new QLabel(QStringLiteral("コルヴァン － メール対局室"), _titleBar);
     title->setStyleSheet(QStringLiteral("color:white;font-size:14pt;"));
     bar->addWidget(title, 1);
-    auto* refresh = new QToolButton;
+    auto* refresh = new QToolButton(_titleBar);
     refresh->setObjectName(QStringLiteral("mailRefresh"));
     refresh->setText(QStringLiteral("⟳"));
     refresh->setToolTip(QStringLiteral("更新"));
     refresh->setStyleSheet(QStringLiteral("color:white;font-size:16pt;border:none;"));
     connect(refresh, &QToolButton::clicked, this, [this] { (void)_st->_refreshSilent(); });
     bar->addWidget(refresh);
-    auto* back = new QToolButton;
+    auto* back = new QToolButton(_titleBar);
     back->setObjectName(QStringLiteral("mailBack"));
     back->setText(QStringLiteral("戻る"));
     back->setStyleSheet(QStringLiteral("color:white;border:none;padding:0 8px;"));
@@ -144,7 +146,8 @@ MailRoomScreen::MailRoomScreen(MailRoomArgs args) : _args(std::move(args))
     connect(_st, &MailRoomState::changed, this, [this] { _render(); });
     connect(back, &QToolButton::clicked, this, [this] { (void)_leaveRoom(); });
     _placeTop();
-    _render();
+    // The panels are filled at the start, once the state holds the kind shown: filled here
+    // too, the bars would be made twice before the room is first seen.
 }
 
 MailRoomScreen::~MailRoomScreen() = default;
@@ -219,7 +222,7 @@ void MailRoomScreen::_placeBottom()
 void MailRoomScreen::_render()
 {
     const KvRoomColors& rc = _st->_rc();
-    mail_room_panels::restyle(_titleBar, QStringLiteral("#mailTitleBar{background:%1;}").arg(roomHex(rc.titleBar)));
+    _paintTitleBar();
     setAutoFillBackground(true);
     // A new palette goes to every widget of the page: only when the colour changed.
     if (palette().color(QPalette::Window) != QColor::fromRgba(rc.background)) {
@@ -237,6 +240,12 @@ void MailRoomScreen::_render()
     _placeBottom();
     _statusLine->setText(_st->_status);
     _statusLine->setVisible(!_st->_status.isEmpty());
+}
+
+void MailRoomScreen::_paintTitleBar()
+{
+    mail_room_panels::restyle(_titleBar,
+                              QStringLiteral("#mailTitleBar{background:%1;}").arg(roomHex(_st->_rc().titleBar)));
 }
 
 void MailRoomScreen::_roomMove()

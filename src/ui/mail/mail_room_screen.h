@@ -126,6 +126,7 @@ protected:
 private:
     void _afterFirstFrame();
     void _render();
+    void _paintTitleBar();
     void _placeTop();
     void _placeBottom();
     Pending<std::monostate> _showMessages(QStringList messages);

@@ -3,6 +3,7 @@
 #include "net/mail/mail_game_core.h"
 #include "net/mail/mail_room_state.h"
 #include "support/await_outcome.h"
+#include "support/settle.h"
 #include "support/slow_build.h"
 #include "support/test_registry.h"
 #include "ui/frame/kv_navigator.h"
