@@ -64,7 +64,7 @@ Pending<KvAiAnswer> KvAiClient::start(qint64 infoId, const KvAiOrder& order) con
     return _sender.send(u"POST"_s, urlOf(u"/api/ai/start"_s), headers(), order.toJson(infoId));
 }
 
-Pending<KvAiAnswer> KvAiClient::job(qint64 id, qsizetype gameMoves) const
+Pending<KvAiAnswer> KvAiClient::job(qint64 id, qsizetype gameMoves, QObject* context) const
 {
-    return _sender.getJob(urlOf(u"/api/ai/job"_s, {{u"id"_s, QString::number(id)}}), headers(), gameMoves);
+    return _sender.getJob(urlOf(u"/api/ai/job"_s, {{u"id"_s, QString::number(id)}}), headers(), gameMoves, context);
 }

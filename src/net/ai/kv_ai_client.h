@@ -41,8 +41,8 @@ public:
     Pending<KvAiAnswer> start(qint64 infoId, const KvAiOrder& order) const;
     // One job ("job" read as KvAiJobBrief, its "result" read as KvAiResult into the answer's
     // result): GET with "id". The reply may hold what a job's answer for a game of
-    // `gameMoves` moves can.
-    Pending<KvAiAnswer> job(qint64 id, qsizetype gameMoves) const;
+    // `gameMoves` moves can; it is read in turns for `context` and not once it is gone.
+    Pending<KvAiAnswer> job(qint64 id, qsizetype gameMoves, QObject* context) const;
 
 private:
     QString _baseUrl;

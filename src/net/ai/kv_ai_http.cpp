@@ -1,10 +1,12 @@
 #include "net/ai/kv_ai_http.h"
 
+#include "net/ai/kv_ai_job_reading.h"
 #include "util/ai/kv_ai_bounds.h"
 #include "util/json/json.h"
 #include "util/json/json_bounded.h"
 
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QUrl>
 
 #include <utility>
@@ -17,25 +19,6 @@ kvjson::JsonLimits aiReplyLimits(qsizetype maxValues)
     return {64, maxValues, 150'000, http_call::kMaxReplyBytes};
 }
 
-// The answer of a reply read as `read`; `overValues`: it held more than it can mean.
-KvAiAnswer aiAnswerFrom(const http_call::Reply& reply, Json read, bool overValues)
-{
-    if (overValues)
-        return KvAiAnswer::beyondGame();
-    if (read.is_discarded() || !read.is_object())
-        return KvAiAnswer::unreachable();
-    KvAiAnswer answer;
-    answer.status = reply.status;
-    const Json* ok = kvjson::member(read, "ok");
-    answer.ok = ok && ok->is_boolean() && ok->get<bool>();
-    if (!answer.ok) {
-        const Json* error = kvjson::member(read, "error");
-        answer.error = error && !error->is_null() ? kvjson::textForm(*error) : KvAiAnswer::unreachableText();
-    }
-    answer.body = std::move(read);
-    return answer;
-}
-
 }  // namespace
 
 KvAiAnswer KvAiHttp::answerOf(const http_call::Reply& reply)
@@ -43,46 +26,38 @@ KvAiAnswer KvAiHttp::answerOf(const http_call::Reply& reply)
     // nlohmann refuses bytes that are not UTF-8, so a body in another charset fails here.
     bool overValues = false;
     Json read = kvjson::parseBounded(QByteArrayView(reply.body), aiReplyLimits(kv_ai_bounds::kReplyValues), &overValues);
-    return aiAnswerFrom(reply, std::move(read), overValues);
+    return overValues ? KvAiAnswer::beyondGame() : KvAiAnswer::ofReply(reply.status, std::move(read));
 }
 
-KvAiAnswer KvAiHttp::jobAnswerOf(const http_call::Reply& reply, qsizetype gameMoves)
+Pending<KvAiAnswer> KvAiHttp::jobAnswerOf(const http_call::Reply& reply, qsizetype gameMoves, QObject* context)
 {
-    // The positions, a game's worth of trees, are read into records as they come.
-    QList<KvAiPos> positions;
-    const kvjson::JsonEntrySink sink{{"job", "result", "pos"}, [&positions] { positions.clear(); },
-                                     [&positions](const Json& entry) {
-                                         if (entry.is_object() && positions.size() < kv_ai_bounds::kPoints)
-                                             positions.append(KvAiPos::fromJson(entry));
-                                     }};
-    bool overValues = false;
-    Json read = kvjson::parseBounded(QByteArrayView(reply.body),
-                                     aiReplyLimits(kv_ai_bounds::jobReplyValues(gameMoves)), &overValues, &sink);
-    KvAiAnswer answer = aiAnswerFrom(reply, std::move(read), overValues);
-    const Json* job = kvjson::member(answer.body, "job");
-    const Json* result = job ? kvjson::member(*job, "result") : nullptr;
-    if (result && result->is_object()) {
-        answer.result = KvAiResult::fromJson(*result);
-        answer.result->pos = std::move(positions);
-    }
-    return answer;
+    return kv_ai_job_reading::inTurns(reply.body, reply.status, aiReplyLimits(kv_ai_bounds::jobReplyValues(gameMoves)),
+                                      context);
 }
 
 Pending<KvAiAnswer> KvAiHttp::send(const QString& method, const QString& url, const http_call::Headers& headers,
                                    const std::optional<Json>& body) const
 {
-    return _send(method, url, headers, body, [](const http_call::Reply& reply) { return answerOf(reply); });
+    return _send(method, url, headers, body, [](const http_call::Reply& reply, const Promise<KvAiAnswer>& answer) {
+        answer.resolve(answerOf(reply));
+    });
 }
 
-Pending<KvAiAnswer> KvAiHttp::getJob(const QString& url, const http_call::Headers& headers, qsizetype gameMoves) const
+Pending<KvAiAnswer> KvAiHttp::getJob(const QString& url, const http_call::Headers& headers, qsizetype gameMoves,
+                                     QObject* context) const
 {
     return _send(QStringLiteral("GET"), url, headers, std::nullopt,
-                 [gameMoves](const http_call::Reply& reply) { return jobAnswerOf(reply, gameMoves); });
+                 [gameMoves, receiver = QPointer<QObject>(context)](const http_call::Reply& reply,
+                                                                     const Promise<KvAiAnswer>& answer) {
+                     // Nobody waits for a reply whose receiver has gone: it is not read.
+                     if (receiver)
+                         jobAnswerOf(reply, gameMoves, receiver)
+                             .onDone(receiver, [answer](const Outcome<KvAiAnswer>& read) { answer.complete(read); });
+                 });
 }
 
 Pending<KvAiAnswer> KvAiHttp::_send(const QString& method, const QString& url, const http_call::Headers& headers,
-                                    const std::optional<Json>& body,
-                                    std::function<KvAiAnswer(const http_call::Reply&)> read) const
+                                    const std::optional<Json>& body, Read read) const
 {
     const QUrl address(url, QUrl::StrictMode);
     if (!address.isValid() || address.isRelative())
@@ -95,8 +70,11 @@ Pending<KvAiAnswer> KvAiHttp::_send(const QString& method, const QString& url, c
                           : http_call::get(*nam, address, headers, kGetLimitMs);
     Promise<KvAiAnswer> answer;
     reply.onDone(nam, [answer, nam, read = std::move(read)](const Outcome<http_call::Reply>& outcome) {
-        answer.resolve(outcome.ok() ? read(outcome.value()) : KvAiAnswer::unreachable());
         nam->deleteLater();
+        if (outcome.ok())
+            read(outcome.value(), answer);
+        else
+            answer.resolve(KvAiAnswer::unreachable());
     });
     return answer.pending();
 }

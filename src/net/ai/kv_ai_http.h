@@ -4,6 +4,7 @@
 #include "util/ai/kv_ai_answer.h"
 #include "util/async/pending.h"
 
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -24,16 +25,22 @@ public:
     // "POST" posts the JSON text of the body (of {} without one); any other method is a GET.
     Pending<KvAiAnswer> send(const QString& method, const QString& url, const http_call::Headers& headers,
                              const std::optional<Json>& body = std::nullopt) const;
-    // A GET of one job, ordered for a game of `gameMoves` moves, answered as jobAnswerOf.
-    Pending<KvAiAnswer> getJob(const QString& url, const http_call::Headers& headers, qsizetype gameMoves) const;
+    // A GET of one job, ordered for a game of `gameMoves` moves, answered as jobAnswerOf
+    // for `context`: nothing is read once it is gone.
+    Pending<KvAiAnswer> getJob(const QString& url, const http_call::Headers& headers, qsizetype gameMoves,
+                               QObject* context) const;
 
     // The answer of one HTTP reply.
     static KvAiAnswer answerOf(const http_call::Reply& reply);
-    // The answer of a reply to a job's poll, its result read as records (KvAiAnswer::result).
-    static KvAiAnswer jobAnswerOf(const http_call::Reply& reply, qsizetype gameMoves);
+    // The answer of a reply to a job's poll, its result read as records (KvAiAnswer::result),
+    // read a share a turn on `context`'s thread (kv_ai_job_reading): a game's answer of
+    // megabytes never holds the loop for long. The reading stops when `context` goes; the
+    // answer then fails.
+    static Pending<KvAiAnswer> jobAnswerOf(const http_call::Reply& reply, qsizetype gameMoves, QObject* context);
 
 private:
+    // Answers `answer` from a reply that came.
+    using Read = std::function<void(const http_call::Reply& reply, const Promise<KvAiAnswer>& answer)>;
     Pending<KvAiAnswer> _send(const QString& method, const QString& url, const http_call::Headers& headers,
-                              const std::optional<Json>& body,
-                              std::function<KvAiAnswer(const http_call::Reply&)> read) const;
+                              const std::optional<Json>& body, Read read) const;
 };

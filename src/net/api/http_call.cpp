@@ -7,6 +7,10 @@
 #include <QNetworkRequest>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <optional>
+#include <utility>
+
 namespace http_call {
 
 namespace {
@@ -32,18 +36,19 @@ class ReplyWatch : public QObject {
 public:
     ReplyWatch(QNetworkReply* reply, qint64 limitMs) : QObject(reply), _reply(reply)
     {
-        // Stops a reply whose body announces or reaches more than the bound, so memory
-        // stays bounded whatever the server sends. Qt stops reading while its buffer is
-        // full; the buffer holds a little more than the bound (Qt fills it in pieces of up
-        // to 256 KB and waits once the next piece does not fit), so a body beyond the
-        // bound is always seen. Qt hands the size to the request's network side only once
-        // that side exists: a GET's at once, but a request with a body's after a queued
-        // start, so the size is given again after that start, or a POST's body would stream
-        // into memory unbounded until the check below caught up.
+        // Stops a reply whose body announces or reaches more than the bound (what was
+        // taken of it and what waits), so memory stays bounded whatever the server sends.
+        // Qt stops reading while its buffer is full; the buffer holds a little more than
+        // the bound (Qt fills it in pieces of up to 256 KB and waits once the next piece
+        // does not fit), so a body beyond the bound is always seen. Qt hands the size to
+        // the request's network side only once that side exists: a GET's at once, but a
+        // request with a body's after a queued start, so the size is given again after
+        // that start, or a POST's body would stream into memory unbounded until the check
+        // below caught up.
         limitReadBuffer();
         QMetaObject::invokeMethod(this, &ReplyWatch::limitReadBuffer, Qt::QueuedConnection);
         connect(reply, &QNetworkReply::metaDataChanged, this, &ReplyWatch::checkSize);
-        connect(reply, &QNetworkReply::readyRead, this, &ReplyWatch::checkSize);
+        connect(reply, &QNetworkReply::readyRead, this, &ReplyWatch::takeBody);
         connect(reply, &QNetworkReply::finished, this, &ReplyWatch::finish);
         _limit = Clock::current().singleShot(limitMs, this, [this] { giveUp(Failure::timeout()); });
     }
@@ -56,7 +61,7 @@ private:
     bool tooLarge() const
     {
         const QVariant announced = _reply->header(QNetworkRequest::ContentLengthHeader);
-        return _reply->bytesAvailable() > kMaxReplyBytes
+        return _body.size() + _reply->bytesAvailable() > kMaxReplyBytes
             || (announced.isValid() && announced.toLongLong() > kMaxReplyBytes);
     }
 
@@ -64,6 +69,56 @@ private:
     {
         if (tooLarge())
             giveUp(tooLargeFailure());
+    }
+
+    // Takes a piece of what came of the body, and the rest a piece a turn. Taken whole at
+    // its end, a body of megabytes would be copied in one turn onto memory the process
+    // may have to take fresh from the system a page at a time: on some machines a
+    // megabyte of that costs some 5 ms. Qt hands over megabytes at once when they came
+    // fast.
+    void takeBody()
+    {
+        if (_promise.isDone())
+            return;
+        if (tooLarge()) {
+            giveUp(tooLargeFailure());
+            return;
+        }
+        const qsizetype at = _body.size();
+        const qsizetype piece = qsizetype(std::min(_reply->bytesAvailable(), kBodyPiece));
+        const qsizetype needed = at + piece;
+        if (needed > _body.capacity()) {
+            // Room for the whole body at once, so that it is never copied as it grows: its
+            // announced length, else the bound once it outgrows a piece (the system gives
+            // the memory only as it is written).
+            const QVariant announced = _reply->header(QNetworkRequest::ContentLengthHeader);
+            if (announced.isValid() && announced.toLongLong() > 0)
+                _body.reserve(std::max(needed, qsizetype(announced.toLongLong())));
+            else if (needed > kBodyPiece)
+                _body.reserve(qsizetype(kMaxReplyBytes));
+        }
+        // Read straight into the body: a piece of its own would be memory fresh from the
+        // system at every turn.
+        _body.resize(needed);
+        _body.resize(at + qsizetype(std::max<qint64>(_reply->read(_body.data() + at, piece), 0)));
+        if (_reply->bytesAvailable() > 0)
+            takeLater();
+        else if (_status)
+            complete();
+    }
+
+    void takeLater()
+    {
+        if (_takeQueued)
+            return;
+        _takeQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                _takeQueued = false;
+                takeBody();
+            },
+            Qt::QueuedConnection);
     }
 
     static Failure tooLargeFailure()
@@ -87,9 +142,9 @@ private:
     void finish()
     {
         _limit.cancel();
-        _reply->deleteLater();
         // A body that grew past the bound in the delivery that ended it is no answer either.
         if (tooLarge()) {
+            _reply->deleteLater();
             _promise.reject(tooLargeFailure());
             return;
         }
@@ -99,15 +154,35 @@ private:
         const bool lineFailed =
             _reply->error() != QNetworkReply::NoError && _reply->error() < QNetworkReply::ContentAccessDenied;
         if (!status.isValid() || lineFailed) {
+            _reply->deleteLater();
             _promise.reject(Failure::transport(_reply->errorString()));
             return;
         }
-        _promise.resolve(Reply{status.toInt(), _reply->readAll(), _reply->rawHeader("Content-Type")});
+        _status = status.toInt();
+        // The reply, and this with it, stays until the rest of its body is taken.
+        if (_reply->bytesAvailable() > 0)
+            takeLater();
+        else
+            complete();
     }
+
+    void complete()
+    {
+        _reply->deleteLater();
+        // Room kept for a body of unknown length goes back.
+        _body.squeeze();
+        _promise.resolve(Reply{*_status, std::exchange(_body, {}), _reply->rawHeader("Content-Type")});
+    }
+
+    // The piece of a body taken in one turn.
+    static constexpr qint64 kBodyPiece = 256 * 1024;
 
     QNetworkReply* const _reply;
     Promise<Reply> _promise;
     Timer _limit;
+    QByteArray _body;            // what was taken of the body so far
+    bool _takeQueued = false;    // a piece is to be taken in the next turn
+    std::optional<int> _status;  // the reply has ended with this HTTP status
 };
 
 Pending<Reply> watch(QNetworkReply* reply, qint64 limitMs)

@@ -263,7 +263,7 @@ void AiBoardScreenState::_tick(qint64 id)
 Pending<bool> AiBoardScreenState::_tickOnce(qint64 id)
 {
     Promise<bool> ended;
-    _client.job(id, _jobGameMoves()).onDone(this, [this, id, ended](const Outcome<KvAiAnswer>& outcome) {
+    _client.job(id, _jobGameMoves(), this).onDone(this, [this, id, ended](const Outcome<KvAiAnswer>& outcome) {
         if (_closed || _watchedId != id) {
             ended.resolve(false);
             return;
@@ -335,7 +335,7 @@ Pending<bool> AiBoardScreenState::_openResult(qint64 id)
         _show(id);
         return Pending<bool>::resolved(true);
     }
-    return _client.job(id, _jobGameMoves()).map(this, [this, id](const KvAiAnswer& answer) {
+    return _client.job(id, _jobGameMoves(), this).map(this, [this, id](const KvAiAnswer& answer) {
         if (_closed)
             return false;
         if (!answer.ok) {

@@ -1,5 +1,23 @@
 #include "util/ai/kv_ai_answer.h"
 
+#include <utility>
+
+KvAiAnswer KvAiAnswer::ofReply(int status, Json read)
+{
+    if (read.is_discarded() || !read.is_object())
+        return unreachable();
+    KvAiAnswer answer;
+    answer.status = status;
+    const Json* ok = kvjson::member(read, "ok");
+    answer.ok = ok && ok->is_boolean() && ok->get<bool>();
+    if (!answer.ok) {
+        const Json* error = kvjson::member(read, "error");
+        answer.error = error && !error->is_null() ? kvjson::textForm(*error) : unreachableText();
+    }
+    answer.body = std::move(read);
+    return answer;
+}
+
 KvAiAnswer KvAiAnswer::unreachable()
 {
     KvAiAnswer answer;

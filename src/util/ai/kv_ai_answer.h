@@ -19,11 +19,15 @@ struct KvAiAnswer {
     // The reply came and held more than its request's answer can mean, so it was not read:
     // asking again brings the same reply.
     bool beyondBounds = false;
-    // A job's answer only: "job"."result" when it is an object, read as records while the
-    // reply was read. Its positions are read one by one and never held as a tree, so the
+    // A job's answer only: "job"."result" when it is an object, read as records. Its
+    // positions are taken out of the body's tree to be read a share at a time, so the
     // body's "pos" list is empty.
     std::optional<KvAiResult> result;
 
+    // The answer of a reply of HTTP status `status` read as `read`: accepted only when its
+    // "ok" is the JSON value true, else with the text of its "error" (the unreachable text
+    // when it has none); a value that is no object is no reply at all.
+    static KvAiAnswer ofReply(int status, Json read);
     // The answer when no reply object came: the client's own wording, status 0.
     static KvAiAnswer unreachable();
     static QString unreachableText();

@@ -10,6 +10,7 @@
 #include "util/ai/kv_ai_result.h"
 #include "util/json/json.h"
 
+#include <QCoreApplication>
 #include <QSet>
 #include <QTest>
 
@@ -38,7 +39,7 @@ KvAiGameRef serviceGame(int count)
 std::optional<KvAiAnswer> serviceJobToEnd(const KvAiClient& client, const KvAiGameRef& game, qint64 id)
 {
     for (int i = 0; i < 5; ++i) {
-        const auto outcome = awaitOutcome(client.job(id, game.moves.size()));
+        const auto outcome = awaitOutcome(client.job(id, game.moves.size(), QCoreApplication::instance()));
         if (!outcome || !outcome->ok())
             return std::nullopt;
         const Json job = outcome->value().body["job"];

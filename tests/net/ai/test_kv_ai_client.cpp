@@ -13,6 +13,7 @@
 #include "util/ai/kv_ai_order.h"
 #include "util/json/json.h"
 
+#include <QCoreApplication>
 #include <QTcpServer>
 #include <QTest>
 
@@ -37,7 +38,8 @@ KvAiGameRef aiTestGame()
 std::optional<KvAiAnswer> aiPollToEnd(const KvAiClient& client, qint64 id)
 {
     for (int i = 0; i < 5; ++i) {
-        const auto outcome = awaitOutcome(client.job(id, aiTestGame().moves.size()));
+        const auto outcome =
+            awaitOutcome(client.job(id, aiTestGame().moves.size(), QCoreApplication::instance()));
         if (!outcome || !outcome->ok())
             return std::nullopt;
         const std::string status = outcome->value().body["job"].value("status", "");
@@ -141,7 +143,7 @@ private slots:
             order.questions = QList<KvAiQDraft>{{1, -1, 0, QPoint(9, 9)}, {2, 0, 1, QPoint(4, 5)}};
         }
         const Pending<KvAiAnswer> sent = op == u"home" ? client.home(aiTestGame())
-                                       : op == u"job"  ? client.job(done, aiTestGame().moves.size())
+                                       : op == u"job"  ? client.job(done, aiTestGame().moves.size(), this)
                                                        : client.start(info, order);
         AWAIT_VALUE(answer, sent);
         QVERIFY2(answer.ok == withToken, qPrintable(answer.error));

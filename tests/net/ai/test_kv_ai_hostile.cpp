@@ -1,4 +1,6 @@
 #include "net/ai/kv_ai_client.h"
+#include "net/ai/kv_ai_http.h"
+#include "net/api/http_call.h"
 #include "support/ai_job_answer.h"
 #include "support/hostile_reply.h"
 #include "support/test_registry.h"
@@ -8,7 +10,10 @@
 #include "util/async/manual_clock.h"
 #include "util/json/json.h"
 
+#include <QCoreApplication>
 #include <QTest>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <limits>
@@ -96,7 +101,93 @@ private slots:
             qInfo("median turn %.1f ms", turns.workMs());
     }
 
+    // The answer of a 1,000-move game, 4.8 MB, is read a share a turn: no turn much longer
+    // than those of the answer of a game of a tenth of its moves, read the same way just
+    // before. Read in one turn, it held the loop ten times as long.
+    void longAnswerInShortTurns()
+    {
+        Yardstick turns("the answer of a 100-move game", kTenthOfTheMoves);
+        for (int sample = 0; sample < Yardstick::kSamples; ++sample) {
+            // Each reading starts on a heap that holds nothing freed, so both pay alike for
+            // the fresh pages they take: on some machines a fresh page costs ten times as
+            // much as one used before, and a reading that found the pages of the one before
+            // would look that much cheaper than one that did not.
+            malloc_trim(0);
+            const std::optional<double> tenth = readJob(aiHeaviestAnswer(100), 100, 100);
+            QVERIFY(tenth);
+            turns.yardstick(*tenth);
+            malloc_trim(0);
+            const std::optional<double> whole = readJob(aiHeaviestAnswer(1000), 1000, 1000);
+            QVERIFY(whole);
+            turns.work(*whole);
+        }
+        QVERIFY2(turns.holds(), turns.figures());
+    }
+
+    // A board that goes while its job's answer is on its way wants nothing more read: the
+    // reading stops, and the answer fails for whoever else waits on it. Once the text is
+    // read, what the reading holds is let go in turns as it would have been: the board's
+    // going costs no more than a few turns of the reading.
+    void receiverGoneWhileReading_data()
+    {
+        QTest::addColumn<int>("turns");  // of the reading before the board goes; -1: before the reply
+        QTest::addColumn<bool>("timed");
+        // The answer's 5.9 MB are checked in some 24 turns and read in some 90; its records
+        // are made in the 64 after.
+        QTest::newRow("before the reply") << -1 << false;
+        QTest::newRow("while its text is read") << 40 << false;
+        QTest::newRow("while its records are made") << 125 << true;
+    }
+    void receiverGoneWhileReading()
+    {
+        QFETCH(int, turns);
+        QFETCH(bool, timed);
+        const QByteArray reply = aiHeaviestAnswer(1000);
+        Yardstick going("the longest turn of the reading", kTurnsOfTheReading);
+        for (int sample = 0; sample < (timed ? Yardstick::kSamples : 1); ++sample) {
+            ManualClock clock;
+            HostileReplies peer;
+            QVERIFY(peer.listening());
+            bool reading = false;
+            const auto outcome = peer.serve(reply, [&] {
+                auto* board = new QObject;
+                Pending<KvAiAnswer> answer;
+                if (turns < 0) {
+                    answer = KvAiClient(peer.base(), QStringLiteral("t")).job(1, 1000, board);
+                } else {
+                    http_call::Reply http;
+                    http.status = 200;
+                    http.body = reply;
+                    LongestTurn before;
+                    answer = KvAiHttp::jobAnswerOf(http, 1000, board);
+                    // The reading's shares, one a turn.
+                    for (int turn = 0; turn < turns; ++turn)
+                        QCoreApplication::processEvents();
+                    reading = !answer.isDone();
+                    going.yardstick(before.longestMs());
+                }
+                going.work(Yardstick::cpuMs([board] { delete board; }));
+                return answer;
+            });
+            QVERIFY(reading || turns < 0);
+            QVERIFY(outcome);
+            QVERIFY(!outcome->ok());
+        }
+        if (timed)
+            QVERIFY2(going.holds(), going.figures());
+    }
+
 private:
+    // How many times the longest turn of the answer of a game of a tenth of the moves the
+    // longest turn of a 1,000-move game's answer may take: read a share a turn, the two
+    // take about one share's time; read whole, the answer of ten times the moves takes ten
+    // times as long.
+    static constexpr double kTenthOfTheMoves = 4;
+    // How many times the longest turn of a reading the board's going may take: what the
+    // reading holds then is let go a share a turn, while freed at once it takes several
+    // times as long as the longest turn.
+    static constexpr double kTurnsOfTheReading = 2;
+
     // The longest turn of asking for a job of a game of `gameMoves` moves answered with
     // `reply`, from the request to its records, when `positions` were read (-1: the reply
     // refused as beyond its game, -2: refused as unreadable); nothing after a failed check.
@@ -112,7 +203,7 @@ private:
             // from it (or its text taken), the answer let go.
             QObject board;
             const auto read = peer.serve(reply, [&] {
-                return client.job(1, gameMoves).map(&board, [](const KvAiAnswer& answer) {
+                return client.job(1, gameMoves, &board).map(&board, [](const KvAiAnswer& answer) {
                     if (!answer.ok)
                         return std::pair(answer.beyondBounds ? -1 : -2, answer.error);
                     const KvAiResult records = answer.result.value_or(KvAiResult());

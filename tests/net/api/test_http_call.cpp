@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <malloc.h>
+
 #include <memory>
 
 namespace {
@@ -396,6 +398,67 @@ private slots:
         QCOMPARE(reply.status, 200);
         QCOMPARE(reply.body.size(), http_call::kMaxReplyBytes);
     }
+
+    // A body of the bound's size that came while the page was busy is taken in turns no
+    // longer than those of a body of a tenth of its size: taken whole when the reply
+    // ended, it held the loop ten times as long.
+    void bodyAtTheBoundInShortTurns_data()
+    {
+        QTest::addColumn<bool>("announced");
+        QTest::newRow("with its length") << true;
+        QTest::newRow("until the connection closes") << false;
+    }
+    void bodyAtTheBoundInShortTurns()
+    {
+        QFETCH(bool, announced);
+        ManualClock clock;
+        const auto peerOf = [announced](qint64 bytes) {
+            return std::make_unique<ThreadedHttpPeer>([announced, bytes](const RawHttpPeer::Request&) {
+                RawHttpPeer::Answer answer{"HTTP/1.1 200 OK\r\nContent-Type: text/plain", {}, bytes};
+                answer.head += announced ? "\r\nContent-Length: " + QByteArray::number(bytes)
+                                         : QByteArray("\r\nConnection: close");
+                answer.close = !announced;
+                return answer;
+            });
+        };
+        const auto tenth = peerOf(http_call::kMaxReplyBytes / 10);
+        const auto whole = peerOf(http_call::kMaxReplyBytes);
+        QVERIFY(tenth->listening() && whole->listening());
+        QNetworkAccessManager nam;
+        // The longest turn of a GET from `peer`, whose body streams in while the page is busy
+        // a moment (a pause of the thread, which the turns' processor time does not count).
+        const auto turnOf = [&](ThreadedHttpPeer& peer, qint64 bytes) -> double {
+            // Each starts on a heap that holds nothing freed, so both pay alike for the fresh
+            // pages they take: on some machines a fresh page costs ten times as much as one
+            // used before.
+            malloc_trim(0);
+            LongestTurn turn;
+            const Pending<http_call::Reply> call =
+                http_call::get(nam, QUrl(QString::fromLatin1(peer.base()) + kLogin), {}, 60'000);
+            QCoreApplication::processEvents();
+            QThread::msleep(200);
+            const auto outcome = awaitOutcome(call);
+            if (!outcome || !outcome->ok() || outcome->value().body.size() != bytes)
+                return -1;
+            return turn.longestMs();
+        };
+        Yardstick turns("a body of a tenth of the bound's size", kTenthOfTheBody);
+        for (int sample = 0; sample < Yardstick::kSamples; ++sample) {
+            const double small = turnOf(*tenth, http_call::kMaxReplyBytes / 10);
+            QVERIFY(small >= 0);
+            turns.yardstick(small);
+            const double large = turnOf(*whole, http_call::kMaxReplyBytes);
+            QVERIFY(large >= 0);
+            turns.work(large);
+        }
+        QVERIFY2(turns.holds(), turns.figures());
+    }
+
+private:
+    // How many times the longest turn of a body of a tenth of the size the longest turn of
+    // a body at the bound may take: taken a piece a turn, both take a piece's time; taken
+    // whole, the larger takes ten times as long.
+    static constexpr double kTenthOfTheBody = 4;
 };
 
 KORVANE_TEST(TestHttpCall)

@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+#include <malloc.h>
+
 #include <optional>
 #include <utility>
 
@@ -64,9 +66,17 @@ private slots:
                         atTheBound ? Yardstick::kQuarterSize : Yardstick::kHeaviestAnswer);
         // Samples in turn, each with a fresh client.
         for (int sample = 0; sample < Yardstick::kSamples; ++sample) {
+            // A month and its quarter each start on a heap that holds nothing freed, so both
+            // pay alike for the fresh pages they take: on some machines a fresh page costs
+            // ten times as much as one used before, and whether a reading finds the pages of
+            // the one before depends on how the allocator laid out all that went before.
+            if (atTheBound)
+                malloc_trim(0);
             const std::optional<double> plain = readMonth(lessonMonth(yardstickRows), yardstickRows);
             QVERIFY(plain);
             turns.yardstick(*plain);
+            if (atTheBound)
+                malloc_trim(0);
             const std::optional<double> turn = readMonth(reply, read);
             QVERIFY(turn);
             turns.work(*turn);
