@@ -22,10 +22,11 @@ private:
 
     // The longest turn of the reload of a month of `rows` slots, its table drawn; its
     // growth goes to `growthMb`.
-    double reloadTurn(int rows, double* growthMb = nullptr)
+    double reloadTurn(int rows, bool bigInteger = false, double* growthMb = nullptr)
     {
         _rig->faults().clear();
-        _rig->faults().script(LessonRig::kSlotsPath, Fault::answerWith(200, busy_answers::lessonMonth(rows)), -1);
+        _rig->faults().script(LessonRig::kSlotsPath, Fault::answerWith(200, busy_answers::lessonMonth(rows, bigInteger)),
+                              -1);
         QTest::qWait(50);
         const LoopCost cost;
         (void)_rig->st()._reload();
@@ -46,15 +47,24 @@ private slots:
     }
     void cleanup() { _rig.reset(); }
 
+    // Also with an integer beyond 64 bits in the last row, which the reading takes in its
+    // stride.
+    void monthAtItsBound_data()
+    {
+        QTest::addColumn<bool>("bigInteger");
+        QTest::newRow("10,000 rows") << false;
+        QTest::newRow("an integer beyond 64 bits in the last row") << true;
+    }
     void monthAtItsBound()
     {
+        QFETCH(bool, bigInteger);
         // A turn that grows with the rows takes ten times as long at ten times the rows.
         Yardstick turns("a tenth of the rows", 4);
         double growthMb = 0;
         for (int sample = 0; sample < Yardstick::kSamples; ++sample) {
             turns.yardstick(reloadTurn(1'000));
             QCOMPARE(_rig->table()->rowCount(), 1'000);
-            turns.work(reloadTurn(10'000, &growthMb));
+            turns.work(reloadTurn(10'000, bigInteger, &growthMb));
         }
         QCOMPARE(_rig->table()->rowCount(), 10'000);
         QCOMPARE(_rig->table()->cell(9'999, 0), QStringLiteral("10月4日(日)"));

@@ -20,6 +20,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using busy_answers::afterByteOrderMark;
 using busy_answers::boundsInbox;
 using busy_answers::denseInbox;
 
@@ -72,21 +73,26 @@ private slots:
     void init() { QVERIFY(f.start()); }
     void cleanup() { f.stop(); }
 
-    // An inbox of 10,000 mails, each member with its profile, or of 8 MB of mails, read
-    // and shown in turns no longer than a small multiple of an inbox of 1,000: the first
-    // 10,000 mails listed, the rest told.
+    // An inbox of 10,000 mails, each member with its profile (also after a byte-order mark,
+    // which the reading takes in its stride), or of 8 MB of mails, read and shown in turns
+    // no longer than a small multiple of an inbox of 1,000: the first 10,000 mails listed,
+    // the rest told.
     void inboxAtItsBound_data()
     {
         QTest::addColumn<bool>("dense");
-        QTest::newRow("10,000 mails") << false;
-        QTest::newRow("8 MB of mails") << true;
+        QTest::addColumn<bool>("mark");
+        QTest::newRow("10,000 mails") << false << false;
+        QTest::newRow("10,000 mails after a byte-order mark") << false << true;
+        QTest::newRow("8 MB of mails") << true << false;
     }
     void inboxAtItsBound()
     {
         QFETCH(bool, dense);
+        QFETCH(bool, mark);
         QVERIFY(f.open());
         const QByteArray tenth = boundsInbox(1'000);
-        const QByteArray reply = dense ? denseInbox() : boundsInbox(10'000);
+        const QByteArray inbox = dense ? denseInbox() : boundsInbox(10'000);
+        const QByteArray reply = mark ? afterByteOrderMark(inbox) : inbox;
         Yardstick turns("a tenth of the rows", kTenthOfTheRows);
         double growthMb = 0;
         for (int sample = 0; sample < Yardstick::kSamples; ++sample) {
