@@ -82,8 +82,8 @@ private slots:
         QTest::addColumn<bool>("dense");
         QTest::addColumn<bool>("mark");
         QTest::newRow("10,000 mails") << false << false;
-        QTest::newRow("10,000 mails after a byte-order mark") << false << true;
         QTest::newRow("8 MB of mails") << true << false;
+        QTest::newRow("10,000 mails after a byte-order mark") << false << true;
     }
     void inboxAtItsBound()
     {
