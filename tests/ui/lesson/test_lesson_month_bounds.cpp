@@ -47,30 +47,39 @@ private slots:
     }
     void cleanup() { _rig.reset(); }
 
-    // Also with an integer beyond 64 bits in the last row, which the reading takes in its
-    // stride.
-    void monthAtItsBound_data()
-    {
-        QTest::addColumn<bool>("bigInteger");
-        QTest::newRow("10,000 rows") << false;
-        QTest::newRow("an integer beyond 64 bits in the last row") << true;
-    }
     void monthAtItsBound()
     {
-        QFETCH(bool, bigInteger);
         // A turn that grows with the rows takes ten times as long at ten times the rows.
         Yardstick turns("a tenth of the rows", 4);
         double growthMb = 0;
         for (int sample = 0; sample < Yardstick::kSamples; ++sample) {
             turns.yardstick(reloadTurn(1'000));
             QCOMPARE(_rig->table()->rowCount(), 1'000);
-            turns.work(reloadTurn(10'000, bigInteger, &growthMb));
+            turns.work(reloadTurn(10'000, false, &growthMb));
         }
         QCOMPARE(_rig->table()->rowCount(), 10'000);
         QCOMPARE(_rig->table()->cell(9'999, 0), QStringLiteral("10月4日(日)"));
         QCOMPARE(_rig->table()->cell(9'999, 2), QStringLiteral("指導棋士 山田太郎"));
         QVERIFY2(turns.holds(), turns.figures());
         QVERIFY2(growthMb <= LoopCost::kGrowthLimitMb, QByteArray::number(growthMb, 'f', 1) + " MB");
+    }
+
+    // The same month with an integer beyond 64 bits in its last row, which the reading
+    // takes in its stride: its turns no longer than those of the month without it, with
+    // room for noise (a second reading of the whole text in one turn takes twice as long
+    // and more), and the same rows shown.
+    void monthWithAnIntegerBeyond64Bits()
+    {
+        Yardstick turns("the month without the integer", 1.5);
+        // More samples than usual: the multiple leaves less room.
+        for (int sample = 0; sample < 5; ++sample) {
+            turns.yardstick(reloadTurn(10'000));
+            turns.work(reloadTurn(10'000, true));
+        }
+        QCOMPARE(_rig->table()->rowCount(), 10'000);
+        QCOMPARE(_rig->table()->cell(9'999, 0), QStringLiteral("10月4日(日)"));
+        QCOMPARE(_rig->table()->cell(9'999, 2), QStringLiteral("指導棋士 山田太郎"));
+        QVERIFY2(turns.holds(), turns.figures());
     }
 };
 
