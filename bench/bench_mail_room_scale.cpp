@@ -12,11 +12,11 @@
 // inbox reply of 8 MB of empty mails, as a hostile server may send.
 // Then the room opened at its bounds, each case in a process of its own (the room's first
 // open in it, as the member meets it): against a service of a few mails; with the inbox
-// answered with 10,000 mails; with the send queue answered with 1,002 rows; with the
-// inbox answered with 8 MB of mails. Per case the longest turn of the program's loop
-// (its thread's processor time between 5 ms heartbeats) from the push of the room until
-// the boxes are shown, and the growth of the resident memory at its peak, as medians of
-// five processes with the lowest and highest.
+// answered with 10,000 mails, and with the same after a UTF-8 byte-order mark; with the
+// send queue answered with 1,002 rows; with the inbox answered with 8 MB of mails. Per
+// case the longest turn of the program's loop (its thread's processor time between 5 ms
+// heartbeats) from the push of the room until the boxes are shown, and the growth of the
+// resident memory at its peak, as medians of five processes with the lowest and highest.
 
 #include "bench_rss.h"
 #include "bench_page_host.h"
@@ -169,6 +169,7 @@ struct BoundsCase {
 constexpr BoundsCase kBoundsCases[] = {
     {"ordinary", "the room opened against a service of a few mails"},
     {"inbox", "the inbox answered with 10,000 mails"},
+    {"bom", "an inbox of 10,000 mails after a UTF-8 byte-order mark"},
     {"queue", "the send queue answered with 1,002 rows"},
     {"dense", "the inbox answered with 8 MB of mails"},
 };
@@ -204,12 +205,15 @@ int boundsRun(const QString& name)
         FaultScript& faults = service.service().faults();
         if (name == u"inbox")
             faults.script(QStringLiteral("/api/mail/inbox"), Fault::answerWith(200, busy_answers::boundsInbox(10'000)), -1);
+        else if (name == u"bom")
+            faults.script(QStringLiteral("/api/mail/inbox"),
+                          Fault::answerWith(200, busy_answers::afterByteOrderMark(busy_answers::boundsInbox(10'000))), -1);
         else if (name == u"dense")
             faults.script(QStringLiteral("/api/mail/inbox"), Fault::answerWith(200, busy_answers::denseInbox()), -1);
         else if (name == u"queue")
             faults.script(QStringLiteral("/api/mail/queue"), Fault::answerWith(200, boundsQueue(1'002)), -1);
     });
-    if (name == u"inbox" || name == u"dense")
+    if (name == u"inbox" || name == u"bom" || name == u"dense")
         inboxRows = 10'000;
     auto* client = new MailAnticipationClient(service.mailBase);
     bool loggedIn = false;
@@ -245,7 +249,7 @@ void boundsAll(const QString& program)
             p.waitForFinished(120'000);
             const QStringList words = QString::fromLatin1(p.readAllStandardOutput()).trimmed().split(u' ');
             if (p.exitCode() != 0 || words.size() != 4) {
-                std::printf("    %-52s failed\n", c.what);
+                std::printf("    %-56s failed\n", c.what);
                 break;
             }
             turns.push_back(words.at(1).toDouble());
@@ -254,7 +258,7 @@ void boundsAll(const QString& program)
         }
         if (turns.empty())
             continue;
-        std::printf("    %-52s longest turn %6.1f ms (%.1f … %.1f); %+5.0f MB resident at the peak (%+.0f … %+.0f); "
+        std::printf("    %-56s longest turn %6.1f ms (%.1f … %.1f); %+5.0f MB resident at the peak (%+.0f … %+.0f); "
                     "%s rows listed\n",
                     c.what, benchMedian(turns), *std::min_element(turns.begin(), turns.end()),
                     *std::max_element(turns.begin(), turns.end()), benchMedian(growths),

@@ -53,8 +53,15 @@ inline QByteArray denseInbox()
     return text + "]}";
 }
 
-// A lesson month's answer of `count` slot rows with every key a slot row has.
-inline QByteArray lessonMonth(int count)
+// A text as a peer that writes a UTF-8 byte-order mark before it sends it.
+inline QByteArray afterByteOrderMark(const QByteArray& text)
+{
+    return "\xEF\xBB\xBF" + text;
+}
+
+// A lesson month's answer of `count` slot rows with every key a slot row has; with
+// `bigInteger`, its last row carries one more member, an integer beyond 64 bits.
+inline QByteArray lessonMonth(int count, bool bigInteger = false)
 {
     QByteArray rows;
     rows.reserve(count * 330);
@@ -64,6 +71,8 @@ inline QByteArray lessonMonth(int count)
             + R"(,"pro_name":"指導棋士 山田太郎","status":1,"capacity":4,"used":2,"done":0,)"
               R"("minutes":90,"fee_base":2200,"fee_per_10min":440,"fee_comment":1100,)"
               R"("handi_down_ok":1,"mine":false})";
+    if (bigInteger && count > 0)
+        rows.insert(rows.size() - 1, R"(,"serial":123456789012345678901234567890)");
     return R"({"ok":true,"slots":[)" + rows
         + R"(],"carry":0,"carry_text":"","title":"2026年10月","prev_ym":202609,"next_ym":202611,"ym":202610})";
 }

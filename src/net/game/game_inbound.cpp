@@ -632,8 +632,9 @@ GameInbound GameInbound::read(const QString& frame, int maxDepth, SeenUpdate* se
         if (!reader.needsWhole())
             return inbound;  // nested too deep
         break;
-    case kvjson::ScanEnd::unsure:
-        break;
+    case kvjson::ScanEnd::broken:
+        inbound.message = Json(Json::value_t::discarded);
+        return inbound;
     }
     inbound.message = kvjson::parseBounded(QStringView(frame),
                                            kvjson::JsonLimits{maxDepth, game_bounds::kMessage.maxValues,

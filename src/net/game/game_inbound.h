@@ -38,10 +38,9 @@ struct SeenUpdate {
 // member by member and its board, archived moves and observers entry by entry, without
 // a JSON tree of hundreds of values; everything else becomes the JSON message as usual.
 // A text that the single pass leaves alone (the type after the state, a member met twice
-// where that matters, anything the one-pass JSON reader leaves to the library) is parsed
-// whole. Either way the message's other members and the state's record are those of
-// parsing the whole text and reading the state from it. The frame is read as it came, in
-// UTF-16, without a copy.
+// where that matters) is parsed whole. Either way the message's other members and the
+// state's record are those of parsing the whole text and reading the state from it. The
+// frame is read as it came, in UTF-16, without a copy.
 class GameInbound {
 public:
     // Not JSON, nested deeper than `maxDepth` or holding more values than the link's

@@ -457,23 +457,8 @@ quint64 LobbySeenLists::firstSerial()
 LobbyInbound LobbyInbound::read(const QString& frame, const kvjson::JsonLimits& bounds, LobbySeenLists* seen)
 {
     InboundReader reader(frame, bounds, seen);
-    switch (kvjson::scan(frame, reader)) {
-    case kvjson::ScanEnd::read:
-        break;
-    case kvjson::ScanEnd::refused:
+    if (kvjson::scan(frame, reader) != kvjson::ScanEnd::read)
         return LobbyInbound();
-    case kvjson::ScanEnd::unsure: {
-        // The library reads what the one-pass reader leaves to it, without taking over.
-        const QByteArray utf8 = frame.toUtf8();
-        InboundReader whole(frame, bounds, nullptr);
-        if (!Json::sax_parse(utf8.constData(), utf8.constData() + utf8.size(), &whole))
-            return LobbyInbound();
-        whole.dropListsReplacedLater();
-        LobbyInbound inbound = std::move(whole.result);
-        inbound.message = whole.message();
-        return inbound;
-    }
-    }
     reader.dropListsReplacedLater();
     reader.remember();
     LobbyInbound inbound = std::move(reader.result);

@@ -527,39 +527,22 @@ private:
     QMap<QString, MailProfile> _profileMap;
 };
 
-// What the one-pass reader leaves to the library (a number beyond 64 bits, an error).
-std::unique_ptr<BoxTextReader> libraryRead(QByteArrayView utf8, bool finished)
+// The reader once the one-pass reading ended with `end`; null when the text is no readable
+// JSON.
+std::unique_ptr<BoxTextReader> readerAfter(kvjson::ScanEnd end, std::unique_ptr<BoxTextReader> reader)
 {
-    auto reader = std::make_unique<BoxTextReader>(finished);
-    if (!Json::sax_parse(utf8.data(), utf8.data() + utf8.size(), reader.get()))
-        return nullptr;
-    return reader;
+    return end == kvjson::ScanEnd::read ? std::move(reader) : nullptr;
 }
 
-// The reader once the one-pass reading of `utf8` ended with `end`; null when the text is no
-// readable JSON.
-std::unique_ptr<BoxTextReader> readerAfter(kvjson::ScanEnd end, std::unique_ptr<BoxTextReader> reader,
-                                           QByteArrayView utf8, bool finished)
+// The reader that read the text whole; null when it is no readable JSON text.
+std::unique_ptr<BoxTextReader> boxRead(QByteArrayView whole, bool finished)
 {
-    switch (end) {
-    case kvjson::ScanEnd::read:
-        return reader;
-    case kvjson::ScanEnd::refused:
-        return nullptr;
-    case kvjson::ScanEnd::unsure:
-        break;
-    }
-    return libraryRead(utf8, finished);
-}
-
-// The reader that read `utf8` whole; null when it is no readable JSON text.
-std::unique_ptr<BoxTextReader> boxRead(QByteArrayView utf8, bool finished)
-{
+    const QByteArrayView utf8 = kvjson::beforeNull(whole);
     if (!utf8.isValidUtf8())
         return nullptr;
     auto reader = std::make_unique<BoxTextReader>(finished);
-    const kvjson::ScanEnd end = kvjson::scan(QString::fromUtf8(utf8), *reader);
-    return readerAfter(end, std::move(reader), utf8, finished);
+    const kvjson::ScanEnd end = kvjson::scanUtf8(utf8, *reader);
+    return readerAfter(end, std::move(reader));
 }
 
 mail_box_reader::Reading<MailBoxData> boxReading(BoxTextReader* reader)
@@ -596,11 +579,15 @@ Pending<mail_box_reader::Reading<Record>> readInTurns(QByteArray utf8, QObject* 
                                                       mail_box_reader::Reading<Record> (*reading)(BoxTextReader*))
 {
     struct Run {
-        Run(QByteArray bytes, bool finished)
-            : utf8(std::move(bytes)), check(utf8), reader(std::make_unique<BoxTextReader>(finished))
+        Run(QByteArray whole, bool finished)
+            : bytes(std::move(whole)),
+              utf8(kvjson::beforeNull(bytes)),
+              check(utf8),
+              reader(std::make_unique<BoxTextReader>(finished))
         {
         }
-        const QByteArray utf8;
+        const QByteArray bytes;
+        const QByteArrayView utf8;  // what the library reads of them
         Utf8Steps check;
         std::unique_ptr<BoxTextReader> reader;
         std::unique_ptr<kvjson::ScanSteps> steps;
@@ -608,7 +595,7 @@ Pending<mail_box_reader::Reading<Record>> readInTurns(QByteArray utf8, QObject* 
     };
     auto run = std::make_shared<Run>(std::move(utf8), finished);
     Promise<mail_box_reader::Reading<Record>> done;
-    inTurns(context, [run, done, finished, reading] {
+    inTurns(context, [run, done, reading] {
         if (!run->steps) {
             // A piece of bytes a turn costs about what a share of code units costs to read.
             if (!run->check.step(kvjson::kScanShareUnits * 4))
@@ -617,14 +604,14 @@ Pending<mail_box_reader::Reading<Record>> readInTurns(QByteArray utf8, QObject* 
                 done.resolve(reading(nullptr));
                 return true;
             }
-            run->steps = std::make_unique<kvjson::ScanSteps>(QByteArrayView(run->utf8), *run->reader);
+            run->steps = std::make_unique<kvjson::ScanSteps>(run->utf8, *run->reader);
             return false;
         }
         if (!run->read) {
             const std::optional<kvjson::ScanEnd> end = run->steps->step(kvjson::kScanShareUnits);
             if (!end)
                 return false;
-            run->read = readerAfter(*end, std::move(run->reader), run->utf8, finished);
+            run->read = readerAfter(*end, std::move(run->reader));
             if (run->read)
                 return false;
         } else if (!run->read->profilesStep(kProfilesPerTurn)) {

@@ -4,10 +4,9 @@
 #include "util/json/json_scan.h"
 #include "util/json/utf8_steps.h"
 
-#include <QString>
-
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -236,8 +235,9 @@ private:
 };
 
 // The values of a UTF-8 JSON text, counted without building any: lists, objects and
-// scalars (a key is none), a piece of the text after the other. Exact for JSON; what a
-// text that is not JSON counts does not matter, as the reading refuses it anyway.
+// scalars (a key is none), a piece of the text after the other. Exact for JSON (a
+// byte-order mark before the value is none); what a text that is not JSON counts does not
+// matter, as the reading refuses it anyway.
 class ValueCounter {
 public:
     // Counts on through `utf8`, stopping once plainly past `stopAfter`.
@@ -277,6 +277,9 @@ public:
             case ',':
                 break;
             default:
+                // Outside texts, a character beyond ASCII can only be the byte-order mark.
+                if (quint8(c) >= 0x80)
+                    continue;
                 // A number or a word starts after a separator; its other characters do not.
                 if (_last == ',' || _last == ':' || _last == '[')
                     ++_values;
@@ -302,47 +305,35 @@ qsizetype countValues(QByteArrayView utf8, qsizetype stopAfter)
     return counter.values();
 }
 
-// The tree of what the one-pass reader read to its end; none when the library must read the
-// text.
-std::optional<Json> scannedTree(ScanEnd end, BoundedTreeReader& reader)
+// The tree of what the one-pass reader read to its end; discarded when it did not.
+Json scannedTree(ScanEnd end, BoundedTreeReader& reader)
 {
-    switch (end) {
-    case ScanEnd::read:
-        return reader.take();
-    case ScanEnd::refused:
-        return Json(Json::value_t::discarded);
-    case ScanEnd::unsure:
-        break;
-    }
-    return std::nullopt;
+    return end == ScanEnd::read ? reader.take() : Json(Json::value_t::discarded);
 }
 
-// What the one-pass reader leaves to the library (a number beyond 64 bits, an error).
-Json libraryTree(QByteArrayView utf8, const JsonLimits& limits, const JsonEntrySink* sink = nullptr)
+// The bytes for a share of `units` code units: about what they cost to read.
+qsizetype checkedBytes(qsizetype units)
 {
-    BoundedTreeReader reader(limits, sink);
-    if (!Json::sax_parse(utf8.data(), utf8.data() + utf8.size(), &reader))
-        return Json(Json::value_t::discarded);
-    return reader.take();
+    constexpr qsizetype kBytesPerUnit = 4;
+    return units > std::numeric_limits<qsizetype>::max() / kBytesPerUnit ? std::numeric_limits<qsizetype>::max()
+                                                                          : units * kBytesPerUnit;
 }
 
 }  // namespace
 
 Json parseBounded(QStringView text, const JsonLimits& limits, const JsonEntrySink* sink)
 {
-    {
-        BoundedTreeReader reader(limits, sink);
-        if (std::optional<Json> tree = scannedTree(scan(text, reader), reader))
-            return std::move(*tree);
-    }
-    return libraryTree(text.toUtf8(), limits, sink);
+    BoundedTreeReader reader(limits, sink);
+    return scannedTree(scan(text, reader), reader);
 }
 
-Json parseBounded(QByteArrayView utf8, const JsonLimits& limits, bool* overValues, const JsonEntrySink* sink)
+Json parseBounded(QByteArrayView whole, const JsonLimits& limits, bool* overValues, const JsonEntrySink* sink)
 {
     if (overValues)
         *overValues = false;
-    // The library refuses a text that is not UTF-8; read as UTF-16 it would not be refused.
+    const QByteArrayView utf8 = beforeNull(whole);
+    // The library refuses a text that is not UTF-8; the one-pass reader takes its bytes as
+    // they come.
     if (!utf8.isValidUtf8())
         return Json(Json::value_t::discarded);
     // A text of more values than the limit is refused before any is built: a reply of
@@ -353,14 +344,17 @@ Json parseBounded(QByteArrayView utf8, const JsonLimits& limits, bool* overValue
             *overValues = true;
         return Json(Json::value_t::discarded);
     }
-    return parseBounded(QString::fromUtf8(utf8), limits, sink);
+    // Read as it is: a copy in UTF-16 would lose a byte-order mark that the library sees.
+    BoundedTreeReader reader(limits, sink);
+    return scannedTree(scanUtf8(utf8, reader), reader);
 }
 
 // The text is checked and its values counted a piece a step, then read in UTF-8 a share a
 // step.
 struct BoundedParseSteps::Reading {
-    Reading(QByteArray bytes, const JsonLimits& l)
-        : utf8(std::move(bytes)),
+    Reading(QByteArray text, const JsonLimits& l)
+        : bytes(std::move(text)),
+          utf8(beforeNull(bytes)),
           limits(l),
           check(utf8,
                 [this](QByteArrayView piece) {
@@ -371,7 +365,8 @@ struct BoundedParseSteps::Reading {
     {
     }
 
-    const QByteArray utf8;
+    const QByteArray bytes;
+    const QByteArrayView utf8;  // what the library reads of them
     const JsonLimits limits;
     ValueCounter counter;
     Utf8Steps check;
@@ -393,21 +388,17 @@ bool BoundedParseSteps::step(qsizetype units)
     if (r.tree)
         return true;
     if (!r.steps) {
-        // A piece of bytes a step costs about what a share of code units costs to read.
-        if (!r.check.step(units * 4))
+        if (!r.check.step(checkedBytes(units)))
             return false;
         if (!r.check.valid()) {
             r.tree = Json(Json::value_t::discarded);
             return true;
         }
-        r.steps = std::make_unique<ScanSteps>(QByteArrayView(r.utf8), r.reader);
+        r.steps = std::make_unique<ScanSteps>(r.utf8, r.reader);
         return false;
     }
-    if (const std::optional<ScanEnd> end = r.steps->step(units)) {
+    if (const std::optional<ScanEnd> end = r.steps->step(units))
         r.tree = scannedTree(*end, r.reader);
-        if (!r.tree)
-            r.tree = libraryTree(r.utf8, r.limits);
-    }
     return r.tree.has_value();
 }
 

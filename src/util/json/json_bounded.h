@@ -28,9 +28,9 @@ struct JsonLimits {
 // The entries of the list at `path` (the keys of the objects that hold it, from the root),
 // handed to `take` one by one as they are read rather than kept in the tree, where that
 // list stays empty: a text of many large entries then never costs the tree of more than
-// one. `reset` is told whenever a value is placed on the path (the text read again from
-// its start, a member met twice): what was handed over before then no longer counts. What
-// was handed over for a text that is discarded counts for nothing.
+// one. `reset` is told whenever a value is placed on the path (the root, a member met
+// twice): what was handed over before then no longer counts. What was handed over for a
+// text that is discarded counts for nothing.
 struct JsonEntrySink {
     std::vector<std::string> path;
     std::function<void()> reset;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <limits>
 #include <optional>
 #include <string>
@@ -63,10 +62,11 @@ public:
     std::optional<ScanEnd> run(qsizetype units) override
     {
         if (!_p)
-            return ScanEnd::unsure;
+            return ScanEnd::broken;
         const Unit* const pause = units < _end - _p ? _p + units : _end;
         if (!_begun) {
             _begun = true;
+            skipByteOrderMark();
             skipSpace();
         }
         for (;;) {
@@ -97,6 +97,18 @@ private:
     }
     Next handled(bool accepted) { return accepted ? Next::afterValue : stop(ScanEnd::refused); }
 
+    // The library passes over a UTF-8 byte-order mark at the very start of a text.
+    void skipByteOrderMark()
+    {
+        if constexpr (std::is_same_v<Unit, char16_t>) {
+            if (_p < _end && *_p == 0xFEFF)
+                ++_p;
+        } else {
+            if (_end - _p >= 3 && _p[0] == 0xEF && _p[1] == 0xBB && _p[2] == 0xBF)
+                _p += 3;
+        }
+    }
+
     void skipSpace()
     {
         while (_p < _end && (*_p == ' ' || *_p == '\t' || *_p == '\n' || *_p == '\r'))
@@ -106,7 +118,7 @@ private:
     Next value()
     {
         if (_p == _end)
-            return stop(ScanEnd::unsure);
+            return stop(ScanEnd::broken);
         switch (*_p) {
         case '{':
             ++_p;
@@ -135,16 +147,16 @@ private:
         case '"':
             ++_p;
             if (!string())
-                return stop(ScanEnd::unsure);
+                return stop(ScanEnd::broken);
             return handled(_handler.string(_text));
         case 't':
-            return word("true") ? handled(_handler.boolean(true)) : stop(ScanEnd::unsure);
+            return word("true") ? handled(_handler.boolean(true)) : stop(ScanEnd::broken);
         case 'f':
-            return word("false") ? handled(_handler.boolean(false)) : stop(ScanEnd::unsure);
+            return word("false") ? handled(_handler.boolean(false)) : stop(ScanEnd::broken);
         case 'n':
-            return word("null") ? handled(_handler.null()) : stop(ScanEnd::unsure);
+            return word("null") ? handled(_handler.null()) : stop(ScanEnd::broken);
         default:
-            return *_p == '-' || scanDigit(*_p) ? number() : stop(ScanEnd::unsure);
+            return *_p == '-' || scanDigit(*_p) ? number() : stop(ScanEnd::broken);
         }
     }
 
@@ -176,14 +188,15 @@ private:
     }
 
     // Closes what ends here; then a comma leads to the next value (after its key in an
-    // object), and the end of the text ends the reading when nothing is open.
+    // object), and the end of the text ends the reading when nothing is open. To the
+    // library a null character is the end of the text.
     Next afterEntry()
     {
         skipSpace();
         if (_open.isEmpty())
-            return stop(_p == _end ? ScanEnd::read : ScanEnd::unsure);
+            return stop(_p == _end || *_p == 0 ? ScanEnd::read : ScanEnd::broken);
         if (_p == _end)
-            return stop(ScanEnd::unsure);
+            return stop(ScanEnd::broken);
         const bool inObject = _open.last();
         if (*_p == (inObject ? '}' : ']')) {
             ++_p;
@@ -193,7 +206,7 @@ private:
             return handled(inObject ? _handler.end_object() : _handler.end_array());
         }
         if (*_p != ',')
-            return stop(ScanEnd::unsure);
+            return stop(ScanEnd::broken);
         ++_p;
         skipSpace();
         if (inObject && !key())
@@ -205,12 +218,12 @@ private:
     bool key()
     {
         if (_p == _end || *_p != '"') {
-            _outcome = ScanEnd::unsure;
+            _outcome = ScanEnd::broken;
             return false;
         }
         ++_p;
         if (!string()) {
-            _outcome = ScanEnd::unsure;
+            _outcome = ScanEnd::broken;
             return false;
         }
         if (!_handler.key(_text)) {
@@ -219,7 +232,7 @@ private:
         }
         skipSpace();
         if (_p == _end || *_p != ':') {
-            _outcome = ScanEnd::unsure;
+            _outcome = ScanEnd::broken;
             return false;
         }
         ++_p;
@@ -235,23 +248,20 @@ private:
         return true;
     }
 
-    // The grammar of a JSON number; integers within 64 bits and reals well inside the
-    // double range are read here, the rest by the library.
+    // The grammar of a JSON number.
     Next number()
     {
         const Unit* const start = _p;
         const bool negative = *_p == '-';
         if (negative)
             ++_p;
-        bool nonZeroDigit = false;
         if (_p < _end && *_p == '0') {
             ++_p;
         } else if (_p < _end && scanDigit(*_p)) {
-            nonZeroDigit = true;
             while (_p < _end && scanDigit(*_p))
                 ++_p;
         } else {
-            return stop(ScanEnd::unsure);
+            return stop(ScanEnd::broken);
         }
         const Unit* const integerEnd = _p;
         bool integer = true;
@@ -259,9 +269,9 @@ private:
             integer = false;
             ++_p;
             if (_p == _end || !scanDigit(*_p))
-                return stop(ScanEnd::unsure);
-            for (; _p < _end && scanDigit(*_p); ++_p)
-                nonZeroDigit = nonZeroDigit || *_p != '0';
+                return stop(ScanEnd::broken);
+            while (_p < _end && scanDigit(*_p))
+                ++_p;
         }
         if (_p < _end && (*_p == 'e' || *_p == 'E')) {
             integer = false;
@@ -269,39 +279,40 @@ private:
             if (_p < _end && (*_p == '+' || *_p == '-'))
                 ++_p;
             if (_p == _end || !scanDigit(*_p))
-                return stop(ScanEnd::unsure);
+                return stop(ScanEnd::broken);
             while (_p < _end && scanDigit(*_p))
                 ++_p;
         }
         if (integer)
-            return integerNumber(start + (negative ? 1 : 0), integerEnd, negative);
-        return realNumber(start, nonZeroDigit);
+            return integerNumber(start, integerEnd, negative);
+        return realNumber(start);
     }
 
     // Unsigned when positive and signed when negative, as the library reads them; beyond
     // 64 bits the library makes a real of it.
-    Next integerNumber(const Unit* first, const Unit* last, bool negative)
+    Next integerNumber(const Unit* start, const Unit* last, bool negative)
     {
         constexpr quint64 kMax = std::numeric_limits<quint64>::max();
         quint64 magnitude = 0;
-        for (const Unit* d = first; d < last; ++d) {
+        for (const Unit* d = start + (negative ? 1 : 0); d < last; ++d) {
             const quint64 digit = quint64(*d - '0');
             if (magnitude > (kMax - digit) / 10)
-                return stop(ScanEnd::unsure);
+                return realNumber(start);
             magnitude = magnitude * 10 + digit;
         }
         if (!negative)
             return handled(_handler.number_unsigned(magnitude));
         constexpr quint64 kLowest = quint64(1) << 63;
         if (magnitude > kLowest)
-            return stop(ScanEnd::unsure);
+            return realNumber(start);
         const qint64 n = magnitude == kLowest ? std::numeric_limits<qint64>::min() : -qint64(magnitude);
         return handled(_handler.number_integer(n));
     }
 
-    // Correctly rounded like the library's reading; at the ends of the range (beyond the
-    // largest real, below the smallest normal one) the library decides.
-    Next realNumber(const Unit* start, bool nonZeroDigit)
+    // Correctly rounded, as the library reads a real (with strtod, which rounds the same
+    // way): beyond the largest real it is no number to the library, which refuses the
+    // text, and below the smallest one it is a zero of its sign.
+    Next realNumber(const Unit* start)
     {
         // The number's characters are all ASCII: its spelling as the library passes it.
         _text.resize(std::size_t(_p - start));
@@ -309,11 +320,47 @@ private:
         double d = 0;
         const char* const last = _text.data() + _text.size();
         const auto [end, error] = std::from_chars(_text.data(), last, d);
-        if (error != std::errc() || end != last || !std::isfinite(d))
-            return stop(ScanEnd::unsure);
-        if (d == 0 ? nonZeroDigit : std::fabs(d) < std::numeric_limits<double>::min())
-            return stop(ScanEnd::unsure);
+        if (error == std::errc::result_out_of_range) {
+            if (beyondOne(_text))
+                return stop(ScanEnd::broken);
+            d = _text.front() == '-' ? -0.0 : 0.0;
+        } else if (error != std::errc() || end != last) {
+            return stop(ScanEnd::broken);
+        }
         return handled(_handler.number_float(d, _text));
+    }
+
+    // Whether a number, spelt as JSON spells it, lies beyond one in magnitude: the place
+    // of its first significant digit, with its exponent, is above the point. A number out
+    // of the double's range lies far from one, beyond it or below it.
+    static bool beyondOne(std::string_view number)
+    {
+        std::size_t i = number.front() == '-' ? 1 : 0;
+        qint64 place = 0;  // the first significant digit's place: 1 for the units, 0 for tenths
+        bool significant = false;
+        for (; i < number.size() && scanDigit(number[i]); ++i) {
+            significant = significant || number[i] != '0';
+            place += significant ? 1 : 0;
+        }
+        if (i < number.size() && number[i] == '.')
+            for (++i; i < number.size() && scanDigit(number[i]); ++i) {
+                if (!significant && number[i] != '0')
+                    significant = true;
+                else if (!significant)
+                    --place;
+            }
+        qint64 exponent = 0;
+        bool negativeExponent = false;
+        if (i < number.size()) {
+            ++i;  // e or E
+            negativeExponent = number[i] == '-';
+            if (number[i] == '-' || number[i] == '+')
+                ++i;
+            // Far beyond any double's exponent, and far from overflowing.
+            for (; i < number.size(); ++i)
+                exponent = std::min<qint64>(exponent * 10 + (number[i] - '0'), qint64(1) << 40);
+        }
+        return significant && place + (negativeExponent ? -exponent : exponent) > 0;
     }
 
     // The rest of a string after its opening quote, into _text as UTF-8: printable ASCII
@@ -460,7 +507,7 @@ private:
     qsizetype _tracked = -1;          // the depth of the list whose entry ends go to the handler
     const Unit* _trackedFrom = nullptr;
     std::string _text;  // the last string or number read
-    ScanEnd _outcome = ScanEnd::unsure;
+    ScanEnd _outcome = ScanEnd::broken;
     bool _begun = false;
     Next _next = Next::value;  // the step to take when the reading goes on
 };
@@ -470,6 +517,17 @@ private:
 ScanEnd scan(QStringView text, ScanHandler& handler)
 {
     return *JsonScanner<char16_t>(text.utf16(), text.size(), handler).run(text.size() + 1);
+}
+
+ScanEnd scanUtf8(QByteArrayView utf8, ScanHandler& handler)
+{
+    return *JsonScanner<uchar>(reinterpret_cast<const uchar*>(utf8.data()), utf8.size(), handler).run(utf8.size() + 1);
+}
+
+QByteArrayView beforeNull(QByteArrayView utf8)
+{
+    const qsizetype end = utf8.indexOf('\0');
+    return end < 0 ? utf8 : utf8.first(end);
 }
 
 ScanSteps::ScanSteps(QStringView text, ScanHandler& handler)

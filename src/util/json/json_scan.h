@@ -11,18 +11,20 @@
 // A one-pass reader of JSON texts that hands each value to a handler of the library's
 // event interface, several times faster than the library's own event parser. It reads a
 // text as the WebSocket links receive it, in UTF-16, so a frame is never copied to UTF-8
-// first: every text that it reads gives the handler exactly the events that
-// Json::sax_parse gives it on the text's UTF-8. Whatever it does not read with certainty
-// (an error of any kind, an integer beyond 64 bits, a real near or beyond the ends of the
-// double range, a byte order mark, a lone surrogate, a null character after the value) it
-// leaves to the library: it stops and says so, and the caller reads the text again from
-// the start with the library.
+// first, or in UTF-8 as a file or an HTTP body holds it. Every text gives the handler
+// exactly the events that Json::sax_parse gives it on the text's UTF-8, and ends as the
+// library's reading ends: what the library reads is read to its end (also a byte-order
+// mark before the value, an integer beyond 64 bits, which becomes a real, a real at the
+// ends of the double range, and a null character after the value, which ends the text),
+// and what the library refuses is broken, as is a text in UTF-16 that has no UTF-8 (a
+// lone surrogate). No text has to be read again by the library, which would hold the
+// loop for the whole text in one turn.
 namespace kvjson {
 
 enum class ScanEnd {
     read,     // the whole text went to the handler
     refused,  // the handler stopped the reading
-    unsure,   // the library must read the text; what the handler took so far does not count
+    broken,   // the text is no JSON; what the handler took so far does not count
 };
 
 // A handler that may take the first entries of a list or the first members of an object
@@ -44,6 +46,14 @@ public:
 };
 
 ScanEnd scan(QStringView text, ScanHandler& handler);
+// A text that the caller has checked to be UTF-8 (QByteArrayView::isValidUtf8); its
+// handler is not asked for known entries.
+ScanEnd scanUtf8(QByteArrayView utf8, ScanHandler& handler);
+
+// The part of a UTF-8 text that the library reads: up to its first null character, which
+// ends the text after its value and breaks it anywhere else. Whatever follows, UTF-8 or
+// not, does not count.
+QByteArrayView beforeNull(QByteArrayView utf8);
 
 // The code units read in one turn of the loop when a long text is read across turns:
 // some 3 ms of reading.

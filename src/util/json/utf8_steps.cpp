@@ -14,10 +14,8 @@ bool Utf8Steps::step(qsizetype bytes)
         return true;
     // A piece ends before a character, so that each is checked whole: a character cut by
     // the end of a piece would read as no UTF-8.
-    qsizetype end = _at + std::max<qsizetype>(bytes, 4);
-    if (end >= _utf8.size()) {
-        end = _utf8.size();
-    } else {
+    qsizetype end = _at + std::min(std::max<qsizetype>(bytes, 4), _utf8.size() - _at);
+    if (end < _utf8.size()) {
         qsizetype start = end;
         while (start > _at && (quint8(_utf8.at(start)) & 0xC0) == 0x80)
             --start;

@@ -580,7 +580,7 @@ private slots:
             true);
         row("board twice", R"({"type":"update","state":{"board":[1],"board":[2]}})", false);
         row("board entry beyond 63 bits", R"({"type":"update","state":{"board":[9223372036854775808,0]}})", true);
-        row("board entry beyond 64 bits", R"({"type":"update","state":{"board":[18446744073709551616]}})", false);
+        row("board entry beyond 64 bits", R"({"type":"update","state":{"board":[18446744073709551616]}})", true);
         row("board entry a real", R"({"type":"update","state":{"board":[1,2.0]}})", true);
         row("board entry a list", R"({"type":"update","state":{"board":[1,[2]]}})", true);
         row("board entries spelt otherwise",

@@ -143,6 +143,15 @@ private slots:
         QTest::newRow("no JSON") << QByteArray("{not json");
         QTest::newRow("two values") << QByteArray("{} {}");
         QTest::newRow("not UTF-8") << QByteArray("{\"messages\":[{\"title\":\"\xff\"}]}");
+        const QByteArray mark = "\xef\xbb\xbf";
+        QTest::newRow("after a byte-order mark") << mark + R"({"messages":[{"id":3}],"unread":1})";
+        QTest::newRow("after two byte-order marks") << mark + mark + R"({"messages":[{"id":3}],"unread":1})";
+        QTest::newRow("a null character and no UTF-8 after the reply")
+            << QByteArray(R"({"messages":[{"id":3}]})") + '\0' + "\xff{";
+        QTest::newRow("reals at the ends of the range")
+            << QByteArray(R"({"messages":[{"id":5e-324,"game_id":-1e-400,"refs_no":18446744073709551616}]})");
+        QTest::newRow("a real beyond the range") << QByteArray(R"({"messages":[{"id":1e400}]})");
+        QTest::newRow("an escape of a lone surrogate") << QByteArray(R"({"messages":[{"title":"\udc00"}]})");
         QTest::newRow("profiles")
             << QByteArray(R"({"profiles":{"次郎":{"rank_label":"四段","kaikyu":null,"klass":5},"三郎":5,"四郎":[],)"
                           R"("五郎":{"kaikyu":"12","rank_label":7,"region":{"a":1}},"次郎":{"rank_label":"五段"},)"

@@ -22,10 +22,11 @@ private:
 
     // The longest turn of the reload of a month of `rows` slots, its table drawn; its
     // growth goes to `growthMb`.
-    double reloadTurn(int rows, double* growthMb = nullptr)
+    double reloadTurn(int rows, bool bigInteger = false, double* growthMb = nullptr)
     {
         _rig->faults().clear();
-        _rig->faults().script(LessonRig::kSlotsPath, Fault::answerWith(200, busy_answers::lessonMonth(rows)), -1);
+        _rig->faults().script(LessonRig::kSlotsPath, Fault::answerWith(200, busy_answers::lessonMonth(rows, bigInteger)),
+                              -1);
         QTest::qWait(50);
         const LoopCost cost;
         (void)_rig->st()._reload();
@@ -54,13 +55,31 @@ private slots:
         for (int sample = 0; sample < Yardstick::kSamples; ++sample) {
             turns.yardstick(reloadTurn(1'000));
             QCOMPARE(_rig->table()->rowCount(), 1'000);
-            turns.work(reloadTurn(10'000, &growthMb));
+            turns.work(reloadTurn(10'000, false, &growthMb));
         }
         QCOMPARE(_rig->table()->rowCount(), 10'000);
         QCOMPARE(_rig->table()->cell(9'999, 0), QStringLiteral("10月4日(日)"));
         QCOMPARE(_rig->table()->cell(9'999, 2), QStringLiteral("指導棋士 山田太郎"));
         QVERIFY2(turns.holds(), turns.figures());
         QVERIFY2(growthMb <= LoopCost::kGrowthLimitMb, QByteArray::number(growthMb, 'f', 1) + " MB");
+    }
+
+    // The same month with an integer beyond 64 bits in its last row, which the reading
+    // takes in its stride: its turns no longer than those of the month without it, with
+    // room for noise (a second reading of the whole text in one turn takes twice as long
+    // and more), and the same rows shown.
+    void monthWithAnIntegerBeyond64Bits()
+    {
+        Yardstick turns("the month without the integer", 1.5);
+        // More samples than usual: the multiple leaves less room.
+        for (int sample = 0; sample < 5; ++sample) {
+            turns.yardstick(reloadTurn(10'000));
+            turns.work(reloadTurn(10'000, true));
+        }
+        QCOMPARE(_rig->table()->rowCount(), 10'000);
+        QCOMPARE(_rig->table()->cell(9'999, 0), QStringLiteral("10月4日(日)"));
+        QCOMPARE(_rig->table()->cell(9'999, 2), QStringLiteral("指導棋士 山田太郎"));
+        QVERIFY2(turns.holds(), turns.figures());
     }
 };
 

@@ -67,6 +67,10 @@ private:
     // How many times the same work on a tenth of the rows the longest turn may take: a
     // turn that grows with the rows takes ten times as long.
     static constexpr double kTenthOfTheRows = 4;
+    // How many times the same rows in a reply the reading takes in its stride the longest
+    // turn may take: the same work, with room for noise, while a second reading of the
+    // whole text in one turn takes three times as long and more.
+    static constexpr double kSameRows = 2;
 
 private slots:
     void init() { QVERIFY(f.start()); }
@@ -103,6 +107,26 @@ private slots:
                      qPrintable(f.st()._status));
         QVERIFY2(turns.holds(), turns.figures());
         QVERIFY2(growthMb <= LoopCost::kGrowthLimitMb, QByteArray::number(growthMb, 'f', 1) + " MB");
+    }
+
+    // The same inbox after a UTF-8 byte-order mark, which the reading takes in its stride:
+    // its turns no longer than a small multiple of those of the inbox without it, and the
+    // same mails listed.
+    void inboxAfterAByteOrderMark()
+    {
+        QVERIFY(f.open());
+        const QByteArray inbox = boundsInbox(10'000);
+        const QByteArray marked = busy_answers::afterByteOrderMark(inbox);
+        Yardstick turns("the inbox without the mark", kSameRows);
+        for (int sample = 0; sample < Yardstick::kSamples; ++sample) {
+            turns.yardstick(refreshTurn(inbox));
+            turns.work(refreshTurn(marked));
+        }
+        const int bound = int(mail_bounds::kBoxMessages);
+        QCOMPARE(f.st()._inbox.size(), bound);
+        QCOMPARE(f.room->listPanel()->list()->rowCount(), bound);
+        QCOMPARE(f.room->listPanel()->list()->row(bound - 1).cells.at(2).text, u"会員9999"_s);
+        QVERIFY2(turns.holds(), turns.figures());
     }
 
     // A stored queue of 1,002 rows, more than a queue holds, read in turns no longer than

@@ -108,11 +108,12 @@ kvjson::ScanEnd readInSteps(kvjson::ScanSteps& steps, QRandomGenerator& rng)
             return *end;
 }
 
-// Holds the promise: a text read to the end gives the library's events on its UTF-8 and is
-// JSON to the library; a stop by the handler comes at the same event as the library's; an
-// unsure reading promises nothing. Read in steps of a few code units, in UTF-16 and in its
-// UTF-8 (when it has one: a lone surrogate has none), it ends the same, after the same
-// events. Answers the outcome.
+// Holds the promise: the reading ends as the library's on the text's UTF-8, after the same
+// events: read to the end when the library reads the text, stopped at the same event when
+// the handler stops it, broken where the library finds the text broken; a text without
+// UTF-8 (a lone surrogate) is never read. Read in steps of a few code units, in UTF-16 and
+// in its UTF-8 (when it has one), it ends the same, after the same events. Answers the
+// outcome.
 kvjson::ScanEnd checkedScan(const QString& text, int limit = std::numeric_limits<int>::max())
 {
     ScanRecorder recorder(limit);
@@ -125,24 +126,26 @@ kvjson::ScanEnd checkedScan(const QString& text, int limit = std::numeric_limits
         QCOMPARE(stepped, end);
         QCOMPARE(inSteps.events, recorder.events);
     }();
-    const QByteArray utf8 = text.toUtf8();
-    if (QString::fromUtf8(utf8) == text) {
-        ScanRecorder inUtf8(limit);
-        kvjson::ScanSteps bytes(QByteArrayView(utf8), inUtf8);
-        const kvjson::ScanEnd read = readInSteps(bytes, rng);
-        [&] {
-            QCOMPARE(read, end);
-            QCOMPARE(inUtf8.events, recorder.events);
-        }();
-    }
-    if (end == kvjson::ScanEnd::unsure)
+    if (!QStringView(text).isValidUtf16()) {
+        [&] { QVERIFY(end != kvjson::ScanEnd::read); }();
         return end;
-    const LibraryReading library = libraryReading(text.toUtf8(), limit);
-    if (recorder.events != library.events || library.read != (end == kvjson::ScanEnd::read))
-        qWarning() << "differs on" << text.left(300) << "\nscan:" << recorder.events.left(600)
+    }
+    const QByteArray utf8 = text.toUtf8();
+    ScanRecorder inUtf8(limit);
+    kvjson::ScanSteps bytes(QByteArrayView(utf8), inUtf8);
+    const kvjson::ScanEnd read = readInSteps(bytes, rng);
+    [&] {
+        QCOMPARE(read, end);
+        QCOMPARE(inUtf8.events, recorder.events);
+    }();
+    const LibraryReading library = libraryReading(utf8, limit);
+    // The library tells where it finds the text broken.
+    const QByteArray events = recorder.events + (end == kvjson::ScanEnd::broken ? "error\n" : "");
+    if (events != library.events || library.read != (end == kvjson::ScanEnd::read))
+        qWarning() << "differs on" << text.left(300) << "\nscan:" << events.left(600)
                    << "\nlibrary:" << library.events.left(600);
     [&] {
-        QCOMPARE(recorder.events, library.events);
+        QCOMPARE(events, library.events);
         QCOMPARE(library.read, end == kvjson::ScanEnd::read);
     }();
     return end;
@@ -264,9 +267,8 @@ private slots:
             if (QTest::currentTestFailed())
                 return;
         }
-        // Texts with numbers beyond 64 bits or at the ends of the double range are left to
-        // the library; everything else is read here.
-        QVERIFY2(read > rounds * 3 / 4, qPrintable(QString::number(read)));
+        // Numbers beyond 64 bits and at the ends of the double range among them.
+        QCOMPARE(read, rounds);
     }
 
     // Broken texts: whatever is read to the end is JSON with the library's events.
@@ -300,18 +302,24 @@ private slots:
     void texts_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("readHere");  // else left to the library
-        const auto row = [](const char* name, const QString& text, bool readHere) {
-            QTest::newRow(name) << text << readHere;
-        };
+        QTest::addColumn<bool>("read");  // else broken
+        const auto row = [](const char* name, const QString& text, bool read) { QTest::newRow(name) << text << read; };
         row("integers", u"[0,-0,7,-7,18446744073709551615,-9223372036854775808]"_s, true);
-        row("beyond 64 bits", u"18446744073709551616"_s, false);
-        row("below 64 bits", u"-9223372036854775809"_s, false);
+        row("beyond 64 bits", u"18446744073709551616"_s, true);
+        row("below 64 bits", u"-9223372036854775809"_s, true);
+        row("far beyond 64 bits", u"[123456789012345678901234567890,-1"_s + QString(300, u'0') + u"]"_s, true);
+        row("an integer beyond the double range", u"1"_s + QString(309, u'0'), false);
         row("reals", u"[1.5,-0.0,1E5,1e+5,2.5e-3,0.1,1.7976931348623157e308,2.2250738585072014e-308]"_s, true);
         row("real beyond the range", u"1e400"_s, false);
-        row("real below the normal range", u"5e-324"_s, false);
-        row("real that rounds to zero", u"1e-400"_s, false);
+        row("negative real beyond the range", u"-1.8e308"_s, false);
+        row("real beyond the range by its digits", u"0.00"_s + QString(400, u'9') + u"e311"_s, false);
+        row("real below the normal range", u"[5e-324,-1e-310,2.4703282292062328e-324]"_s, true);
+        row("real that rounds to zero", u"[1e-400,-1e-400,2.4703282292062327e-324]"_s, true);
+        row("real that rounds to zero by its digits", u"["_s + QString(400, u'1') + u"e-800]"_s, true);
+        row("huge exponent", u"1e99999999999999999999"_s, false);
+        row("tiny exponent", u"-1.5E-99999999999999999999"_s, true);
         row("zero with an exponent", u"0e-400"_s, true);
+        row("zero with a huge exponent", u"[0e99999999999999999999,-0.0e400]"_s, true);
         row("leading zero", u"01"_s, false);
         row("bare point", u"1."_s, false);
         row("point first", u".5"_s, false);
@@ -335,8 +343,16 @@ private slots:
         row("literals", u"[true,false,null]"_s, true);
         row("cut literal", u"tru"_s, false);
         row("spaces", u" \t\r\n{ \"a\" : [ 1 , 2 ] } \n"_s, true);
-        row("byte order mark", u"\uFEFF{}"_s, false);
-        row("null character after the value", u"{}"_s + QChar(0) + u"x"_s, false);
+        row("byte-order mark", u"\uFEFF{}"_s, true);
+        row("byte-order mark before spaces", u"\uFEFF \n[1]"_s, true);
+        row("two byte-order marks", u"\uFEFF\uFEFF{}"_s, false);
+        row("byte-order mark after a space", u" \uFEFF{}"_s, false);
+        row("byte-order mark alone", u"\uFEFF"_s, false);
+        row("null character after the value", u"{}"_s + QChar(0) + u"x"_s, true);
+        row("null character after spaces", u"[1] "_s + QChar(0) + u"[] x\"a\":"_s, true);
+        row("null character after a number", u"-12.5e3"_s + QChar(0), true);
+        row("null character before the value", QString(QChar(0)) + u"[1]"_s, false);
+        row("null character inside a list", u"[1"_s + QChar(0) + u"]"_s, false);
         row("empty", QString(), false);
         row("only spaces", u"  "_s, false);
         row("trailing comma", u"[1,]"_s, false);
@@ -350,9 +366,9 @@ private slots:
     void texts()
     {
         QFETCH(QString, text);
-        QFETCH(bool, readHere);
+        QFETCH(bool, read);
         const kvjson::ScanEnd end = checkedScan(text);
-        QCOMPARE(end == kvjson::ScanEnd::read, readHere);
+        QCOMPARE(end, read ? kvjson::ScanEnd::read : kvjson::ScanEnd::broken);
     }
 
     // A handler that knows the first entries of a list or members of an object is not
@@ -399,7 +415,7 @@ private slots:
         QCOMPARE(recorder.events.count('['), depth);
         const QString unclosed = QString(depth, u'[');
         ScanRecorder stopped;
-        QCOMPARE(kvjson::scan(unclosed, stopped), kvjson::ScanEnd::unsure);
+        QCOMPARE(kvjson::scan(unclosed, stopped), kvjson::ScanEnd::broken);
     }
 };
 
