@@ -6,9 +6,7 @@
 #include "util/json/json.h"
 #include "util/json/json_bounded.h"
 #include "util/json/json_scan.h"
-#include "util/json/utf8_steps.h"
 
-#include <QByteArrayView>
 #include <QCoreApplication>
 
 #include <memory>
@@ -27,92 +25,6 @@ constexpr qsizetype kAnswerShareUnits = kvjson::kScanShareUnits / 2;
 // A dense position is some 420 points and 1,400 values.
 constexpr qsizetype kRecordPointsPerShare = 8'000;
 constexpr qsizetype kReleasedValuesPerShare = 30'000;
-
-// The values of a JSON text in UTF-8 (lists, objects and scalars; a key is none), counted
-// a piece after another without building any, as the stepped reader counts them against
-// its limit. Exact for JSON; what a text that is not JSON counts does not matter.
-class AiValueCount {
-public:
-    // Counts on through `utf8`, stopping once plainly past `stopAfter`.
-    void feed(QByteArrayView utf8, qsizetype stopAfter)
-    {
-        // One past the limit may still be a key, discounted at its colon.
-        for (qsizetype i = 0, n = utf8.size(); i < n && _values <= stopAfter + 1; ++i) {
-            const char c = utf8[i];
-            if (_inText) {
-                if (_escaped)
-                    _escaped = false;
-                else if (c == '\\')
-                    _escaped = true;
-                else if (c == '"')
-                    _inText = false;
-                continue;
-            }
-            switch (c) {
-            case ' ':
-            case '\t':
-            case '\n':
-            case '\r':
-                continue;
-            case '"':
-                _inText = true;
-                ++_values;
-                break;
-            case ':':
-                --_values;  // the text before it was a key
-                break;
-            case '[':
-            case '{':
-                ++_values;
-                break;
-            case ']':
-            case '}':
-            case ',':
-                break;
-            default:
-                // Outside texts only a byte order mark is beyond ASCII, and it is no value.
-                if (quint8(c) >= 0x80)
-                    continue;
-                // A number or a word starts after a separator; its other characters do not.
-                if (_last == ',' || _last == ':' || _last == '[')
-                    ++_values;
-            }
-            _last = c;
-        }
-    }
-    qsizetype values() const { return _values; }
-
-private:
-    qsizetype _values = 0;
-    bool _inText = false;
-    bool _escaped = false;
-    char _last = ',';  // the last character outside texts and spaces: the root starts as an entry
-};
-
-// Why the stepped reader refused a reply: its UTF-8 checked and its values counted a
-// piece a share. The text must outlive it.
-class AiRefusalCheck {
-public:
-    AiRefusalCheck(QByteArrayView utf8, qsizetype maxValues)
-        : _maxValues(maxValues), _check(utf8, [this](QByteArrayView piece) {
-              _count.feed(piece, _maxValues);
-              return true;
-          })
-    {
-    }
-    AiRefusalCheck(const AiRefusalCheck&) = delete;
-    AiRefusalCheck& operator=(const AiRefusalCheck&) = delete;
-
-    // Checks on; true once the whole text is checked.
-    bool step() { return _check.step(kAnswerShareUnits * 4); }
-    // A text in UTF-8 that held more values than the limit; anything else was no answer.
-    bool overValues() const { return _check.valid() && _count.values() > _maxValues; }
-
-private:
-    const qsizetype _maxValues;
-    AiValueCount _count;
-    Utf8Steps _check;
-};
 
 // JSON trees let go some values at a time: a game's positions freed at once would hold the
 // loop about as long as their reading did.
@@ -178,14 +90,11 @@ Json* aiPositionsOf(Json& reply)
 }
 
 // One reply on its way to an answer: read by the stepped reader, then its positions made
-// records; a reply refused then checked for why.
+// records; of a reply refused, the reader tells whether it held too many values.
 class AiJobRun {
 public:
     AiJobRun(QByteArray bytes, int status, const kvjson::JsonLimits& limits)
-        : _utf8(std::move(bytes)),
-          _status(status),
-          _maxValues(limits.maxValues),
-          _parse(std::make_unique<kvjson::BoundedParseSteps>(_utf8, limits))
+        : _status(status), _parse(std::make_unique<kvjson::BoundedParseSteps>(std::move(bytes), limits))
     {
     }
 
@@ -193,16 +102,12 @@ public:
     bool step()
     {
         if (_parse) {
-            if (_parse->step(kAnswerShareUnits))
-                read();
-            return false;
+            if (!_parse->step(kAnswerShareUnits))
+                return false;
+            read();
+            return _tree.is_discarded();
         }
-        if (!_refusal)
-            return recordsStep();
-        if (!_refusal->step())
-            return false;
-        _overValues = _refusal->overValues();
-        return true;
+        return recordsStep();
     }
 
     // The answer once read.
@@ -229,7 +134,6 @@ public:
     bool releaseStep()
     {
         _parse.reset();
-        _refusal.reset();
         _release.add(std::exchange(_tree, Json()));
         for (; _next < _positions.size(); ++_next)
             _release.add(std::move(_positions[_next]));
@@ -245,11 +149,10 @@ private:
     void read()
     {
         _tree = _parse->take();
+        _overValues = _parse->overValues();
         _parse.reset();
-        if (_tree.is_discarded()) {
-            _refusal = std::make_unique<AiRefusalCheck>(_utf8, _maxValues);
+        if (_tree.is_discarded())
             return;
-        }
         // The body keeps an empty list there, as the records hold the positions.
         if (Json* list = aiPositionsOf(_tree)) {
             Json taken = std::exchange(*list, Json::array());
@@ -274,12 +177,9 @@ private:
         return _next >= _positions.size() && released;
     }
 
-    const QByteArray _utf8;
     const int _status;
-    const qsizetype _maxValues;
     std::unique_ptr<kvjson::BoundedParseSteps> _parse;
-    std::unique_ptr<AiRefusalCheck> _refusal;  // a refused reply's values counted
-    bool _overValues = false;
+    bool _overValues = false;  // the reply refused for holding more values than its game can mean
     bool _answered = false;
     Json _tree;
     Json::array_t _positions;

@@ -356,10 +356,13 @@ struct BoundedParseSteps::Reading {
         : bytes(std::move(text)),
           utf8(beforeNull(bytes)),
           limits(l),
+          // The whole text is checked, as parseBounded checks it before counting: a text past
+          // the limit is told as such only when it is UTF-8. The counting itself stops soon
+          // after the limit.
           check(utf8,
                 [this](QByteArrayView piece) {
                     counter.feed(piece, limits.maxValues);
-                    return counter.values() <= limits.maxValues;
+                    return true;
                 }),
           reader(limits, nullptr)
     {
@@ -390,7 +393,7 @@ bool BoundedParseSteps::step(qsizetype units)
     if (!r.steps) {
         if (!r.check.step(checkedBytes(units)))
             return false;
-        if (!r.check.valid()) {
+        if (!r.check.valid() || r.counter.values() > r.limits.maxValues) {
             r.tree = Json(Json::value_t::discarded);
             return true;
         }
@@ -405,6 +408,11 @@ bool BoundedParseSteps::step(qsizetype units)
 Json BoundedParseSteps::take()
 {
     return _r->tree ? std::move(*_r->tree) : Json(Json::value_t::discarded);
+}
+
+bool BoundedParseSteps::overValues() const
+{
+    return _r->tree && _r->check.valid() && _r->counter.values() > _r->limits.maxValues;
 }
 
 }  // namespace kvjson

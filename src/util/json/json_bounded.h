@@ -57,6 +57,9 @@ public:
     bool step(qsizetype units);
     // The tree once read, discarded when the text is unreadable.
     Json take();
+    // Once read: whether the text was discarded unread because it holds more values than
+    // the limit, as parseBounded tells it.
+    bool overValues() const;
 
 private:
     struct Reading;

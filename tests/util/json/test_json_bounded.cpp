@@ -374,6 +374,33 @@ private slots:
         QVERIFY(parsedInSteps(text, fewer).is_discarded());
     }
 
+    // Both readings tell a text refused for its values as such, and only when it is UTF-8:
+    // the reply of a game's AI answer is worded by it.
+    void refusalForValuesTold_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("over");
+        QTest::newRow("past the limit") << QByteArray("[1,2,3,4]") << true;
+        QTest::newRow("at the limit, not JSON") << QByteArray("[1,2,3") << false;
+        QTest::newRow("past it, then not UTF-8") << QByteArray("[1,2,3,4,\"\xff\"]") << false;
+        QTest::newRow("past it, not JSON") << QByteArray("[1,2,3,4") << true;
+        QTest::newRow("within it, not JSON") << QByteArray("[1,2") << false;
+    }
+    void refusalForValuesTold()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, over);
+        const kvjson::JsonLimits limits{8, 4, 100, 100};
+        bool wholeOver = !over;
+        QVERIFY(kvjson::parseBounded(QByteArrayView(text), limits, &wholeOver).is_discarded());
+        QCOMPARE(wholeOver, over);
+        kvjson::BoundedParseSteps parse(text, limits);
+        while (!parse.step(2)) {
+        }
+        QVERIFY(parse.take().is_discarded());
+        QCOMPARE(parse.overValues(), over);
+    }
+
     // An object of many members, one of them met twice, is built as the library builds it:
     // in the order of first appearance, with the last value.
     void manyMembersReadAsTheLibrary()
