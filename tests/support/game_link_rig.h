@@ -13,6 +13,7 @@
 #include <QDeadlineTimer>
 #include <QObject>
 #include <QStringList>
+#include <QTcpServer>
 #include <QTimer>
 
 #include <functional>
@@ -31,6 +32,16 @@ bool waitUntil(Predicate done, int capMs = 5000)
     while (!done() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return done();
+}
+
+// A game address where nothing listens: every open fails at once.
+inline QString refusedGameUrl()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QStringLiteral("ws://127.0.0.1:%1/game").arg(port);
 }
 
 // The entries "<stream>:<entry>" of a log of streams that belong to one stream, without

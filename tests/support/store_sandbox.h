@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QList>
 #include <QPair>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -84,4 +85,38 @@ public:
 private:
     QTemporaryDir _dir;
     QList<QPair<QByteArray, std::optional<QByteArray>>> _saved;
+};
+
+// Another copy of the program, in the middle of a change of `key`: it holds the store's
+// lock until its gate is made.
+class StoreOtherCopy {
+public:
+    StoreOtherCopy(const StoreSandbox& box, const QString& key) : _gate(box.path(QStringLiteral("gate")))
+    {
+        _process.start(StoreSandbox::helper(), {QStringLiteral("gate"), key, _gate});
+    }
+    ~StoreOtherCopy()
+    {
+        _process.kill();
+        _process.waitForFinished();
+    }
+    StoreOtherCopy(const StoreOtherCopy&) = delete;
+    StoreOtherCopy& operator=(const StoreOtherCopy&) = delete;
+
+    // Whether it took the lock.
+    bool holding()
+    {
+        return _process.waitForReadyRead(10000) && _process.readLine().trimmed() == QByteArray("holding");
+    }
+    // Makes its change and lets go of the lock.
+    bool letGo() const
+    {
+        QFile opened(_gate);
+        return opened.open(QIODevice::WriteOnly);
+    }
+    bool finished() { return _process.state() == QProcess::NotRunning || _process.waitForFinished(10000); }
+
+private:
+    const QString _gate;
+    QProcess _process;
 };

@@ -5,7 +5,6 @@
 #include "util/json/json.h"
 
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTest>
 
 #include <memory>
@@ -481,11 +480,7 @@ private slots:
     void comingBackToALinkThatGaveUp()
     {
         ManualClock clock;
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        const QString url = u"ws://127.0.0.1:%1/game"_s.arg(probe.serverPort());
-        probe.close();
-        GameSession session(u"1001"_s, false, 1, u"黒石太郎"_s, u"t"_s, url);
+        GameSession session(u"1001"_s, false, 1, u"黒石太郎"_s, u"t"_s, refusedGameUrl());
         LinkProbe link(session.client());  // hears each status after the session
         QVERIFY(waitUntil([&] { return link.statuses.contains(u"reconnecting"_s); }));
         const qint64 since = clock.monotonicMs();
@@ -513,11 +508,7 @@ private slots:
     void aRefusedOpenLeavesTheReconnectingLine()
     {
         ManualClock clock;
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        const QString url = u"ws://127.0.0.1:%1/game"_s.arg(probe.serverPort());
-        probe.close();
-        GameSession session(u"1001"_s, false, 1, u"黒石太郎"_s, u"t"_s, url);
+        GameSession session(u"1001"_s, false, 1, u"黒石太郎"_s, u"t"_s, refusedGameUrl());
         GameRoom room(session, roomArgs());
         room.start();
         QVERIFY(waitUntil([&] { return room._offline && session.client().reconnectAttempts() == 1; }));

@@ -4,7 +4,6 @@
 #include "support/test_registry.h"
 #include "support/texts.h"
 
-#include <QTcpServer>
 #include <QTest>
 
 #include <memory>
@@ -15,16 +14,6 @@ namespace {
 
 const QString kGaveUpText = QStringLiteral("再接続できませんでした。回線をご確認のうえアプリを入れ直してください");
 const QString kGameOver = QStringLiteral("この対局は終了しました");
-
-// An address where nothing listens: every open fails at once.
-QString refusedUrl()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QStringLiteral("ws://127.0.0.1:%1/game").arg(port);
-}
 
 // Lets real socket events that would follow a wrong step arrive before the test looks.
 void settleSockets()
@@ -136,7 +125,7 @@ private slots:
     // 2 s, 3 s, then 5 s between attempts; the 61st gives up; retryNow starts over.
     void reconnectScheduleAndGiveUp()
     {
-        RealtimeClient client(refusedUrl());
+        RealtimeClient client(refusedGameUrl());
         LinkProbe probe(client);
         client.connect(QStringLiteral("1001"), 1, QString(), QStringLiteral("t"));
         QTRY_COMPARE(probe.statuses, QStringList({"connecting", "reconnecting"}));

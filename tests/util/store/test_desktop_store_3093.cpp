@@ -284,15 +284,8 @@ private slots:
         QVERIFY2(yardstick.done, box.readStore().constData());
 
         QVERIFY(box.writeStore(start));
-        const QString gate = box.path(QStringLiteral("gate"));
-        QProcess other;
-        other.start(StoreSandbox::helper(), {QStringLiteral("gate"), QStringLiteral("kv_other"), gate});
-        const auto stop = qScopeGuard([&other] {
-            other.kill();
-            other.waitForFinished();
-        });
-        QVERIFY(other.waitForReadyRead(10000));
-        QCOMPARE(other.readLine().trimmed(), QByteArray("holding"));
+        StoreOtherCopy other(box, QStringLiteral("kv_other"));
+        QVERIFY(other.holding());
 
         QStringList seen;
         TimedActions held = changes;
@@ -301,10 +294,7 @@ private slots:
                                << DesktopLocalStorage::value(QStringLiteral("kv_b")).value_or(u"-"_s)
                                << QString::fromUtf8(box.readStore());
                       }});
-        held.append({kHoldMs, [&gate] {
-                         QFile opened(gate);
-                         opened.open(QIODevice::WriteOnly);
-                     }});
+        held.append({kHoldMs, [&other] { other.letGo(); }});
         const QByteArray landed = R"({"kv_x":"0","kv_other":"v","kv_a":"3","kv_b":"2"})";
         const LoopTurns turns = loopTurnsUntil([&box, &landed] { return box.readStore() == landed; }, kHoldMs + 100,
                                                held, kHoldMs);
@@ -313,7 +303,7 @@ private slots:
               turns.windowMs, turns.longestMs, yardstick.windowMs, kTurnMultiple);
         QCOMPARE(seen, (QStringList{u"3"_s, u"2"_s, QString::fromUtf8(start)}));
         QVERIFY2(turns.done, box.readStore().constData());
-        QVERIFY(other.state() == QProcess::NotRunning || other.waitForFinished(10000));
+        QVERIFY(other.finished());
         QVERIFY2(turns.windowMs <= kTurnMultiple * yardstick.windowMs,
                  qPrintable(QStringLiteral("%1 ms").arg(turns.windowMs)));
     }
@@ -359,15 +349,8 @@ private slots:
         ManualClock clock;
         StoreSandbox box;
         QVERIFY(box.writeStore(R"({"kv_x":"0","kv_log":"-"})"));
-        const QString gate = box.path(QStringLiteral("gate"));
-        QProcess other;
-        other.start(StoreSandbox::helper(), {QStringLiteral("gate"), QStringLiteral("kv_other"), gate});
-        const auto stop = qScopeGuard([&other] {
-            other.kill();
-            other.waitForFinished();
-        });
-        QVERIFY(other.waitForReadyRead(10000));
-        QCOMPARE(other.readLine().trimmed(), QByteArray("holding"));
+        StoreOtherCopy other(box, QStringLiteral("kv_other"));
+        QVERIFY(other.holding());
 
         // Each made once adds its letter; made twice, the letter would show twice.
         const auto log = [](const char* letter) {
@@ -379,10 +362,8 @@ private slots:
         log("b");
         QCOMPARE(dumped(_readAllOrNull()), QByteArray(R"({"kv_log":"-ab","kv_a":"1"})"));
 
-        QFile opened(gate);
-        QVERIFY(opened.open(QIODevice::WriteOnly));
-        opened.close();
-        QVERIFY(other.waitForFinished(10000));
+        QVERIFY(other.letGo());
+        QVERIFY(other.finished());
         const QByteArray written = R"({"kv_x":"0","kv_log":"-","kv_other":"v"})";
         QCOMPARE(box.readStore(), written);
 
@@ -525,24 +506,15 @@ private slots:
     void aWaitingChangeIsMadeOnTheOtherCopysChange()
     {
         StoreSandbox box;
-        const QString gate = box.path(QStringLiteral("gate"));
-        QProcess slow;
-        slow.start(StoreSandbox::helper(), {QStringLiteral("gate"), QStringLiteral("kv_a"), gate});
-        const auto stop = qScopeGuard([&slow] {
-            slow.kill();
-            slow.waitForFinished();
-        });
-        QVERIFY(slow.waitForReadyRead(10000));
-        QCOMPARE(slow.readLine().trimmed(), QByteArray("holding"));
+        StoreOtherCopy slow(box, QStringLiteral("kv_a"));
+        QVERIFY(slow.holding());
 
         QProcess waiting;
         waiting.start(StoreSandbox::helper(), {QStringLiteral("set"), QStringLiteral("kv_b"), QStringLiteral("1"),
                                                QStringLiteral("0")});
         const bool doneBeforeTheOther = waiting.waitForFinished(3000);
-        QFile opened(gate);
-        QVERIFY(opened.open(QIODevice::WriteOnly));
-        opened.close();
-        QVERIFY(slow.waitForFinished(10000));
+        QVERIFY(slow.letGo());
+        QVERIFY(slow.finished());
         QVERIFY(waiting.state() == QProcess::NotRunning || waiting.waitForFinished(10000));
 
         QCOMPARE(box.readStore(), QByteArray(R"({"kv_a":"v","kv_b0":"v"})"));
