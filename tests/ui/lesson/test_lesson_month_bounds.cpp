@@ -7,10 +7,6 @@
 
 #include <QTest>
 
-namespace {
-
-}  // namespace
-
 // The lesson screen given a month of as many slots as a month holds: the loop is never
 // held for much longer than by a month of a tenth of them, and the memory stays bounded,
 // while the table shows every row as before.
@@ -66,13 +62,13 @@ private slots:
 
     // The same month with an integer beyond 64 bits in its last row, which the reading
     // takes in its stride: its turns no longer than those of the month without it, with
-    // room for noise (a second reading of the whole text in one turn takes twice as long
-    // and more), and the same rows shown.
+    // room for noise (the same work measured up to 1.4 times apart, as the table's shares
+    // fall), while a second reading of the whole text in one turn takes three times as long.
     void monthWithAnIntegerBeyond64Bits()
     {
-        Yardstick turns("the month without the integer", 1.5);
+        Yardstick turns("the month without the integer", 2);
         // More samples than usual: the multiple leaves less room.
-        for (int sample = 0; sample < 5; ++sample) {
+        for (int sample = 0; sample < 7; ++sample) {
             turns.yardstick(reloadTurn(10'000));
             turns.work(reloadTurn(10'000, true));
         }

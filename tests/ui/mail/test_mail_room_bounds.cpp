@@ -68,9 +68,10 @@ private:
     // turn that grows with the rows takes ten times as long.
     static constexpr double kTenthOfTheRows = 4;
     // How many times the same rows in a reply the reading takes in its stride the longest
-    // turn may take: the same work, with room for noise, while a second reading of the
-    // whole text in one turn takes three times as long and more.
-    static constexpr double kSameRows = 2;
+    // turn may take: the same work, with room for noise (up to one and a half times seen on
+    // a busy machine), while a second reading of the whole text in one turn takes six to
+    // eight times as long.
+    static constexpr double kSameRows = 3;
 
 private slots:
     void init() { QVERIFY(f.start()); }
