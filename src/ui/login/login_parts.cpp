@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QTextLayout>
 #include <QtMath>
@@ -433,10 +434,8 @@ void GuideLineView::mouseReleaseEvent(QMouseEvent* event)
 GuideBox::GuideBox(QWidget* parent) : QScrollArea(parent)
 {
     setWidgetResizable(true);
+    // The column is as wide as the box: its lines wrap, and it scrolls up and down only.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The box is never lower than its lines (the page scrolls instead): a scroll bar
-    // would only narrow the lines.
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::StyledPanel);
     _column = new QWidget;
     auto* column = new QVBoxLayout(_column);
@@ -457,35 +456,20 @@ void GuideBox::setLines(const QList<KvBoxLine>& lines)
         connect(view, &GuideLineView::linkActivated, this, &GuideBox::linkActivated);
         column->insertWidget(at++, view);
     }
-    updateGeometry();
-}
-
-int GuideBox::linesHeight(int width) const
-{
-    const int inner = width - 2 * frameWidth() - 2 * kGuideBoxMarginX;
-    int height = 2 * kGuideBoxMarginY + 2 * frameWidth();
-    const QList<GuideLineView*> views = lineViews();
-    for (GuideLineView* view : views)
-        height += view->heightForWidth(std::max(1, inner));
-    return height + std::max(0, int(views.size()) - 1) * kGuideBoxSpacing;
-}
-
-QSize GuideBox::sizeHint() const
-{
-    return {QScrollArea::sizeHint().width(), linesHeight(width())};
 }
 
 QSize GuideBox::minimumSizeHint() const
 {
-    return {QScrollArea::minimumSizeHint().width(), linesHeight(width())};
+    // Room for the frame and a scroll bar that can move: the horizontal bar a scroll
+    // area counts in is never shown here.
+    return {QScrollArea::minimumSizeHint().width(), 2 * frameWidth() + verticalScrollBar()->sizeHint().height()};
 }
 
-void GuideBox::resizeEvent(QResizeEvent* event)
+QSize GuideBox::sizeHint() const
 {
-    QScrollArea::resizeEvent(event);
-    // Narrower lines wrap into more: the room asked for follows the width.
-    if (event->size().width() != event->oldSize().width())
-        updateGeometry();
+    // The block decides the box's height, never its lines: it asks only for the room
+    // it needs to scroll.
+    return {QScrollArea::sizeHint().width(), minimumSizeHint().height()};
 }
 
 QList<GuideLineView*> GuideBox::lineViews() const

@@ -211,8 +211,8 @@ private:
     QString _rest;
 };
 
-// The framed box of a guide block: the lines in a column; empty without lines. It is
-// never lower than all its lines at its width, so a line is never cut at its foot.
+// The framed box of a guide block: the lines in a scrolling column as wide as the box;
+// empty without lines. It fills the room its block leaves it, whatever its lines.
 class GuideBox : public QScrollArea {
     Q_OBJECT
 public:
@@ -220,14 +220,9 @@ public:
 
     void setLines(const QList<KvBoxLine>& lines);
     QList<GuideLineView*> lineViews() const;
-    // The height that shows every line at `width`, the frame included.
-    int linesHeight(int width) const;
 
-    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
+    QSize sizeHint() const override;
 
 signals:
     void linkActivated(const QString& link);

@@ -10,12 +10,15 @@
 #include "util/store/cred_store_stub.h"
 #include "util/store/desktop_local_storage.h"
 
+#include <QBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -41,6 +44,15 @@ int screenBluePixels(QWidget* widget)
             count += c.blue() > 150 && c.red() < 80 && c.green() < 140 ? 1 : 0;
         }
     return count;
+}
+
+// The account panel: the nearest widget that holds the fields and the buttons.
+QWidget* screenAccountPanel(const LoginScreen* screen)
+{
+    QWidget* panel = screen->nameField();
+    while (panel && !panel->isAncestorOf(screen->forgotButton()))
+        panel = panel->parentWidget();
+    return panel;
 }
 
 Json screenBoxesAnswer(const Json& left, const Json& right)
@@ -310,8 +322,7 @@ private slots:
 
     // The account panel as laid out: the two fields with 入室 and 終了 at their right, and
     // under them one row, 保存 and 会員登録 at its left and パスワードを忘れた方 at its
-    // right end, stacked under 700 as side by side; every line of both guide boxes is in
-    // sight, none cut at a box's foot.
+    // right end, stacked under 700 as side by side.
     void theMainBlockStaysWhole_data()
     {
         QTest::addColumn<int>("width");
@@ -333,10 +344,7 @@ private slots:
         QCOMPARE(screen->mainBlock()->isRow(), row);
 
         const auto place = [](QWidget* w, QWidget* in) { return QRect(w->mapTo(in, QPoint(0, 0)), w->size()); };
-        // The account panel: the nearest widget that holds the fields and the buttons.
-        QWidget* panel = screen->nameField();
-        while (panel && !panel->isAncestorOf(screen->forgotButton()))
-            panel = panel->parentWidget();
+        QWidget* panel = screenAccountPanel(screen);
         QVERIFY(panel);
         const QList<QWidget*> controls{screen->nameField(),     screen->passwordField(),  screen->enterButton(),
                                        screen->quitButton(),    screen->rememberBox(),    screen->registerButton(),
@@ -364,13 +372,124 @@ private slots:
             QVERIFY(r.top() > under);
         QVERIFY(registration.left() > remember.right() && forgot.left() > registration.right());
         QCOMPARE(forgot.right(), quit.right());
-        for (GuideBox* box : {screen->leftBox(), screen->rightBox()})
-            for (GuideLineView* line : box->lineViews()) {
-                const QRect at = place(line, box->viewport());
-                QVERIFY2(box->viewport()->rect().contains(at),
-                         qPrintable(QStringLiteral("%1 at %2..%3 of %4").arg(line->rest()).arg(at.top()).arg(at.bottom())
-                                        .arg(box->viewport()->height())));
+    }
+
+    // The guide blocks as laid out, whatever their lines. From 700 pixels: one row of
+    // equal height, as high as the account panel asks, two shares of the width for the
+    // panel and one for each block. Narrower: one under the other, each block at its least
+    // height, at least 120, as high with ten lines as with one. In both, the framed box
+    // fills the rest of its block, and a box with more lines than it shows scrolls its
+    // column up and down, never sideways, so that every line, top to foot, comes into view.
+    void guideBoxesScrollInBlocksOfTheirOwnHeight_data()
+    {
+        QTest::addColumn<int>("window");     // the window's width; 0: as the main block needs
+        QTest::addColumn<int>("available");  // the main block's width, when the window has none
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("row");
+        // Wide enough for each part's share: narrower, a block's heading holds it wider.
+        QTest::addColumn<bool>("shares");
+        QTest::newRow("420 window") << 420 << 0 << 760 << false << false;
+        QTest::newRow("600 window") << 600 << 0 << 760 << false << false;
+        QTest::newRow("699 available") << 0 << 699 << 760 << false << false;
+        QTest::newRow("700 available") << 0 << 700 << 760 << true << false;
+        QTest::newRow("1280 window") << 1280 << 0 << 800 << true << true;
+        QTest::newRow("low 600 window") << 600 << 0 << 300 << false << false;
+        QTest::newRow("low 1280 window") << 1280 << 0 << 300 << true << true;
+    }
+    void guideBoxesScrollInBlocksOfTheirOwnHeight()
+    {
+        QFETCH(int, window);
+        QFETCH(int, available);
+        QFETCH(int, height);
+        QFETCH(bool, row);
+        QFETCH(bool, shares);
+        LoginRig rig;
+        QVERIFY(rig.listen());
+        // Ten lines at the left, more than its box shows; one short line at the right.
+        const Json left = Json::array({Json{{"text", "●　ご案内"}, {"center", true}},
+                                       Json{{"text", "・対局室は毎日、朝九時から夜十一時まで開いています。"}},
+                                       Json{{"text", ""}},
+                                       Json{{"text", "・はじめての方は、［会員登録］からホームページでご登録ください。"}},
+                                       Json{{"text", "ルカノランキング戦　参加募集"}, {"url", "https://k.jp/rukano/"}},
+                                       Json{{"text", "・大会の日程は、ホームページのお知らせの欄でご案内します。"}},
+                                       Json{{"text", "・メール対局室は「ルカノランキング戦」から"}},
+                                       Json{{"text", ""}},
+                                       Json{{"text", "お問い合わせは、ホームページの窓口までお気軽にどうぞ。"}},
+                                       Json{{"text", "以上"}, {"center", true}}});
+        const Json right = Json::array({Json{{"text", "本日のお知らせ"}}});
+        rig.service.faults().script(kScreenAppTextsPath,
+                                    Fault::answerWith(200, kvjson::dumpBytes(screenBoxesAnswer(left, right))));
+        LoginScreen* screen = rig.open(window > 0 ? window : 800, height);
+        LoginBreakRow* block = screen->mainBlock();
+        if (window == 0) {
+            // The page's margins and its scroll bar lie between the window and the block.
+            rig.navigator->resize(available + rig.navigator->width() - block->width(), height);
+            spinEvents();
+            QCOMPARE(block->width(), available);
+        }
+        QTRY_COMPARE(screen->leftBox()->lineViews().size(), 10);
+        QCOMPARE(screen->rightBox()->lineViews().size(), 1);
+        spinEvents();
+        QCOMPARE(block->isRow(), row);
+
+        const auto place = [block](const QWidget* w) { return QRect(w->mapTo(block, QPoint(0, 0)), w->size()); };
+        const QRect panel = place(screenAccountPanel(screen));
+        QWidget* first = screen->leftBox()->parentWidget();
+        QWidget* second = screen->rightBox()->parentWidget();
+        if (row) {
+            // The panel decides the row's height: a guide block needs less to scroll.
+            QCOMPARE(panel.height(), screenAccountPanel(screen)->sizeHint().height());
+            QVERIFY(panel.right() < place(first).left() && place(first).right() < place(second).left());
+            for (QWidget* guide : {first, second}) {
+                QCOMPARE(place(guide).top(), panel.top());
+                QCOMPARE(guide->height(), panel.height());
+                QVERIFY2(!shares || std::abs(panel.width() - 2 * guide->width()) <= 2,
+                         qPrintable(QStringLiteral("%1 / %2").arg(panel.width()).arg(guide->width())));
             }
+        } else {
+            QVERIFY(panel.bottom() < place(first).top() && place(first).bottom() < place(second).top());
+            QCOMPARE(first->height(), second->height());
+            for (QWidget* guide : {first, second}) {
+                QCOMPARE(guide->width(), block->width());
+                QVERIFY(guide->height() >= 120);
+                QCOMPARE(guide->height(), std::max(120, guide->layout()->minimumSize().height()));
+            }
+        }
+
+        for (GuideBox* box : {screen->leftBox(), screen->rightBox()}) {
+            // The box fills its block under the heading.
+            QWidget* guide = box->parentWidget();
+            const auto* column = static_cast<QBoxLayout*>(guide->layout());
+            const QMargins margins = column->contentsMargins();
+            QCOMPARE(box->geometry().top(), column->itemAt(0)->geometry().bottom() + 1 + column->spacing());
+            QCOMPARE(box->geometry().bottom(), guide->height() - 1 - margins.bottom());
+            QCOMPARE(box->geometry().left(), margins.left());
+            QCOMPARE(box->geometry().right(), guide->width() - 1 - margins.right());
+
+            // The column is as wide as the box shows and scrolls over exactly its lines,
+            // each whole at its width.
+            QWidget* lines = box->widget();
+            QScrollBar* bar = box->verticalScrollBar();
+            const int shown = box->viewport()->height();
+            QVERIFY(shown > 0);
+            QCOMPARE(lines->width(), box->viewport()->width());
+            QCOMPARE(box->horizontalScrollBar()->maximum(), 0);
+            QCOMPARE(bar->maximum(), std::max(0, lines->height() - shown));
+            for (GuideLineView* line : box->lineViews()) {
+                QVERIFY(line->height() >= line->heightForWidth(line->width()));
+                QVERIFY(lines->rect().contains(line->geometry()));
+                // Its top, then its foot, scrolled into view.
+                for (int y : {line->geometry().top(), line->geometry().bottom()}) {
+                    bar->setValue(std::clamp(y - shown / 2, 0, bar->maximum()));
+                    const int seen = line->mapTo(box->viewport(), QPoint(0, y - line->y())).y();
+                    QVERIFY2(seen >= 0 && seen < shown,
+                             qPrintable(QStringLiteral("%1: %2 seen at %3 of %4").arg(line->rest()).arg(y).arg(seen).arg(shown)));
+                }
+            }
+            bar->setValue(0);
+        }
+        QVERIFY(screen->leftBox()->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(screen->rightBox()->verticalScrollBar()->maximum(), 0);
     }
 
     // In a window narrower than the widest room button, the page still fits its width:
