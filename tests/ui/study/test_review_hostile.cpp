@@ -146,11 +146,19 @@ struct HostileStudyRig {
         hooks.shown = [] { return true; };
         state = std::make_unique<ReviewScreenState>(std::move(args), std::move(hooks));
         state->initState();
+        // Heard after the state, which listens first: the state has taken the answer then.
+        heard = QObject::connect(
+            state->_client.get(), &KentouClient::events, &listener,
+            [this](const Json& event) { answered = answered || kvjson::stringOr(event, "type") == u"joined"; },
+            Qt::QueuedConnection);
     }
 
     bool joined()
     {
-        return waitUntil([&] { return state->_joined; });
+        // Not listening on: the flood that follows is the state's alone to read.
+        const bool ok = waitUntil([&] { return answered; });
+        QObject::disconnect(heard);
+        return ok;
     }
     // The case's `count` frames, `batch` at a time (all at once for 0), each batch followed
     // by a talk line the state shows once it has read the batch; true once it has read
@@ -203,6 +211,9 @@ struct HostileStudyRig {
     ManualClock clock;
     HostileWsPeer peer;
     std::unique_ptr<ReviewScreenState> state;
+    QObject listener;
+    QMetaObject::Connection heard;
+    bool answered = false;  // the room's joined answer has come
 };
 
 class TestReviewHostile : public QObject {
