@@ -254,12 +254,25 @@ private slots:
         QFETCH(QString, notice);
         Yardstick turns("the same frames under a type nobody reads", Yardstick::kPlainMessage);
         if (batch == 0) {
-            HostileStudyRig plain;
-            QVERIFY(plain.peer.listening());
-            QVERIFY(plain.joined());
-            LongestTurn turn;
-            QVERIFY(plain.flood(count, batch, [frame = hostileShape(shape)](int i) { return unreadTwin(frame(i)); }));
-            turns.yardstick(turn.longestMs());
+            // Sent all at once, each sample in rooms of its own: the plain one just before, and
+            // but for the last (the room checked below), the room of the frames themselves.
+            const auto longestOfARoom = [count](const HostileFrames& frame) {
+                HostileStudyRig room;
+                LongestTurn turn;
+                const bool read = room.peer.listening() && room.joined() && room.flood(count, 0, frame);
+                return read ? turn.longestMs() : -1.0;
+            };
+            const HostileFrames frames = hostileShape(shape);
+            for (int sample = 0; sample < Yardstick::kSamples; ++sample) {
+                const double plainMs = longestOfARoom([frames](int i) { return unreadTwin(frames(i)); });
+                QVERIFY(plainMs >= 0);
+                turns.yardstick(plainMs);
+                if (sample + 1 == Yardstick::kSamples)
+                    break;
+                const double workMs = longestOfARoom(frames);
+                QVERIFY(workMs >= 0);
+                turns.work(workMs);
+            }
         }
         HostileStudyRig rig;
         QVERIFY(rig.peer.listening());
