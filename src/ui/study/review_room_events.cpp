@@ -183,7 +183,6 @@ void ReviewScreenState::_onEvent(const Json& event)
 
 void ReviewScreenState::_onJoined(const Json& event)
 {
-    _joined = true;
     _watchOnly = kvjson::stringOr(event, "role") == u"watch";
     _canKaiwa = !eventIsFalse(event, "can_kaiwa");
     _kaiwaWhy = kvjson::textOrNone(event, "kaiwa_why").value_or(QString()).left(study_bounds::kMaxNoticeChars);

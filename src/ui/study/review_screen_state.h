@@ -438,8 +438,6 @@ public:
     bool _talkToldFull = false;
 
     bool _deniedShown = false;
-    // The room's joined answer has come.
-    bool _joined = false;
     bool _aiOn = false;
     int _aiProRunning = 0;
     std::optional<qint64> _aiProDoneId;

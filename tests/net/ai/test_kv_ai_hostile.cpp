@@ -107,7 +107,7 @@ private slots:
     void longAnswerInShortTurns()
     {
         Yardstick turns("the answer of a 100-move game", kTenthOfTheMoves);
-        for (int sample = 0; sample < Yardstick::kSamples; ++sample) {
+        for (int sample = 0; sample < kReadingSamples; ++sample) {
             // Each reading starts on a heap that holds nothing freed, so both pay alike for
             // the fresh pages they take: on some machines a fresh page costs ten times as
             // much as one used before, and a reading that found the pages of the one before
@@ -144,7 +144,7 @@ private slots:
         QFETCH(bool, timed);
         const QByteArray reply = aiHeaviestAnswer(1000);
         Yardstick going("the longest turn of the reading", kTurnsOfTheReading);
-        for (int sample = 0; sample < (timed ? Yardstick::kSamples : 1); ++sample) {
+        for (int sample = 0; sample < (timed ? kReadingSamples : 1); ++sample) {
             ManualClock clock;
             HostileReplies peer;
             QVERIFY(peer.listening());
@@ -187,6 +187,10 @@ private:
     // reading holds then is let go a share a turn, while freed at once it takes several
     // times as long as the longest turn.
     static constexpr double kTurnsOfTheReading = 2;
+    // Samples of the timed readings: a reading's longest turn is one share among some 180,
+    // which a busy machine's page faults stretch now and then (up to four times seen in one
+    // of three samples); five keep a single stretched one out of the median.
+    static constexpr int kReadingSamples = 5;
 
     // The longest turn of asking for a job of a game of `gameMoves` moves answered with
     // `reply`, from the request to its records, when `positions` were read (-1: the reply

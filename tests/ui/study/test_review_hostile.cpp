@@ -146,11 +146,19 @@ struct HostileStudyRig {
         hooks.shown = [] { return true; };
         state = std::make_unique<ReviewScreenState>(std::move(args), std::move(hooks));
         state->initState();
+        // Heard after the state, which listens first: the state has taken the answer then.
+        heard = QObject::connect(
+            state->_client.get(), &KentouClient::events, &listener,
+            [this](const Json& event) { answered = answered || kvjson::stringOr(event, "type") == u"joined"; },
+            Qt::QueuedConnection);
     }
 
     bool joined()
     {
-        return waitUntil([&] { return state->_joined; });
+        // Not listening on: the flood that follows is the state's alone to read.
+        const bool ok = waitUntil([&] { return answered; });
+        QObject::disconnect(heard);
+        return ok;
     }
     // The case's `count` frames, `batch` at a time (all at once for 0), each batch followed
     // by a talk line the state shows once it has read the batch; true once it has read
@@ -203,6 +211,9 @@ struct HostileStudyRig {
     ManualClock clock;
     HostileWsPeer peer;
     std::unique_ptr<ReviewScreenState> state;
+    QObject listener;
+    QMetaObject::Connection heard;
+    bool answered = false;  // the room's joined answer has come
 };
 
 class TestReviewHostile : public QObject {
@@ -243,12 +254,25 @@ private slots:
         QFETCH(QString, notice);
         Yardstick turns("the same frames under a type nobody reads", Yardstick::kPlainMessage);
         if (batch == 0) {
-            HostileStudyRig plain;
-            QVERIFY(plain.peer.listening());
-            QVERIFY(plain.joined());
-            LongestTurn turn;
-            QVERIFY(plain.flood(count, batch, [frame = hostileShape(shape)](int i) { return unreadTwin(frame(i)); }));
-            turns.yardstick(turn.longestMs());
+            // Sent all at once, each sample in rooms of its own: the plain one just before, and
+            // but for the last (the room checked below), the room of the frames themselves.
+            const auto longestOfARoom = [count](const HostileFrames& frame) {
+                HostileStudyRig room;
+                LongestTurn turn;
+                const bool read = room.peer.listening() && room.joined() && room.flood(count, 0, frame);
+                return read ? turn.longestMs() : -1.0;
+            };
+            const HostileFrames frames = hostileShape(shape);
+            for (int sample = 0; sample < Yardstick::kSamples; ++sample) {
+                const double plainMs = longestOfARoom([frames](int i) { return unreadTwin(frames(i)); });
+                QVERIFY(plainMs >= 0);
+                turns.yardstick(plainMs);
+                if (sample + 1 == Yardstick::kSamples)
+                    break;
+                const double workMs = longestOfARoom(frames);
+                QVERIFY(workMs >= 0);
+                turns.work(workMs);
+            }
         }
         HostileStudyRig rig;
         QVERIFY(rig.peer.listening());

@@ -88,11 +88,12 @@ private slots:
         ReviewScreen* screen = open(room);
         QVERIFY(screen);
         ReviewScreenState& s = screen->state();
+        const StudyProbe probe(*s._client);
         _clock->advance(15000);
         spinEvents();
         QCOMPARE(s._notice, QString());
         room.send(linkJoined());
-        QVERIFY(waitUntil([&] { return s._joined; }));
+        QVERIFY(waitUntil([&] { return !probe.events("joined").isEmpty(); }));
         QCOMPARE(s._notice, QString());
         QCOMPARE(s._feedLines.value(u"R:5"_s), QStringList{u"花子：好手"_s});
         QVERIFY(!s._client->lineEnded());
@@ -124,7 +125,7 @@ private slots:
         QCOMPARE(s._notice, QString());
         QCOMPARE(screen->notice()->text(), noticeBefore);
         QVERIFY(screen->notice()->isHidden());
-        QVERIFY(!s._joined && !s._watchOnly && s._canKaiwa && s._canText && !s._textMenuOnly && !s._aiProOn);
+        QVERIFY(!s._watchOnly && s._canKaiwa && s._canText && !s._textMenuOnly && !s._aiProOn);
         QCOMPARE(s._realMoves.size(), 12);
         QCOMPARE(s._cursor, 12);
         QCOMPARE(s._signal(), u"free"_s);
@@ -161,8 +162,9 @@ private slots:
         ReviewScreen* screen = open(room);
         QVERIFY(screen);
         ReviewScreenState& s = screen->state();
+        const StudyProbe probe(*s._client);
         room.send(linkJoined());
-        QVERIFY(waitUntil([&] { return s._joined; }));
+        QVERIFY(waitUntil([&] { return !probe.events("joined").isEmpty(); }));
         const QStringList feed = s._feedLines.value(s._feedKey());
 
         if (how == u"close")
