@@ -13,6 +13,7 @@
 #include "util/async/manual_clock.h"
 #include "util/text/net_error_text_322.h"
 
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QRegularExpression>
 #include <QTest>
@@ -35,6 +36,34 @@ RawHttpPeer::Answer plainBodyOfTheBound()
 
 // A login body of the service, for answers that must read as a login.
 const QByteArray kLoginAnswer = R"({"name":"taro","token":"t"})";
+
+// The largest size the system lets a socket buffer of `file` grow to (its third figure).
+qint64 socketBufferAtMost(const char* file)
+{
+    QFile f(QString::fromLatin1(file));
+    const QList<QByteArray> figures = f.open(QIODevice::ReadOnly) ? f.readAll().simplified().split(' ') : QList<QByteArray>();
+    return figures.size() == 3 ? figures[2].toLongLong() : qint64(32) << 20;
+}
+
+// How much of a body a server may manage to send once the client has stopped reading at
+// the bound: what the client took, the reply's buffer and Qt's network thread's own (each
+// a little more than the bound), and what the system's buffers hold on both sides. The
+// receiving one grows with the pace of the line up to the system's maximum, which differs
+// from machine to machine (4 to 32 MB or more), so it is read from the system.
+qint64 sentAfterTheBoundAtMost()
+{
+    constexpr qint64 kReadBuffer = http_call::kMaxReplyBytes + (qint64(1) << 20);
+    return http_call::kMaxReplyBytes + 2 * kReadBuffer + socketBufferAtMost("/proc/sys/net/ipv4/tcp_rmem")
+        + socketBufferAtMost("/proc/sys/net/ipv4/tcp_wmem") + (qint64(1) << 20);
+}
+
+// Whether the server sent no more than the client may hold at the bound; the figures go to
+// the log on failure.
+bool sentNoMoreThanTheBound(qint64 sent, QByteArray* figures)
+{
+    *figures = QByteArray::number(sent) + " bytes sent, at most " + QByteArray::number(sentAfterTheBoundAtMost());
+    return sent <= sentAfterTheBoundAtMost();
+}
 
 }  // namespace
 
@@ -223,11 +252,12 @@ private slots:
     {
         QFETCH(bool, announced);
         ManualClock clock;
-        constexpr qint64 kHuge = 96 * 1024 * 1024;
-        RawHttpPeer api([announced](const RawHttpPeer::Request&) {
-            RawHttpPeer::Answer answer{"HTTP/1.1 200 OK\r\nContent-Type: application/json", "{\"name\":\"", kHuge};
+        // Far more than the client may hold at the bound, so that a client reading on is seen.
+        const qint64 huge = 4 * sentAfterTheBoundAtMost();
+        RawHttpPeer api([announced, huge](const RawHttpPeer::Request&) {
+            RawHttpPeer::Answer answer{"HTTP/1.1 200 OK\r\nContent-Type: application/json", "{\"name\":\"", huge};
             if (announced)
-                answer.head += "\r\nContent-Length: " + QByteArray::number(kHuge + 9);
+                answer.head += "\r\nContent-Length: " + QByteArray::number(huge + 9);
             else
                 answer.head += "\r\nConnection: close";
             answer.close = !announced;
@@ -237,11 +267,8 @@ private slots:
         QNetworkAccessManager nam;
         AWAIT_FAILURE(failure, http_call::get(nam, QUrl(QString::fromLatin1(api.base()) + kLogin), {}, 1000));
         QCOMPARE(failure.kind, Failure::Kind::transport);
-        // What the system's socket buffers on both sides may still take after the client
-        // stopped.
-        constexpr qint64 kSlack = 24 * 1024 * 1024;
-        QVERIFY2(api.bodyBytesSent() < http_call::kMaxReplyBytes + kSlack,
-                 qPrintable(QString::number(api.bodyBytesSent())));
+        QByteArray figures;
+        QVERIFY2(sentNoMoreThanTheBound(api.bodyBytesSent(), &figures), figures);
     }
 
     // A body that never ends is cut at the bound while it streams, whatever the method and
@@ -309,9 +336,8 @@ private slots:
         turns.work(cost.longestTurnMs());
         QVERIFY2(cost.grewWithinLimit(), cost.figures());
         QVERIFY2(turns.holds(), turns.figures());
-        constexpr qint64 kSlack = 24 * 1024 * 1024;
-        QVERIFY2(api.bodyBytesSent() < http_call::kMaxReplyBytes + kSlack,
-                 qPrintable(QString::number(api.bodyBytesSent())));
+        QByteArray figures;
+        QVERIFY2(sentNoMoreThanTheBound(api.bodyBytesSent(), &figures), figures);
     }
 
     // Each request with a body that the member makes, answered with a body that never
@@ -370,9 +396,8 @@ private slots:
         QCOMPARE(toldOfEndless, unreachable);
         QVERIFY2(cost.grewWithinLimit(), cost.figures());
         QVERIFY2(turns.holds(), turns.figures());
-        constexpr qint64 kSlack = 24 * 1024 * 1024;
-        QVERIFY2(api.bodyBytesSent() < http_call::kMaxReplyBytes + kSlack,
-                 qPrintable(QString::number(api.bodyBytesSent())));
+        QByteArray figures;
+        QVERIFY2(sentNoMoreThanTheBound(api.bodyBytesSent(), &figures), figures);
     }
 
     void replyUpToTheBoundArrivesWhole_data()
@@ -443,7 +468,7 @@ private slots:
             return turn.longestMs();
         };
         Yardstick turns("a body of a tenth of the bound's size", kTenthOfTheBody);
-        for (int sample = 0; sample < Yardstick::kSamples; ++sample) {
+        for (int sample = 0; sample < kTurnSamples; ++sample) {
             const double small = turnOf(*tenth, http_call::kMaxReplyBytes / 10);
             QVERIFY(small >= 0);
             turns.yardstick(small);
@@ -459,6 +484,9 @@ private:
     // a body at the bound may take: taken a piece a turn, both take a piece's time; taken
     // whole, the larger takes ten times as long.
     static constexpr double kTenthOfTheBody = 4;
+    // Samples of each body: a turn of a few milliseconds on a busy machine now and then
+    // takes twice as long, and a median of five keeps two such turns out.
+    static constexpr int kTurnSamples = 5;
 };
 
 KORVANE_TEST(TestHttpCall)
