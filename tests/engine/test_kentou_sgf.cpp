@@ -5,10 +5,6 @@
 
 #include <QTest>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 using namespace Qt::StringLiterals;
 using namespace kentou_sgf;
 
@@ -242,13 +238,7 @@ private slots:
                 + QChar(u'a' + (i + 3) % 19) + u"])"_s;
         expected += u')';
 
-        // The allocator keeps what the writer frees: given back to the system after each
-        // record, the larger record's pages are faulted in again on every run, which on a
-        // virtual machine under load costs more than the writing and grows faster than it.
-#if defined(__GLIBC__)
-        mallopt(M_TRIM_THRESHOLD, 512 << 20);
-        mallopt(M_MMAP_THRESHOLD, 256 << 20);
-#endif
+        Yardstick::keepFreedMemory();
         Yardstick time("the same record at a quarter of the length", Yardstick::kQuarterSize);
         QString body = tree(moves, nodes);
         for (int sample = 0; sample < Yardstick::kSamples; ++sample) {

@@ -212,8 +212,9 @@ private slots:
         QFETCH(QString, check);
         const QString text = head + unit.repeated((1 << 20) / unit.size());
         const QString quarter = head + unit.repeated((1 << 18) / unit.size());
+        Yardstick::keepFreedMemory();
         Yardstick time("the same record at a quarter of the length", Yardstick::kQuarterSize);
-        SgfGame g;
+        SgfGame g = SgfReader::parse(text);
         for (int sample = 0; sample < Yardstick::kSamples; ++sample) {
             time.yardstick(Yardstick::cpuMs([&] { SgfReader::parse(quarter); }));
             time.work(Yardstick::cpuMs([&] { g = SgfReader::parse(text); }));

@@ -11,6 +11,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 // A duration judged against a yardstick measured in the same run, the same way, on the same
 // thread: a plain message of the same size read just before, or the same work at a quarter
 // of the size. A busy machine stretches both alike (even in thread processor time: shared
@@ -107,6 +111,19 @@ public:
             volatile qsizetype sink = copy.count('x');
             (void)sink;
         });
+    }
+
+    // Keeps what the process frees for its own later use, for the rest of the test process.
+    // Given back to the system after each sample, the larger work's memory is faulted in
+    // again on every run, which on a virtual machine under load costs more than the work
+    // and grows faster than it. Run the work once before the samples, so both sides start
+    // on memory the process already holds.
+    static void keepFreedMemory()
+    {
+#if defined(__GLIBC__)
+        mallopt(M_TRIM_THRESHOLD, 512 << 20);
+        mallopt(M_MMAP_THRESHOLD, 256 << 20);
+#endif
     }
 
     // The middle one of a few figures (the upper middle of an even count).
