@@ -78,6 +78,9 @@ void GameRoom::start()
     if (_session.gaveUp() || !_session.online())
         applyConnection(_session.gaveUp() ? u"gave_up"_s : u"reconnecting"_s, _client->noGameError(),
                         _session.outageStart().value_or(now));
+    // So may the game be gone: the room says so, as it did when the server told it.
+    if (_session.noGame())
+        applyConnection(u"no_game"_s, _client->noGameError(), now);
 
     _subscribe(_client, &RealtimeClient::states, &GameRoom::_onState);
     _subscribe(_client, &RealtimeClient::errors, &GameRoom::_onError);

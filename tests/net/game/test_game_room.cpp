@@ -475,6 +475,31 @@ private slots:
         QCOMPARE(infos.size(), 0);
     }
 
+    // The game goes while the member is away from the board: coming back says so, in the
+    // server's words when it gave them, as a room open at the time did.
+    void comingBackToAGoneGame_data()
+    {
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("server's text") << u"この対局は見つかりません。"_s << u"この対局は見つかりません。"_s;
+        QTest::newRow("no text") << QString() << GameRoomState::kGameGone;
+    }
+    void comingBackToAGoneGame()
+    {
+        QFETCH(QString, error);
+        QFETCH(QString, told);
+        QVERIFY(open(1));
+        _room.reset();
+        _rig->link.games().faults(_rig->game).noGame = error;
+        _rig->link.games().dropLines(_rig->game);
+        QVERIFY(waitUntil([&] { return !_rig->session->online(); }));
+        _rig->advance(2000);
+        QVERIFY(waitUntil([&] { return _rig->session->noGame(); }));
+
+        comeBack();
+        QCOMPARE(_room->_status, told);
+    }
+
     // The link gives up while the member is away from the board: coming back shows the
     // outage since its start with the reconnect bar, and 再接続 tries again.
     void comingBackToALinkThatGaveUp()
