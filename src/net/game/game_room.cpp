@@ -14,6 +14,15 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+bool designatedLine(const Json& line)
+{
+    return kvjson::stringOr(line, "scope", u"all"_s) == u"designate"_s;
+}
+
+}  // namespace
+
 GameRoom::GameRoom(GameSession& session, Args args, QObject* parent)
     : QObject(parent),
       GameRoomState(session.color(), args.opponentName),
@@ -81,6 +90,11 @@ void GameRoom::start()
     // So may the game be gone: the room says so, as it did when the server told it.
     if (_session.noGame())
         applyConnection(u"no_game"_s, _client->noGameError(), now);
+    // A designated line heard while the room was closed turns designated chat on for a
+    // watcher, as it would have had the room been open. A player's may have come during
+    // play, when it turns nothing on, and nothing tells when it came.
+    if (isObserver() && std::ranges::any_of(_session.chatLog(), designatedLine))
+        _designation.setModeOn();
 
     _subscribe(_client, &RealtimeClient::states, &GameRoom::_onState);
     _subscribe(_client, &RealtimeClient::errors, &GameRoom::_onError);
@@ -175,7 +189,7 @@ void GameRoom::_onError(const QString& text)
 void GameRoom::_onChat(const Json& line)
 {
     // A designated line turns designated chat on where the member may designate.
-    if (kvjson::stringOr(line, "scope", u"all"_s) == u"designate"_s && canDesignate())
+    if (designatedLine(line) && canDesignate())
         _designation.setModeOn();
     emit changed(chatPart);
 }

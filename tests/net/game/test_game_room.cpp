@@ -500,6 +500,30 @@ private slots:
         QCOMPARE(_room->_status, told);
     }
 
+    // A watcher away from the board is sent a designated line: coming back, designated
+    // chat is on, as it would have been had the board stayed open; a plain line alone
+    // turns nothing on.
+    void comingBackToADesignatedLine_data()
+    {
+        QTest::addColumn<QString>("scope");
+        QTest::addColumn<bool>("on");
+        QTest::newRow("designated") << u"designate"_s << true;
+        QTest::newRow("to all") << u"all"_s << false;
+    }
+    void comingBackToADesignatedLine()
+    {
+        QFETCH(QString, scope);
+        QFETCH(bool, on);
+        QVERIFY(open(0));
+        _room.reset();
+        _rig->link.games().sendRaw(_rig->game,
+                                   u"{\"type\":\"chat\",\"name\":\"見物A\",\"text\":\"内緒\",\"scope\":\""_s + scope + u"\"}"_s);
+        QVERIFY(waitUntil([&] { return _rig->session->chatLog().size() == 1; }));
+
+        comeBack();
+        QCOMPARE(_room->designation().designateMode(), on);
+    }
+
     // The link gives up while the member is away from the board: coming back shows the
     // outage since its start with the reconnect bar, and 再接続 tries again.
     void comingBackToALinkThatGaveUp()
