@@ -483,7 +483,14 @@ private:
     // How many times the longest turn of a body of a tenth of the size the longest turn of
     // a body at the bound may take: taken a piece a turn, both take a piece's time; taken
     // whole, the larger takes ten times as long.
+    // Under the address sanitizer on a busy machine the larger body's turns came up to five
+    // times the tenth's (its own work on each large block and its quarantine of freed
+    // ones); a body taken whole still costs ten times and more.
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr double kTenthOfTheBody = 8;
+#else
     static constexpr double kTenthOfTheBody = 4;
+#endif
     // Samples of each body: a turn of a few milliseconds on a busy machine now and then
     // takes twice as long, and a median of five keeps two such turns out.
     static constexpr int kTurnSamples = 5;

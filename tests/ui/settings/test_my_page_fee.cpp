@@ -256,6 +256,8 @@ private slots:
         QVERIFY(openAndLoaded());
         r.press(feeButton(QStringLiteral("cardPage")));
         QTRY_VERIFY(fee()->watching());
+        // The card is registered once the browser's visit has reached the service.
+        QTRY_COMPARE(r.browser.visited(), 1);
         QVERIFY(tick(1));
         QTRY_COMPARE(r.value(QStringLiteral("カードのご登録"), kFee), QStringLiteral("あり"));
 
