@@ -81,10 +81,11 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(int, positions);
         QFETCH(bool, timed);
-        // A hostile answer costs no more than a small multiple of the heaviest real one of
-        // its game, read the same way just before; samples in turn, each with a fresh client.
-        Yardstick turns("the heaviest real answer of the game", Yardstick::kHeaviestAnswer);
-        for (int sample = 0; sample < Yardstick::kSamples; ++sample) {
+        // A hostile answer's longest turn is no more than a small multiple of the heaviest
+        // real one's of its game, read the same way just before; samples in turn, each with
+        // a fresh client.
+        Yardstick turns("the heaviest real answer of the game", kShareOfTheReading);
+        for (int sample = 0; sample < kReadingSamples; ++sample) {
             if (timed) {
                 const int moves = std::min(gameMoves, int(kv_ai_bounds::kPoints));
                 const std::optional<double> real = readJob(aiHeaviestAnswer(moves), gameMoves, moves);
@@ -183,6 +184,11 @@ private:
     // take about one share's time; read whole, the answer of ten times the moves takes ten
     // times as long.
     static constexpr double kTenthOfTheMoves = 4;
+    // How many times the longest turn of the heaviest real answer of its game a hostile
+    // answer's may take: both are read a share a turn, so their turns are about one share's
+    // time (the dense one's 0.7 to 0.8 times on a quiet machine), and three leaves room for
+    // a busy machine's page faults; read whole, a hostile answer takes many shares in one turn.
+    static constexpr double kShareOfTheReading = 3;
     // How many times the longest turn of a reading the board's going may take: what the
     // reading holds then is let go a share a turn, while freed at once it takes several
     // times as long as the longest turn.
