@@ -17,59 +17,16 @@
 
 namespace kvjson {
 
-namespace {
-
-// Frees the entries of a list or object leaves first. The library frees a list by moving
-// its entries through a stack of their own, an allocation for every list that holds any,
-// which doubles the cost of letting a tree of many small lists go.
-void releaseTree(Json& value, int depth = 0)
-{
-    // Deeper parts are left to the library, which needs no stack of calls.
-    constexpr int kReleaseDepth = 128;
-    if (depth >= kReleaseDepth)
-        return;
-    if (value.is_array()) {
-        Json::array_t& entries = value.get_ref<Json::array_t&>();
-        for (Json& entry : entries)
-            if (entry.is_structured())
-                releaseTree(entry, depth + 1);
-        entries.clear();
-    } else if (value.is_object()) {
-        Json::object_t& members = value.get_ref<Json::object_t&>();
-        for (auto& member : members)
-            if (member.second.is_structured())
-                releaseTree(member.second, depth + 1);
-        members.clear();
-    }
-}
-
-}  // namespace
-
 // Builds a tree from a parser's events as the library's parser does (a member met twice
 // keeps its first place and its last value), with one allocation per list or object: the
 // entries of the open lists and objects wait on one stack, and each list or object is made
 // at its end at its size. Lists that grow as they are read would be moved and copied at
-// every doubling, and objects searched from their start for every member. The entries of
-// a sink's list go to the sink instead.
+// every doubling, and objects searched from their start for every member.
 class StackTreeBuilder {
 public:
-    explicit StackTreeBuilder(const JsonEntrySink* sink) : _sink(sink) {}
-
     void key(std::string k) { _keys.push_back(std::move(k)); }
-    void scalar(Json v)
-    {
-        if (placedOnPath())
-            _sink->reset();
-        value(std::move(v));
-    }
-    void open(bool object)
-    {
-        const bool onPath = placedOnPath();
-        if (onPath)
-            _sink->reset();
-        const bool sunk = onPath && !object && _open.size() == _sink->path.size();
-        _open.push_back({object, onPath && !sunk, sunk, _items.size(), _keys.size()});
-    }
+    void scalar(Json v) { value(std::move(v)); }
+    void open(bool object) { _open.push_back({object, _items.size(), _keys.size()}); }
     void close()
     {
         const Open top = _open.back();
@@ -88,8 +45,6 @@ public:
 private:
     struct Open {
         bool object;
-        bool onPath;        // it lies on the sink's path, above its list
-        bool sunk;          // the sink's list: its entries go to the sink
         std::size_t items;  // where its entries start on the stacks
         std::size_t keys;
     };
@@ -97,28 +52,12 @@ private:
     // Few members are compared with those before them; many are found through an index.
     static constexpr std::size_t kScanMembers = 16;
 
-    // Whether the value about to be placed lies on the sink's path.
-    bool placedOnPath() const
-    {
-        if (!_sink)
-            return false;
-        if (_open.empty())
-            return true;
-        const Open& top = _open.back();
-        const std::size_t depth = _open.size();
-        return top.onPath && top.object && depth <= _sink->path.size() && _keys.back() == _sink->path[depth - 1];
-    }
-
     void value(Json v)
     {
-        if (_open.empty()) {
+        if (_open.empty())
             _root = std::move(v);
-        } else if (_open.back().sunk) {
-            _sink->take(v);
-            releaseTree(v);
-        } else {
+        else
             _items.push_back(std::move(v));
-        }
     }
 
     void fill(Json::object_t& object, const Open& top)
@@ -151,7 +90,6 @@ private:
         _keys.erase(_keys.begin() + std::ptrdiff_t(top.keys), _keys.end());
     }
 
-    const JsonEntrySink* _sink;
     Json _root;
     std::vector<Open> _open;
     std::vector<Json> _items;
@@ -162,7 +100,7 @@ private:
 // stops the reading.
 class BoundedTreeReader final : public ScanHandler {
 public:
-    BoundedTreeReader(const JsonLimits& limits, const JsonEntrySink* sink) : _limits(limits), _tree(sink) {}
+    explicit BoundedTreeReader(const JsonLimits& limits) : _limits(limits) {}
 
     bool null() override { return scalar(Json()); }
     bool boolean(bool v) override { return scalar(Json(v)); }
@@ -321,13 +259,13 @@ qsizetype checkedBytes(qsizetype units)
 
 }  // namespace
 
-Json parseBounded(QStringView text, const JsonLimits& limits, const JsonEntrySink* sink)
+Json parseBounded(QStringView text, const JsonLimits& limits)
 {
-    BoundedTreeReader reader(limits, sink);
+    BoundedTreeReader reader(limits);
     return scannedTree(scan(text, reader), reader);
 }
 
-Json parseBounded(QByteArrayView whole, const JsonLimits& limits, bool* overValues, const JsonEntrySink* sink)
+Json parseBounded(QByteArrayView whole, const JsonLimits& limits, bool* overValues)
 {
     if (overValues)
         *overValues = false;
@@ -345,7 +283,7 @@ Json parseBounded(QByteArrayView whole, const JsonLimits& limits, bool* overValu
         return Json(Json::value_t::discarded);
     }
     // Read as it is: a copy in UTF-16 would lose a byte-order mark that the library sees.
-    BoundedTreeReader reader(limits, sink);
+    BoundedTreeReader reader(limits);
     return scannedTree(scanUtf8(utf8, reader), reader);
 }
 
@@ -364,7 +302,7 @@ struct BoundedParseSteps::Reading {
                     counter.feed(piece, limits.maxValues);
                     return true;
                 }),
-          reader(limits, nullptr)
+          reader(limits)
     {
     }
 

@@ -7,10 +7,7 @@
 #include <QStringView>
 #include <QtGlobal>
 
-#include <functional>
 #include <memory>
-#include <string>
-#include <vector>
 
 // Reading a text from a peer within fixed limits, so that what one message costs is held
 // by what the line's messages can mean and not only by its bytes: a text of empty lists
@@ -25,24 +22,11 @@ struct JsonLimits {
     qsizetype maxTextBytes = 1 << 16;  // UTF-8 bytes of one text or key
 };
 
-// The entries of the list at `path` (the keys of the objects that hold it, from the root),
-// handed to `take` one by one as they are read rather than kept in the tree, where that
-// list stays empty: a text of many large entries then never costs the tree of more than
-// one. `reset` is told whenever a value is placed on the path (the root, a member met
-// twice): what was handed over before then no longer counts. What was handed over for a
-// text that is discarded counts for nothing.
-struct JsonEntrySink {
-    std::vector<std::string> path;
-    std::function<void()> reset;
-    std::function<void(const Json& entry)> take;
-};
-
 // `text` as a WebSocket link receives it; `utf8` as a file or an HTTP body holds it.
 // `overValues`, when given, tells whether a text was discarded unread because it holds
 // more values than the limit (a UTF-8 text is counted before it is read).
-Json parseBounded(QStringView text, const JsonLimits& limits, const JsonEntrySink* sink = nullptr);
-Json parseBounded(QByteArrayView utf8, const JsonLimits& limits, bool* overValues = nullptr,
-                  const JsonEntrySink* sink = nullptr);
+Json parseBounded(QStringView text, const JsonLimits& limits);
+Json parseBounded(QByteArrayView utf8, const JsonLimits& limits, bool* overValues = nullptr);
 
 // The reading of parseBounded(utf8) in steps, for a text long enough to be read across
 // turns of the loop: the same tree, each step reading on for about `units` code units.

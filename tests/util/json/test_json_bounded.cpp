@@ -415,47 +415,6 @@ private slots:
         QCOMPARE(kvjson::dumpBytes(bounded), kvjson::dumpBytes(kvjson::parse(QByteArrayView(text))));
     }
 
-    // The entries of a sink's list go to the sink as they are read, and the list stays
-    // empty in the tree; what was handed over before a value is placed on the path again
-    // no longer counts.
-    void entriesGoToTheSink_data()
-    {
-        QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<QByteArray>("tree");
-        QTest::addColumn<QByteArray>("taken");  // the entries the sink holds at the end
-        QTest::newRow("entries of the list")
-            << QByteArray(R"({"a":{"x":0,"b":[1,{"c":[2]},[3]]},"d":4})") << QByteArray(R"({"a":{"x":0,"b":[]},"d":4})")
-            << QByteArray(R"([1,{"c":[2]},[3]])");
-        QTest::newRow("a list elsewhere") << QByteArray(R"({"b":[1],"a":{"x":[2]}})")
-                                          << QByteArray(R"({"b":[1],"a":{"x":[2]}})") << QByteArray("[]");
-        QTest::newRow("the same keys deeper") << QByteArray(R"({"x":{"a":{"b":[1]}}})")
-                                              << QByteArray(R"({"x":{"a":{"b":[1]}}})") << QByteArray("[]");
-        QTest::newRow("an object at the path") << QByteArray(R"({"a":{"b":{"c":1}}})")
-                                               << QByteArray(R"({"a":{"b":{"c":1}}})") << QByteArray("[]");
-        QTest::newRow("the list met twice") << QByteArray(R"({"a":{"b":[1,2],"b":[3]}})")
-                                            << QByteArray(R"({"a":{"b":[]}})") << QByteArray("[3]");
-        QTest::newRow("an object on the path met twice") << QByteArray(R"({"a":{"b":[1]},"a":{"c":0}})")
-                                                         << QByteArray(R"({"a":{"c":0}})") << QByteArray("[]");
-        QTest::newRow("a number placed over the list") << QByteArray(R"({"a":{"b":[1],"b":5}})")
-                                                       << QByteArray(R"({"a":{"b":5}})") << QByteArray("[]");
-        QTest::newRow("a root that is a list") << QByteArray("[1,2]") << QByteArray("[1,2]") << QByteArray("[]");
-        QTest::newRow("read again by the library")
-            << QByteArray(R"({"a":{"b":[18446744073709551616,{"c":1}]}})") << QByteArray(R"({"a":{"b":[]}})")
-            << QByteArray(R"([18446744073709551616,{"c":1}])");
-    }
-    void entriesGoToTheSink()
-    {
-        QFETCH(QByteArray, text);
-        QFETCH(QByteArray, tree);
-        QFETCH(QByteArray, taken);
-        Json got = Json::array();
-        const kvjson::JsonEntrySink sink{
-            {"a", "b"}, [&got] { got = Json::array(); }, [&got](const Json& entry) { got.push_back(entry); }};
-        const Json read = kvjson::parseBounded(QByteArrayView(text), kvjson::JsonLimits{8, 100, 100, 100}, nullptr, &sink);
-        QCOMPARE(kvjson::dumpBytes(read), kvjson::dumpBytes(kvjson::parse(QByteArrayView(tree))));
-        QCOMPARE(kvjson::dumpBytes(got), kvjson::dumpBytes(kvjson::parse(QByteArrayView(taken))));
-    }
-
     // Eight megabytes of empty objects stop at the limit of values: nothing of the rest is
     // held; within a limit that large they all read.
     void aFloodStopsAtTheLimit()
