@@ -8,8 +8,6 @@
 #include "net/mail/mail_send_queue.h"
 #include "util/text/net_error_text_322.h"
 
-#include <algorithm>
-
 using namespace Qt::StringLiterals;
 using namespace mail_room_screen;
 using net_error_text_322::kvPrefixed;
@@ -325,16 +323,15 @@ void MailRoomState::_sendEnded(const std::shared_ptr<SendRun>& run)
 
 void MailRoomState::_tellUnsure(const std::shared_ptr<SendRun>& run, const MailQueueItem& row)
 {
-    for (Unanswered& u : _unanswered)
-        if (u.row == row)
-            u.told = true;
+    if (const qsizetype at = _unansweredAt(row); at >= 0)
+        _unanswered[at].told = true;
     run->report.messages << unsureLine(*row);
 }
 
 bool MailRoomState::_holdUnsure(const std::shared_ptr<SendRun>& run, const MailQueueItem& row)
 {
-    const auto it = std::find_if(_unanswered.cbegin(), _unanswered.cend(), [&](const Unanswered& u) { return u.row == row; });
-    if (it == _unanswered.cend() || it->told)
+    const qsizetype at = _unansweredAt(row);
+    if (at < 0 || _unanswered.at(at).told)
         return false;
     _tellUnsure(run, row);
     run->kept << row;

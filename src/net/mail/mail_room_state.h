@@ -198,6 +198,8 @@ private:
     // anew, or remade by the board) starts without one. The move count remembered for the
     // row; none when its last request was answered.
     std::optional<qint64> _unansweredMoves(const MailQueueItem& row) const;
+    // Where the row's request is remembered in _unanswered; -1 when it is not.
+    qsizetype _unansweredAt(const MailQueueItem& row) const;
     void _rememberUnanswered(const MailQueueItem& row, qint64 moves);
     // The row's request was answered (taken or refused), or the row found standing.
     void _answered(const MailQueueItem& row);

@@ -16,30 +16,36 @@ using namespace mail_room_screen;
 // Every row the queue can hold can be remembered at once.
 static_assert(mail_unanswered_store::kMaxRows >= mail_bounds::kQueueItems);
 
+qsizetype MailRoomState::_unansweredAt(const MailQueueItem& row) const
+{
+    const auto it = std::find_if(_unanswered.cbegin(), _unanswered.cend(), [&](const Unanswered& u) { return u.row == row; });
+    return it == _unanswered.cend() ? -1 : qsizetype(it - _unanswered.cbegin());
+}
+
 std::optional<qint64> MailRoomState::_unansweredMoves(const MailQueueItem& row) const
 {
-    for (const Unanswered& u : _unanswered)
-        if (u.row == row)
-            return u.moves;
-    return std::nullopt;
+    const qsizetype at = _unansweredAt(row);
+    return at < 0 ? std::nullopt : std::optional(_unanswered.at(at).moves);
 }
 
 void MailRoomState::_rememberUnanswered(const MailQueueItem& row, qint64 moves)
 {
-    auto it = std::find_if(_unanswered.begin(), _unanswered.end(), [&](const Unanswered& u) { return u.row == row; });
-    if (it == _unanswered.end())
-        it = _unanswered.insert(_unanswered.end(), Unanswered{row, mailRowFingerprint(*row)});
-    it->moves = moves;
-    mail_unanswered_store::remember(_me, {it->fingerprint, moves});
+    qsizetype at = _unansweredAt(row);
+    if (at < 0) {
+        at = _unanswered.size();
+        _unanswered.append(Unanswered{row, mailRowFingerprint(*row)});
+    }
+    Unanswered& u = _unanswered[at];
+    u.moves = moves;
+    mail_unanswered_store::remember(_me, {u.fingerprint, moves});
 }
 
 void MailRoomState::_answered(const MailQueueItem& row)
 {
-    const auto it = std::find_if(_unanswered.begin(), _unanswered.end(), [&](const Unanswered& u) { return u.row == row; });
-    if (it == _unanswered.end())
+    const qsizetype at = _unansweredAt(row);
+    if (at < 0)
         return;
-    const QString fingerprint = it->fingerprint;
-    _unanswered.erase(it);
+    const QString fingerprint = _unanswered.takeAt(at).fingerprint;
     // Another queued row that makes the same request keeps the stored entry.
     if (std::none_of(_unanswered.cbegin(), _unanswered.cend(), [&](const Unanswered& u) { return u.fingerprint == fingerprint; }))
         mail_unanswered_store::forget(_me, fingerprint);
