@@ -104,11 +104,7 @@ void MailRightButtons::showEvent(QShowEvent* event)
 
 void MailRightButtons::_paintGround()
 {
-    const quint32 ground = _st._rc().buttonBar;
-    mail_room_panels::restyle(this, u"MailRightButtons{background:%1;}"_s.arg(mail_room_panels::hexOf(ground)));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor::fromRgba(ground));
-    setPalette(pal);
+    mail_room_panels::barGround(this, _st._rc().buttonBar);
 }
 
 const QIcon& MailRightButtons::_icon(bool home)

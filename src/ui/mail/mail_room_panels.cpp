@@ -172,6 +172,14 @@ void restyle(QWidget* widget, const QString& css)
         widget->setStyleSheet(css);
 }
 
+void barGround(QWidget* bar, quint32 colour)
+{
+    restyle(bar, QStringLiteral("%1{background:%2;}").arg(QLatin1String(bar->metaObject()->className()), hex(colour)));
+    QPalette pal = bar->palette();
+    pal.setColor(QPalette::Window, QColor::fromRgba(colour));
+    bar->setPalette(pal);
+}
+
 void whiteCard(QWidget* panel)
 {
     panel->setAttribute(Qt::WA_StyledBackground);
@@ -359,10 +367,7 @@ void MailLeftButtons::refresh()
     // what led here.
     auto* column = static_cast<QVBoxLayout*>(layout());
     kvRetire(column);
-    mail_room_panels::restyle(this, QStringLiteral("MailLeftButtons{background:%1;}").arg(hex(_st._rc().buttonBar)));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor::fromRgba(_st._rc().buttonBar));
-    setPalette(pal);
+    mail_room_panels::barGround(this, _st._rc().buttonBar);
 
     // Each row joins the column before it takes its buttons, so they show at once.
     auto* firstRow = new KvFlowLayout(nullptr, 4);

@@ -36,6 +36,8 @@ QString hexOf(quint32 argb);
 void restyle(QWidget* widget, const QString& css);
 // A panel of the room's lower half: a white card without margin.
 void whiteCard(QWidget* panel);
+// A button bar's ground in `colour`, in its style sheet (by its class name) and palette.
+void barGround(QWidget* bar, quint32 colour);
 // The widgets below are made inside their parent, which has its own style sheet first: a
 // widget with a sheet of its own is polished each time it is given a parent or its parent a
 // sheet, and once more when it is first shown.
