@@ -69,9 +69,10 @@ void GameRoom::start()
     if (const std::optional<GameState>& first = _session.state()) {
         // Counted from its arrival, not from now: the member may come back to the board
         // long after it came, and its allowances have been running all along. So has an
-        // endgame window, which later states of it do not open again.
+        // endgame window, which later states of it do not open again. The lost lines
+        // went in an order that only the states before it told.
         const qint64 arrivedAt = _session.stateAt().value_or(now);
-        adoptFirstState(*first, arrivedAt);
+        adoptFirstState(*first, arrivedAt, _session.lostLines());
         _syncCountdown(*first, _session.egWindowAt().value_or(arrivedAt));
         _confirms->adoptOffer(first->noResultOffer);
         _noResultRecheck = true;

@@ -41,11 +41,16 @@ QString GameRoomState::_nameWithout(int colour) const
     return colour == 1 ? u"黒方"_s : u"白方"_s;
 }
 
-void GameRoomState::adoptFirstState(const GameState& state, qint64 arrivedAt)
+void GameRoomState::adoptFirstState(const GameState& state, qint64 arrivedAt, const LostLines& lines)
 {
-    // The room opens with no line known lost: the state's lost lines are new to it and
-    // named once, here, as a room open when the state arrived named them.
-    _status = _takeLines(state);
+    // The state's lost lines are named once, here, and stand: the next state tells them
+    // no more than it would a room open all along. Their order is the session's, which
+    // saw them go; the state alone cannot tell it.
+    _blackLost = lines.black;
+    _whiteLost = lines.white;
+    _firstLost = lines.firstLost;
+    const std::optional<int> named = lines.named();
+    _status = named && state.status != u"finished"_s ? _lostText(state, *named) : QString();
     _state = realtime_game_screen::roomStateOf(state);
     _size = realtime_game_screen::boardLinesOf(state.size);
     _lastStatus = state.status;
@@ -53,22 +58,18 @@ void GameRoomState::adoptFirstState(const GameState& state, qint64 arrivedAt)
     _stateAt = arrivedAt;
 }
 
-bool GameRoomState::_presenceLost(int colour, const GameState& state) const
+QString GameRoomState::_lostText(const GameState& state, int colour) const
 {
-    const std::optional<PresenceInfo>& presence = colour == 1 ? state.blackPresence : state.whitePresence;
-    return presence && presence->disconnected;
+    const QString name = nameFor(state, colour);
+    return state.status == u"pregame"_s ? PlayMsg::lineLostPregame(name) : PlayMsg::lineLostOpp(name);
 }
 
 QString GameRoomState::_lineText(const GameState& state, bool blackLost, bool whiteLost) const
 {
-    const auto lost = [&](int colour) {
-        const QString name = nameFor(state, colour);
-        return state.status == u"pregame"_s ? PlayMsg::lineLostPregame(name) : PlayMsg::lineLostOpp(name);
-    };
     if (blackLost && !_blackLost)
-        return lost(1);
+        return _lostText(state, 1);
     if (whiteLost && !_whiteLost)
-        return lost(2);
+        return _lostText(state, 2);
     if ((_blackLost && !blackLost) || (_whiteLost && !whiteLost))
         return kLineBack;
     return {};
@@ -76,8 +77,8 @@ QString GameRoomState::_lineText(const GameState& state, bool blackLost, bool wh
 
 QString GameRoomState::_takeLines(const GameState& state)
 {
-    const bool blackLost = _presenceLost(1, state);
-    const bool whiteLost = _presenceLost(2, state);
+    const bool blackLost = LostLines::lostIn(state, 1);
+    const bool whiteLost = LostLines::lostIn(state, 2);
     const QString line = state.status == u"finished"_s ? QString() : _lineText(state, blackLost, whiteLost);
     if (blackLost && !_blackLost)
         _firstLost = 1;
@@ -199,8 +200,8 @@ QString GameRoomState::progressTimer(qint64 now, std::optional<qint64> turnStart
         return mmss(std::max<qint64>(*_state->setupRemain - sinceState, 0));
     if (playing()) {
         const GameState& s = *_state;
-        const bool blackAway = _presenceLost(1, s) || (_color == 1 && _offline);
-        const bool whiteAway = _presenceLost(2, s) || (_color == 2 && _offline);
+        const bool blackAway = LostLines::lostIn(s, 1) || (_color == 1 && _offline);
+        const bool whiteAway = LostLines::lostIn(s, 2) || (_color == 2 && _offline);
         const std::optional<int> side = blackAway && whiteAway ? std::optional(_firstLost.value_or(1))
                                         : blackAway            ? std::optional(1)
                                         : whiteAway            ? std::optional(2)

@@ -2,6 +2,7 @@
 
 #include "net/game/game_clock.h"
 #include "net/game/game_state.h"
+#include "net/game/lost_lines.h"
 #include "util/json/json_fwd.h"
 
 #include <QString>
@@ -48,8 +49,10 @@ public:
     // A session that already holds a state when the room opens (the member comes back to
     // the board): shown at once and counted from `arrivedAt`, the moment the session got
     // it, as if the room had been open all along. A line lost in it stands and is named
-    // in the status line; the next state does not tell it again.
-    void adoptFirstState(const GameState& state, qint64 arrivedAt);
+    // in the status line; the next state does not tell it again. `lines` are the state's
+    // lost lines as the session saw them go: of two, the room names the one a room open
+    // all along told last and runs the allowance of the one lost last.
+    void adoptFirstState(const GameState& state, qint64 arrivedAt, const LostLines& lines);
     // A new state, after the no-result flow left `noResultNotice`: the line texts, the
     // notices and the fields that follow the state. True when play was just reopened
     // for a player (the room then shows the reopening notice).
@@ -129,7 +132,7 @@ public:
 
 private:
     QString _nameWithout(int colour) const;
-    bool _presenceLost(int colour, const GameState& state) const;
+    QString _lostText(const GameState& state, int colour) const;
     QString _lineText(const GameState& state, bool blackLost, bool whiteLost) const;
     // Takes the lost lines of a state that arrived; answers its line text, if any.
     QString _takeLines(const GameState& state);

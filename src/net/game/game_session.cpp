@@ -169,6 +169,7 @@ void GameSession::handleState(const GameState& state)
     _stateAt = Clock::current().monotonicMs();
     const GameState& s = *_state;
     followEgWindow(s);
+    _lostLines.take(s);
 
     if (s.status == u"playing" && !_started) {
         _started = true;

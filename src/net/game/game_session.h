@@ -3,6 +3,7 @@
 #include "engine/sgf_reader.h"
 #include "net/game/game_clock.h"
 #include "net/game/game_state.h"
+#include "net/game/lost_lines.h"
 #include "util/async/pending.h"
 #include "util/close/close_guard_346.h"
 #include "util/json/json_fwd.h"
@@ -66,6 +67,9 @@ public:
     // first state of the window arrived (on the same scale). Later states of a window
     // repeat its full limit, so the game room counts from here.
     std::optional<qint64> egWindowAt() const { return _egWindowAt; }
+    // The players' lost lines in that state, in the order the states told them: a room
+    // opened later takes them as a room open all along did.
+    const LostLines& lostLines() const { return _lostLines; }
     // The same list object for the session's whole life.
     const QList<SgfMove>& moves() const { return _moves; }
     const std::optional<QList<int>>& setupBoard() const { return _setupBoard; }
@@ -173,6 +177,7 @@ private:
     std::optional<qint64> _stateAt;
     QString _egWindowKey;
     std::optional<qint64> _egWindowAt;
+    LostLines _lostLines;
     QList<SgfMove> _moves;
     std::optional<QList<int>> _setupBoard;
     std::optional<QDateTime> _startedAt;

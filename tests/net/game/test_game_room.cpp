@@ -436,6 +436,64 @@ private slots:
         QCOMPARE(infos.size(), 0);
     }
 
+    // A watcher's board stays open while the players' lines go and come back, and a second
+    // board opens on the session on the way (the member comes back to the game): from then
+    // on both run the allowance of the same side and name the same lost line, also where
+    // the order in which the lines went is not in the state the second board opened on.
+    // Each step of the script is followed by 10 s: "B-" black's line goes, "B+" it comes
+    // back (the same for "W"), "open" opens the second board, "~" only waits.
+    void aBoardComingBackTakesTheOrderOfTheLostLines_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("progress");  // 10 s after the last step
+        QTest::addColumn<int>("named");         // the side whose lost line the status names
+        QTest::newRow("white, then black") << "W- B- open" << "04:40" << 1;
+        QTest::newRow("black, then white") << "B- W- open" << "04:40" << 2;
+        QTest::newRow("black again after white") << "B- ~ W- B+ B- open" << "04:10" << 1;
+        QTest::newRow("black before the opening, white after") << "B- open W-" << "04:50" << 2;
+        QTest::newRow("white back, then gone again") << "W- B- W+ open W-" << "04:30" << 2;
+    }
+    void aBoardComingBackTakesTheOrderOfTheLostLines()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, progress);
+        QFETCH(int, named);
+        QVERIFY(open(0));
+        std::unique_ptr<GameRoom> back;
+        const auto lineGone = [](const GameRoom& room, int colour) {
+            const std::optional<PresenceInfo>& presence =
+                colour == 1 ? room._state->blackPresence : room._state->whitePresence;
+            return presence && presence->disconnected;
+        };
+        for (const QString& step : script.split(u' ')) {
+            if (step == u"open"_s) {
+                back = std::make_unique<GameRoom>(*_rig->session, roomArgs());
+                back->start();
+            } else if (step != u"~"_s) {
+                const int colour = step.startsWith(u'B') ? 1 : 2;
+                const bool gone = step.endsWith(u'-');
+                std::unique_ptr<ScriptedSeat>& seat = colour == 1 ? _rig->blackSeat : _rig->whiteSeat;
+                if (gone)
+                    seat->leave();
+                else
+                    seat = std::make_unique<ScriptedSeat>(_rig->link.games(), _rig->game, colour);
+                QVERIFY(waitUntil([&] {
+                    return lineGone(*_room, colour) == gone && (!back || lineGone(*back, colour) == gone);
+                }));
+            }
+            _rig->advance(10'000);
+        }
+        QVERIFY(back);
+        QCOMPARE(_room->progressTimer(), progress);
+        QCOMPARE(back->progressTimer(), progress);
+        for (const int colour : {1, 2})
+            QCOMPARE(back->sideInfoOf(colour).discText, _room->sideInfoOf(colour).discText);
+        const QString told = (named == 1 ? u"黒石太郎"_s : u"白石花子"_s)
+                             + u" さんの回線が切れました。回線切れカウントは通算5分ですが、時間超過は回線切れ負けになります。"_s;
+        QCOMPARE(_room->_status, told);
+        QCOMPARE(back->_status, told);
+    }
+
     // The member's own line drops, 10 s pass, and the member leaves the board and comes
     // back: the room shows the outage from its start, its own allowance counted from
     // then, and takes the line's return as a room open all along; nothing is told twice.

@@ -49,7 +49,7 @@ private slots:
         GameState s = roomState(u"playing"_s);
         s.size = 13;
         s.relayReopens = 2;
-        room.adoptFirstState(s, 5000);
+        room.adoptFirstState(s, 5000, LostLines{});
         QCOMPARE(room._status, QString());
         QCOMPARE(room._size, 13);
         QCOMPARE(room._lastStatus, u"playing"_s);
@@ -87,8 +87,10 @@ private slots:
         GameState s = roomState(status, blackLost, whiteLost);
         s.blackPresence->discRemaining = 200;
         s.whitePresence->discRemaining = 250;
-        // The session received it at 1 s; the room opens on it at 41 s.
-        room.adoptFirstState(s, 1000);
+        // The session received it at 1 s, its first; the room opens on it at 41 s.
+        LostLines lines;
+        lines.take(s);
+        room.adoptFirstState(s, 1000, lines);
         QCOMPARE(room._stateAt, 1000);
         QCOMPARE(room._status, text);
         QCOMPARE(room._blackLost, blackLost);
@@ -168,6 +170,55 @@ private slots:
         QCOMPARE(room._stateAt, 1000);
     }
 
+    // The session takes the lost lines of each state as a room open all along takes them,
+    // and a room opened on its last state with them names the line and runs the allowance
+    // that room does. One state a word: "b" black's line lost, "w" white's, "bw" both, "-"
+    // none.
+    void aRoomOpenedLaterTakesTheOrderOfTheLostLines_data()
+    {
+        QTest::addColumn<QString>("states");
+        QTest::addColumn<int>("firstLost");  // -1: none
+        QTest::addColumn<int>("named");      // -1: none
+        QTest::newRow("white, then black") << "w bw" << 1 << 1;
+        QTest::newRow("black, then white") << "b bw" << 2 << 2;
+        QTest::newRow("both at once") << "- bw" << 2 << 1;
+        QTest::newRow("black again after white") << "b bw w bw" << 1 << 1;
+        QTest::newRow("black back, white stays") << "b bw w" << 2 << 2;
+        QTest::newRow("white back, black stays") << "b bw b" << 2 << 1;
+        QTest::newRow("both back") << "b bw -" << 2 << -1;
+    }
+    void aRoomOpenedLaterTakesTheOrderOfTheLostLines()
+    {
+        QFETCH(QString, states);
+        QFETCH(int, firstLost);
+        QFETCH(int, named);
+        GameRoomState open(0);
+        LostLines kept;
+        GameState last;
+        qint64 at = 0;
+        for (const QString& word : states.split(u' ')) {
+            last = roomState(u"playing"_s, word.contains(u'b'), word.contains(u'w'));
+            last.blackPresence->discRemaining = 200;
+            last.whitePresence->discRemaining = 250;
+            at += 10'000;
+            open.applyState(last, at);
+            kept.take(last);
+        }
+        QCOMPARE(kept.firstLost.value_or(-1), firstLost);
+        QCOMPARE(open._firstLost, kept.firstLost);
+        QCOMPARE(kept.named().value_or(-1), named);
+
+        GameRoomState back(0);
+        back.adoptFirstState(last, at, kept);
+        QCOMPARE(back._blackLost, open._blackLost);
+        QCOMPARE(back._whiteLost, open._whiteLost);
+        QCOMPARE(back.progressTimer(at + 5000, std::nullopt, 0), open.progressTimer(at + 5000, std::nullopt, 0));
+        QCOMPARE(back._status, named == 1 ? kBlackLost : named == 2 ? kWhiteLost : QString());
+        // Where the last state lost a line, the open room still tells it too.
+        if (open._status != GameRoomState::kLineBack && !open._status.isEmpty())
+            QCOMPARE(back._status, open._status);
+    }
+
     void marksOffTheBoardAreNotKept()
     {
         GameRoomState room(1);
@@ -179,7 +230,7 @@ private slots:
         eg.calcSeki = {-1};
         eg.proposalDead = {40, 99};
         s.endgame = eg;
-        room.adoptFirstState(s, 0);
+        room.adoptFirstState(s, 0, LostLines{});
         QCOMPARE(room._state->endgame->dead, QList<int>{3});
         room.applyState(s, 0);
         const EndgameSnapshot& kept = *room._state->endgame;
