@@ -24,9 +24,9 @@
 //    again (_unansweredSaved), so that a room that spent it meanwhile, not having seen the
 //    row yet, does not leave the row unguarded after a restart.
 // 4. "Told" belongs to the request, not to the row: each request without an answer whose
-//    check cannot tell is told to the member and held back once (_holdUnsure); the
-//    member's next 送信 sends it; if that request too gets no answer, the next check that
-//    cannot tell tells again.
+//    check cannot tell is told to the member and held back once (_holdUnsure; a mail,
+//    which has no check, is told as its request fails); the member's next 送信 sends it;
+//    if that request too gets no answer, the next check that cannot tell tells again.
 // A store that cannot be written leaves the room working from its memory alone.
 #include "net/mail/mail_bounds.h"
 #include "net/mail/mail_room_state.h"
