@@ -64,6 +64,8 @@ Pending<std::monostate> MailRoomState::_saveQueueNow()
     Promise<std::monostate> done;
     _client->queueSave(_me, items, mail_game_core::composeToJson(_body, _composeGameId(), _title, _composeTo()))
         .onDone(this, [this, done, text](const Outcome<std::optional<qint64>>& saved) {
+            if (saved.ok() && saved.value())
+                _unansweredSaved();
             // Forgotten, so that the next change or refresh sends it again; a later save
             // that already went out stays remembered.
             if ((!saved.ok() || !saved.value()) && _savedPayload == text)

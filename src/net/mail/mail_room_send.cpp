@@ -87,7 +87,6 @@ Pending<std::optional<MailSendReport>> MailRoomState::_sendQueued()
     if (_sending || _queue.isEmpty())
         return Pending<std::optional<MailSendReport>>::resolved(std::nullopt);
     _forgetLeftRows();
-    _learnUnanswered();
     _sending = true;
     _status.clear();
     auto run = std::make_shared<SendRun>();

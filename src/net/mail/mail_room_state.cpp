@@ -136,8 +136,8 @@ void MailRoomState::_applyQueue(const MailQueueData& stored)
     if (!items.isEmpty()) {
         _queue = items + _queue;
         _status = MailMsg::queueRestored(items.size());
-        _keepStoredRows(items);
     }
+    _keepStoredRows(items, true);
     if (_title.isEmpty() && _body.isEmpty()) {
         _title = kvjson::stringOr(stored.compose, "title");
         _body = kvjson::stringOr(stored.compose, "body");

@@ -111,6 +111,10 @@ public:
     void _saveCompose();
     void _eraseCompose();
     void _takeBack();
+    // The board handed a queued move or pass back with other lines: `copy` takes the
+    // draft's place in the queue, with its request outstanding. False when the draft is no
+    // longer queued.
+    bool _replaceDraft(const MailQueueItem& draft, const MailQueueItem& copy);
     // The phrase menu: the phrase at the end of the body.
     void _insertToBody(const QString& phrase);
     // 返信: the compose fields quote the selected received mail.
@@ -193,27 +197,32 @@ private:
     void _sendStopped(const std::shared_ptr<SendRun>& run, const Failure& failure);
     void _sendEnded(const std::shared_ptr<SendRun>& run);
 
-    // The rows without an answer (mail_room_unanswered.cpp). A remembered request belongs
-    // to the row that made it, known by identity: a row made again (taken back and queued
-    // anew, or remade by the board) starts without one. The move count remembered for the
-    // row; none when its last request was answered.
+    // The rows without an answer (mail_room_unanswered.cpp, whose head says what an entry
+    // decides and for which row). The record count remembered for the row; none when it
+    // has no entry.
     std::optional<qint64> _unansweredMoves(const MailQueueItem& row) const;
     // Where the row's request is remembered in _unanswered; -1 when it is not.
     qsizetype _unansweredAt(const MailQueueItem& row) const;
     void _rememberUnanswered(const MailQueueItem& row, qint64 moves);
     // The row's request was answered (taken or refused), or the row found standing.
     void _answered(const MailQueueItem& row);
-    // Rows that left the queue by any other route (taken back, handed back to the board,
-    // dropped by a refresh) are no longer followed.
+    // Rows that left the queue by any other route (taken back, dropped by a refresh or by
+    // another room) are no longer followed; rows queued since that no read brought are the
+    // room's own making.
     void _forgetLeftRows();
-    // Rows read from the server's queue may have requests of an earlier visit or of another
-    // copy of the program, remembered in the local store under their fingerprint.
-    void _keepStoredRows(const MailSendQueue& rows);
-    void _learnUnanswered();
-    // Tells the member of a row that cannot be known to have arrived, once in this room;
-    // the next run sends it.
+    // A read of the server's queue: `rows` are the room's rows for every row the answer
+    // holds, and `wholeQueue` whether it held the whole queue (not cut at the bound). Rows
+    // new to the room take up the stored entries of their action; with the whole queue,
+    // stored entries of an action in no queue are spent. Called as the rows are applied,
+    // before the queue is marked dirty.
+    void _keepStoredRows(const MailSendQueue& rows, bool wholeQueue);
+    // A save of the queue that the server took: the entries this room follows are written
+    // to the store again where another room spent them meanwhile.
+    void _unansweredSaved();
+    // Tells the member of a request that cannot be known to have arrived; the next run
+    // sends it.
     void _tellUnsure(const std::shared_ptr<SendRun>& run, const MailQueueItem& row);
-    // A remembered row the member has not been told of: told now and kept back unsent.
+    // A row whose request the member has not been told of: told now and kept back unsent.
     bool _holdUnsure(const std::shared_ptr<SendRun>& run, const MailQueueItem& row);
 
     // The queue document as the ordered writer writes it, in its two parts: the rows'
@@ -234,11 +243,15 @@ private:
         MailQueueItem row;
         QString fingerprint;
         qint64 moves = -1;
-        bool told = false;  // the member was told in this room: the next run sends it
+        bool told = false;  // the member was told of this request: the next run sends it
     };
     QList<Unanswered> _unanswered;
-    // The rows read from the server's queue that are still queued, by identity.
+    // The queued rows by where they came from, by identity: read from the server's queue,
+    // or made in this room (never judged by a stored entry); and the queue as
+    // _forgetLeftRows last went through it.
     QHash<const MailQueueValue*, MailQueueItem> _storedRows;
+    QHash<const MailQueueValue*, MailQueueItem> _madeRows;
+    MailSendQueue _queueSeen;
     QString _cutNotice;  // the word on boxes shown in part, as last told
     Timer _refreshTimer;
     Timer _saveTimer;

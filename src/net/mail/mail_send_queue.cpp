@@ -175,6 +175,17 @@ std::optional<int> mailMySeatOf(const MailGameSeat& seat, const QString& me)
 
 }  // namespace mail_room_screen
 
+namespace {
+
+// A record that holds every move the state counts; one shorter leaves moves out, and which
+// ones it does not say.
+bool recordCoversCount(const MailSnapshot& state)
+{
+    return state.historyGiven && (!state.movesGiven || state.history.size() >= state.moves);
+}
+
+}  // namespace
+
 namespace mail_room_screen {
 
 MailRowFate draftStandsIn(const MailMoveDraft& draft, qint64 movesAtRequest, const MailSnapshot& state)
@@ -185,20 +196,24 @@ MailRowFate draftStandsIn(const MailMoveDraft& draft, qint64 movesAtRequest, con
         return MailRowFate::stands;
     if (state.status != u"playing"_s || movesAtRequest < 0)
         return MailRowFate::unknown;
-    // The row was sent on the member's turn and nothing else of the member's can move this
-    // game while it is queued, so the record's entry at that number is the row's if any.
-    if (movesAtRequest < state.history.size())
-        return state.history.at(movesAtRequest).color == draft.color ? MailRowFate::stands : MailRowFate::unknown;
-    // Moved on, but the state carries no record that says by whom.
-    if (!state.historyGiven && state.movesGiven && state.moves > movesAtRequest)
-        return MailRowFate::unknown;
-    return MailRowFate::notTaken;
+    if (recordCoversCount(state)) {
+        // The row was sent on the member's turn and nothing else of the member's can move
+        // this game while it is queued, so the record's entry at that number is the row's
+        // if any.
+        if (movesAtRequest < state.history.size())
+            return state.history.at(movesAtRequest).color == draft.color ? MailRowFate::stands : MailRowFate::unknown;
+        return MailRowFate::notTaken;
+    }
+    // Without a whole record only a count that has not gone past the request's tells.
+    if (!state.historyGiven && state.movesGiven && state.moves <= movesAtRequest)
+        return MailRowFate::notTaken;
+    return MailRowFate::unknown;
 }
 
 std::optional<qint64> mailRecordCount(const MailSnapshot& state)
 {
     if (state.historyGiven)
-        return state.history.size();
+        return recordCoversCount(state) ? std::optional<qint64>(state.history.size()) : std::nullopt;
     if (state.movesGiven)
         return state.moves;
     return std::nullopt;

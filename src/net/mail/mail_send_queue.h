@@ -69,11 +69,14 @@ namespace mail_room_screen {
 // without a readable answer, `movesAtRequest` being the game's move count when that
 // request went out (-1 when unknown). A move or pass stands when the record holds a move
 // or pass of the member's colour at that number, or when play has stopped or ended; it was
-// not taken while the game has not moved past that count. An endgame row stands once its
-// proposal no longer waits. Anything else cannot be told from the state.
+// not taken while the game has not moved past that count, as a record that holds every
+// move the state counts, or the count of a state without a record, shows. An endgame row
+// stands once its proposal no longer waits. Anything else cannot be told from the state:
+// a record shorter than the count, or a state with neither.
 enum class MailRowFate { stands, notTaken, unknown };
-// The game's move count as that check goes by it: the length of the record whenever the
-// state carries one, else the count the state gave; none when it gave neither.
+// The game's move count as that check goes by it: the length of the record when the state
+// carries one that holds every move it counts, else the count the state gave; none when
+// the record is shorter than the count, or the state gave neither.
 std::optional<qint64> mailRecordCount(const MailSnapshot& state);
 MailRowFate draftStandsIn(const MailMoveDraft& draft, qint64 movesAtRequest, const MailSnapshot& state);
 

@@ -224,10 +224,8 @@ Pending<std::monostate> MailRoomScreen::_resumeDraft(const MailQueueItem& item)
                 if (back.ok() && back.value()) {
                     const MailMoveDraft copy =
                         mail_game_core::draftWithAnticipation(draft, back.value()->anticipation);
-                    const qsizetype at = _st->_queue.indexOf(item);
-                    if (at >= 0) {
-                        const MailQueueItem row = queueItem(copy);
-                        _st->_queue[at] = row;
+                    // The copy takes the row's place with its request, answered or not.
+                    if (const MailQueueItem row = queueItem(copy); _st->_replaceDraft(item, row)) {
                         _st->_selDraft = row;
                         _st->_selId.reset();
                     }

@@ -34,6 +34,18 @@ QString unsureMail(const QString& label)
                    u"送信待ちに残してありますので、もう一度送るときは［送信］を押してください。"_s;
 }
 
+QString unsureMove(const QString& label)
+{
+    return label + u" は、送信できたかどうか確かめられませんでした。届いていることもありますので、対局の盤面をお確かめください。"
+                   u"送信待ちに残してありますので、もう一度送るときは［送信］を押してください。"_s;
+}
+
+// A gateway's page in place of the service's answer: the request never reached it.
+Fault gatewayPage()
+{
+    return Fault::answerWith(502, "<html><body>502 Bad Gateway</body></html>", "text/html");
+}
+
 QByteArray refusal(const char* reason)
 {
     return QByteArray(R"({"ok":false,"reason":")") + reason + "\"}";
@@ -116,6 +128,16 @@ private:
         return *outcome->value();
     }
     MailSendReport send() { return sendIn(*_state); }
+    bool played(MailAnticipationClient& who, qint64 game, int colour, int x, int y)
+    {
+        const auto outcome = awaitOutcome(who.play(game, colour, x, y, {}, 5));
+        return outcome && outcome->ok();
+    }
+    qsizetype serverRows() const
+    {
+        return qsizetype(_mail.service->mailQueue().stored(kSendMe).value("items", Json::array()).size());
+    }
+    QList<mail_unanswered_store::Row> remembered() const { return mail_unanswered_store::load(kSendMe); }
     MailSendReport sendIn(MailRoomState& room)
     {
         const auto run = awaitOutcome(room._sendQueued());
@@ -495,6 +517,190 @@ private slots:
         QCOMPARE(last.color, 1);
         QCOMPARE(last.x, pass ? -1 : 1);
         QVERIFY(mail_unanswered_store::load(kSendMe).isEmpty());
+    }
+
+    // A request taken without an answer whose row never reached the server's queue (every
+    // save of it failed, and the member quit): the next visit reads the whole queue, finds
+    // no row of the action and spends the entry. The game goes on; the same action made
+    // later, a pass or a move at the same point after its stone was captured, is saved,
+    // and after a restart it reaches the service.
+    void anEntryOutlivesItsRow_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("pass") << u"pass"_s;
+        QTest::newRow("move, captured, played again") << u"captured"_s;
+    }
+    void anEntryOutlivesItsRow()
+    {
+        QFETCH(QString, kind);
+        StoreSandbox store;
+        QVERIFY(store.isValid());
+        enterRoom();
+        const qint64 game = blackGame();
+        const bool pass = kind == u"pass"_s;
+        const QString path = u"/api/mail/games/%1/"_s.arg(game) + (pass ? u"pass"_s : u"play"_s);
+        if (!pass) {
+            // Black C1 beside white A1; the row is black B1.
+            QVERIFY(played(*_mail.me, game, 1, 2, 0));
+            QVERIFY(played(*_mail.them, game, 2, 0, 0));
+        }
+        faults().script(u"/api/mail/queue"_s, gatewayPage(), -1);
+        _state->_queue = {sendMove(game, 1, 1, 0, pass)};
+        _state->_queueDirty();
+        _mail.clock->advance(900);
+        QCOMPARE(sendUnanswered(path).messages, QStringList());
+        QCOMPARE(remembered().size(), 1);
+        QCOMPARE(serverRows(), 0);
+        faults().clear();
+
+        comeBack(u"restarted"_s);
+        QVERIFY(_state->_queue.isEmpty());
+        QVERIFY(remembered().isEmpty());
+        qsizetype due = pass ? 1 : 3;
+        if (pass) {
+            QVERIFY(played(*_mail.them, game, 2, 4, 4));
+            QVERIFY(played(*_mail.me, game, 1, 8, 8));
+            QVERIFY(played(*_mail.them, game, 2, 6, 6));
+            due += 3;
+        } else {
+            // White B2, C2 and D1 take B1 and C1, black playing elsewhere: B1 is free again.
+            QVERIFY(played(*_mail.them, game, 2, 1, 1));
+            QVERIFY(played(*_mail.me, game, 1, 8, 8));
+            QVERIFY(played(*_mail.them, game, 2, 2, 1));
+            QVERIFY(played(*_mail.me, game, 1, 8, 6));
+            QVERIFY(played(*_mail.them, game, 2, 3, 0));
+            due += 5;
+        }
+        _state->_queue = {sendMove(game, 1, 1, 0, pass)};
+        _state->_queueDirty();
+        _mail.clock->advance(900);
+        QTRY_COMPARE(serverRows(), 1);
+
+        comeBack(u"restarted"_s);
+        QCOMPARE(_state->_queue.size(), 1);
+        const int sent = faults().count(path);
+        const MailSendReport report = send();
+        QCOMPARE(faults().count(path), sent + 1);
+        QCOMPARE(report.messages, QStringList());
+        QVERIFY(_state->_queue.isEmpty());
+        const auto view = awaitOutcome(_mail.them->gameView(game, true, 2));
+        QVERIFY(view && view->ok());
+        QCOMPARE(view->value().snapshot.history.size(), due + 1);
+        QCOMPARE(view->value().snapshot.history.last().color, 1);
+        QCOMPARE(view->value().snapshot.history.last().x, pass ? -1 : 1);
+        QVERIFY(remembered().isEmpty());
+    }
+
+    // A room that spent an entry, having read the server's queue before the row's save
+    // succeeded (or another copy that did): the room that follows the row writes the entry
+    // again once a save of the queue reaches the server, so that after a restart the row
+    // is still checked and the pass the service took is not sent twice.
+    void anEntryWrittenAgainAfterASave_data()
+    {
+        QTest::addColumn<bool>("secondRoom");
+        QTest::newRow("a second room read the queue") << true;
+        QTest::newRow("another copy spent it") << false;
+    }
+    void anEntryWrittenAgainAfterASave()
+    {
+        QFETCH(bool, secondRoom);
+        StoreSandbox store;
+        QVERIFY(store.isValid());
+        enterRoom();
+        const qint64 game = blackGame();
+        const QString path = u"/api/mail/games/%1/pass"_s.arg(game);
+        const MailQueueItem row = sendMove(game, 1, -1, -1, true);
+        faults().script(u"/api/mail/queue"_s, gatewayPage(), -1);
+        _state->_queue = {row};
+        _state->_queueDirty();
+        _mail.clock->advance(900);
+        QCOMPARE(sendUnanswered(path).messages, QStringList());
+        QCOMPARE(remembered(), (QList<mail_unanswered_store::Row>{{mailRowFingerprint(*row), 0}}));
+        faults().clear();
+        if (secondRoom) {
+            MailRoomState other(_mail.me.get(), kSendMe, u"自由メール対局"_s,
+                                QStringList{u"ranking"_s, u"friendly"_s, u"free"_s});
+            other.initState();
+            QVERIFY(awaitOutcome(other.startLoading()));
+            QVERIFY(other._queue.isEmpty());
+            other.dispose();
+        } else {
+            mail_unanswered_store::forget(kSendMe, mailRowFingerprint(*row));
+        }
+        QVERIFY(remembered().isEmpty());
+
+        _state->_queueDirty();
+        _mail.clock->advance(900);
+        QTRY_COMPARE(serverRows(), 1);
+        QCOMPARE(remembered(), (QList<mail_unanswered_store::Row>{{mailRowFingerprint(*row), 0}}));
+        comeBack(u"restarted"_s);
+        QCOMPARE(_state->_queue.size(), 1);
+        QCOMPARE(send().messages, QStringList());
+        QCOMPARE(faults().count(path), 1);
+        QVERIFY(_state->_queue.isEmpty());
+        QVERIFY(remembered().isEmpty());
+    }
+
+    // Each request without an answer whose game cannot tell is told once and held back;
+    // the member's next 送信 sends it; when that one too gets no answer, the next run tells
+    // again rather than sending. A mail is told at its failure, and sent at the next press.
+    void toldOfEachRequest_data()
+    {
+        QTest::addColumn<bool>("mail");
+        QTest::newRow("move") << false;
+        QTest::newRow("mail") << true;
+    }
+    void toldOfEachRequest()
+    {
+        QFETCH(bool, mail);
+        const qint64 game = blackGame();
+        // States without record or count: the game cannot tell.
+        _mail.service->mailGames().script().withhold(game, {u"history"_s, u"moves"_s});
+        const MailQueueItem row = mail ? sendMail(u"花子"_s, 0, u"ごあいさつ"_s) : sendMove(game, 1, 2, 2);
+        const QString path = mail ? u"/api/mail/messages"_s : u"/api/mail/games/%1/play"_s.arg(game);
+        const QStringList told{mail ? unsureMail(queueItemLabel(*row)) : unsureMove(queueItemLabel(*row))};
+        const QStringList failed = mail ? told : QStringList();
+        _state->_queue = {row};
+        for (int request = 1; request <= 2; ++request) {
+            faults().script(path, gatewayPage());
+            QCOMPARE(send().messages, failed);
+            QCOMPARE(faults().count(path), request);
+            QCOMPARE(_state->_status, kStopped);
+            if (!mail) {
+                QCOMPARE(send().messages, told);
+                QCOMPARE(faults().count(path), request);
+            }
+            QVERIFY(_state->_queue == MailSendQueue{row});
+        }
+        QCOMPARE(send().messages, QStringList());
+        QCOMPARE(faults().count(path), 3);
+        QVERIFY(_state->_queue.isEmpty());
+    }
+
+    // A state whose record is shorter than its count leaves moves out: a pass the service
+    // took without an answer is not taken for unsent because the record ends before it.
+    void aCutRecordCannotTell()
+    {
+        const qint64 game = blackGame();
+        const QString path = u"/api/mail/games/%1/pass"_s.arg(game);
+        QVERIFY(played(*_mail.me, game, 1, 2, 2));
+        QVERIFY(played(*_mail.them, game, 2, 6, 6));
+        const MailQueueItem row = sendMove(game, 1, -1, -1, true);
+        _state->_queue = {row};
+        QCOMPARE(sendUnanswered(path).messages, QStringList());
+        QVERIFY(played(*_mail.them, game, 2, 4, 4));
+        // The record as far as the pass, left out; the count says four.
+        const auto state = awaitOutcome(_mail.me->snapshot(game, 1));
+        QVERIFY(state && state->ok());
+        QCOMPARE(state->value().history.size(), 4);
+        QCOMPARE(state->value().moves, 4);
+        _mail.service->mailGames().script().overlay(
+            game, Json{{"history", kvjson::parse(QByteArrayView(R"([{"color":1,"x":2,"y":2},{"color":2,"x":6,"y":6}])"))}});
+
+        const MailSendReport report = send();
+        QCOMPARE(report.messages, QStringList{unsureMove(queueItemLabel(*row))});
+        QCOMPARE(faults().count(path), 1);
+        QVERIFY(_state->_queue == MailSendQueue{row});
     }
 
     // Two rooms of the same member over one store (two windows, or two copies of the

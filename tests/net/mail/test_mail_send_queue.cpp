@@ -203,9 +203,15 @@ private slots:
         QTest::newRow("black's at that number") << u"pass"_s << u"playing"_s << u"bbb"_s << -1 << 1 << none << unknown;
         QTest::newRow("moved on without a record") << u"move"_s << u"playing"_s << u"-"_s << 3 << 1 << none << unknown;
         QTest::newRow("no record, nothing moved") << u"move"_s << u"playing"_s << u"-"_s << 1 << 1 << none << notTaken;
-        QTest::newRow("the record goes before the count") << u"move"_s << u"playing"_s << u"b"_s << 3 << 1 << none << notTaken;
+        // A record shorter than the count leaves moves out, and does not say which.
+        QTest::newRow("a record short of the count") << u"move"_s << u"playing"_s << u"b"_s << 3 << 1 << none << unknown;
+        QTest::newRow("a record short of the count, the count not past")
+            << u"move"_s << u"playing"_s << u"b"_s << 2 << 2 << none << unknown;
+        QTest::newRow("a record short of the count, white's at that number")
+            << u"move"_s << u"playing"_s << u"bw"_s << 4 << 1 << none << unknown;
+        QTest::newRow("a record longer than the count") << u"move"_s << u"playing"_s << u"bWb"_s << 2 << 1 << none << stands;
         QTest::newRow("a record without a count") << u"move"_s << u"playing"_s << u"bw"_s << -2 << 2 << none << notTaken;
-        QTest::newRow("neither record nor count") << u"move"_s << u"playing"_s << u"-"_s << -2 << 1 << none << notTaken;
+        QTest::newRow("neither record nor count") << u"move"_s << u"playing"_s << u"-"_s << -2 << 1 << none << unknown;
         QTest::newRow("count unknown") << u"move"_s << u"playing"_s << u"b"_s << -1 << -1 << none << unknown;
         QTest::newRow("play stopped") << u"pass"_s << u"negotiation"_s << u"bW"_s << -1 << 3 << none << stands;
         QTest::newRow("game over") << u"move"_s << u"finished"_s << u"b"_s << -1 << 1 << none << stands;
@@ -238,9 +244,10 @@ private slots:
         QCOMPARE(draftStandsIn(row, count, state), fate);
     }
 
-    // The count the check goes by, as a state reads: the record's length whenever the state
-    // has a record, else its count; none without either. A count the state lacks reads as
-    // 0, as the board takes it, and is never taken for the record's length.
+    // The count the check goes by, as a state reads: the record's length when the state has
+    // a record that holds every move it counts, else its count; none for a record short of
+    // the count, or without either. A count the state lacks reads as 0, as the board takes
+    // it, and is never taken for the record's length.
     void recordCount_data()
     {
         QTest::addColumn<QByteArray>("fields");
@@ -248,8 +255,12 @@ private slots:
         QTest::addColumn<std::optional<qint64>>("count");
         const QByteArray two = R"("history":[{"color":1,"x":2,"y":2},{"pass":true,"color":2}])";
         QTest::newRow("a record without a count") << two << 0 << std::optional<qint64>(2);
-        QTest::newRow("a record and a count") << R"("moves":5,)" + two << 5 << std::optional<qint64>(2);
-        QTest::newRow("an empty record") << QByteArray(R"("moves":5,"history":[])") << 5 << std::optional<qint64>(0);
+        QTest::newRow("a record and its count") << R"("moves":2,)" + two << 2 << std::optional<qint64>(2);
+        QTest::newRow("a record longer than the count") << R"("moves":1,)" + two << 1 << std::optional<qint64>(2);
+        QTest::newRow("a record short of the count") << R"("moves":5,)" + two << 5 << std::optional<qint64>();
+        QTest::newRow("an empty record") << QByteArray(R"("moves":5,"history":[])") << 5 << std::optional<qint64>();
+        QTest::newRow("an empty record, nothing counted") << QByteArray(R"("moves":0,"history":[])") << 0
+                                                          << std::optional<qint64>(0);
         QTest::newRow("a count alone") << QByteArray(R"("moves":3)") << 3 << std::optional<qint64>(3);
         QTest::newRow("a count that is no number") << QByteArray(R"("moves":"x")") << 0 << std::optional<qint64>();
         QTest::newRow("neither") << QByteArray() << 0 << std::optional<qint64>();

@@ -4,6 +4,7 @@
 #include "net/mail/mail_game_core.h"
 #include "net/mail/mail_game_screen_state.h"
 #include "net/mail/mail_room_open.h"
+#include "support/store_sandbox.h"
 #include "support/test_registry.h"
 #include "ui/mail/mail_anticipation_screen.h"
 #include "ui/mail/mail_game_screen.h"
@@ -13,6 +14,7 @@
 #include "ui/settings/settings_screen.h"
 #include "ui/study/review_screen.h"
 #include "ui/study/review_screen_state.h"
+#include "util/store/mail_unanswered_store.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -97,6 +99,12 @@ private:
         return true;
     }
     int refreshes() const { return f.service->faults().count(u"/api/mail/pending_sends"_s); }
+    // The program anew: the room closed, another login, another room over the same store.
+    bool restart()
+    {
+        return f.navigator->pop() && QTest::qWaitFor([&] { return !f.room; }) && f.open();
+    }
+    Json savedRows() const { return f.service->mailQueue().stored(kGamesMe).value("items", Json::array()); }
 
 private slots:
     void init() { QVERIFY(f.start()); }
@@ -337,6 +345,65 @@ private slots:
         QVERIFY(st()._curDraft() == st()._queue.at(1));
         QCOMPARE(st()._status, MailMsg::backSavedNote(lines ? lines->size() : 0));
         QVERIFY(f.infoText().isEmpty());
+    }
+
+    // 戻る on a queued pass that the service took without an answer, the opponent having
+    // moved since: the row with its new lines takes the request along, so the next 送信
+    // finds the pass in the game and sends nothing twice; so too with a restart before 戻る
+    // or after it.
+    void resumeDraftKeepsItsRequest_data()
+    {
+        QTest::addColumn<QString>("restarted");
+        QTest::newRow("same room") << u"never"_s;
+        QTest::newRow("restarted before 戻る") << u"before"_s;
+        QTest::newRow("restarted after 戻る") << u"after"_s;
+    }
+    void resumeDraftKeepsItsRequest()
+    {
+        QFETCH(QString, restarted);
+        StoreSandbox store;
+        QVERIFY(store.isValid());
+        const qint64 id = game(kGamesMe, kGamesThem);
+        const QString pass = u"/api/mail/games/%1/pass"_s.arg(id);
+        QVERIFY(f.open());
+        QVERIFY(awaitOutcome(st()._client->start(id, 1)));
+        st()._queue = {mail_room_screen::queueItem(MailMoveDraft{id, 1, -1, -1, 12, true, false, std::nullopt, kGamesThem})};
+        st()._queueDirty();
+        f.clock->advance(900);
+        QTRY_COMPARE(savedRows().size(), 1u);
+        f.service->faults().script(pass, Fault::never());
+        const auto run = st()._sendQueued();
+        QTRY_COMPARE(f.service->faults().count(pass), 1);
+        f.clock->advance(60'000);
+        QVERIFY(awaitOutcome(run));
+        QCOMPARE(st()._queue.size(), 1);
+        const auto moved = awaitOutcome(f.member(kGamesThem)->play(id, 2, 4, 4, {}, 5));
+        QVERIFY(moved && moved->ok());
+        if (restarted == u"before"_s)
+            QVERIFY(restart());
+
+        const MailQueueItem row = st()._queue.first();
+        st()._switchBox(MailBoxKind::sent);
+        st()._selectDraft(row);
+        QVERIFY(pressBar(MailBarKey::play, u"戻る"_s));
+        QTRY_VERIFY(top<MailGameScreen>());
+        MailMoveDraft back = std::get<MailMoveDraft>(*row);
+        back.anticipation = MailLines{{Pt{4, 5}, Pt{5, 5}}};
+        top<MailGameScreen>()->popWith(back);
+        QTRY_VERIFY(f.room->isCurrent() && st()._queue.first() != row);
+        if (restarted == u"after"_s) {
+            f.clock->advance(900);
+            QTRY_VERIFY(savedRows().size() == 1 && !savedRows()[0]["anticipation"].is_null());
+            QVERIFY(restart());
+            QVERIFY(std::get<MailMoveDraft>(*st()._queue.first()).anticipation);
+        }
+
+        const auto sent = awaitOutcome(st()._sendQueued());
+        QVERIFY(sent && sent->ok() && sent->value());
+        QCOMPARE(sent->value()->messages, QStringList());
+        QCOMPARE(f.service->faults().count(pass), 1);
+        QVERIFY(st()._queue.isEmpty());
+        QVERIFY(mail_unanswered_store::load(kGamesMe).isEmpty());
     }
 
     // The board the room opens is handed the login token, and shows it nowhere.
