@@ -38,12 +38,17 @@
 // one change of another copy; a copy that holds it 5 s is passed over, and a change made
 // without the lock looks at the file again before its rename, to keep what another copy
 // wrote meanwhile). What cannot be written then is kept beside the store in
-// "korvane_store.json.kept", a file of this program's own format (below), merged with
-// what other copies kept there, under the lock or the turn; the next change of any copy
-// that holds the lock, and the next start, make those changes once, in the order they
-// were made, before its own, and remove the file. A kept file that does not read as one
-// is kept aside like a damaged store and not made at all. Every copy reads the kept
-// changes as made. Only changes of a kind (StoreChangeKind) can be kept: they are data.
+// "korvane_store.json.kept" (0600, through a temporary file and a rename), added after
+// what other copies kept there while this one holds the lock or the turn, so that two
+// copies leaving at once keep both. Its format is this program's own: {"changes":[{"kind",
+// "args", "made" (ms), "base" when known}, …]}. The next start, and every change of a
+// copy that holds the lock, make the kept changes once, each where it is still current,
+// in the order they were made among that copy's own, and then remove the file; every copy
+// reads them as made until then. A kept file that does not read, even in one entry,
+// is kept aside like a damaged store ("korvane_store.json.kept.damaged", …) and none of
+// it is made. Only changes of a kind (StoreChangeKind) can be kept, as they are data; the
+// others, and all when the kept file cannot be written either, are counted for the
+// member to be told.
 //
 // The map handed around is a JSON object whose members are all strings, in the order
 // found in the file, so a change keeps the order of the keys it did not touch.
