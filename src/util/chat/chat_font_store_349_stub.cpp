@@ -17,10 +17,9 @@ std::optional<QString> loadChatFont349()
     return name;
 }
 
-void saveChatFont349(const QString& name)
+bool saveChatFont349(const QString& name)
 {
-    if (!name.isEmpty())
-        DesktopLocalStorage::setValue(kChatFontKey, name);
+    return !name.isEmpty() && DesktopLocalStorage::setValue(kChatFontKey, name);
 }
 
 }  // namespace chat_font_store_349_stub

@@ -4,6 +4,7 @@
 #include "util/json/json.h"
 #include "util/store/desktop_download.h"
 #include "util/store/flushed_write.h"
+#include "util/store/store_change_kinds.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -17,7 +18,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <cstdint>
+#include <limits>
 #include <memory>
+#include <numeric>
 #include <system_error>
 #include <utility>
 
@@ -68,12 +72,22 @@ const QString kStoreName = QStringLiteral("korvane_store.json");
 const QString kTempInfix = QStringLiteral(".tmp");
 // Copies of store files that did not read, kept beside the store under free names
 // ("korvane_store.json.damaged", "korvane_store.json (1).damaged", …): a few, the newest.
-const QString kDamagedName = kStoreName + QStringLiteral(".damaged");
+const QString kDamagedSuffix = QStringLiteral(".damaged");
+const QString kDamagedName = kStoreName + kDamagedSuffix;
 constexpr qsizetype kDamagedKept = 3;
+// The changes that copies could not write when they left, waiting for the next copy that
+// can; a kept file that does not read is kept aside under free names as the store is.
+const QString kKeptName = kStoreName + QStringLiteral(".kept");
+const QString kKeptDamagedName = kKeptName + kDamagedSuffix;
 
 QString storeFilePath(const QString& dir)
 {
     return QDir(dir).filePath(kStoreName);
+}
+
+QString keptFilePath(const QString& dir)
+{
+    return QDir(dir).filePath(kKeptName);
 }
 
 // The store folder, created for its owner alone when missing (its parents as usual).
@@ -240,6 +254,9 @@ public:
     // Whether the lock file could be opened: without it a change goes on without the lock.
     bool fileOpen() const { return _file.open(); }
     bool locked() const { return _file.locked(); }
+    // Whether no other copy writes meanwhile: the lock is held, or the turn through a change
+    // made without it.
+    bool exclusive() const { return _file.locked() || _turn.locked(); }
     StoreLock(const StoreLock&) = delete;
     StoreLock& operator=(const StoreLock&) = delete;
 
@@ -308,11 +325,14 @@ bool replaceFile(const QString& source, const QString& target)
     return !error;
 }
 
-// Drops the oldest damaged copies beyond the few kept; the one just made always stays.
-void dropOldDamaged(const QString& dir, const QString& newest)
+// Drops the oldest copies named after `name` (a "….damaged" name) beyond the few kept;
+// the one just made always stays.
+void dropOldDamaged(const QString& dir, const QString& name, const QString& newest)
 {
-    static const QRegularExpression copyName(QLatin1Char('^') + QRegularExpression::escape(kStoreName)
-                                             + QStringLiteral(R"(( \(\d+\))?\.damaged$)"));
+    const QString base = name.chopped(kDamagedSuffix.size());
+    const QRegularExpression copyName(QLatin1Char('^') + QRegularExpression::escape(base)
+                                      + QStringLiteral(R"(( \(\d+\))?)") + QRegularExpression::escape(kDamagedSuffix)
+                                      + QLatin1Char('$'));
     QFileInfoList older;
     for (const QFileInfo& info : QDir(dir).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
         if (copyName.match(info.fileName()).hasMatch() && info.absoluteFilePath() != newest)
@@ -324,14 +344,14 @@ void dropOldDamaged(const QString& dir, const QString& newest)
         QFile::remove(older.at(i).absoluteFilePath());
 }
 
-// Keeps the content of a store file that did not read beside it under a free name, so
+// Keeps the content of a file that did not read beside it under a free form of `name`, so
 // that it can still be recovered after later damage too.
-bool keepDamaged(const QString& dir, const QByteArray& bytes)
+bool keepDamaged(const QString& dir, const QString& name, const QByteArray& bytes)
 {
-    const std::optional<QString> kept = desktopWriteFree(dir, kDamagedName, bytes, kOwnerFile);
+    const std::optional<QString> kept = desktopWriteFree(dir, name, bytes, kOwnerFile);
     if (!kept)
         return false;
-    dropOldDamaged(dir, QFileInfo(*kept).absoluteFilePath());
+    dropOldDamaged(dir, name, QFileInfo(*kept).absoluteFilePath());
     return true;
 }
 
@@ -384,7 +404,7 @@ bool changeFile(const QString& dir, bool locked, const std::function<void(Json& 
     if (!read.map)
         return false;
     // A file that did not read is replaced only once its content is safe beside it.
-    if (read.lost && !keepDamaged(dir, *read.lost))
+    if (read.lost && !keepDamaged(dir, kDamagedName, *read.lost))
         return false;
     Json found = *read.map;
     mutator(*read.map);
@@ -430,12 +450,143 @@ bool changeFile(const QString& dir, bool locked, const std::function<void(Json& 
     }
 }
 
+// What became of a change: made or waiting, and the map as it found it (none when it
+// waits on a file that did not read).
+struct KeptChange {
+    bool kept = false;
+    std::optional<Json> found;
+};
+
+// A change that is not in the file yet: one of this copy that waits, or one that a copy
+// kept beside the store when it left.
+struct Unwritten {
+    StoreChange make;                        // a change of no kind
+    const StoreChangeKind* kind = nullptr;   // else its kind and arguments
+    Json args;
+    std::optional<Json> base;  // what it decides, as the file held it when it was made; none: not known
+    qint64 madeMs = 0;         // when it was made, by the system clock
+
+    void makeOn(Json& map) const
+    {
+        if (kind)
+            kind->make(map, args);
+        else
+            make(map);
+    }
+    std::optional<Json> decidedIn(const Json& map) const
+    {
+        return kind && kind->decides ? std::optional(kind->decides(map, args)) : std::nullopt;
+    }
+    // False when the file holds something else than what the change found where it decides:
+    // another copy wrote there since, and that is the newer change.
+    bool current(const Json& file) const { return !base || decidedIn(file) == base; }
+};
+
+// Makes `changes` on `map`, read from the file: the earlier made first (those of one copy
+// in their order), each only while it is current.
+void makeAll(Json& map, const QList<Unwritten>& changes)
+{
+    const Json file = map;
+    QList<qsizetype> order(changes.size());
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&changes](qsizetype a, qsizetype b) { return changes[a].madeMs < changes[b].madeMs; });
+    for (const qsizetype i : order)
+        if (changes[i].current(file))
+            changes[i].makeOn(map);
+}
+
+// The kept file: {"changes":[{"kind":…,"args":{…},"made":ms,"base":…}, …]}, in the order the
+// changes were kept; "base" is missing when it was not known.
+Json keptEntry(const Unwritten& change)
+{
+    Json entry = Json::object();
+    entry["kind"] = change.kind->name;
+    entry["args"] = change.args;
+    entry["made"] = change.madeMs;
+    if (change.base)
+        entry["base"] = *change.base;
+    return entry;
+}
+
+std::optional<Unwritten> keptChangeOf(const Json& entry)
+{
+    const Json* kind = kvjson::member(entry, "kind");
+    const Json* args = kvjson::member(entry, "args");
+    const Json* made = kvjson::member(entry, "made");
+    if (!kind || !kind->is_string() || !args || !made || !made->is_number_integer())
+        return std::nullopt;
+    Unwritten change;
+    change.kind = store_change_kinds::find(kind->get_ref<const Json::string_t&>());
+    if (!change.kind || !change.kind->valid(*args))
+        return std::nullopt;
+    change.args = *args;
+    change.madeMs = made->is_number_unsigned()
+                        ? qint64(std::min<std::uint64_t>(made->get<std::uint64_t>(), std::numeric_limits<qint64>::max()))
+                        : made->get<qint64>();
+    if (const Json* base = kvjson::member(entry, "base"))
+        change.base = *base;
+    return change;
+}
+
+// What a read of the kept file found.
+struct KeptRead {
+    std::optional<QList<Unwritten>> changes;  // none: the file exists and cannot be read now
+    bool exists = false;
+    std::optional<QByteArray> damaged;  // the content of a file that is no kept file
+};
+
+KeptRead readKept(const QString& dir)
+{
+    const QString path = keptFilePath(dir);
+    if (!QFileInfo::exists(path))
+        return {QList<Unwritten>(), false, std::nullopt};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {std::nullopt, true, std::nullopt};
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {std::nullopt, true, std::nullopt};
+    if (bytes.trimmed().isEmpty())
+        return {QList<Unwritten>(), true, std::nullopt};
+    // One entry that does not read spoils the whole file: half of what a copy kept is
+    // never made.
+    const Json kept = kvjson::parse(QByteArrayView(bytes));
+    const Json* entries = kvjson::member(kept, "changes");
+    if (!entries || !entries->is_array())
+        return {QList<Unwritten>(), true, bytes};
+    QList<Unwritten> changes;
+    for (const Json& entry : *entries) {
+        std::optional<Unwritten> change = keptChangeOf(entry);
+        if (!change)
+            return {QList<Unwritten>(), true, bytes};
+        changes.append(std::move(*change));
+    }
+    return {std::move(changes), true, std::nullopt};
+}
+
+// Replaces the kept file by `changes` (all of a kind); false when it could not.
+bool writeKeptFile(const QString& dir, const QList<Unwritten>& changes)
+{
+    Json entries = Json::array();
+    for (const Unwritten& change : changes)
+        entries.push_back(keptEntry(change));
+    Json kept = Json::object();
+    kept["changes"] = std::move(entries);
+    const QByteArray bytes = kvjson::dumpBytes(kept);
+    if (!makeStoreDir(dir))
+        return false;
+    const std::optional<QString> temp = writeTemp(dir, bytes);
+    return temp && placeTemp(*temp, keptFilePath(dir), bytes);
+}
+
 // The changes of this copy of the program that are not in the file yet, in the order they
 // were made: those that found the store's lock taken by another copy, and those whose
 // write failed (the file did not read, or could not be written). This copy reads them as
 // made at once, so none is let go while it runs: they are made on the file's content as
 // soon as the lock is free and the file can be read and written (tried again on the
-// clock), or when the program ends.
+// clock), or when the program ends, when those it cannot write are kept beside the store.
+// The changes that copies kept there are made by the first write under the lock.
 class WaitingChanges final : public QObject {
 public:
     static WaitingChanges& instance()
@@ -445,54 +596,87 @@ public:
     }
 
     // Makes `change` on the file now when the lock is free, together with the changes
-    // that wait; else on this copy's view of the store, and it waits.
-    std::optional<Json> update(const QString& dir, const StoreChange& change)
+    // that wait; else on this copy's view of the store, and it waits. One that finds the
+    // file unreadable is not made, unless `keepUnread`: then it waits as well.
+    KeptChange update(const QString& dir, Unwritten change, bool keepUnread)
     {
         if (dir != _dir)
             moveTo(dir);
+        change.madeMs = stamp();
         StoreLock& lock = storeLock();
         // Without a lock file the change goes on without the lock.
         if (lock.tryTake() || !lock.fileOpen())
-            return write(&change);
+            return writeNow(&change, keepUnread);
         StoreRead read = readStore();
-        if (!read.map) {
+        if (!read.map && !keepUnread) {
             // Not made, as on a file that cannot be read under the lock; nothing waits
             // for the turn either.
-            if (_changes.isEmpty())
+            if (!waiting())
                 _lock.reset();
-            return std::nullopt;
+            return {};
         }
-        madeOn(*read.map, dir);
-        Json found = *read.map;
-        change(*read.map);
-        _changes.append(change);
+        std::optional<Json> found;
+        if (read.map) {
+            change.base = change.decidedIn(*read.map);
+            found = std::move(*read.map);
+            madeOn(*found, dir);
+        }
+        _changes.append(std::move(change));
         if (!_retry.isActive())
             tryAgainIn(kTryAgainMs);
-        return found;
+        return {true, std::move(found)};
     }
 
-    // `map`, read from the store folder `dir`, with the changes that wait made on it.
+    // `map`, read from the store folder `dir`, with the changes kept beside it and those
+    // of this copy that wait made on it.
     void madeOn(Json& map, const QString& dir) const
     {
-        if (dir != _dir)
-            return;
-        for (const StoreChange& change : _changes)
-            change(map);
+        QList<Unwritten> changes = readKept(dir).changes.value_or(QList<Unwritten>());
+        if (dir == _dir)
+            changes += _changes;
+        if (!changes.isEmpty())
+            makeAll(map, changes);
     }
 
-    // Writes what waits, waiting for the lock as long as a change of another copy takes:
-    // for leaving, so nothing is tried again after.
-    void writeAll()
+    // Writes what waits, waiting for the lock as long as a change of another copy takes,
+    // and keeps beside the store what cannot be written: for leaving, so nothing is tried
+    // again after. Answers how many changes were neither written nor kept.
+    int writeAll()
     {
+        _keptToWrite = false;
         if (_changes.isEmpty())
-            return;
+            return 0;
         _retry.cancel();
         storeLock().takeWaiting();
-        write(nullptr);
+        write(nullptr, false);
         _retry.cancel();
+        const int lost = keepBeside();
+        _lock.reset();
+        return lost;
+    }
+
+    // Makes the changes kept beside the store of `dir` as soon as it can.
+    void writeKept(const QString& dir)
+    {
+        if (dir != _dir)
+            moveTo(dir);
+        if (!QFileInfo::exists(keptFilePath(dir)))
+            return;
+        _keptToWrite = true;
+        tryAgain();
     }
 
 private:
+    bool waiting() const { return !_changes.isEmpty() || _keptToWrite; }
+
+    // When a change is made, by the system clock; never before the one made before it, so
+    // that this copy's changes keep their order whatever the clock does.
+    qint64 stamp()
+    {
+        _lastMadeMs = std::max(_lastMadeMs, Clock::current().now().toMSecsSinceEpoch());
+        return _lastMadeMs;
+    }
+
     // The lock of the store folder, its folder made when missing; without it (the folder
     // or the lock file cannot be made) changes go on without the lock.
     StoreLock& storeLock()
@@ -519,47 +703,108 @@ private:
 
     void tryAgain()
     {
-        if (_changes.isEmpty())
+        if (!waiting())
             return;
         StoreLock& lock = storeLock();
         if (lock.tryTake() || !lock.fileOpen())
-            write(nullptr);
+            writeNow(nullptr, false);
         else
             tryAgainIn(kTryAgainMs);
     }
 
-    // The changes that wait and then `last` made on the file, with or without the lock as
-    // it is held; the lock is let go after. What `last` found, when it was made. When they
-    // could not be written, they all wait on, `last` after them when it was made; when
-    // the file did not read, `last` was not made, as without changes that wait.
-    std::optional<Json> write(const StoreChange* last)
+    KeptChange writeNow(Unwritten* last, bool keepUnread)
     {
+        KeptChange made = write(last, keepUnread);
+        _lock.reset();
+        return made;
+    }
+
+    // The changes kept beside the store when no other copy writes meanwhile, the changes
+    // that wait and then `last`, made on the file, with or without the lock as it is held.
+    // What `last` found, when it was made. When they could not be written, this copy's
+    // changes all wait on, `last` after them when it was made or `keepUnread`; else
+    // `last` was not made, as without changes that wait.
+    KeptChange write(Unwritten* last, bool keepUnread)
+    {
+        QList<Unwritten> changes;
+        bool keptFile = false;
+        if (_lock->exclusive()) {
+            KeptRead kept = readKept(_dir);
+            if (kept.damaged && keepDamaged(_dir, kKeptDamagedName, *kept.damaged))
+                QFile::remove(keptFilePath(_dir));
+            else if (kept.changes && !kept.damaged) {
+                changes = std::move(*kept.changes);
+                keptFile = kept.exists;
+            }
+        }
+        const qsizetype ownFrom = changes.size();
+        changes += std::exchange(_changes, {});
+        _retry.cancel();
+        if (!last && changes.isEmpty() && !keptFile) {
+            _keptToWrite = false;
+            return {};
+        }
         std::optional<Json> found;
-        QList<StoreChange> changes = std::exchange(_changes, {});
-        const bool written = changeFile(_dir, _lock->locked(), [&changes, &found, last](Json& map) {
-            for (const StoreChange& change : changes)
-                change(map);
+        std::optional<Json> lastFile;
+        const bool written = changeFile(_dir, _lock->locked(), [&changes, &found, &lastFile, last](Json& map) {
+            if (last)
+                lastFile = map;
+            makeAll(map, changes);
             if (!last)
                 return;
             if (!found)
                 found = map;
-            (*last)(map);
+            last->makeOn(map);
         });
-        _retry.cancel();
-        _lock.reset();
-        if (written)
-            return found;
-        if (found)
-            changes.append(*last);
-        _changes = std::move(changes);
-        if (!_changes.isEmpty())
+        if (written) {
+            if (keptFile)
+                QFile::remove(keptFilePath(_dir));
+            _keptToWrite = false;
+            return {true, found};
+        }
+        // The kept changes stay in their file; this copy's wait on.
+        _changes = changes.sliced(ownFrom);
+        const bool waits = last && (found || keepUnread);
+        if (waits) {
+            if (found)
+                last->base = last->decidedIn(*lastFile);
+            _changes.append(std::move(*last));
+        }
+        if (waiting())
             tryAgainIn(kUnwrittenTryAgainMs);
-        return found;
+        return {waits, found};
+    }
+
+    // Leaving with changes that could not be written: those of a kind are added to the
+    // kept file, after what other copies kept there. Answers how many were lost.
+    int keepBeside()
+    {
+        QList<Unwritten> keep;
+        int lost = 0;
+        for (Unwritten& change : std::exchange(_changes, {})) {
+            if (change.kind)
+                keep.append(std::move(change));
+            else
+                ++lost;
+        }
+        if (keep.isEmpty())
+            return lost;
+        KeptRead kept = readKept(_dir);
+        // What the file holds is never overwritten: a damaged one is kept aside first.
+        if (kept.damaged && !keepDamaged(_dir, kKeptDamagedName, *kept.damaged))
+            return lost + int(keep.size());
+        if (kept.damaged)
+            kept.changes = QList<Unwritten>();
+        if (!kept.changes || !writeKeptFile(_dir, *kept.changes + keep))
+            return lost + int(keep.size());
+        return lost;
     }
 
     QString _dir;
     std::unique_ptr<StoreLock> _lock;
-    QList<StoreChange> _changes;
+    QList<Unwritten> _changes;
+    bool _keptToWrite = false;  // the kept file is to be written as soon as the store can
+    qint64 _lastMadeMs = 0;
     Timer _retry;
 };
 
@@ -610,12 +855,51 @@ std::optional<Json> _update(const StoreChange& change)
     const std::optional<QString> dir = desktopStoreDir();
     if (!dir)
         return std::nullopt;
-    return WaitingChanges::instance().update(*dir, change);
+    Unwritten unwritten;
+    unwritten.make = change;
+    return WaitingChanges::instance().update(*dir, std::move(unwritten), false).found;
 }
 
-void _writePending()
+namespace {
+
+Unwritten unwrittenOf(const StoreChangeKind& kind, const Json& args)
 {
-    WaitingChanges::instance().writeAll();
+    Unwritten change;
+    change.kind = &kind;
+    change.args = args;
+    return change;
+}
+
+}  // namespace
+
+std::optional<Json> _update(const StoreChangeKind& kind, const Json& args)
+{
+    const std::optional<QString> dir = desktopStoreDir();
+    if (!dir)
+        return std::nullopt;
+    return WaitingChanges::instance().update(*dir, unwrittenOf(kind, args), false).found;
+}
+
+bool _keep(const StoreChangeKind& kind, const Json& args, std::optional<Json>* found)
+{
+    const std::optional<QString> dir = desktopStoreDir();
+    if (!dir)
+        return false;
+    KeptChange made = WaitingChanges::instance().update(*dir, unwrittenOf(kind, args), true);
+    if (found)
+        *found = std::move(made.found);
+    return made.kept;
+}
+
+int _writePending()
+{
+    return WaitingChanges::instance().writeAll();
+}
+
+void _writeKept()
+{
+    if (const std::optional<QString> dir = desktopStoreDir())
+        WaitingChanges::instance().writeKept(*dir);
 }
 
 void _writeAll(const Json& map)

@@ -29,10 +29,9 @@ void bindEnvSettingsOwner(const QString& memberName)
         gEnvSettings().applyJson(*stored);
 }
 
-void saveEnvSettingsNow()
+bool saveEnvSettingsNow()
 {
-    if (!ownerName().isEmpty())
-        env_store_stub::saveEnvSettings(ownerName(), envSettingsToSave(gEnvSettings()));
+    return !ownerName().isEmpty() && env_store_stub::saveEnvSettings(ownerName(), envSettingsToSave(gEnvSettings()));
 }
 
 Json envSettingsToSave(const GameEnvSettings& settings)

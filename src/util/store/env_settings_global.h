@@ -17,8 +17,9 @@ GameEnvSettings& gEnvSettings();
 // from there).
 void bindEnvSettingsOwner(const QString& memberName);
 
-// Stores gEnvSettings for the bound owner; nothing without one.
-void saveEnvSettingsNow();
+// Stores gEnvSettings for the bound owner; nothing without one. False when nothing was
+// stored (the live settings keep their values all the same).
+bool saveEnvSettingsNow();
 
 // The stored form: the fields of toJson followed by "ver" 299.
 Json envSettingsToSave(const GameEnvSettings& settings);

@@ -21,11 +21,10 @@ std::optional<Json> loadEnvSettings(const QString& memberName)
     return DesktopLocalStorage::object(keyOf(name));
 }
 
-void saveEnvSettings(const QString& memberName, const Json& map)
+bool saveEnvSettings(const QString& memberName, const Json& map)
 {
     const QString name = memberName.trimmed();
-    if (!name.isEmpty())
-        DesktopLocalStorage::setValue(keyOf(name), kvjson::toQString(kvjson::dump(map)));
+    return !name.isEmpty() && DesktopLocalStorage::setValue(keyOf(name), kvjson::toQString(kvjson::dump(map)));
 }
 
 }  // namespace env_store_stub

@@ -4,6 +4,8 @@
 #include "util/store/desktop_local_storage.h"
 #include "util/store/desktop_store_3093.h"
 
+#include <cstdint>
+
 namespace kifu_saved_store_stub {
 namespace {
 
@@ -47,6 +49,28 @@ QStringList withKey(QStringList keys, const QString& key, qsizetype kept)
     return keys;
 }
 
+bool addIsValid(const Json& args)
+{
+    const Json* key = kvjson::member(args, "key");
+    const Json* kept = kvjson::member(args, "kept");
+    return key && key->is_string() && !key->get_ref<const Json::string_t&>().empty() && kept
+           && kept->is_number_unsigned() && kept->get<std::uint64_t>() >= 1 && kept->get<std::uint64_t>() <= 100'000;
+}
+
+void makeAdd(Json& map, const Json& args)
+{
+    const std::string name = kvjson::fromQString(storeKey());
+    const QStringList keys = withKey(keysAt(map, name), kvjson::toQString(args["key"].get_ref<const Json::string_t&>()),
+                                     qsizetype(args["kept"].get<std::uint64_t>()));
+    Json list = Json::array();
+    for (const QString& each : keys)
+        list.push_back(kvjson::fromQString(each));
+    map[name] = kvjson::dump(list);
+}
+
+// Adding a key never makes another copy's newer change stale: it decides nothing alone.
+constexpr desktop_store_3093::StoreChangeKind kAdd{"kifu_saved_add", &addIsValid, &makeAdd, nullptr};
+
 }  // namespace
 
 QStringList loadSavedKifuKeys()
@@ -56,18 +80,23 @@ QStringList loadSavedKifuKeys()
 
 std::optional<SavedKifuKeys> addSavedKifuKey(const QString& key, qsizetype kept)
 {
-    const std::string name = kvjson::fromQString(storeKey());
-    const std::optional<Json> found = desktop_store_3093::_update([name, key, kept](Json& map) {
-        const QStringList keys = withKey(keysAt(map, name), key, kept);
-        Json list = Json::array();
-        for (const QString& each : keys)
-            list.push_back(kvjson::fromQString(each));
-        map[name] = kvjson::dump(list);
-    });
-    if (!found)
+    if (key.isEmpty() || kept < 1)
         return std::nullopt;
-    const QStringList before = keysAt(*found, name);
+    Json args = Json::object();
+    args["key"] = kvjson::fromQString(key);
+    args["kept"] = std::uint64_t(kept);
+    std::optional<Json> found;
+    if (!desktop_store_3093::_keep(kAdd, args, &found))
+        return std::nullopt;
+    if (!found)
+        return SavedKifuKeys{};
+    const QStringList before = keysAt(*found, kvjson::fromQString(storeKey()));
     return SavedKifuKeys{withKey(before, key, kept), before.contains(key)};
+}
+
+const desktop_store_3093::StoreChangeKind& addKind()
+{
+    return kAdd;
 }
 
 }  // namespace kifu_saved_store_stub

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace mail_unanswered_store {
@@ -95,6 +96,75 @@ void putRows(Json& map, const std::string& name, const QList<Row>& rows)
     map[name] = kvjson::dump(list);
 }
 
+// The arguments of both kinds: the store key and a fingerprint, and for a remembered row
+// its count.
+bool rowArgsValid(const Json& args, bool withMoves)
+{
+    const Json* key = kvjson::member(args, "key");
+    const Json* row = kvjson::member(args, "row");
+    const Json* moves = kvjson::member(args, "moves");
+    if (!key || !key->is_string() || !row || !row->is_string()
+        || !isFingerprint(kvjson::toQString(row->get_ref<const Json::string_t&>())))
+        return false;
+    if (!withMoves)
+        return !moves;
+    return moves && moves->is_number_integer()
+           && (!moves->is_number_unsigned()
+               || moves->get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<qint64>::max()));
+}
+
+const std::string& keyArg(const Json& args)
+{
+    return args["key"].get_ref<const Json::string_t&>();
+}
+
+QString rowArg(const Json& args)
+{
+    return kvjson::toQString(args["row"].get_ref<const Json::string_t&>());
+}
+
+void makeRemember(Json& map, const Json& args)
+{
+    const Row row{rowArg(args), args["moves"].get<qint64>()};
+    QList<Row> rows = rowsAt(map, keyArg(args));
+    rows.removeIf([&](const Row& r) { return r.row == row.row; });
+    rows.append(row);
+    putRows(map, keyArg(args), bounded(rows));
+}
+
+void makeForget(Json& map, const Json& args)
+{
+    if (map.find(keyArg(args)) == map.end())
+        return;
+    const QString fingerprint = rowArg(args);
+    QList<Row> rows = rowsAt(map, keyArg(args));
+    rows.removeIf([&](const Row& r) { return r.row == fingerprint; });
+    putRows(map, keyArg(args), rows);
+}
+
+// The row's entry: its count, or null when the list holds none.
+Json rowEntry(const Json& map, const Json& args)
+{
+    const QString fingerprint = rowArg(args);
+    for (const Row& r : rowsAt(map, keyArg(args)))
+        if (r.row == fingerprint)
+            return r.moves;
+    return Json();
+}
+
+constexpr desktop_store_3093::StoreChangeKind kRemember{
+    "mail_unanswered_remember", [](const Json& args) { return rowArgsValid(args, true); }, &makeRemember, &rowEntry};
+constexpr desktop_store_3093::StoreChangeKind kForget{
+    "mail_unanswered_forget", [](const Json& args) { return rowArgsValid(args, false); }, &makeForget, &rowEntry};
+
+Json rowArgs(const QString& member, const QString& fingerprint)
+{
+    Json args = Json::object();
+    args["key"] = kvjson::fromQString(keyOf(member));
+    args["row"] = kvjson::fromQString(fingerprint);
+    return args;
+}
+
 }  // namespace
 
 QList<Row> load(const QString& member)
@@ -102,27 +172,30 @@ QList<Row> load(const QString& member)
     return rowsOfText(DesktopLocalStorage::value(keyOf(member)).value_or(QString()));
 }
 
-void remember(const QString& member, const Row& row)
+bool remember(const QString& member, const Row& row)
 {
     if (!isFingerprint(row.row))
-        return;
-    desktop_store_3093::_update([name = kvjson::fromQString(keyOf(member)), row](Json& map) {
-        QList<Row> rows = rowsAt(map, name);
-        rows.removeIf([&](const Row& r) { return r.row == row.row; });
-        rows.append(row);
-        putRows(map, name, bounded(rows));
-    });
+        return false;
+    Json args = rowArgs(member, row.row);
+    args["moves"] = row.moves;
+    return desktop_store_3093::_keep(kRemember, args);
 }
 
-void forget(const QString& member, const QString& fingerprint)
+bool forget(const QString& member, const QString& fingerprint)
 {
-    desktop_store_3093::_update([name = kvjson::fromQString(keyOf(member)), fingerprint](Json& map) {
-        if (map.find(name) == map.end())
-            return;
-        QList<Row> rows = rowsAt(map, name);
-        rows.removeIf([&](const Row& r) { return r.row == fingerprint; });
-        putRows(map, name, rows);
-    });
+    if (!isFingerprint(fingerprint))
+        return false;
+    return desktop_store_3093::_keep(kForget, rowArgs(member, fingerprint));
+}
+
+const desktop_store_3093::StoreChangeKind& rememberKind()
+{
+    return kRemember;
+}
+
+const desktop_store_3093::StoreChangeKind& forgetKind()
+{
+    return kForget;
 }
 
 }  // namespace mail_unanswered_store

@@ -18,12 +18,13 @@ bool loadHidePlayRequest(const QString& loginName)
     return DesktopLocalStorage::value(keyOf(loginName)) == QStringLiteral("1");
 }
 
-void saveHidePlayRequest(const QString& loginName, bool hide)
+bool saveHidePlayRequest(const QString& loginName, bool hide)
 {
     if (hide)
-        DesktopLocalStorage::setValue(keyOf(loginName), QStringLiteral("1"));
-    else
-        DesktopLocalStorage::remove(keyOf(loginName));
+        return DesktopLocalStorage::setValue(keyOf(loginName), QStringLiteral("1"));
+    bool made = false;
+    DesktopLocalStorage::remove(keyOf(loginName), &made);
+    return made;
 }
 
 }  // namespace notice_store_stub

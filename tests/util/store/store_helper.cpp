@@ -11,6 +11,10 @@
 //   store_helper gate <key> <gate file>       sets key in one change that, once it has read
 //                                             the store, prints "holding" and waits for the
 //                                             gate file before it writes
+//   store_helper leave <key> <value>          sets key to value in one change (another copy
+//                                             holds the lock: it waits), prints "made", and
+//                                             on a line read leaves as the program does,
+//                                             printing how many changes were lost
 //   store_helper kifu (markIfFirst|saved|mark) <key> …   prints true, false or "-" per call
 //   store_helper export <name> <count>        prints "ready"; for each line read (a start
 //                                             file's path) prints "armed", and once that file
@@ -101,6 +105,19 @@ int gateMode(const QStringList& args)
     return 0;
 }
 
+int leaveMode(const QStringList& args)
+{
+    if (!DesktopLocalStorage::setValue(args.value(2), args.value(3)))
+        return 2;
+    std::puts("made");
+    std::fflush(stdout);
+    std::string line;
+    std::getline(std::cin, line);
+    std::printf("%d\n", desktop_store_3093::_writePending());
+    std::fflush(stdout);
+    return 0;
+}
+
 int kifuMode(const QStringList& args)
 {
     for (qsizetype i = 2; i + 1 < args.size(); i += 2) {
@@ -160,6 +177,8 @@ int main(int argc, char** argv)
         return setMode(app, args);
     if (mode == u"gate")
         return gateMode(args);
+    if (mode == u"leave")
+        return leaveMode(args);
     if (mode == u"kifu")
         return kifuMode(args);
     if (mode == u"export")

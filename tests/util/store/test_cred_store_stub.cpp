@@ -5,6 +5,8 @@
 #include "util/store/cred_store_stub.h"
 #include "util/store/desktop_local_storage.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 namespace {
@@ -158,6 +160,24 @@ private slots:
         QCOMPARE(loadedCreds(), (KvCreds{QStringLiteral("太郎"), QStringLiteral("新pw")}));
         QVERIFY(!DesktopLocalStorage::value(kCredLegacy));
         QCOMPARE(vault.writes, 0);
+    }
+
+    // A login is remembered only when the store took the name: a password in the vault
+    // without it is no remembered login, and a name the store could not let go of is
+    // still remembered.
+    void answersFalseWhenTheStoreRefusesTheName()
+    {
+        StoreSandbox box;
+        MemoryVault vault;
+        QVERIFY(box.writeStore(R"({"kv_login_name":"太郎"})"));
+        const QString aside = box.path(QStringLiteral("aside"));
+        QVERIFY(QFile::rename(box.storeFile(), aside));
+        QVERIFY(QDir().mkdir(box.storeFile()));
+        QCOMPARE(settled(cred_store_stub::saveCreds(QStringLiteral("次郎"), QStringLiteral("pw"))), false);
+        QCOMPARE(settled(cred_store_stub::clearCreds()), false);
+        QVERIFY(QDir().rmdir(box.storeFile()));
+        QVERIFY(QFile::rename(aside, box.storeFile()));
+        QCOMPARE(DesktopLocalStorage::value(kCredName), QStringLiteral("太郎"));
     }
 
     void withoutAnyVaultNothingIsWrittenInTheClear()

@@ -4,6 +4,7 @@
 #include "util/json/json.h"
 #include "util/store/desktop_local_storage.h"
 #include "util/store/desktop_store_3093.h"
+#include "util/store/mail_unanswered_store.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -132,6 +133,75 @@ LoopTurns loopTurnsUntil(const std::function<bool()>& done, int fromMs, const Ti
     loop.exec();
     return turns;
 }
+
+// Another copy of the program holds the store's lock until the holder goes.
+class HeldLock {
+public:
+    explicit HeldLock(const StoreSandbox& box) { _held = holdLock(_holder, box, 120000); }
+    ~HeldLock() { letGo(); }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+    bool held() const { return _held; }
+    void letGo()
+    {
+        _holder.kill();
+        _holder.waitForFinished();
+    }
+
+private:
+    QProcess _holder;
+    bool _held = false;
+};
+
+QString keptPath(const StoreSandbox& box)
+{
+    return box.storeFile() + QStringLiteral(".kept");
+}
+
+// The store file cannot be read while a folder stands in its place; its content waits aside.
+bool blockStore(const StoreSandbox& box)
+{
+    return QFile::rename(box.storeFile(), box.path(QStringLiteral("aside"))) && QDir().mkdir(box.storeFile());
+}
+
+bool unblockStore(const StoreSandbox& box)
+{
+    return QDir().rmdir(box.storeFile()) && QFile::rename(box.path(QStringLiteral("aside")), box.storeFile());
+}
+
+QString rowFingerprint(int n)
+{
+    return QString::number(n, 16).rightJustified(64, u'0');
+}
+
+// A copy of the program that sets `key` to `value` while another holds the lock, and leaves
+// when told.
+class LeavingCopy {
+public:
+    LeavingCopy(const QString& key, const QString& value)
+    {
+        _process.start(StoreSandbox::helper(), {QStringLiteral("leave"), key, value});
+    }
+    ~LeavingCopy()
+    {
+        _process.kill();
+        _process.waitForFinished();
+    }
+    LeavingCopy(const LeavingCopy&) = delete;
+    LeavingCopy& operator=(const LeavingCopy&) = delete;
+
+    bool made() { return _process.waitForReadyRead(10000) && _process.readLine().trimmed() == "made"; }
+    void leave() { _process.write("\n"); }
+    // How many changes it lost, once it has left.
+    QByteArray lost()
+    {
+        _process.waitForFinished(30000);
+        return _process.readAllStandardOutput().trimmed();
+    }
+
+private:
+    QProcess _process;
+};
 
 }  // namespace
 
@@ -519,6 +589,277 @@ private slots:
 
         QCOMPARE(box.readStore(), QByteArray(R"({"kv_a":"v","kv_b0":"v"})"));
         QVERIFY(!doneBeforeTheOther);
+    }
+
+    // A change that waited for the lock gives way where another copy wrote after it was
+    // made, and is read so at once; where that copy left its key alone, it lands.
+    void aWaitingChangeGivesWayToANewerWriteOfAnotherCopy_data()
+    {
+        QTest::addColumn<bool>("removal");  // this copy removes kv_k, else sets it to "1"
+        QTest::addColumn<QByteArray>("written");  // the file as the other copy leaves it
+        QTest::addColumn<QByteArray>("landed");
+        QTest::newRow("a value over a newer value")
+            << false << QByteArray(R"({"kv_k":"3","kv_j":"0"})") << QByteArray(R"({"kv_k":"3","kv_j":"1"})");
+        QTest::newRow("a value over a newer removal")
+            << false << QByteArray(R"({"kv_j":"0"})") << QByteArray(R"({"kv_j":"1"})");
+        QTest::newRow("a removal over a newer value")
+            << true << QByteArray(R"({"kv_k":"3","kv_j":"0"})") << QByteArray(R"({"kv_k":"3","kv_j":"1"})");
+        QTest::newRow("the key left alone") << false << QByteArray(R"({"kv_k":"0","kv_j":"0","kv_o":"v"})")
+                                            << QByteArray(R"({"kv_k":"1","kv_j":"1","kv_o":"v"})");
+    }
+    void aWaitingChangeGivesWayToANewerWriteOfAnotherCopy()
+    {
+        QFETCH(bool, removal);
+        QFETCH(QByteArray, written);
+        QFETCH(QByteArray, landed);
+        ManualClock clock;
+        StoreSandbox box;
+        QVERIFY(box.writeStore(R"({"kv_k":"0","kv_j":"0"})"));
+        HeldLock lock(box);
+        QVERIFY(lock.held());
+        if (removal)
+            DesktopLocalStorage::remove(u"kv_k"_s);
+        else
+            DesktopLocalStorage::setValue(u"kv_k"_s, u"1"_s);
+        DesktopLocalStorage::setValue(u"kv_j"_s, u"1"_s);
+        QCOMPARE(DesktopLocalStorage::value(u"kv_k"_s), removal ? std::nullopt : std::optional(u"1"_s));
+
+        // Another copy takes the lock as it frees, and writes first.
+        lock.letGo();
+        QVERIFY(box.writeStore(written));
+        QCOMPARE(dumped(_readAllOrNull()), landed);
+        clock.advance(30);
+        QCOMPARE(box.readStore(), landed);
+    }
+
+    // The member's change waits for the lock; a later change finds the file unreadable for
+    // a moment: it is refused, and its caller is told. The waiting change is what the store
+    // holds, and lands once the lock frees.
+    void aChangeRefusedWhileAnOlderOneWaitsIsTold()
+    {
+        ManualClock clock;
+        StoreSandbox box;
+        QVERIFY(box.writeStore(R"({"kv_k":"0"})"));
+        StoreOtherCopy other(box, u"kv_other"_s);
+        QVERIFY(other.holding());
+        QVERIFY(DesktopLocalStorage::setValue(u"kv_k"_s, u"1"_s));
+
+        QVERIFY(blockStore(box));
+        QVERIFY(!DesktopLocalStorage::setValue(u"kv_k"_s, u"2"_s));
+        bool made = true;
+        QVERIFY(!DesktopLocalStorage::remove(u"kv_k"_s, &made));
+        QVERIFY(!made);
+        QVERIFY(!_update([](Json& map) { map["kv_k"] = "4"; }));
+        QVERIFY(unblockStore(box));
+
+        QCOMPARE(DesktopLocalStorage::value(u"kv_k"_s), u"1"_s);
+        QVERIFY(other.letGo());
+        QVERIFY(other.finished());
+        clock.advance(30);
+        QCOMPARE(box.readStore(), QByteArray(R"({"kv_k":"1","kv_other":"v"})"));
+        made = false;
+        QCOMPARE(DesktopLocalStorage::remove(u"kv_k"_s, &made), u"1"_s);
+        QVERIFY(made);
+    }
+
+    // Leaving while the file cannot be read: what this copy showed as made is kept beside
+    // the store, read as made by the next start, and written there once, in order; a
+    // change another copy wrote in between stands. A lock held at that start is waited
+    // for on the clock.
+    void leavingKeepsWhatCannotBeWritten_data()
+    {
+        QTest::addColumn<QByteArray>("between");  // written by another copy before the next start
+        QTest::addColumn<bool>("lockedAtStart");
+        QTest::addColumn<QString>("landedA");  // kv_a once the kept changes are written
+        QTest::newRow("the next start") << QByteArray() << false << u"3"_s;
+        QTest::newRow("a newer change in between") << QByteArray(R"({"kv_x":"0","kv_a":"9"})") << false << u"9"_s;
+        QTest::newRow("the lock held at the next start") << QByteArray() << true << u"3"_s;
+    }
+    void leavingKeepsWhatCannotBeWritten()
+    {
+        QFETCH(QByteArray, between);
+        QFETCH(bool, lockedAtStart);
+        QFETCH(QString, landedA);
+        Json rows = Json::array();
+        rows.push_back(Json{{"row", kvjson::fromQString(rowFingerprint(1))}, {"moves", 5}});
+        const QByteArray landed = kvjson::dumpBytes(Json{{"kv_a", kvjson::fromQString(landedA)},
+                                                         {"kv_b", "2"},
+                                                         {"kv_mail_unanswered:太郎", kvjson::dump(rows)}});
+        ManualClock clock;
+        StoreSandbox box;
+        const QByteArray start = R"({"kv_x":"0","kv_a":"0"})";
+        QVERIFY(box.writeStore(start));
+        {
+            HeldLock lock(box);
+            QVERIFY(lock.held());
+            DesktopLocalStorage::setValue(u"kv_a"_s, u"1"_s);
+            DesktopLocalStorage::setValue(u"kv_b"_s, u"2"_s);
+            DesktopLocalStorage::remove(u"kv_x"_s);
+            DesktopLocalStorage::setValue(u"kv_a"_s, u"3"_s);
+            QVERIFY(mail_unanswered_store::remember(u"太郎"_s, {rowFingerprint(1), 5}));
+            QVERIFY(blockStore(box));
+        }
+        QCOMPARE(_writePending(), 0);
+        QCOMPARE(modeOf(keptPath(box)), 0600);
+        QVERIFY(unblockStore(box));
+        QCOMPARE(box.readStore(), start);
+
+        // The next start.
+        if (!between.isEmpty())
+            QVERIFY(box.writeStore(between));
+        const QByteArray before = box.readStore();
+        QCOMPARE(dumped(_readAllOrNull()), landed);
+        {
+            HeldLock lock(box);
+            if (lockedAtStart) {
+                QVERIFY(lock.held());
+                _writeKept();
+                QCOMPARE(box.readStore(), before);
+                QCOMPARE(dumped(_readAllOrNull()), landed);
+            }
+        }
+        if (!lockedAtStart)
+            _writeKept();
+        clock.advance(30);
+        QCOMPARE(box.readStore(), landed);
+        QVERIFY(!QFileInfo::exists(keptPath(box)));
+        clock.advance(60000);
+        QCOMPARE(box.readStore(), landed);
+    }
+
+    // Two copies that leave at once while the file cannot be read both keep their changes:
+    // neither overwrites the other's.
+    void twoCopiesLeavingAtOnceKeepBoth()
+    {
+        StoreSandbox box;
+        QVERIFY(box.writeStore(R"({"kv_x":"0"})"));
+        HeldLock lock(box);
+        QVERIFY(lock.held());
+        LeavingCopy first(u"kv_a"_s, u"1"_s);
+        LeavingCopy second(u"kv_b"_s, u"2"_s);
+        QVERIFY(first.made());
+        QVERIFY(second.made());
+        QVERIFY(blockStore(box));
+        lock.letGo();
+        first.leave();
+        second.leave();
+        QCOMPARE(first.lost(), QByteArray("0"));
+        QCOMPARE(second.lost(), QByteArray("0"));
+
+        QVERIFY(unblockStore(box));
+        _writeKept();
+        const std::optional<Json> map = _readAllOrNull();
+        QVERIFY(map);
+        QCOMPARE(map->size(), std::size_t(3));
+        QCOMPARE(map->value("kv_a", std::string()), std::string("1"));
+        QCOMPARE(map->value("kv_b", std::string()), std::string("2"));
+        QVERIFY(!QFileInfo::exists(keptPath(box)));
+    }
+
+    // Of two changes of one key that neither copy has written, one kept by a copy that
+    // left and one waiting here, the later made by the system clock lands last.
+    void theLaterMadeOfTwoUnwrittenChangesWins_data()
+    {
+        QTest::addColumn<int>("clockMinutes");  // this copy's clock against the system's
+        QTest::addColumn<QByteArray>("landed");
+        QTest::newRow("the other copy's made later") << -10 << QByteArray(R"({"kv_k":"theirs"})");
+        QTest::newRow("this copy's made later") << 10 << QByteArray(R"({"kv_k":"mine"})");
+    }
+    void theLaterMadeOfTwoUnwrittenChangesWins()
+    {
+        QFETCH(int, clockMinutes);
+        QFETCH(QByteArray, landed);
+        ManualClock clock(QDateTime::currentDateTime().addSecs(60 * clockMinutes));
+        StoreSandbox box;
+        QVERIFY(box.writeStore(R"({"kv_k":"0"})"));
+        HeldLock lock(box);
+        QVERIFY(lock.held());
+        LeavingCopy other(u"kv_k"_s, u"theirs"_s);
+        QVERIFY(other.made());
+        QVERIFY(DesktopLocalStorage::setValue(u"kv_k"_s, u"mine"_s));
+        QVERIFY(blockStore(box));
+        lock.letGo();
+        other.leave();
+        QCOMPARE(other.lost(), QByteArray("0"));
+        QVERIFY(unblockStore(box));
+        QCOMPARE(dumped(_readAllOrNull()), landed);
+        clock.advance(30);
+        QCOMPARE(box.readStore(), landed);
+    }
+
+    // A kept file that does not read as one is kept aside like a damaged store, and none
+    // of its changes is made, nor read as made.
+    void aKeptFileThatDoesNotReadIsKeptAside_data()
+    {
+        QTest::addColumn<QByteArray>("kept");
+        const QByteArray good = R"({"kind":"put","args":{"key":"kv_a","value":"1"},"made":1})";
+        QTest::newRow("not json") << QByteArray(R"({"changes":[)");
+        QTest::newRow("a list") << QByteArray("[]");
+        QTest::newRow("a change of no known kind")
+            << R"({"changes":[)" + good + R"(,{"kind":"nothing","args":{},"made":2}]})";
+        QTest::newRow("arguments that do not fit")
+            << R"({"changes":[)" + good + R"(,{"kind":"put","args":{"key":5},"made":2}]})";
+        QTest::newRow("no time") << QByteArray(R"({"changes":[{"kind":"put","args":{"key":"kv_a","value":"1"}}]})");
+    }
+    void aKeptFileThatDoesNotReadIsKeptAside()
+    {
+        QFETCH(QByteArray, kept);
+        StoreSandbox box;
+        QVERIFY(box.writeStore(R"({"kv_x":"0"})"));
+        QFile file(keptPath(box));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(kept), kept.size());
+        file.close();
+
+        QCOMPARE(dumped(_readAllOrNull()), QByteArray(R"({"kv_x":"0"})"));
+        _writeKept();
+        QCOMPARE(box.readStore(), QByteArray(R"({"kv_x":"0"})"));
+        QVERIFY(!QFileInfo::exists(keptPath(box)));
+        QFile aside(keptPath(box) + QStringLiteral(".damaged"));
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), kept);
+        QCOMPARE(modeOf(aside.fileName()), 0600);
+    }
+
+    // What can be neither written nor kept at leaving is counted, for the member to be
+    // told: a change of no kind always; every change when nothing can be made in the folder.
+    void leavingCountsWhatIsLost_data()
+    {
+        QTest::addColumn<bool>("fixed");  // nothing can be made in the folder, else the file does not read
+        QTest::addColumn<int>("lost");
+        QTest::newRow("the file does not read") << false << 1;
+        QTest::newRow("nothing can be made in the folder") << true << 2;
+    }
+    void leavingCountsWhatIsLost()
+    {
+        QFETCH(bool, fixed);
+        QFETCH(int, lost);
+        ManualClock clock;
+        StoreSandbox box;
+        QVERIFY(box.writeStore(R"({"kv_x":"0"})"));
+        {
+            HeldLock lock(box);
+            QVERIFY(lock.held());
+            DesktopLocalStorage::setValue(u"kv_a"_s, u"1"_s);
+            _update([](Json& map) { map["kv_c"] = "1"; });
+            if (fixed && !setFolderFlag(box.storeDir(), FS_IMMUTABLE_FL, true))
+                QSKIP("immutable folders need root on a file system that has them");
+            if (!fixed)
+                QVERIFY(blockStore(box));
+        }
+        const auto unfix = qScopeGuard([&box, fixed] {
+            if (fixed)
+                setFolderFlag(box.storeDir(), FS_IMMUTABLE_FL, false);
+        });
+        QCOMPARE(_writePending(), lost);
+        if (fixed) {
+            QVERIFY(setFolderFlag(box.storeDir(), FS_IMMUTABLE_FL, false));
+            QVERIFY(!QFileInfo::exists(keptPath(box)));
+            return;
+        }
+        QVERIFY(unblockStore(box));
+        _writeKept();
+        QCOMPARE(box.readStore(), QByteArray(R"({"kv_x":"0","kv_a":"1"})"));
     }
 
     void writesThroughATemporaryNameOfItsOwn()

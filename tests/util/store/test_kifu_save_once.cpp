@@ -1,9 +1,12 @@
 #include "support/store_sandbox.h"
 #include "support/test_registry.h"
+#include "util/async/manual_clock.h"
 #include "util/json/json.h"
 #include "util/store/desktop_local_storage.h"
 #include "util/store/kifu_save_once.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 
@@ -96,6 +99,25 @@ private slots:
             QVERIFY(stored.contains(QStringLiteral("net:a%1").arg(i)));
             QVERIFY(stored.contains(QStringLiteral("net:b%1").arg(i)));
         }
+        KifuSaveOnce::resetForTests();
+    }
+
+    // A record saved while the store file cannot be read is remembered all the same: the
+    // key waits, read as stored, and reaches the file once it reads again.
+    void aMarkOnAnUnreadableStoreWaits()
+    {
+        ManualClock clock;
+        StoreSandbox box;
+        KifuSaveOnce::mark(QStringLiteral("net:1"));
+        const QString aside = box.path(QStringLiteral("aside"));
+        QVERIFY(QFile::rename(box.storeFile(), aside));
+        QVERIFY(QDir().mkdir(box.storeFile()));
+        QVERIFY(KifuSaveOnce::markIfFirst(QStringLiteral("net:2")));
+        QVERIFY(QDir().rmdir(box.storeFile()));
+        QVERIFY(QFile::rename(aside, box.storeFile()));
+        QCOMPARE(storedKeys(), (QStringList{"net:1", "net:2"}));
+        clock.advance(1000);
+        QCOMPARE(runKifu({"saved", "net:2"}), QStringList{"true"});
         KifuSaveOnce::resetForTests();
     }
 

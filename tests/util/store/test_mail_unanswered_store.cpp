@@ -3,6 +3,10 @@
 #include "util/json/json.h"
 #include "util/store/desktop_local_storage.h"
 #include "util/store/mail_unanswered_store.h"
+#include "util/async/manual_clock.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <QTest>
 
@@ -129,12 +133,85 @@ private slots:
         QCOMPARE(shownRows(mail_unanswered_store::load(u"太郎"_s)), (QStringList{u"1:3"_s, u"3:7"_s, u"4:-1"_s}));
     }
 
-    // Without a store (the test runner's own setting) nothing is kept and nothing fails.
+    // Without a store (the test runner's own setting) nothing is kept and nothing fails;
+    // both answer that the change can never be made, as for a fingerprint that is none.
     void withoutAStore()
     {
-        mail_unanswered_store::remember(u"太郎"_s, {fingerprint(1), 2});
-        mail_unanswered_store::forget(u"太郎"_s, fingerprint(1));
+        QVERIFY(!mail_unanswered_store::remember(u"太郎"_s, {fingerprint(1), 2}));
+        QVERIFY(!mail_unanswered_store::forget(u"太郎"_s, fingerprint(1)));
         QCOMPARE(mail_unanswered_store::load(u"太郎"_s), QList<Row>());
+        StoreSandbox box;
+        QVERIFY(!mail_unanswered_store::remember(u"太郎"_s, {u"XYZ"_s, 2}));
+        QVERIFY(!mail_unanswered_store::forget(u"太郎"_s, QString()));
+        QVERIFY(mail_unanswered_store::remember(u"太郎"_s, {fingerprint(1), 2}));
+        QVERIFY(mail_unanswered_store::forget(u"太郎"_s, fingerprint(1)));
+    }
+
+    // A change that finds the file unreadable for a moment is not refused: it waits, is
+    // read as made once the file reads, and lands a second later, in order. A stale entry
+    // never outlives its forget.
+    void aChangeOnAnUnreadableFileWaits()
+    {
+        ManualClock clock;
+        StoreSandbox box;
+        QVERIFY(mail_unanswered_store::remember(u"太郎"_s, {fingerprint(1), 4}));
+        QVERIFY(mail_unanswered_store::remember(u"太郎"_s, {fingerprint(2), 6}));
+        const QString aside = box.path(u"aside"_s);
+        QVERIFY(QFile::rename(box.storeFile(), aside));
+        QVERIFY(QDir().mkdir(box.storeFile()));
+        QVERIFY(mail_unanswered_store::forget(u"太郎"_s, fingerprint(1)));
+        QVERIFY(mail_unanswered_store::remember(u"太郎"_s, {fingerprint(3), 8}));
+        QVERIFY(mail_unanswered_store::forget(u"太郎"_s, fingerprint(3)));
+        QVERIFY(mail_unanswered_store::remember(u"太郎"_s, {fingerprint(4), -1}));
+        QCOMPARE(mail_unanswered_store::load(u"太郎"_s), QList<Row>());
+
+        QVERIFY(QDir().rmdir(box.storeFile()));
+        QVERIFY(QFile::rename(aside, box.storeFile()));
+        QCOMPARE(shownRows(mail_unanswered_store::load(u"太郎"_s)), (QStringList{u"2:6"_s, u"4:-1"_s}));
+        clock.advance(1000);
+        const QByteArray landed = kvjson::dumpBytes(Json{{"kv_mail_unanswered:太郎",
+            kvjson::fromQString(u"[{\"row\":\"%1\",\"moves\":6},{\"row\":\"%2\",\"moves\":-1}]"_s.arg(
+                fingerprint(2), fingerprint(4)))}});
+        QCOMPARE(box.readStore(), landed);
+    }
+
+    // A change that waited decides its row's entry alone: it gives way where another copy
+    // changed that entry since it was made, and keeps that copy's other rows.
+    void aWaitingChangeGivesWayToAnotherCopysNewerEntry_data()
+    {
+        QTest::addColumn<bool>("forgetting");  // this copy forgets row 1, else remembers it with 9
+        QTest::addColumn<QString>("written");  // the list as another copy leaves it
+        QTest::addColumn<QStringList>("landed");
+        QTest::newRow("a forget after a newer remember") << true << u"1:7 2:5"_s << QStringList{u"1:7"_s, u"2:5"_s};
+        QTest::newRow("a remember after a newer forget") << false << u"2:5"_s << QStringList{u"2:5"_s};
+        QTest::newRow("a forget beside another row") << true << u"1:3 2:5"_s << QStringList{u"2:5"_s};
+        QTest::newRow("a remember beside another row") << false << u"1:3 2:5"_s << QStringList{u"2:5"_s, u"1:9"_s};
+    }
+    void aWaitingChangeGivesWayToAnotherCopysNewerEntry()
+    {
+        QFETCH(bool, forgetting);
+        QFETCH(QString, written);
+        QFETCH(QStringList, landed);
+        ManualClock clock;
+        StoreSandbox box;
+        QVERIFY(mail_unanswered_store::remember(u"太郎"_s, {fingerprint(1), 3}));
+        StoreOtherCopy other(box, u"kv_other"_s);
+        QVERIFY(other.holding());
+        if (forgetting)
+            QVERIFY(mail_unanswered_store::forget(u"太郎"_s, fingerprint(1)));
+        else
+            QVERIFY(mail_unanswered_store::remember(u"太郎"_s, {fingerprint(1), 9}));
+        QVERIFY(other.letGo());
+        QVERIFY(other.finished());
+
+        Json list = Json::array();
+        for (const QString& row : written.split(u' ')) {
+            const QStringList parts = row.split(u':');
+            list.push_back(Json{{"row", kvjson::fromQString(fingerprint(parts[0].toInt()))}, {"moves", parts[1].toInt()}});
+        }
+        QVERIFY(box.writeStore(kvjson::dumpBytes(Json{{"kv_mail_unanswered:太郎", kvjson::dump(list)}})));
+        clock.advance(30);
+        QCOMPARE(shownRows(mail_unanswered_store::load(u"太郎"_s)), landed);
     }
 };
 
