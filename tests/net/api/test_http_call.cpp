@@ -487,7 +487,7 @@ private slots:
             // redirect came on) a body that streams in from the first microsecond faster
             // than that thread reads can keep it from ever taking the message, redirect or
             // not.
-            answer.bodyAfterMs = 100;
+            answer.bodyAfterMs = 200;
             return answer;
         });
         QVERIFY(api.listening());
