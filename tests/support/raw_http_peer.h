@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -24,6 +25,7 @@ public:
         // Body and filler go out as chunks (the head names the coding); with `close`, the
         // connection closes before the last chunk, cutting the body short.
         bool chunked = false;
+        int bodyAfterMs = 0;  // the body starts this long after the head (real time, on the peer's thread)
 
         static Answer json(int status, const QByteArray& body)
         {
@@ -75,6 +77,8 @@ private:
         qint64 fillerLeft = 0;
         bool closeWhenDone = false;
         bool chunked = false;
+        bool held = false;  // the body waits for its moment
+        std::weak_ptr<Connection> self;
         bool sending() const { return bodyAt < body.size() || fillerLeft > 0; }
     };
 
@@ -82,6 +86,7 @@ private:
     {
         auto c = std::make_shared<Connection>();
         c->socket = socket;
+        c->self = c;
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, c] {
             c->buffer += c->socket->readAll();
             takeRequests(*c);
@@ -117,6 +122,15 @@ private:
             c.fillerLeft = answer.filler;
             c.closeWhenDone = answer.close;
             c.chunked = answer.chunked;
+            c.held = answer.bodyAfterMs > 0;
+            if (c.held) {
+                QTimer::singleShot(answer.bodyAfterMs, c.socket.data(), [this, self = c.self] {
+                    if (const std::shared_ptr<Connection> held = self.lock()) {
+                        held->held = false;
+                        pump(*held);
+                    }
+                });
+            }
             pump(c);
         }
     }
@@ -126,6 +140,8 @@ private:
     void pump(Connection& c)
     {
         static const QByteArray chunk(64 * 1024, 'x');
+        if (c.held)
+            return;
         while (c.socket && c.sending() && c.socket->bytesToWrite() < 4 * chunk.size()) {
             if (c.bodyAt < c.body.size()) {
                 const qsizetype n = qMin<qsizetype>(c.body.size() - c.bodyAt, chunk.size());

@@ -28,12 +28,18 @@ inline constexpr qint64 kDefaultLimitMs = 60'000;
 // The largest reply body taken; the APIs answer with a few kilobytes.
 inline constexpr qint64 kMaxReplyBytes = 8 * 1024 * 1024;
 
+// The redirects one request follows (Qt's own limit is 50); the APIs redirect once if ever.
+inline constexpr int kMaxRedirects = 5;
+
 // Sends GET (empty method body) or POST with exactly `headers` (no cookies are loaded or
 // saved). Redirects are followed only within the same scheme, host and port, so a token
-// or password never goes to another server. Completes with the reply whatever its HTTP
-// status; fails with a transport failure when no HTTP answer came, on a redirect
-// elsewhere, and when the body grows beyond kMaxReplyBytes (the rest is not read); fails
-// with a timeout failure (the request aborted) when no answer came within `limitMs`.
+// or password never goes to another server, and at most kMaxRedirects of them; 307 and
+// 308 repeat the method and body, the others turn into a GET without body or
+// Content-Type. Completes with the reply whatever its HTTP status; fails with a transport
+// failure when no HTTP answer came, on a redirect elsewhere or one too many, and when the
+// body of any reply grows beyond kMaxReplyBytes (the rest is not read); fails with a
+// timeout failure (the request aborted) when no answer came within `limitMs`, counted over
+// all redirects.
 Pending<Reply> get(QNetworkAccessManager& nam, const QUrl& url, const Headers& headers, qint64 limitMs);
 Pending<Reply> post(QNetworkAccessManager& nam, const QUrl& url, const Headers& headers, const QByteArray& body,
                     qint64 limitMs);

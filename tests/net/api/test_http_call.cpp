@@ -21,7 +21,9 @@
 
 #include <malloc.h>
 
+#include <limits>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -160,7 +162,7 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("method");
         QTest::addColumn<QString>("target");  // "other host", "other port" or "other scheme"
-        for (const int status : {301, 302, 303, 307, 308}) {
+        for (const int status : {301, 302, 303, 305, 307, 308}) {
             for (const char* method : {"POST", "GET"})
                 QTest::addRow("%d %s to another host", status, method) << status << QByteArray(method) << "other host";
         }
@@ -200,43 +202,152 @@ private slots:
         QCOMPARE(sameHost.requests().size(), 0);
     }
 
-    // A redirect within the same scheme, host and port is still followed. (Qt 6.4 may
-    // send a request twice to its own server around a redirect, so only the last one
-    // counts here.)
+    // A redirect within the same scheme, host and port is followed as Qt's own following
+    // did: 307 and 308 keep the method and the body, the others turn into a GET without
+    // body or Content-Type, the other headers go along, and the redirect's own body is not
+    // the answer. Each request goes out once.
     void sameOriginRedirectIsFollowed_data()
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("method");
         QTest::addColumn<QByteArray>("location");  // "base" stands for the peer's own address
-        QTest::newRow("307 GET to a path") << 307 << QByteArray("GET") << QByteArray("/api/mobile/login2");
-        QTest::newRow("308 GET to the full address") << 308 << QByteArray("GET") << QByteArray("base/api/mobile/login2");
-        QTest::newRow("302 POST to a path") << 302 << QByteArray("POST") << QByteArray("/api/mobile/login2");
-        QTest::newRow("303 POST to the full address") << 303 << QByteArray("POST") << QByteArray("base/api/mobile/login2");
+        QTest::addColumn<QByteArray>("ownBody");   // the redirect's own body
+        for (const int status : {301, 302, 303, 305, 307, 308}) {
+            QTest::addRow("%d GET to a path", status) << status << QByteArray("GET") << QByteArray("/api/mobile/login2")
+                                                      << QByteArray();
+            QTest::addRow("%d POST to the full address", status)
+                << status << QByteArray("POST") << QByteArray("base/api/mobile/login2") << QByteArray();
+        }
+        QTest::newRow("302 GET with a body of its own") << 302 << QByteArray("GET") << QByteArray("/api/mobile/login2")
+                                                        << QByteArray("<html>moved</html>");
+        QTest::newRow("307 POST with a body of its own") << 307 << QByteArray("POST") << QByteArray("/api/mobile/login2")
+                                                         << QByteArray("<html>moved</html>");
     }
     void sameOriginRedirectIsFollowed()
     {
         QFETCH(int, status);
         QFETCH(QByteArray, method);
         QFETCH(QByteArray, location);
+        QFETCH(QByteArray, ownBody);
         ManualClock clock;
         QByteArray target;
         RawHttpPeer api([&](const RawHttpPeer::Request& request) {
-            if (request.line().startsWith("GET /api/mobile/login2 "))
+            if (request.line().contains(" /api/mobile/login2 "))
                 return RawHttpPeer::Answer::json(200, kLoginAnswer);
-            return RawHttpPeer::Answer::redirect(status, target);
+            RawHttpPeer::Answer answer = RawHttpPeer::Answer::redirect(status, target);
+            answer.head.replace("Content-Length: 0", "Content-Length: " + QByteArray::number(ownBody.size()));
+            answer.body = ownBody;
+            return answer;
         });
         QVERIFY(api.listen(QHostAddress::LocalHost));
         target = location.replace("base", api.base());
 
         QNetworkAccessManager nam;
         const QUrl url(QString::fromLatin1(api.base()) + kLogin);
-        const http_call::Headers headers{{"Authorization", "Bearer secret"}};
-        AWAIT_VALUE(reply, method == "POST" ? http_call::post(nam, url, headers, R"({"name":"taro"})", 1000)
+        const http_call::Headers headers{{"Content-Type", "application/json"}, {"Authorization", "Bearer secret"}};
+        const QByteArray body = R"({"name":"taro"})";
+        AWAIT_VALUE(reply, method == "POST" ? http_call::post(nam, url, headers, body, 1000)
                                             : http_call::get(nam, url, headers, 1000));
         QCOMPARE(reply.status, 200);
         QCOMPARE(reply.body, kLoginAnswer);
-        QVERIFY(api.requests().last().line().startsWith("GET /api/mobile/login2 "));
-        QVERIFY(api.requests().last().head.contains("Authorization: Bearer secret"));
+        QCOMPARE(api.requests().size(), 2);
+        QVERIFY(api.requests().first().line().startsWith(method + ' ' + kLogin.toLatin1() + ' '));
+        const RawHttpPeer::Request& followed = api.requests().last();
+        const bool keepsMethod = status == 307 || status == 308;
+        const QByteArray followedMethod = keepsMethod ? method : QByteArray("GET");
+        QVERIFY2(followed.line().startsWith(followedMethod + " /api/mobile/login2 "), followed.line());
+        QVERIFY(followed.head.contains("Authorization: Bearer secret"));
+        QCOMPARE(followed.head.contains("Content-Type: application/json"), followedMethod == "POST");
+        QCOMPARE(followed.body, followedMethod == "POST" ? body : QByteArray());
+    }
+
+    // A redirect without an address to follow (none, or not a web address) is the answer
+    // itself, as it was when Qt followed redirects.
+    void redirectWithoutATargetIsTheAnswer_data()
+    {
+        QTest::addColumn<QByteArray>("location");  // empty: no Location header
+        QTest::newRow("no Location") << QByteArray();
+        QTest::newRow("another protocol") << QByteArray("ftp://127.0.0.1/api/mobile/login2");
+        QTest::newRow("not an address") << QByteArray("http://[::1/api");
+    }
+    void redirectWithoutATargetIsTheAnswer()
+    {
+        QFETCH(QByteArray, location);
+        ManualClock clock;
+        RawHttpPeer api([&](const RawHttpPeer::Request&) {
+            if (location.isEmpty())
+                return RawHttpPeer::Answer{"HTTP/1.1 302 Moved\r\nContent-Length: 2", "{}"};
+            return RawHttpPeer::Answer::redirect(302, location);
+        });
+        QVERIFY(api.listen(QHostAddress::LocalHost));
+        QNetworkAccessManager nam;
+        AWAIT_VALUE(reply, http_call::get(nam, QUrl(QString::fromLatin1(api.base()) + kLogin), {}, 1000));
+        QCOMPARE(reply.status, 302);
+        QCOMPARE(api.requests().size(), 1);
+    }
+
+    // Redirects are followed up to a small number of hops; one more fails the request as a
+    // failure of the line, and a loop ends so.
+    void redirectsUpToTheLimit_data()
+    {
+        QTest::addColumn<int>("hops");
+        QTest::newRow("at the limit") << http_call::kMaxRedirects;
+        QTest::newRow("one past the limit") << http_call::kMaxRedirects + 1;
+        QTest::newRow("a loop") << -1;
+    }
+    void redirectsUpToTheLimit()
+    {
+        QFETCH(int, hops);
+        ManualClock clock;
+        RawHttpPeer api([&](const RawHttpPeer::Request&) {
+            const int hop = int(api.requests().size());
+            if (hops >= 0 && hop > hops)
+                return RawHttpPeer::Answer::json(200, kLoginAnswer);
+            return RawHttpPeer::Answer::redirect(307, hops < 0 ? kLogin.toLatin1() : "/hop" + QByteArray::number(hop));
+        });
+        QVERIFY(api.listen(QHostAddress::LocalHost));
+        QNetworkAccessManager nam;
+        const Pending<http_call::Reply> call =
+            http_call::post(nam, QUrl(QString::fromLatin1(api.base()) + kLogin), {}, R"({"name":"taro"})", 1000);
+        const auto outcome = awaitOutcome(call);
+        QVERIFY(outcome.has_value());
+        if (hops == http_call::kMaxRedirects) {
+            QVERIFY2(outcome->ok(), outcome->ok() ? "" : qPrintable(outcome->failure().toString()));
+            QCOMPARE(outcome->value().body, kLoginAnswer);
+        } else {
+            QVERIFY(!outcome->ok());
+            QCOMPARE(outcome->failure(), Failure::transport(QStringLiteral("Too many redirects")));
+        }
+        QCOMPARE(api.requests().size(), http_call::kMaxRedirects + 1);
+        QCOMPARE(clock.pendingTimers(), 0);
+    }
+
+    // The time limit is the whole request's, however many hops it takes: a hop late in it
+    // gets what is left, not a limit of its own.
+    void timeLimitRunsAcrossRedirects()
+    {
+        ManualClock clock;
+        RawHttpPeer api([](const RawHttpPeer::Request& request) {
+            if (request.line().contains(" /api/mobile/login2 "))  // a body that never comes whole
+                return RawHttpPeer::Answer{"HTTP/1.1 200 OK\r\nContent-Length: 100", "{"};
+            return RawHttpPeer::Answer::redirect(307, "/api/mobile/login2");
+        });
+        QVERIFY(api.listen(QHostAddress::LocalHost));
+        QNetworkAccessManager nam;
+        const Pending<http_call::Reply> call =
+            http_call::get(nam, QUrl(QString::fromLatin1(api.base()) + kLogin), {}, 10'000);
+        std::optional<Outcome<http_call::Reply>> outcome;
+        QObject context;
+        call.onDone(&context, [&outcome](const Outcome<http_call::Reply>& o) { outcome = o; });
+        // Six seconds pass before the first answer is read, so the redirect comes late.
+        clock.advance(6'000);
+        QTRY_COMPARE(api.requests().size(), 2);
+        QVERIFY(!outcome);
+        clock.advance(4'000);
+        QTRY_VERIFY(outcome.has_value());
+        QVERIFY(!outcome->ok());
+        QCOMPARE(outcome->failure().kind, Failure::Kind::timeout);
+        QCOMPARE(clock.pendingTimers(), 0);
     }
 
     // A reply beyond the bound fails the request, and the client reads no further: the
@@ -336,6 +447,105 @@ private slots:
         turns.work(cost.longestTurnMs());
         QVERIFY2(cost.grewWithinLimit(), cost.figures());
         QVERIFY2(turns.holds(), turns.figures());
+        QByteArray figures;
+        QVERIFY2(sentNoMoreThanTheBound(api.bodyBytesSent(), &figures), figures);
+    }
+
+    // A body that never ends behind a redirect is cut at the bound as it is without one:
+    // the request fails with the same refusal, the server manages to send no more, and the
+    // process grows no more than for the same body asked for directly, measured in the same
+    // run. Qt's own following read the body after a redirect past the bound, into
+    // hundreds of megabytes.
+    void endlessBodyBehindARedirect_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<bool>("chunked");  // else with a Content-Length past the bound
+        QTest::newRow("307 GET, chunked") << 307 << QByteArray("GET") << true;
+        QTest::newRow("307 POST, with its length") << 307 << QByteArray("POST") << false;
+        QTest::newRow("302 POST, chunked") << 302 << QByteArray("POST") << true;
+        QTest::newRow("302 GET, with its length") << 302 << QByteArray("GET") << false;
+    }
+    void endlessBodyBehindARedirect()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, method);
+        QFETCH(bool, chunked);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("must only be called once")));
+        ManualClock clock;
+        constexpr qint64 kEndless = qint64(1) << 40;
+        ThreadedHttpPeer api([status, chunked](const RawHttpPeer::Request& request) {
+            if (request.line().contains(" /start "))
+                return RawHttpPeer::Answer::redirect(status, kLogin.toLatin1());
+            RawHttpPeer::Answer answer{"HTTP/1.1 200 OK\r\nContent-Type: application/json", "{\"name\":\"", kEndless};
+            answer.head += chunked ? QByteArray("\r\nTransfer-Encoding: chunked")
+                                   : "\r\nContent-Length: " + QByteArray::number(kEndless + 9);
+            answer.chunked = chunked;
+            // The body starts a moment after its head, as from any server farther away than
+            // this machine. Qt hands a reply's buffer size to its network thread as a queued
+            // message once the request has gone out; on a connection kept open (as the one a
+            // redirect came on) a body that streams in from the first microsecond faster
+            // than that thread reads can keep it from ever taking the message, redirect or
+            // not.
+            answer.bodyAfterMs = 200;
+            return answer;
+        });
+        QVERIFY(api.listening());
+        QNetworkAccessManager nam;
+        struct Cut {
+            std::optional<Outcome<http_call::Reply>> outcome;
+            double growthMb = 0;
+            qint64 sent = 0;
+            QByteArray figures;
+        };
+        // The body asked for at `path`, from a heap that holds nothing freed, so that both
+        // cases pay alike for the memory they take.
+        const auto cut = [&](const QString& path) {
+            malloc_trim(0);
+            const qint64 sentBefore = api.bodyBytesSent();
+            LoopCost cost;
+            const QUrl url(QString::fromLatin1(api.base()) + path);
+            Cut c;
+            c.outcome = awaitOutcome(method == "POST" ? http_call::post(nam, url, {}, R"({"name":"taro"})", 60'000)
+                                                      : http_call::get(nam, url, {}, 60'000));
+            c.growthMb = cost.residentGrowthMb();
+            c.figures = cost.figures();
+            c.sent = api.bodyBytesSent() - sentBefore;
+            return c;
+        };
+        const Cut direct = cut(kLogin);
+        QVERIFY(direct.outcome && !direct.outcome->ok());
+        QCOMPARE(direct.outcome->failure().kind, Failure::Kind::transport);
+        const Cut redirected = cut(QStringLiteral("/start"));
+        qInfo("%s: direct %s, behind the redirect %s", QTest::currentDataTag(), direct.figures.constData(),
+              redirected.figures.constData());
+        QVERIFY2(redirected.outcome.has_value(), "no outcome");
+        QVERIFY2(!redirected.outcome->ok(), "succeeded");
+        QCOMPARE(redirected.outcome->failure(), direct.outcome->failure());
+        QVERIFY2(redirected.growthMb <= direct.growthMb + kGrowthNoiseMb, redirected.figures);
+        QVERIFY2(redirected.growthMb <= LoopCost::kGrowthLimitMb, redirected.figures);
+        QByteArray figures;
+        QVERIFY2(sentNoMoreThanTheBound(redirected.sent, &figures), figures);
+    }
+
+    // A redirect's own body is no answer, but it is read under the same bound: one that
+    // never ends fails the request as any other body beyond the bound does.
+    void endlessBodyOfARedirect()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("must only be called once")));
+        ManualClock clock;
+        ThreadedHttpPeer api([](const RawHttpPeer::Request&) {
+            RawHttpPeer::Answer answer{"HTTP/1.1 302 Moved\r\nLocation: /api/mobile/login2\r\nTransfer-Encoding: chunked",
+                                       "<html>", qint64(1) << 40};
+            answer.chunked = true;
+            return answer;
+        });
+        QVERIFY(api.listening());
+        QNetworkAccessManager nam;
+        LoopCost cost;
+        AWAIT_FAILURE(failure, http_call::get(nam, QUrl(QString::fromLatin1(api.base()) + kLogin), {}, 60'000));
+        QCOMPARE(failure, Failure::transport(QStringLiteral("reply larger than %1 bytes").arg(http_call::kMaxReplyBytes)));
+        QVERIFY2(cost.grewWithinLimit(), cost.figures());
         QByteArray figures;
         QVERIFY2(sentNoMoreThanTheBound(api.bodyBytesSent(), &figures), figures);
     }
@@ -480,6 +690,16 @@ private slots:
     }
 
 private:
+    // How much more than the same body asked for directly a body behind a redirect may
+    // make the process grow: nothing, but for the noise of a measure of the whole
+    // process's resident memory (its peer's thread, Qt's network thread), which came up to
+    // 5 MB. Qt's own following grew by hundreds of megabytes. Under the address sanitizer
+    // growth measures the traffic (LoopCost) and is only reported.
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr double kGrowthNoiseMb = std::numeric_limits<double>::infinity();
+#else
+    static constexpr double kGrowthNoiseMb = 8;
+#endif
     // How many times the longest turn of a body of a tenth of the size the longest turn of
     // a body at the bound may take: taken a piece a turn, both take a piece's time; taken
     // whole, the larger takes ten times as long.
