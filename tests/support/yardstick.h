@@ -33,6 +33,19 @@
 // burst on the machine stretched moves neither. A yardstick of next to nothing would make
 // noise look like a fault: it is taken no smaller than the machine's pace (`paceMs`), a
 // fixed piece of work timed beside each sample of it.
+//
+// Like is judged against like, or a busy machine moves one side alone:
+// - The longest of many turns catches more of the machine's bursts than the longest of few.
+//   Where the work is the longest turn of a reading and the yardstick that of the same
+//   reading at a tenth of the size, which takes fewer turns, the smaller one is run as many
+//   times over as makes about as many turns (`longestOf`), so both maxima meet as many
+//   bursts. A reading done in one turn still costs many times its tenth's.
+// - Only the work judged is timed: a test peer on the same thread (the local service)
+//   writes a reply of megabytes in one turn of its own, so turns are taken from the turn
+//   after it answered.
+// - Both sides run on memory alike: a first run takes its memory fresh from the system (a
+//   page can cost more than the work done on it), so the large work runs once before the
+//   samples (`keepFreedMemory`), or every run starts on a heap that holds nothing freed.
 class Yardstick {
 public:
     static constexpr int kSamples = 3;
@@ -83,6 +96,21 @@ public:
         return QByteArray::number(workMs(), 'f', 1) + " ms, " + QByteArray::number(median(_yardstick), 'f', 1)
             + " ms for " + _what + " (pace " + QByteArray::number(median(_pace), 'f', 1) + " ms), at most "
             + QByteArray::number(_multiple, 'g', 3) + " times: " + QByteArray::number(limitMs(), 'f', 1) + " ms";
+    }
+
+    // The longest of what `times` runs of `run` answer (each a longest turn), or the first
+    // negative answer (a run that failed).
+    template <class Run>
+    static double longestOf(int times, Run&& run)
+    {
+        double longest = 0;
+        for (int time = 0; time < times; ++time) {
+            const double ms = run();
+            if (ms < 0)
+                return ms;
+            longest = std::max(longest, ms);
+        }
+        return longest;
     }
 
     // This thread's processor time for `f`.
