@@ -324,21 +324,26 @@ private slots:
             QThread::msleep(200);
             return call;
         };
+        // Samples in turn: one of each, its longest turn a few milliseconds, now and then
+        // stretched several times by a busy machine.
         Yardstick turns("a body of the bound's size", Yardstick::kPlainMessage);
-        {
-            LongestTurn turn;
-            AWAIT_VALUE(plain, ask(plainApi.base()));
-            QCOMPARE(plain.body.size(), http_call::kMaxReplyBytes - 1024);
-            turns.yardstick(turn.longestMs());
+        for (int sample = 0; sample < Yardstick::kSamples; ++sample) {
+            {
+                LongestTurn turn;
+                AWAIT_VALUE(plain, ask(plainApi.base()));
+                QCOMPARE(plain.body.size(), http_call::kMaxReplyBytes - 1024);
+                turns.yardstick(turn.longestMs());
+            }
+            const qint64 sentBefore = api.bodyBytesSent();
+            LoopCost cost;
+            AWAIT_FAILURE(failure, ask(api.base()));
+            QCOMPARE(failure.kind, Failure::Kind::transport);
+            turns.work(cost.longestTurnMs());
+            QVERIFY2(cost.grewWithinLimit(), cost.figures());
+            QByteArray figures;
+            QVERIFY2(sentNoMoreThanTheBound(api.bodyBytesSent() - sentBefore, &figures), figures);
         }
-        LoopCost cost;
-        AWAIT_FAILURE(failure, ask(api.base()));
-        QCOMPARE(failure.kind, Failure::Kind::transport);
-        turns.work(cost.longestTurnMs());
-        QVERIFY2(cost.grewWithinLimit(), cost.figures());
         QVERIFY2(turns.holds(), turns.figures());
-        QByteArray figures;
-        QVERIFY2(sentNoMoreThanTheBound(api.bodyBytesSent(), &figures), figures);
     }
 
     // Each request with a body that the member makes, answered with a body that never
