@@ -3,6 +3,7 @@
 #include "support/slow_build.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QTest>
 #include <QTimer>
@@ -78,6 +79,17 @@ public:
         _yardstick << ms;
         _pace << paceMs();
     }
+    // One sample of a yardstick timed on the wall clock (work that waits on threads of its
+    // own), and the machine's pace beside it on the same clock: time the thread spends
+    // waiting for a processor counts on both sides, not on the work's alone.
+    void wallYardstick(double ms)
+    {
+        _yardstick << ms;
+        QElapsedTimer wall;
+        wall.start();
+        paceWork();
+        _pace << double(wall.nsecsElapsed()) / 1e6;
+    }
     // One sample of the work judged.
     void work(double ms) { _work << ms; }
 
@@ -125,21 +137,7 @@ public:
     // This thread's processor time for a fixed piece of work that touches memory and
     // branches as readers do (a few tenths of a millisecond on a quiet machine): the least
     // a yardstick counts for, so that a stray page fault or interrupt is no fault.
-    static double paceMs()
-    {
-        std::vector<std::uint32_t> values(1 << 12);
-        QByteArray bytes(1 << 18, 'x');
-        return cpuMs([&] {
-            std::uint32_t seed = 12345;
-            for (std::uint32_t& v : values)
-                v = seed = seed * 1664525u + 1013904223u;
-            std::sort(values.begin(), values.end());
-            QByteArray copy = bytes;
-            copy[0] = char(values.front());
-            volatile qsizetype sink = copy.count('x');
-            (void)sink;
-        });
-    }
+    static double paceMs() { return cpuMs(paceWork); }
 
     // Keeps what the process frees for its own later use, for the rest of the test process.
     // Given back to the system after each sample, the larger work's memory is faulted in
@@ -162,6 +160,21 @@ public:
     }
 
 private:
+    // The fixed piece of work of the pace.
+    static void paceWork()
+    {
+        std::vector<std::uint32_t> values(1 << 12);
+        QByteArray bytes(1 << 18, 'x');
+        std::uint32_t seed = 12345;
+        for (std::uint32_t& v : values)
+            v = seed = seed * 1664525u + 1013904223u;
+        std::sort(values.begin(), values.end());
+        QByteArray copy = bytes;
+        copy[0] = char(values.front());
+        volatile qsizetype sink = copy.count('x');
+        (void)sink;
+    }
+
     QByteArray _what;
     double _multiple;
     QList<double> _yardstick;
