@@ -291,7 +291,7 @@ private slots:
         QTest::failOnWarning(QRegularExpression(QStringLiteral("must only be called once")));
         ManualClock clock;
         constexpr qint64 kEndless = qint64(1) << 40;
-        ThreadedHttpPeer api([framing](const RawHttpPeer::Request&) {
+        const auto endless = [framing](const RawHttpPeer::Request&) {
             RawHttpPeer::Answer answer{"HTTP/1.1 200 OK\r\nContent-Type: application/json", "{\"name\":\"", kEndless};
             if (framing == "chunked cut") {
                 answer.head += "\r\nTransfer-Encoding: chunked";
@@ -308,40 +308,41 @@ private slots:
                 answer.head += "\r\nContent-Length: " + QByteArray::number(kEndless + 9);
             }
             return answer;
-        });
-        QVERIFY(api.listening());
-        ThreadedHttpPeer plainApi([](const RawHttpPeer::Request&) { return plainBodyOfTheBound(); });
-        QVERIFY(plainApi.listening());
-        QNetworkAccessManager nam;
-        const auto ask = [&](const QByteArray& base) {
-            const QUrl url(QString::fromLatin1(base) + kLogin);
-            const Pending<http_call::Reply> call = method == "POST"
-                ? http_call::post(nam, url, {}, R"({"name":"taro"})", 60'000)
-                : http_call::get(nam, url, {}, 60'000);
-            // The request goes out, then the page is busy a moment while the body streams
-            // in (a pause of the thread, which the turns' processor time does not count).
-            QCoreApplication::processEvents();
-            QThread::msleep(200);
-            return call;
         };
-        // Samples in turn: one of each, its longest turn a few milliseconds, now and then
-        // stretched several times by a busy machine.
+        // Samples in turn, each with peers and a manager of its own: one of each, its
+        // longest turn a few milliseconds, now and then stretched several times by a busy
+        // machine.
         Yardstick turns("a body of the bound's size", Yardstick::kPlainMessage);
         for (int sample = 0; sample < Yardstick::kSamples; ++sample) {
+            ThreadedHttpPeer api(endless);
+            QVERIFY(api.listening());
+            ThreadedHttpPeer plainApi([](const RawHttpPeer::Request&) { return plainBodyOfTheBound(); });
+            QVERIFY(plainApi.listening());
+            QNetworkAccessManager nam;
+            const auto ask = [&](const QByteArray& base) {
+                const QUrl url(QString::fromLatin1(base) + kLogin);
+                const Pending<http_call::Reply> call = method == "POST"
+                    ? http_call::post(nam, url, {}, R"({"name":"taro"})", 60'000)
+                    : http_call::get(nam, url, {}, 60'000);
+                // The request goes out, then the page is busy a moment while the body streams
+                // in (a pause of the thread, which the turns' processor time does not count).
+                QCoreApplication::processEvents();
+                QThread::msleep(200);
+                return call;
+            };
             {
                 LongestTurn turn;
                 AWAIT_VALUE(plain, ask(plainApi.base()));
                 QCOMPARE(plain.body.size(), http_call::kMaxReplyBytes - 1024);
                 turns.yardstick(turn.longestMs());
             }
-            const qint64 sentBefore = api.bodyBytesSent();
             LoopCost cost;
             AWAIT_FAILURE(failure, ask(api.base()));
             QCOMPARE(failure.kind, Failure::Kind::transport);
             turns.work(cost.longestTurnMs());
             QVERIFY2(cost.grewWithinLimit(), cost.figures());
             QByteArray figures;
-            QVERIFY2(sentNoMoreThanTheBound(api.bodyBytesSent() - sentBefore, &figures), figures);
+            QVERIFY2(sentNoMoreThanTheBound(api.bodyBytesSent(), &figures), figures);
         }
         QVERIFY2(turns.holds(), turns.figures());
     }
