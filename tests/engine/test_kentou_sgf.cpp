@@ -241,7 +241,11 @@ private slots:
         Yardstick::keepFreedMemory();
         Yardstick time("the same record at a quarter of the length", Yardstick::kQuarterSize);
         QString body = tree(moves, nodes);
-        for (int sample = 0; sample < Yardstick::kSamples; ++sample) {
+        // More samples than usual: the whole record spills out of the processor's caches and
+        // its quarter does not, so a machine busy with memory stretches the whole alone
+        // (4.5 times the quarter quiet, up to 7 loaded, against 16 for a writer gone
+        // quadratic), and one stretched sample moves a median of three.
+        for (int sample = 0; sample < 7; ++sample) {
             time.yardstick(Yardstick::cpuMs([&] { tree(quarterMoves, quarterNodes); }));
             time.work(Yardstick::cpuMs([&] { body = tree(moves, nodes); }));
         }

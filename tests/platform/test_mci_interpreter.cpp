@@ -112,7 +112,7 @@ private slots:
                 elapsed.start();
                 QCOMPARE(one.send("open \"" + clip("0-2") + "\" type mpegvideo alias kv_one"), 0);
                 QCOMPARE(one.send("play kv_one"), 0);
-                time.yardstick(double(elapsed.nsecsElapsed()) / 1e6);
+                time.wallYardstick(double(elapsed.nsecsElapsed()) / 1e6);
             }
             if (sample > 0)
                 init();

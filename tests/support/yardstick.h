@@ -3,6 +3,7 @@
 #include "support/slow_build.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QTest>
 #include <QTimer>
@@ -33,6 +34,19 @@
 // burst on the machine stretched moves neither. A yardstick of next to nothing would make
 // noise look like a fault: it is taken no smaller than the machine's pace (`paceMs`), a
 // fixed piece of work timed beside each sample of it.
+//
+// Like is judged against like, or a busy machine moves one side alone:
+// - The longest of many turns catches more of the machine's bursts than the longest of few.
+//   Where the work is the longest turn of a reading and the yardstick that of the same
+//   reading at a tenth of the size, which takes fewer turns, the smaller one is run as many
+//   times over as makes about as many turns (`longestOf`), so both maxima meet as many
+//   bursts. A reading done in one turn still costs many times its tenth's.
+// - Only the work judged is timed: a test peer on the same thread (the local service)
+//   writes a reply of megabytes in one turn of its own, so turns are taken from the turn
+//   after it answered.
+// - Both sides run on memory alike: a first run takes its memory fresh from the system (a
+//   page can cost more than the work done on it), so the large work runs once before the
+//   samples (`keepFreedMemory`), or every run starts on a heap that holds nothing freed.
 class Yardstick {
 public:
     static constexpr int kSamples = 3;
@@ -65,6 +79,17 @@ public:
         _yardstick << ms;
         _pace << paceMs();
     }
+    // One sample of a yardstick timed on the wall clock (work that waits on threads of its
+    // own), and the machine's pace beside it on the same clock: time the thread spends
+    // waiting for a processor counts on both sides, not on the work's alone.
+    void wallYardstick(double ms)
+    {
+        _yardstick << ms;
+        QElapsedTimer wall;
+        wall.start();
+        paceWork();
+        _pace << double(wall.nsecsElapsed()) / 1e6;
+    }
     // One sample of the work judged.
     void work(double ms) { _work << ms; }
 
@@ -85,6 +110,21 @@ public:
             + QByteArray::number(_multiple, 'g', 3) + " times: " + QByteArray::number(limitMs(), 'f', 1) + " ms";
     }
 
+    // The longest of what `times` runs of `run` answer (each a longest turn), or the first
+    // negative answer (a run that failed).
+    template <class Run>
+    static double longestOf(int times, Run&& run)
+    {
+        double longest = 0;
+        for (int time = 0; time < times; ++time) {
+            const double ms = run();
+            if (ms < 0)
+                return ms;
+            longest = std::max(longest, ms);
+        }
+        return longest;
+    }
+
     // This thread's processor time for `f`.
     template <class F>
     static double cpuMs(F&& f)
@@ -97,21 +137,7 @@ public:
     // This thread's processor time for a fixed piece of work that touches memory and
     // branches as readers do (a few tenths of a millisecond on a quiet machine): the least
     // a yardstick counts for, so that a stray page fault or interrupt is no fault.
-    static double paceMs()
-    {
-        std::vector<std::uint32_t> values(1 << 12);
-        QByteArray bytes(1 << 18, 'x');
-        return cpuMs([&] {
-            std::uint32_t seed = 12345;
-            for (std::uint32_t& v : values)
-                v = seed = seed * 1664525u + 1013904223u;
-            std::sort(values.begin(), values.end());
-            QByteArray copy = bytes;
-            copy[0] = char(values.front());
-            volatile qsizetype sink = copy.count('x');
-            (void)sink;
-        });
-    }
+    static double paceMs() { return cpuMs(paceWork); }
 
     // Keeps what the process frees for its own later use, for the rest of the test process.
     // Given back to the system after each sample, the larger work's memory is faulted in
@@ -134,6 +160,21 @@ public:
     }
 
 private:
+    // The fixed piece of work of the pace.
+    static void paceWork()
+    {
+        std::vector<std::uint32_t> values(1 << 12);
+        QByteArray bytes(1 << 18, 'x');
+        std::uint32_t seed = 12345;
+        for (std::uint32_t& v : values)
+            v = seed = seed * 1664525u + 1013904223u;
+        std::sort(values.begin(), values.end());
+        QByteArray copy = bytes;
+        copy[0] = char(values.front());
+        volatile qsizetype sink = copy.count('x');
+        (void)sink;
+    }
+
     QByteArray _what;
     double _multiple;
     QList<double> _yardstick;

@@ -104,19 +104,23 @@ private slots:
 
     // The answer of a 1,000-move game, 4.8 MB, is read a share a turn: no turn much longer
     // than those of the answer of a game of a tenth of its moves, read the same way just
-    // before. Read in one turn, it held the loop ten times as long.
+    // before, ten times over so that as many turns are taken. Read in one turn, it held
+    // the loop ten times as long.
     void longAnswerInShortTurns()
     {
-        Yardstick turns("the answer of a 100-move game", kTenthOfTheMoves);
+        Yardstick turns("the answer of a 100-move game, ten times", kTenthOfTheMoves);
+        const QByteArray tenthAnswer = aiHeaviestAnswer(100);
         for (int sample = 0; sample < kReadingSamples; ++sample) {
             // Each reading starts on a heap that holds nothing freed, so both pay alike for
             // the fresh pages they take: on some machines a fresh page costs ten times as
             // much as one used before, and a reading that found the pages of the one before
             // would look that much cheaper than one that did not.
-            malloc_trim(0);
-            const std::optional<double> tenth = readJob(aiHeaviestAnswer(100), 100, 100);
-            QVERIFY(tenth);
-            turns.yardstick(*tenth);
+            const double tenth = Yardstick::longestOf(10, [&] {
+                malloc_trim(0);
+                return readJob(tenthAnswer, 100, 100).value_or(-1);
+            });
+            QVERIFY(tenth >= 0);
+            turns.yardstick(tenth);
             malloc_trim(0);
             const std::optional<double> whole = readJob(aiHeaviestAnswer(1000), 1000, 1000);
             QVERIFY(whole);
@@ -179,10 +183,10 @@ private slots:
     }
 
 private:
-    // How many times the longest turn of the answer of a game of a tenth of the moves the
-    // longest turn of a 1,000-move game's answer may take: read a share a turn, the two
-    // take about one share's time; read whole, the answer of ten times the moves takes ten
-    // times as long.
+    // How many times the longest turn of ten readings of the answer of a game of a tenth of
+    // the moves the longest turn of a 1,000-move game's answer may take: read a share a
+    // turn, the two take about one share's time; read whole, the answer of ten times the
+    // moves takes ten times as long.
     static constexpr double kTenthOfTheMoves = 4;
     // How many times the longest turn of the heaviest real answer of its game a hostile
     // answer's may take: both are read a share a turn, so their turns are about one share's

@@ -13,6 +13,7 @@
 #include "util/async/manual_clock.h"
 #include "util/text/net_error_text_322.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QRegularExpression>
@@ -401,7 +402,7 @@ private slots:
         QTest::failOnWarning(QRegularExpression(QStringLiteral("must only be called once")));
         ManualClock clock;
         constexpr qint64 kEndless = qint64(1) << 40;
-        ThreadedHttpPeer api([framing](const RawHttpPeer::Request&) {
+        const auto endless = [framing](const RawHttpPeer::Request&) {
             RawHttpPeer::Answer answer{"HTTP/1.1 200 OK\r\nContent-Type: application/json", "{\"name\":\"", kEndless};
             if (framing == "chunked cut") {
                 answer.head += "\r\nTransfer-Encoding: chunked";
@@ -418,37 +419,43 @@ private slots:
                 answer.head += "\r\nContent-Length: " + QByteArray::number(kEndless + 9);
             }
             return answer;
-        });
-        QVERIFY(api.listening());
-        ThreadedHttpPeer plainApi([](const RawHttpPeer::Request&) { return plainBodyOfTheBound(); });
-        QVERIFY(plainApi.listening());
-        QNetworkAccessManager nam;
-        const auto ask = [&](const QByteArray& base) {
-            const QUrl url(QString::fromLatin1(base) + kLogin);
-            const Pending<http_call::Reply> call = method == "POST"
-                ? http_call::post(nam, url, {}, R"({"name":"taro"})", 60'000)
-                : http_call::get(nam, url, {}, 60'000);
-            // The request goes out, then the page is busy a moment while the body streams
-            // in (a pause of the thread, which the turns' processor time does not count).
-            QCoreApplication::processEvents();
-            QThread::msleep(200);
-            return call;
         };
+        // Samples in turn, each with peers and a manager of its own: one of each, its
+        // longest turn a few milliseconds, now and then stretched several times by a busy
+        // machine.
         Yardstick turns("a body of the bound's size", Yardstick::kPlainMessage);
-        {
-            LongestTurn turn;
-            AWAIT_VALUE(plain, ask(plainApi.base()));
-            QCOMPARE(plain.body.size(), http_call::kMaxReplyBytes - 1024);
-            turns.yardstick(turn.longestMs());
+        for (int sample = 0; sample < Yardstick::kSamples; ++sample) {
+            ThreadedHttpPeer api(endless);
+            QVERIFY(api.listening());
+            ThreadedHttpPeer plainApi([](const RawHttpPeer::Request&) { return plainBodyOfTheBound(); });
+            QVERIFY(plainApi.listening());
+            QNetworkAccessManager nam;
+            const auto ask = [&](const QByteArray& base) {
+                const QUrl url(QString::fromLatin1(base) + kLogin);
+                const Pending<http_call::Reply> call = method == "POST"
+                    ? http_call::post(nam, url, {}, R"({"name":"taro"})", 60'000)
+                    : http_call::get(nam, url, {}, 60'000);
+                // The request goes out, then the page is busy a moment while the body streams
+                // in (a pause of the thread, which the turns' processor time does not count).
+                QCoreApplication::processEvents();
+                QThread::msleep(200);
+                return call;
+            };
+            {
+                LongestTurn turn;
+                AWAIT_VALUE(plain, ask(plainApi.base()));
+                QCOMPARE(plain.body.size(), http_call::kMaxReplyBytes - 1024);
+                turns.yardstick(turn.longestMs());
+            }
+            LoopCost cost;
+            AWAIT_FAILURE(failure, ask(api.base()));
+            QCOMPARE(failure.kind, Failure::Kind::transport);
+            turns.work(cost.longestTurnMs());
+            QVERIFY2(cost.grewWithinLimit(), cost.figures());
+            QByteArray figures;
+            QVERIFY2(sentNoMoreThanTheBound(api.bodyBytesSent(), &figures), figures);
         }
-        LoopCost cost;
-        AWAIT_FAILURE(failure, ask(api.base()));
-        QCOMPARE(failure.kind, Failure::Kind::transport);
-        turns.work(cost.longestTurnMs());
-        QVERIFY2(cost.grewWithinLimit(), cost.figures());
         QVERIFY2(turns.holds(), turns.figures());
-        QByteArray figures;
-        QVERIFY2(sentNoMoreThanTheBound(api.bodyBytesSent(), &figures), figures);
     }
 
     // A body that never ends behind a redirect is cut at the bound as it is without one:
@@ -635,8 +642,8 @@ private slots:
     }
 
     // A body of the bound's size that came while the page was busy is taken in turns no
-    // longer than those of a body of a tenth of its size: taken whole when the reply
-    // ended, it held the loop ten times as long.
+    // longer than those of ten bodies of a tenth of its size (as many pieces): taken whole
+    // when the reply ended, it held the loop ten times as long.
     void bodyAtTheBoundInShortTurns_data()
     {
         QTest::addColumn<bool>("announced");
@@ -660,26 +667,32 @@ private slots:
         const auto whole = peerOf(http_call::kMaxReplyBytes);
         QVERIFY(tenth->listening() && whole->listening());
         QNetworkAccessManager nam;
-        // The longest turn of a GET from `peer`, whose body streams in while the page is busy
-        // a moment (a pause of the thread, which the turns' processor time does not count).
+        // The longest turn of taking the body of a GET from `peer`, which streams in while the
+        // page is busy (a pause of the thread, which the turns' processor time does not count)
+        // until the peer has sent it all, and a moment more for Qt's network thread to take
+        // the last of it: whatever its size, the body waits whole.
         const auto turnOf = [&](ThreadedHttpPeer& peer, qint64 bytes) -> double {
             // Each starts on a heap that holds nothing freed, so both pay alike for the fresh
             // pages they take: on some machines a fresh page costs ten times as much as one
             // used before.
             malloc_trim(0);
-            LongestTurn turn;
+            const qint64 sent = peer.bodyBytesSent() + bytes;
             const Pending<http_call::Reply> call =
                 http_call::get(nam, QUrl(QString::fromLatin1(peer.base()) + kLogin), {}, 60'000);
             QCoreApplication::processEvents();
-            QThread::msleep(200);
+            for (const QDeadlineTimer cap(5000 * kSlowBuildFactor); peer.bodyBytesSent() < sent && !cap.hasExpired();)
+                QThread::msleep(5);
+            QThread::msleep(20);
+            LongestTurn turn;
             const auto outcome = awaitOutcome(call);
             if (!outcome || !outcome->ok() || outcome->value().body.size() != bytes)
                 return -1;
             return turn.longestMs();
         };
-        Yardstick turns("a body of a tenth of the bound's size", kTenthOfTheBody);
+        Yardstick turns("ten bodies of a tenth of the bound's size", kTenthOfTheBody);
         for (int sample = 0; sample < kTurnSamples; ++sample) {
-            const double small = turnOf(*tenth, http_call::kMaxReplyBytes / 10);
+            const double small =
+                Yardstick::longestOf(10, [&] { return turnOf(*tenth, http_call::kMaxReplyBytes / 10); });
             QVERIFY(small >= 0);
             turns.yardstick(small);
             const double large = turnOf(*whole, http_call::kMaxReplyBytes);
@@ -700,16 +713,17 @@ private:
 #else
     static constexpr double kGrowthNoiseMb = 8;
 #endif
-    // How many times the longest turn of a body of a tenth of the size the longest turn of
-    // a body at the bound may take: taken a piece a turn, both take a piece's time; taken
-    // whole, the larger takes ten times as long.
+    // How many times the longest turn of ten bodies of a tenth of the size the longest turn
+    // of a body at the bound may take: taken a piece a turn, both take a piece's time (the
+    // larger's 0.5 to 1.6 times the tenths' seen, loaded or not, as Qt hands a small body
+    // over in larger parts); taken whole, the larger takes four to nine times as long.
     // Under the address sanitizer on a busy machine the larger body's turns came up to five
     // times the tenth's (its own work on each large block and its quarantine of freed
     // ones); a body taken whole still costs ten times and more.
 #if defined(__SANITIZE_ADDRESS__)
     static constexpr double kTenthOfTheBody = 8;
 #else
-    static constexpr double kTenthOfTheBody = 4;
+    static constexpr double kTenthOfTheBody = 3;
 #endif
     // Samples of each body: a turn of a few milliseconds on a busy machine now and then
     // takes twice as long, and a median of five keeps two such turns out.

@@ -509,12 +509,10 @@ private slots:
                 rig.panel()->incoming(panelLine(QStringLiteral("花子"), QStringLiteral("行 %1 の発言です").arg(i)));
             spinEvents();
         };
-        {
-            PanelRig quarter;
-            fill(quarter, 2'500);
-            for (int sample = 0; sample < Yardstick::kSamples; ++sample)
-                time.yardstick(oneMore(quarter));
-        }
+        // Both panels filled first, then their samples in turn, so that both sides meet the
+        // machine as it is at the time.
+        PanelRig quarter;
+        fill(quarter, 2'500);
         PanelRig rig;
         fill(rig, 10'000);
         QCOMPARE(rig.panel()->entries().size(), 10'000);
@@ -523,8 +521,10 @@ private slots:
         QScrollBar* bar = list->verticalScrollBar();
         QCOMPARE(bar->value(), bar->maximum());
 
-        for (int sample = 0; sample < Yardstick::kSamples; ++sample)
+        for (int sample = 0; sample < Yardstick::kSamples; ++sample) {
+            time.yardstick(oneMore(quarter));
             time.work(oneMore(rig));
+        }
         QVERIFY2(time.holds(), time.figures());
         QCOMPARE(rig.panel()->entries().size(), 10'000 + Yardstick::kSamples);
         QCOMPARE(bar->value(), bar->maximum());

@@ -12,8 +12,13 @@
 
 #include "mail_room_fixture.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 using namespace Qt::StringLiterals;
@@ -36,36 +41,64 @@ QByteArray longQueue(int rows)
 }  // namespace
 
 // The room given boxes at their bounds by its service: the loop is never held for much
-// longer than by the same work on a tenth of the rows, and the memory stays bounded, while
-// the room shows what it always did.
+// longer than by the same work on a tenth of the rows (done five times over, as many
+// turns), and the memory stays bounded, while the room shows what it always did.
 class TestMailRoomBounds : public QObject {
     Q_OBJECT
 private:
     MailRoomFixture f;
 
-    // The longest turn of `run` (what it starts and the pages' drawing of it); its growth
-    // goes to `growthMb`.
-    template <class Run>
-    double turnOf(Run run, double* growthMb = nullptr)
-    {
-        QTest::qWait(50);
-        const LoopCost cost;
-        run();
-        QTest::qWait(100);
-        if (growthMb)
-            *growthMb = std::max(*growthMb, cost.residentGrowthMb());
-        return cost.longestTurnMs();
-    }
-    // A refresh of the room with the inbox answered with `reply`.
-    double refreshTurn(const QByteArray& reply, double* growthMb = nullptr)
+    // The longest turn of `times` answers of `path` with `reply`, each asked for by `ask`:
+    // what it starts and the pages' drawing of it, from the turn after the service wrote
+    // the answer. The service shares the room's thread, and its writing of a reply of
+    // megabytes in one turn (30 to 40 ms on a fresh heap, for turns of the room's of some
+    // 10 ms) is no work of the room's. The growth of the last goes to `growthMb`.
+    template <class Ask>
+    double turnOf(const QString& path, const QByteArray& reply, Ask ask, int times = 1, double* growthMb = nullptr)
     {
         f.service->faults().clear();
-        f.service->faults().script(u"/api/mail/inbox"_s, Fault::answerWith(200, reply), -1);
-        return turnOf([this] { QVERIFY(awaitOutcome(f.st()._refreshSilent(), 60'000 * kSlowBuildFactor)); },
-                      growthMb);
+        f.service->faults().script(path, Fault::answerWith(200, reply), -1);
+        QTest::qWait(50);
+        double longest = 0;
+        for (int time = 0; time < times; ++time) {
+            const int served = f.service->faults().count(path);
+            const auto done = ask();
+            QTimer wake;  // looks at the service while the thread waits for more events
+            wake.start(1);
+            for (const QDeadlineTimer cap(60'000 * kSlowBuildFactor);
+                 f.service->faults().count(path) == served && !cap.hasExpired();)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            wake.stop();
+            const LoopCost cost;
+            if (!awaitOutcome(done, 60'000 * kSlowBuildFactor))
+                return std::numeric_limits<double>::infinity();
+            QTest::qWait(100);
+            if (growthMb)
+                *growthMb = std::max(*growthMb, cost.residentGrowthMb());
+            longest = std::max(longest, cost.longestTurnMs());
+        }
+        return longest;
     }
-    // How many times the same work on a tenth of the rows the longest turn may take: a
-    // turn that grows with the rows takes ten times as long.
+    // `times` refreshes of the room with the inbox answered with `reply`.
+    double refreshTurn(const QByteArray& reply, int times = 1, double* growthMb = nullptr)
+    {
+        return turnOf(u"/api/mail/inbox"_s, reply, [this] { return f.st()._refreshSilent(); }, times, growthMb);
+    }
+    // `times` loads of the stored queue answered with `reply`.
+    double queueTurn(const QByteArray& reply, int times = 1, double* growthMb = nullptr)
+    {
+        const auto load = [this] {
+            f.st()._queue.clear();
+            return f.st()._loadQueue();
+        };
+        return turnOf(u"/api/mail/queue"_s, reply, load, times, growthMb);
+    }
+    // The same work on a tenth of the rows takes about a fifth of the turns: done five
+    // times over, it takes about as many, so its longest turn meets as many of a busy
+    // machine's bursts.
+    static constexpr int kTenthRuns = 5;
+    // How many times the same work on a tenth of the rows, five times over, the longest turn
+    // may take: a turn that grows with the rows takes ten times as long.
     static constexpr double kTenthOfTheRows = 4;
     // How many times the same rows in a reply the reading takes in its stride the longest
     // turn may take: the same work, with room for noise (up to one and a half times seen on
@@ -78,8 +111,8 @@ private slots:
     void cleanup() { f.stop(); }
 
     // An inbox of 10,000 mails, each member with its profile, or of 8 MB of mails, read
-    // and shown in turns no longer than a small multiple of an inbox of 1,000: the first
-    // 10,000 mails listed, the rest told.
+    // and shown in turns no longer than a small multiple of those of inboxes of 1,000: the
+    // first 10,000 mails listed, the rest told.
     void inboxAtItsBound_data()
     {
         QTest::addColumn<bool>("dense");
@@ -92,12 +125,12 @@ private slots:
         QVERIFY(f.open());
         const QByteArray tenth = boundsInbox(1'000);
         const QByteArray reply = dense ? denseInbox() : boundsInbox(10'000);
-        Yardstick turns("a tenth of the rows", kTenthOfTheRows);
+        Yardstick turns("a tenth of the rows, five times", kTenthOfTheRows);
         double growthMb = 0;
         for (int sample = 0; sample < Yardstick::kSamples; ++sample) {
-            turns.yardstick(refreshTurn(tenth));
+            turns.yardstick(refreshTurn(tenth, kTenthRuns));
             QCOMPARE(f.st()._inbox.size(), 1'000);
-            turns.work(refreshTurn(reply, &growthMb));
+            turns.work(refreshTurn(reply, 1, &growthMb));
         }
         const int bound = int(mail_bounds::kBoxMessages);
         QCOMPARE(f.st()._inbox.size(), bound);
@@ -119,7 +152,8 @@ private slots:
         const QByteArray inbox = boundsInbox(10'000);
         const QByteArray marked = busy_answers::afterByteOrderMark(inbox);
         Yardstick turns("the inbox without the mark", kSameRows);
-        for (int sample = 0; sample < Yardstick::kSamples; ++sample) {
+        // More samples than usual: the multiple leaves less room.
+        for (int sample = 0; sample < 5; ++sample) {
             turns.yardstick(refreshTurn(inbox));
             turns.work(refreshTurn(marked));
         }
@@ -131,27 +165,19 @@ private slots:
     }
 
     // A stored queue of 1,002 rows, more than a queue holds, read in turns no longer than
-    // a small multiple of a queue of a tenth of its rows, and not restored, as before.
+    // a small multiple of those of queues of a tenth of its rows, and not restored, as
+    // before.
     void queuePastItsBound()
     {
         QVERIFY(f.open());
-        const auto load = [this] {
-            f.st()._queue.clear();
-            QVERIFY(awaitOutcome(f.st()._loadQueue(), 60'000 * kSlowBuildFactor));
-        };
         const QByteArray tenth = longQueue(100);
         const QByteArray past = longQueue(1'002);
-        const auto loadWith = [this, load](const QByteArray& reply) {
-            f.service->faults().clear();
-            f.service->faults().script(u"/api/mail/queue"_s, Fault::answerWith(200, reply), -1);
-            load();
-        };
-        Yardstick turns("a tenth of the rows", kTenthOfTheRows);
+        Yardstick turns("a tenth of the rows, five times", kTenthOfTheRows);
         double growthMb = 0;
         for (int sample = 0; sample < Yardstick::kSamples; ++sample) {
-            turns.yardstick(turnOf([&] { loadWith(tenth); }));
+            turns.yardstick(queueTurn(tenth, kTenthRuns));
             QCOMPARE(f.st()._queue.size(), 100);
-            turns.work(turnOf([&] { loadWith(past); }, &growthMb));
+            turns.work(queueTurn(past, 1, &growthMb));
             QVERIFY(f.st()._queue.isEmpty());
         }
         QVERIFY2(turns.holds(), turns.figures());
