@@ -70,7 +70,7 @@ void MailRoomState::_forgetLeftRows()
         _answered(row);
 }
 
-void MailRoomState::_keepStoredRows(const MailSendQueue& rows)
+void MailRoomState::_keepStoredRows(const MailSendQueue& rows, bool /*wholeQueue*/)
 {
     for (const MailQueueItem& row : rows)
         _storedRows.insert(row.get(), row);
