@@ -20,7 +20,8 @@
 // Last the send run of a full queue, in processes of their own: the room entered with the
 // server's queue at its bound (1,000 mails of 7,000 characters, about 7 MB), the sent box
 // shown, and 送信 pressed; the longest turn from the press until the run, its save and its
-// refresh have ended, as the median of five processes with the lowest and highest.
+// refresh have ended, as the median of five processes with the lowest and highest. Once
+// with every mail taken, once with every mail refused for the moment (429) and kept.
 
 #include "bench_rss.h"
 #include "bench_page_host.h"
@@ -276,8 +277,9 @@ constexpr int kSendRows = 1'000;
 constexpr int kSendChars = 7'000;
 constexpr int kSendRuns = 5;
 
-// One send run in this process: the longest turn and the rows sent, printed on one line.
-int sendRun()
+// One send run in this process, every mail refused with 429 when `kept`: the longest turn
+// and the rows sent, printed on one line.
+int sendRun(bool kept)
 {
     BenchServiceThread service;
     if (!benchServiceUp(service, "bench_mail_room_scale"))
@@ -301,6 +303,12 @@ int sendRun()
     if (!benchWait([&] { return stored; }, 60'000))
         return 1;
     items.clear();
+    if (kept)
+        service.run([&] {
+            service.service().faults().script(QStringLiteral("/api/mail/messages"),
+                                              Fault::answerWith(429, R"({"ok":false,"reason":"ただいま混み合っています"})"),
+                                              -1);
+        });
     MailRoomArgs args;
     args.client = client;
     args.displayName = kScaleMe;
@@ -316,23 +324,24 @@ int sendRun()
     st._switchBox(MailBoxKind::sent);
     benchWait([] { return false; }, 300);
     BenchTurns turns;
-    bool ended = false;
-    room->_sendQueued().onDone(room, [&](const Outcome<std::monostate>&) { ended = true; });
-    const bool sent = benchWait([&] { return ended && !st._sending; }, 600'000);
+    // The run ends when the room is no longer sending; the dialogs of what it tells follow.
+    (void)room->_sendQueued();
+    const bool sent = benchWait([&] { return !st._sending; }, 600'000);
     benchWait([] { return false; }, 300);
-    std::printf("%s %.1f %lld\n", sent && st._queue.isEmpty() ? "sent" : "unsent", turns.longestMs(),
+    const bool whole = st._queue.size() == (kept ? kSendRows : 0);
+    std::printf("%s %.1f %lld\n", sent && whole ? "sent" : "unsent", turns.longestMs(),
                 qlonglong(kSendRows - st._queue.size()));
-    return sent ? 0 : 1;
+    return sent && whole ? 0 : 1;
 }
 
 // The send run in processes of its own, with their median.
-void sendAll(const QString& program)
+void sendAll(const QString& program, bool kept)
 {
     std::vector<double> turns;
     QString rows;
     for (int run = 0; run < kSendRuns; ++run) {
         QProcess p;
-        p.start(program, {QStringLiteral("send"), QStringLiteral("one")});
+        p.start(program, {QStringLiteral("send"), kept ? QStringLiteral("kept") : QStringLiteral("taken")});
         p.waitForFinished(600'000);
         const QStringList words = QString::fromLatin1(p.readAllStandardOutput()).trimmed().split(u' ');
         if (p.exitCode() != 0 || words.size() != 3) {
@@ -342,9 +351,10 @@ void sendAll(const QString& program)
         turns.push_back(words.at(1).toDouble());
         rows = words.at(2);
     }
-    std::printf("  the send run of a queue of %d mails of %d characters (medians of %d): longest turn %6.1f ms "
+    std::printf("  the send run of a queue of %d mails of %d characters, %s (medians of %d): longest turn %6.1f ms "
                 "(%.1f … %.1f); %s rows sent\n",
-                kSendRows, kSendChars, kSendRuns, benchMedian(turns), *std::min_element(turns.begin(), turns.end()),
+                kSendRows, kSendChars, kept ? "every mail kept back" : "every mail taken", kSendRuns,
+                benchMedian(turns), *std::min_element(turns.begin(), turns.end()),
                 *std::max_element(turns.begin(), turns.end()), qPrintable(rows));
 }
 
@@ -361,9 +371,10 @@ int main(int argc, char** argv)
         return 0;
     }
     if (argc == 3 && QByteArray(argv[1]) == "send")
-        return sendRun();
+        return sendRun(QByteArray(argv[2]) == "kept");
     if (argc == 2 && QByteArray(argv[1]) == "send") {
-        sendAll(QCoreApplication::applicationFilePath());
+        sendAll(QCoreApplication::applicationFilePath(), false);
+        sendAll(QCoreApplication::applicationFilePath(), true);
         return 0;
     }
     BenchServiceThread service;
@@ -506,6 +517,7 @@ int main(int argc, char** argv)
                 flood.median(), benchQuantile(flood.cpu, 0.25), benchQuantile(flood.cpu, 0.75), qPrintable(floodRead),
                 floodPeak);
     boundsAll(QCoreApplication::applicationFilePath());
-    sendAll(QCoreApplication::applicationFilePath());
+    sendAll(QCoreApplication::applicationFilePath(), false);
+    sendAll(QCoreApplication::applicationFilePath(), true);
     return 0;
 }

@@ -78,10 +78,12 @@ public:
     // The queue as queueLoad reads it, its failure passed on: the room that reads it again
     // before a send run says why it stopped.
     Pending<MailQueueData> queueRead(const QString& user);
-    // queueSave of the list and the compose map as written already: the room keeps its
-    // rows' texts, and a queue of a thousand long mails is megabytes to write.
-    Pending<std::optional<qint64>> queueSaveText(const QString& user, const QByteArray& itemsJson,
-                                                 const QByteArray& composeJson);
+    // queueSave of a body written already: its head, the list's text, its tail. The room
+    // keeps its rows' texts and writes the list a share a turn, as a queue of a thousand
+    // long mails is megabytes.
+    static QByteArray queueSaveHead(const QString& user);
+    static QByteArray queueSaveTail(const QByteArray& composeJson);
+    Pending<std::optional<qint64>> queueSaveBody(const QByteArray& body);
     Pending<std::optional<QList<MailEgPending>>> pendingSends(const QString& user);
     // {"apply_count", "ongoing", "remaining"}, each a whole number, 0 when absent; the
     // counts of one kind when a kind is named.

@@ -253,17 +253,24 @@ Pending<std::optional<qint64>> MailAnticipationClient::queueSave(const QString& 
     Json list = Json::array();
     for (const Json& item : items)
         list.push_back(item);
-    return queueSaveText(user, kvjson::dumpBytes(list), kvjson::dumpBytes(compose));
+    return queueSaveBody(queueSaveHead(user) + kvjson::dumpBytes(list) + queueSaveTail(kvjson::dumpBytes(compose)));
 }
 
-Pending<std::optional<qint64>> MailAnticipationClient::queueSaveText(const QString& user, const QByteArray& itemsJson,
-                                                                      const QByteArray& composeJson)
+// {"user", "items", "compose"}, in that order, as the writer would put them.
+QByteArray MailAnticipationClient::queueSaveHead(const QString& user)
 {
-    // {"user", "items", "compose"}, in that order, as the writer would put them.
-    QByteArray body = kvjson::dumpBytes(roomUserBody(user));
-    body.chop(1);
-    body.reserve(body.size() + itemsJson.size() + composeJson.size() + 24);
-    body.append(",\"items\":").append(itemsJson).append(",\"compose\":").append(composeJson).append('}');
+    QByteArray head = kvjson::dumpBytes(roomUserBody(user));
+    head.chop(1);
+    return head + ",\"items\":";
+}
+
+QByteArray MailAnticipationClient::queueSaveTail(const QByteArray& composeJson)
+{
+    return ",\"compose\":" + composeJson + '}';
+}
+
+Pending<std::optional<qint64>> MailAnticipationClient::queueSaveBody(const QByteArray& body)
+{
     const auto read = [](const Json& reply) -> std::optional<std::optional<qint64>> {
         const Json* rev = kvjson::member(reply, "rev");
         if (!rev || rev->is_null())

@@ -17,8 +17,9 @@ namespace {
 constexpr qint64 kQueueSaveDelayMs = 900;
 // Saves whose answer never came, kept to be matched with what the server holds.
 constexpr qsizetype kUnsureSaves = 16;
-// Rows let go in one turn.
+// Rows let go in one turn, and the text of a save written in one turn.
 constexpr qsizetype kRowsReleasedATurn = 100;
+constexpr qsizetype kSaveShareBytes = 256 * 1024;
 
 }  // namespace
 
@@ -108,36 +109,62 @@ Pending<std::monostate> MailRoomState::_saveQueueNow()
         _serverMaybe << rows;
         if (_serverMaybe.size() > kUnsureSaves)
             _serverMaybe.removeFirst();
-        _client->queueSaveText(_me, _itemsJson(*text->items), QByteArray::fromStdString(text->compose))
-            .onDone(this, [this, finished, text, rows](const Outcome<std::optional<qint64>>& saved) {
-                if (saved.ok() && saved.value()) {
-                    _serverHolds(rows);
-                } else if (_savedPayload == text) {
-                    // Forgotten, so that the next change or refresh sends it again.
-                    _savedPayload.reset();
-                }
-                finished();
-            });
+        _saveBodyOf(text).onDone(this, [this, finished, text, rows](const Outcome<QByteArray>& body) {
+            if (!body.ok())
+                return finished();
+            _client->queueSaveBody(body.value())
+                .onDone(this, [this, finished, text, rows](const Outcome<std::optional<qint64>>& saved) {
+                    if (saved.ok() && saved.value()) {
+                        _serverHolds(rows);
+                    } else if (_savedPayload == text) {
+                        // Forgotten, so that the next change or refresh sends it again.
+                        _savedPayload.reset();
+                    }
+                    finished();
+                });
+        });
     });
     return done.pending();
 }
 
-QByteArray MailRoomState::_itemsJson(const QList<MailRowText>& rows)
+Pending<QByteArray> MailRoomState::_saveBodyOf(std::shared_ptr<const QueueText> text)
 {
-    // The list's text is its rows' texts between brackets, as the writer puts them.
-    qsizetype size = 2;
-    for (const MailRowText& row : rows)
+    struct Writing {
+        std::shared_ptr<const QueueText> text;
+        QByteArray body;
+        QByteArray tail;
+        qsizetype next = 0;
+        Promise<QByteArray> done;
+    };
+    auto w = std::make_shared<Writing>();
+    w->text = std::move(text);
+    const QByteArray head = MailAnticipationClient::queueSaveHead(_me);
+    w->tail = MailAnticipationClient::queueSaveTail(QByteArray::fromStdString(w->text->compose));
+    qsizetype size = head.size() + 2 + w->tail.size();
+    for (const MailRowText& row : *w->text->items)
         size += row.text.size() + 1;
-    QByteArray items;
-    items.reserve(size);
-    items += '[';
-    for (const MailRowText& row : rows) {
-        if (items.size() > 1)
-            items += ',';
-        items += row.text;
-    }
-    items += ']';
-    return items;
+    // Room for all of it at once: the system gives the memory only as it is written.
+    w->body.reserve(size);
+    w->body += head;
+    w->body += '[';
+    const Pending<QByteArray> written = w->done.pending();
+    // The list's text is its rows' texts between brackets, as the writer puts them.
+    inTurns(this, [w] {
+        const QList<MailRowText>& rows = *w->text->items;
+        for (qsizetype bytes = 0; w->next < rows.size() && bytes < kSaveShareBytes; ++w->next) {
+            if (w->next > 0)
+                w->body += ',';
+            w->body += rows.at(w->next).text;
+            bytes += rows.at(w->next).text.size();
+        }
+        if (w->next < rows.size())
+            return false;
+        w->body += ']';
+        w->body += w->tail;
+        w->done.resolve(std::move(w->body));
+        return true;
+    });
+    return written;
 }
 
 void MailRoomState::_saveCompose()

@@ -263,7 +263,8 @@ private:
     };
     QueueText _queueText();
     static std::shared_ptr<const QueueText> _queueTextOf(QList<MailRowText> items, std::string compose);
-    static QByteArray _itemsJson(const QList<MailRowText>& rows);
+    // The body of a save, written a share a turn: a queue may be megabytes.
+    Pending<QByteArray> _saveBodyOf(std::shared_ptr<const QueueText> text);
 
     bool _mounted = true;
     // Rows whose last request ended without a readable answer, with the game's move count

@@ -7,7 +7,6 @@
 #include "net/mail/mail_queue_data.h"
 #include "net/mail/mail_room_state.h"
 #include "net/mail/mail_room_texts.h"
-#include "util/json/json.h"
 
 #include <QSet>
 
@@ -54,8 +53,9 @@ void MailRoomState::_mergeStored(const MailStoredQueue& stored)
         _rowTexts.insert(merged.rows.at(i).get(), merged.texts.at(i));
     _setWholeQueue(merged.rows);
     _serverHolds(now);
-    // What the server holds is not sent back unchanged.
-    _savedPayload = _queueTextOf(stored.texts, kvjson::dump(stored.compose));
+    // What the server holds is not sent back unchanged; the compose area is taken as the
+    // room last wrote or read it, as after a load, and as never written when that failed.
+    _savedPayload = _queueTextOf(stored.texts, _savedPayload ? _savedPayload->compose : std::string());
     QSet<const MailQueueValue*> shown;
     shown.reserve(_queue.size());
     for (const MailQueueItem& row : std::as_const(_queue))

@@ -219,10 +219,10 @@ private slots:
         QVERIFY(st()._curDraft() == st()._queue.last());
         QVERIFY(std::get<MailMoveDraft>(*st()._queue.last()) == draft);
         QCOMPARE(st()._queue.size(), draft.endgame ? 2 : 3);
-        // The queue is saved with the row, as after any change.
+        // The queue is saved with the row, as after any change: read, then written.
         const int saves = f.service->faults().count(u"/api/mail/queue"_s);
         f.clock->advance(900);
-        QTRY_VERIFY(f.service->faults().count(u"/api/mail/queue"_s) > saves);
+        QTRY_VERIFY(f.service->faults().count(u"/api/mail/queue"_s) >= saves + 2);
         const Json items = f.lastBody(u"/api/mail/queue"_s).at("items");
         QCOMPARE(f.js(items.back()), f.js(mail_game_core::moveDraftToJson(draft)));
         QVERIFY(f.acknowledge());
