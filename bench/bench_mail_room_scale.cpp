@@ -21,7 +21,8 @@
 // server's queue at its bound (1,000 mails of 7,000 characters, about 7 MB), the sent box
 // shown, and 送信 pressed; the longest turn from the press until the run, its save and its
 // refresh have ended, as the median of five processes with the lowest and highest. Once
-// with every mail taken, once with every mail refused for the moment (429) and kept.
+// with every mail taken; once with every mail refused for the moment (429) and kept, a
+// title typed just before the press, so that the run's save writes the whole queue back.
 
 #include "bench_rss.h"
 #include "bench_page_host.h"
@@ -277,8 +278,8 @@ constexpr int kSendRows = 1'000;
 constexpr int kSendChars = 7'000;
 constexpr int kSendRuns = 5;
 
-// One send run in this process, every mail refused with 429 when `kept`: the longest turn
-// and the rows sent, printed on one line.
+// One send run in this process, every mail refused with 429 and a title typed when `kept`:
+// the longest turn and the rows sent, printed on one line.
 int sendRun(bool kept)
 {
     BenchServiceThread service;
@@ -323,6 +324,8 @@ int sendRun(bool kept)
     benchWait([] { return false; }, 1'000);
     st._switchBox(MailBoxKind::sent);
     benchWait([] { return false; }, 300);
+    if (kept)
+        st.setComposeTitle(QStringLiteral("ご挨拶"));
     BenchTurns turns;
     // The run ends when the room is no longer sending; the dialogs of what it tells follow.
     (void)room->_sendQueued();
@@ -353,7 +356,7 @@ void sendAll(const QString& program, bool kept)
     }
     std::printf("  the send run of a queue of %d mails of %d characters, %s (medians of %d): longest turn %6.1f ms "
                 "(%.1f … %.1f); %s rows sent\n",
-                kSendRows, kSendChars, kept ? "every mail kept back" : "every mail taken", kSendRuns,
+                kSendRows, kSendChars, kept ? "every mail kept back, a title typed" : "every mail taken", kSendRuns,
                 benchMedian(turns), *std::min_element(turns.begin(), turns.end()),
                 *std::max_element(turns.begin(), turns.end()), qPrintable(rows));
 }
