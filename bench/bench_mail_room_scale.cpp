@@ -17,6 +17,12 @@
 // case the longest turn of the program's loop (its thread's processor time between 5 ms
 // heartbeats) from the push of the room until the boxes are shown, and the growth of the
 // resident memory at its peak, as medians of five processes with the lowest and highest.
+// Last the send run of a full queue, in processes of their own: the room entered with the
+// server's queue at its bound (1,000 mails of 7,000 characters, about 7 MB), the sent box
+// shown, and 送信 pressed; the longest turn from the press until the run, its save and its
+// refresh have ended, as the median of five processes with the lowest and highest. Once
+// with every mail taken; once with every mail refused for the moment (429) and kept, a
+// title typed just before the press, so that the run's save writes the whole queue back.
 
 #include "bench_rss.h"
 #include "bench_page_host.h"
@@ -267,6 +273,94 @@ void boundsAll(const QString& program)
     }
 }
 
+// The send run of a full queue: 1,000 mails of 7,000 characters each.
+constexpr int kSendRows = 1'000;
+constexpr int kSendChars = 7'000;
+constexpr int kSendRuns = 5;
+
+// One send run in this process, every mail refused with 429 and a title typed when `kept`:
+// the longest turn and the rows sent, printed on one line.
+int sendRun(bool kept)
+{
+    BenchServiceThread service;
+    if (!benchServiceUp(service, "bench_mail_room_scale"))
+        return 1;
+    KvNavigator navigator;
+    benchShowOverBase(navigator, QSize(1280, 800));
+    auto* client = new MailAnticipationClient(service.mailBase);
+    bool loggedIn = false;
+    client->login(kScaleMe, QStringLiteral("pw")).then(client, [&](const MailMember&) { loggedIn = true; });
+    if (!benchWait([&] { return loggedIn; }, 10'000))
+        return 1;
+    // The queue stored by an earlier visit, before the room opens.
+    QList<Json> items;
+    for (int i = 0; i < kSendRows; ++i)
+        items.append(Json{{"kind", "mail"}, {"to", scaleName(i)}, {"title", "ご挨拶 " + std::to_string(i)},
+                          {"body", std::string(std::size_t(kSendChars), 'a')}, {"game_id", 0}});
+    bool stored = false;
+    client->queueSave(kScaleMe, items, Json::object()).then(client, [&](const std::optional<qint64>& rev) {
+        stored = rev.has_value();
+    });
+    if (!benchWait([&] { return stored; }, 60'000))
+        return 1;
+    items.clear();
+    if (kept)
+        service.run([&] {
+            service.service().faults().script(QStringLiteral("/api/mail/messages"),
+                                              Fault::answerWith(429, R"({"ok":false,"reason":"ただいま混み合っています"})"),
+                                              -1);
+        });
+    MailRoomArgs args;
+    args.client = client;
+    args.displayName = kScaleMe;
+    args.room = QStringLiteral("交遊メール対局");
+    args.kinds = {QStringLiteral("ranking"), QStringLiteral("friendly"), QStringLiteral("free")};
+    auto* room = new MailRoomScreen(std::move(args));
+    navigator.push(room);
+    MailRoomState& st = room->state();
+    if (!benchWait([&] { return st._queue.size() == kSendRows; }, 60'000))
+        return 1;
+    // The first refresh ends, and the member looks at the queue in the sent box.
+    benchWait([] { return false; }, 1'000);
+    st._switchBox(MailBoxKind::sent);
+    benchWait([] { return false; }, 300);
+    if (kept)
+        st.setComposeTitle(QStringLiteral("ご挨拶"));
+    BenchTurns turns;
+    // The run ends when the room is no longer sending; the dialogs of what it tells follow.
+    (void)room->_sendQueued();
+    const bool sent = benchWait([&] { return !st._sending; }, 600'000);
+    benchWait([] { return false; }, 300);
+    const bool whole = st._queue.size() == (kept ? kSendRows : 0);
+    std::printf("%s %.1f %lld\n", sent && whole ? "sent" : "unsent", turns.longestMs(),
+                qlonglong(kSendRows - st._queue.size()));
+    return sent && whole ? 0 : 1;
+}
+
+// The send run in processes of its own, with their median.
+void sendAll(const QString& program, bool kept)
+{
+    std::vector<double> turns;
+    QString rows;
+    for (int run = 0; run < kSendRuns; ++run) {
+        QProcess p;
+        p.start(program, {QStringLiteral("send"), kept ? QStringLiteral("kept") : QStringLiteral("taken")});
+        p.waitForFinished(600'000);
+        const QStringList words = QString::fromLatin1(p.readAllStandardOutput()).trimmed().split(u' ');
+        if (p.exitCode() != 0 || words.size() != 3) {
+            std::printf("  the send run of a full queue: failed\n");
+            return;
+        }
+        turns.push_back(words.at(1).toDouble());
+        rows = words.at(2);
+    }
+    std::printf("  the send run of a queue of %d mails of %d characters, %s (medians of %d): longest turn %6.1f ms "
+                "(%.1f … %.1f); %s rows sent\n",
+                kSendRows, kSendChars, kept ? "every mail kept back, a title typed" : "every mail taken", kSendRuns,
+                benchMedian(turns), *std::min_element(turns.begin(), turns.end()),
+                *std::max_element(turns.begin(), turns.end()), qPrintable(rows));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -277,6 +371,13 @@ int main(int argc, char** argv)
         return boundsRun(QString::fromLatin1(argv[2]));
     if (argc == 2 && QByteArray(argv[1]) == "bounds") {
         boundsAll(QCoreApplication::applicationFilePath());
+        return 0;
+    }
+    if (argc == 3 && QByteArray(argv[1]) == "send")
+        return sendRun(QByteArray(argv[2]) == "kept");
+    if (argc == 2 && QByteArray(argv[1]) == "send") {
+        sendAll(QCoreApplication::applicationFilePath(), false);
+        sendAll(QCoreApplication::applicationFilePath(), true);
         return 0;
     }
     BenchServiceThread service;
@@ -419,5 +520,7 @@ int main(int argc, char** argv)
                 flood.median(), benchQuantile(flood.cpu, 0.25), benchQuantile(flood.cpu, 0.75), qPrintable(floodRead),
                 floodPeak);
     boundsAll(QCoreApplication::applicationFilePath());
+    sendAll(QCoreApplication::applicationFilePath(), false);
+    sendAll(QCoreApplication::applicationFilePath(), true);
     return 0;
 }

@@ -21,6 +21,11 @@ void FaultScript::script(const QString& path, const Fault& fault, int times)
         _scripts[path].push_back({fault, times});
 }
 
+void FaultScript::scriptFor(const QByteArray& method, const QString& path, const Fault& fault, int times)
+{
+    script(QString::fromLatin1(method) + u' ' + path, fault, times);
+}
+
 void FaultScript::clear()
 {
     _scripts.clear();
@@ -53,9 +58,11 @@ void FaultScript::record(const LocalRequest& request)
     _last.insert(request.path, request);
 }
 
-std::optional<Fault> FaultScript::take(const QString& path)
+std::optional<Fault> FaultScript::take(const QString& path, const QByteArray& method)
 {
-    auto it = _scripts.find(path);
+    auto it = _scripts.find(QString::fromLatin1(method) + u' ' + path);
+    if (method.isEmpty() || it == _scripts.end() || it->empty())
+        it = _scripts.find(path);
     if (it == _scripts.end() || it->empty())
         return std::nullopt;
     Scripted& next = it->front();

@@ -30,6 +30,9 @@ public:
     // The next `times` requests to `path` go wrong so; a negative count means every
     // request until clear().
     void script(const QString& path, const Fault& fault, int times = 1);
+    // The same for the requests of one method only (a save, not a read, of one path); these
+    // come before the path's own.
+    void scriptFor(const QByteArray& method, const QString& path, const Fault& fault, int times = 1);
     void clear();
     // The next request that carries this bearer token answers 401, once.
     void expireToken(const QString& token);
@@ -41,7 +44,7 @@ public:
 
     // For the service's sides: note a request, and take what applies to it.
     void record(const LocalRequest& request);
-    std::optional<Fault> take(const QString& path);
+    std::optional<Fault> take(const QString& path, const QByteArray& method = {});
     bool takeExpired(const std::optional<QString>& bearer);
 
 private:

@@ -77,7 +77,7 @@ quint16 HttpSide::listen(const QHostAddress& address, quint16 port)
 void HttpSide::_serve(const LocalRequest& request, QHttpServerResponder&& responder, const Handler& handler)
 {
     _faults.record(request);
-    const std::optional<Fault> fault = _faults.take(request.path);
+    const std::optional<Fault> fault = _faults.take(request.path, request.method);
     LocalAnswer answer;
     if (fault && fault->kind == Fault::Kind::answer)
         answer = fault->answer;

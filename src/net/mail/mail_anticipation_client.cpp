@@ -76,10 +76,9 @@ Pending<Json> MailAnticipationClient::_getOnce(const QString& path)
     return _decoded(http_call::get(_nam, QUrl(_baseUrl + path), _h(), http_call::kDefaultLimitMs));
 }
 
-Pending<Json> MailAnticipationClient::_postOnce(const QString& path, const Json& body)
+Pending<Json> MailAnticipationClient::_postOnce(const QString& path, const QByteArray& body)
 {
-    return _decoded(
-        http_call::post(_nam, QUrl(_baseUrl + path), _h(), kvjson::dumpBytes(body), http_call::kDefaultLimitMs));
+    return _decoded(http_call::post(_nam, QUrl(_baseUrl + path), _h(), body, http_call::kDefaultLimitMs));
 }
 
 Pending<Json> MailAnticipationClient::_getJson(const QString& path)
@@ -88,6 +87,11 @@ Pending<Json> MailAnticipationClient::_getJson(const QString& path)
 }
 
 Pending<Json> MailAnticipationClient::_post(const QString& path, const Json& body)
+{
+    return _postBytes(path, kvjson::dumpBytes(body));
+}
+
+Pending<Json> MailAnticipationClient::_postBytes(const QString& path, const QByteArray& body)
 {
     return _retry401<Json>(path, [this, path, body] { return _postOnce(path, body); });
 }
@@ -148,7 +152,7 @@ Pending<bool> MailAnticipationClient::_relogin(const std::optional<QString>& t0)
 
     const auto loginOnce = [this, id = *loginId, pw = *password] {
         Promise<std::optional<QString>> token;
-        _postOnce(kLoginPath, loginBody(id, pw)).onDone(this, [token](const Outcome<Json>& reply) {
+        _postOnce(kLoginPath, kvjson::dumpBytes(loginBody(id, pw))).onDone(this, [token](const Outcome<Json>& reply) {
             if (!reply.ok()) {
                 const Failure& f = reply.failure();
                 const bool refused = f.kind == Failure::Kind::mailApi && f.status >= 400 && f.status <= 499;

@@ -75,6 +75,15 @@ public:
     // revision (none when the reply gives none).
     Pending<std::optional<MailQueueData>> queueLoad(const QString& user);
     Pending<std::optional<qint64>> queueSave(const QString& user, const QList<Json>& items, const Json& compose);
+    // The queue as queueLoad reads it, its failure passed on: the room that reads it again
+    // before a send run says why it stopped.
+    Pending<MailQueueData> queueRead(const QString& user);
+    // queueSave of a body written already: its head, the list's text, its tail. The room
+    // keeps its rows' texts and writes the list a share a turn, as a queue of a thousand
+    // long mails is megabytes.
+    static QByteArray queueSaveHead(const QString& user);
+    static QByteArray queueSaveTail(const QByteArray& composeJson);
+    Pending<std::optional<qint64>> queueSaveBody(const QByteArray& body);
     Pending<std::optional<QList<MailEgPending>>> pendingSends(const QString& user);
     // {"apply_count", "ongoing", "remaining"}, each a whole number, 0 when absent; the
     // counts of one kind when a kind is named.
@@ -140,6 +149,8 @@ public:
     // its query already encoded), renewed once on 401.
     Pending<Json> _getJson(const QString& path);
     Pending<Json> _post(const QString& path, const Json& body);
+    // The same with the body written already.
+    Pending<Json> _postBytes(const QString& path, const QByteArray& body);
 
 private:
     Pending<Json> _gameGet(qint64 gameId, const QString& query);
@@ -151,7 +162,7 @@ private:
 
     http_call::Headers _h() const;
     Pending<Json> _getOnce(const QString& path);
-    Pending<Json> _postOnce(const QString& path, const Json& body);
+    Pending<Json> _postOnce(const QString& path, const QByteArray& body);
     static Outcome<Json> _decode(const http_call::Reply& reply);
     // The failure that a reply of `status` whose body read as `map` (none: no JSON object)
     // stands for; none when it answers.

@@ -4,22 +4,24 @@
 #include "net/mail/mail_bounds.h"
 #include "net/mail/mail_fields.h"
 
-std::optional<MailQueueData> MailQueueData::fromJson(const Json& map)
+std::optional<MailQueueData> MailQueueData::fromJson(Json map)
 {
     bool readable = true;
     const StateFields s(map, readable);
     MailQueueData queue;
-    if (const Json* items = s.value("items")) {
-        if (!items->is_array() || items->size() > std::size_t(mail_bounds::kQueueItems))
-            return std::nullopt;
-        queue.items.reserve(qsizetype(items->size()));
-        for (const Json& item : *items)
-            queue.items.append(item);
-    }
+    const Json* items = s.value("items");
+    if (items && !items->is_array())
+        return std::nullopt;
     queue.compose = s.strictObject("compose").value_or(Json::object());
     s.realOrNone("rev");
     if (!readable)
         return std::nullopt;
+    if (items) {
+        Json& list = map["items"];
+        queue.items.reserve(qsizetype(list.size()));
+        for (Json& item : list)
+            queue.items.append(std::move(item));
+    }
     return queue;
 }
 

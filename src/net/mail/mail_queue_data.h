@@ -8,14 +8,16 @@
 #include <optional>
 
 // The send queue the mail room keeps on the server: its rows (mails, moves, passes and
-// endgame proposals, as the room wrote them) and its unsent compose area.
+// endgame proposals, as the room wrote them) and its unsent compose area. Every row is
+// kept, also beyond the rows a queue holds: the room shows those within its bound and
+// writes the rest back, so a longer queue is never lost.
 struct MailQueueData {
     QList<Json> items;
     Json compose = Json::object();
 
-    // None when "items" is no list (or longer than a queue), "compose" no object, or
-    // "rev" no number.
-    static std::optional<MailQueueData> fromJson(const Json& map);
+    // None when "items" is no list, "compose" no object, or "rev" no number. The items are
+    // taken out of `map`, which may be megabytes.
+    static std::optional<MailQueueData> fromJson(Json map);
 };
 
 // A game in which the member's confirmed endgame proposal waits to be sent from the room.

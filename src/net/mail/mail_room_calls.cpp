@@ -161,7 +161,7 @@ Pending<MailQueueData> MailAnticipationClient::_getQueueOnce(const QString& path
                                         [queue, status = reply.status](std::optional<Json> map) {
                                             if (const std::optional<Failure> refused = _refusal(status, map))
                                                 return queue.reject(*refused);
-                                            if (std::optional<MailQueueData> read = MailQueueData::fromJson(*map))
+                                            if (std::optional<MailQueueData> read = MailQueueData::fromJson(std::move(*map)))
                                                 return queue.resolve(std::move(*read));
                                             queue.reject(roomUnreadable("queue"));
                                         });
@@ -238,20 +238,39 @@ Pending<MailMessage> MailAnticipationClient::sendMessage(const QString& body, co
 
 Pending<std::optional<MailQueueData>> MailAnticipationClient::queueLoad(const QString& user)
 {
+    return mail_reply::nullOnFailure(this, queueRead(user));
+}
+
+Pending<MailQueueData> MailAnticipationClient::queueRead(const QString& user)
+{
     const QString query = roomUserPath("/api/mail/queue", user);
-    return mail_reply::nullOnFailure(this,
-                                     _retry401<MailQueueData>(query, [this, query] { return _getQueueOnce(query); }));
+    return _retry401<MailQueueData>(query, [this, query] { return _getQueueOnce(query); });
 }
 
 Pending<std::optional<qint64>> MailAnticipationClient::queueSave(const QString& user, const QList<Json>& items,
                                                                   const Json& compose)
 {
-    Json body = roomUserBody(user);
     Json list = Json::array();
     for (const Json& item : items)
         list.push_back(item);
-    body["items"] = std::move(list);
-    body["compose"] = compose;
+    return queueSaveBody(queueSaveHead(user) + kvjson::dumpBytes(list) + queueSaveTail(kvjson::dumpBytes(compose)));
+}
+
+// {"user", "items", "compose"}, in that order, as the writer would put them.
+QByteArray MailAnticipationClient::queueSaveHead(const QString& user)
+{
+    QByteArray head = kvjson::dumpBytes(roomUserBody(user));
+    head.chop(1);
+    return head + ",\"items\":";
+}
+
+QByteArray MailAnticipationClient::queueSaveTail(const QByteArray& composeJson)
+{
+    return ",\"compose\":" + composeJson + '}';
+}
+
+Pending<std::optional<qint64>> MailAnticipationClient::queueSaveBody(const QByteArray& body)
+{
     const auto read = [](const Json& reply) -> std::optional<std::optional<qint64>> {
         const Json* rev = kvjson::member(reply, "rev");
         if (!rev || rev->is_null())
@@ -260,7 +279,7 @@ Pending<std::optional<qint64>> MailAnticipationClient::queueSave(const QString& 
         return n ? std::optional(n) : std::nullopt;
     };
     // An unreadable revision counts as a failed save, which is null as well.
-    return mail_reply::read<std::optional<qint64>>(this, _post(QStringLiteral("/api/mail/queue"), body), read,
+    return mail_reply::read<std::optional<qint64>>(this, _postBytes(QStringLiteral("/api/mail/queue"), body), read,
                                                    "queue revision")
         .recover(this, [](const Failure&) { return std::optional<qint64>(); });
 }

@@ -152,8 +152,11 @@ MailSendQueue dropFinishedQueued(const MailSendQueue& queue, const QSet<qint64>&
     return kept;
 }
 
-MailSendQueue syncEgPendingQueue(const MailSendQueue& queue, const std::optional<QList<MailEgPending>>& pending)
+MailSendQueue syncEgPendingQueue(const MailSendQueue& queue, const std::optional<QList<MailEgPending>>& pending,
+                                 qsizetype* waiting)
 {
+    if (waiting)
+        *waiting = 0;
     if (!pending)
         return queue;
     QSet<qint64> pendingGids;
@@ -174,6 +177,12 @@ MailSendQueue syncEgPendingQueue(const MailSendQueue& queue, const std::optional
         if (noted.contains(entry.gameId))
             continue;
         noted.insert(entry.gameId);
+        // The proposal waits on the server until the queue has room.
+        if (kept.size() >= mail_bounds::kQueueItems) {
+            if (waiting)
+                ++*waiting;
+            continue;
+        }
         MailMoveDraft row;
         row.gameId = entry.gameId;
         row.color = entry.color;

@@ -60,8 +60,10 @@ qint64 queueGameId(const MailQueueValue& item);
 // Queued moves of finished games leave; mails stay, even of a finished game.
 MailSendQueue dropFinishedQueued(const MailSendQueue& queue, const QSet<qint64>& gameIds);
 // Endgame rows follow the server's pending sends: rows it no longer lists go, and one row
-// is appended per listed game that has none. Unchanged without an answer.
-MailSendQueue syncEgPendingQueue(const MailSendQueue& queue, const std::optional<QList<MailEgPending>>& pending);
+// is appended per listed game that has none, while the queue holds fewer rows than its
+// bound; `waiting` counts those left out. Unchanged without an answer.
+MailSendQueue syncEgPendingQueue(const MailSendQueue& queue, const std::optional<QList<MailEgPending>>& pending,
+                                 qsizetype* waiting = nullptr);
 // Games with a queued move or pass (not an endgame proposal).
 QSet<qint64> queuedBlockingGids(const MailSendQueue& queue);
 // The ids of the finished games, 0 left out.

@@ -90,13 +90,24 @@ Pending<std::optional<MailSendReport>> MailRoomState::_sendQueued()
     _sending = true;
     _status.clear();
     auto run = std::make_shared<SendRun>();
-    run->attach = takeAttachables(_queue);
-    run->total = _queue.size() + run->attach.count();
-    _sendProgress = MailMsg::sendCount(0, run->total);
+    _sendProgress = MailMsg::sendCount(0, _queue.size());
     _update();
     emit sendProgress(_sendProgress);
     const auto answer = run->done.pending();
-    _sendNext(run);
+    // Another room may have sent, taken back or added rows since this one last knew the
+    // server's queue: it is read first. Unread, nothing goes, as after a failure midway.
+    _readServerQueue().onDone(this, [this, run](const Outcome<std::monostate>& read) {
+        if (!read.ok())
+            return _sendStopped(run, read.failure());
+        run->attach = takeAttachables(_queue);
+        run->total = _queue.size() + run->attach.count();
+        if (const QString progress = MailMsg::sendCount(0, run->total); progress != _sendProgress) {
+            _sendProgress = progress;
+            emit sendProgress(_sendProgress);
+        }
+        _update();
+        _sendNext(run);
+    });
     return answer;
 }
 
@@ -309,12 +320,19 @@ void MailRoomState::_sendEnded(const std::shared_ptr<SendRun>& run)
 {
     _queue += run->kept;
     run->kept.clear();
+    _refillFromTail();
     _update();
     emit sendHandled();
     _saveQueueNow().onDone(this, [this, run](const Outcome<std::monostate>&) {
-        _refreshSilent().onDone(this, [this, run](const Outcome<std::monostate>&) {
+        // The run's own refresh may change the queue it leaves.
+        _runEnding = true;
+        const Pending<std::monostate> refreshed = _refreshSilent();
+        _runEnding = false;
+        refreshed.onDone(this, [this, run](const Outcome<std::monostate>&) {
             _sending = false;
             _update();
+            // What that refresh changed is saved as after any change.
+            _queueDirty();
             run->done.resolve(run->report);
         });
     });

@@ -3,6 +3,7 @@
 #include "engine/conds/conds_ranges.h"
 #include "messages/mail_msg.h"
 #include "net/mail/mail_anticipation_client.h"
+#include "net/mail/mail_bounds.h"
 #include "net/mail/mail_room_texts.h"
 #include "util/async/in_turns.h"
 #include "util/close/close_guard_346.h"
@@ -46,6 +47,12 @@ struct MailRoomState::RefreshAnswers {
     std::optional<Json> apply;
     std::optional<Json> designate;
     std::optional<QList<MailEgPending>> pending;
+    // The queue as it stood when the requests went out, and whether the run that ends
+    // asked: an answer read before a change of the queue, or while a run sends it, would
+    // bring back a row just sent or drop one just queued.
+    MailSendQueue queue;
+    MailSendQueue tail;
+    bool runEnd = false;
 };
 
 MailRoomState::MailRoomState(MailAnticipationClient* client, const QString& memberName, const QString& entryRoom,
@@ -116,35 +123,44 @@ Pending<std::monostate> MailRoomState::_loadQueue()
     Promise<std::monostate> done;
     _queueLoading = true;
     _client->queueLoad(_me).onDone(this, [this, done](const Outcome<std::optional<MailQueueData>>& o) {
-        _queueLoading = false;
-        if (_mounted && o.ok() && o.value())
-            _applyQueue(*o.value());
-        done.resolve({});
+        if (!_mounted || !o.ok() || !o.value()) {
+            _queueLoading = false;
+            return done.resolve({});
+        }
+        readStoredQueue(this, *o.value()).onDone(this, [this, done](const Outcome<MailStoredQueue>& read) {
+            _queueLoading = false;
+            // A run that read the queue itself meanwhile holds it already.
+            if (_mounted && read.ok() && !_queueLoaded && !_sending)
+                _applyQueue(read.value());
+            done.resolve({});
+        });
     });
     return done.pending();
 }
 
-void MailRoomState::_applyQueue(const MailQueueData& stored)
+void MailRoomState::_applyQueue(const MailStoredQueue& stored)
 {
     _queueLoaded = true;
-    Json list = Json::array();
-    for (const Json& item : stored.items)
-        list.push_back(item);
-    const MailSendQueue items = queueFromJson(list);
+    for (qsizetype i = 0; i < stored.rows.size(); ++i)
+        _rowTexts.insert(stored.rows.at(i).get(), stored.texts.at(i));
     // The stored rows come first; rows made before the answer came follow them, so
-    // neither is lost.
-    if (!items.isEmpty()) {
-        _queue = items + _queue;
-        _status = MailMsg::queueRestored(items.size());
+    // neither is lost. Rows beyond the bound wait after the queue.
+    _setWholeQueue(stored.rows + _queue + _queueTail);
+    if (!stored.rows.isEmpty()) {
+        _status = MailMsg::queueRestored(std::min(stored.rows.size(), _queue.size()));
+        _tellStored(0, 0);
     }
-    _keepStoredRows(items, true);
+    // An empty queue read whole spends the stored entries of actions in no queue.
+    const bool whole = stored.rows.size() <= _queue.size();
+    _keepStoredRows(whole ? stored.rows : _queue, whole);
     if (_title.isEmpty() && _body.isEmpty()) {
         _title = kvjson::stringOr(stored.compose, "title");
         _body = kvjson::stringOr(stored.compose, "body");
     }
     _update();
-    // What came from the server is not sent back unchanged.
-    _savedPayload = std::make_shared<const QueueText>(_queueText());
+    _serverHolds(std::make_shared<const MailRowCounts>(mailRowCounts(stored.texts)));
+    // What came from the server is not sent back unchanged; rows made before it came are.
+    _savedPayload = _queueTextOf(stored.texts, _queueText().compose);
 }
 
 Pending<std::monostate> MailRoomState::_refreshSilent()
@@ -154,6 +170,9 @@ Pending<std::monostate> MailRoomState::_refreshSilent()
         (void)_loadQueue();
     Promise<std::monostate> done;
     auto a = std::make_shared<RefreshAnswers>();
+    a->queue = _queue;
+    a->tail = _queueTail;
+    a->runEnd = _runEnding;
     const auto finish = [this, done, a] {
         if (!_mounted)
             return done.resolve({});
@@ -179,12 +198,20 @@ Pending<std::monostate> MailRoomState::_refreshSilent()
             _desApplied = countOf(*a->designate, "applied");
             _desReceived = countOf(*a->designate, "received");
         }
-        const MailSendQueue kept = dropFinishedQueued(_queue, _finishedGids());
-        if (kept.size() < _queue.size()) {
-            _status = MailMsg::queueDroppedFinished(_queue.size() - kept.size());
-            _queue = kept;
+        if (a->queue == _queue && a->tail == _queueTail && (!_sending || a->runEnd)) {
+            const MailSendQueue whole = _queue + _queueTail;
+            const MailSendQueue kept = dropFinishedQueued(whole, _finishedGids());
+            if (kept.size() < whole.size())
+                _status = MailMsg::queueDroppedFinished(whole.size() - kept.size());
+            qsizetype waiting = 0;
+            _setWholeQueue(syncEgPendingQueue(kept, a->pending, &waiting));
+            // Told once, and again when it changes.
+            if (a->pending && waiting != _endgamesWaitingTold) {
+                _endgamesWaitingTold = waiting;
+                if (waiting > 0)
+                    _status = mailQueueEndgamesWaiting(waiting);
+            }
         }
-        _queue = syncEgPendingQueue(_queue, a->pending);
         _tellCut(*a);
         _update();
         _queueDirty();

@@ -2,6 +2,7 @@
 
 #include "net/mail/mail_box_data.h"
 #include "net/mail/mail_finished_data.h"
+#include "net/mail/mail_queue_reader.h"
 #include "net/mail/mail_room_rules.h"
 #include "util/async/clock.h"
 #include "util/async/pending.h"
@@ -107,7 +108,8 @@ public:
     // once unless nothing changed since the last one.
     void _queueDirty();
     Pending<std::monostate> _saveQueueNow();
-    // 保存, 消去 and 取消 of the compose panel and the message view.
+    // 保存, 消去 and 取消 of the compose panel and the message view. 保存 into a queue at
+    // its bound is refused with a word, and what was typed stays.
     void _saveCompose();
     void _eraseCompose();
     void _takeBack();
@@ -115,6 +117,11 @@ public:
     // draft's place in the queue, with its request outstanding. False when the draft is no
     // longer queued.
     bool _replaceDraft(const MailQueueItem& draft, const MailQueueItem& copy);
+    // A queue at its bound takes no row more.
+    bool _queueFull() const;
+    // A move, pass or endgame proposal the board handed back, queued at the end (a proposal
+    // in place of the game's earlier one); null when the queue is at its bound.
+    MailQueueItem _queueDraft(const MailMoveDraft& draft);
     // The phrase menu: the phrase at the end of the body.
     void _insertToBody(const QString& phrase);
     // 返信: the compose fields quote the selected received mail.
@@ -136,6 +143,9 @@ public:
     QList<MailMessage> _inbox;
     QList<MailMessage> _sent;
     MailSendQueue _queue;
+    // The rows of the server's queue beyond the rows a queue holds: kept as read, written
+    // back after the queue's own, and taken into the queue as its rows leave.
+    MailSendQueue _queueTail;
     bool _queueLoaded = false;
     bool _queueLoading = false;  // a load of the stored queue is under way
     MailBoxKind _box = MailBoxKind::inbox;
@@ -177,7 +187,30 @@ private:
     void _tellCut(const RefreshAnswers& answers);
     void _readConds();
     void _update();
-    void _applyQueue(const MailQueueData& stored);
+    void _applyQueue(const MailStoredQueue& stored);
+    // The server's queue read again before a run sends anything, once no save is under
+    // way, and merged with the room's (mail_room_stored.cpp); fails, changing nothing,
+    // when it cannot be read. A save reads it the same way first (_readAndMerge).
+    Pending<std::monostate> _readServerQueue();
+    Pending<std::monostate> _readAndMerge();
+    void _mergeStored(const MailStoredQueue& stored);
+    // The whole queue as the room holds it: its rows up to the bound, the rest after them.
+    void _setWholeQueue(const MailSendQueue& rows);
+    // Rows beyond the bound move into a queue that has room; false when none did.
+    bool _refillFromTail();
+    // Each row's text, made once per row.
+    QList<MailRowText> _textsOf(const MailSendQueue& rows);
+    // What the server's queue held for sure is now `rows`, saved or read.
+    void _serverHolds(std::shared_ptr<const MailRowCounts> rows);
+    // The rows the server's queue held as last known, given what it holds now: what the
+    // room last read or saved for sure, or a save whose answer never came when the server
+    // holds just that.
+    std::shared_ptr<const MailRowCounts> _serverKnownFor(const MailRowCounts& now) const;
+    // Runs `next` once no save of the queue is under way.
+    void _afterSaves(std::function<void()> next);
+    // The word on rows another room sent, took back or added, and on a queue cut at its
+    // bound.
+    void _tellStored(qsizetype removed, qsizetype added);
     const MailMessage* _firstShown(const std::function<bool(const MailMessage&)>& take) const;
     qsizetype _shownCount() const;
     // The list of mails of the box shown (none for the finished games).
@@ -226,13 +259,21 @@ private:
     bool _holdUnsure(const std::shared_ptr<SendRun>& run, const MailQueueItem& row);
 
     // The queue document as the ordered writer writes it, in its two parts: the rows'
-    // text is kept while the rows stay the same, so a keystroke writes only the compose
-    // part. Two documents are the same when both texts are.
+    // texts are kept while the rows stay the same, so a keystroke writes only the compose
+    // part. Two documents are the same when both are.
     struct QueueText {
-        std::shared_ptr<const std::string> items;
+        std::shared_ptr<const QList<MailRowText>> items;
         std::string compose;
+
+        friend bool operator==(const QueueText& a, const QueueText& b)
+        {
+            return a.compose == b.compose && (a.items == b.items || *a.items == *b.items);
+        }
     };
     QueueText _queueText();
+    static std::shared_ptr<const QueueText> _queueTextOf(QList<MailRowText> items, std::string compose);
+    // The body of a save, written a share a turn: a queue may be megabytes.
+    Pending<QByteArray> _saveBodyOf(std::shared_ptr<const QueueText> text);
 
     bool _mounted = true;
     // Rows whose last request ended without a readable answer, with the game's move count
@@ -256,7 +297,15 @@ private:
     Timer _refreshTimer;
     Timer _saveTimer;
     std::shared_ptr<const QueueText> _savedPayload;  // last saved or loaded; null after a failed save
-    MailSendQueue _itemsRows;  // the rows the kept text was made of
-    std::shared_ptr<const std::string> _itemsText;
-    QHash<const MailQueueValue*, std::string> _rowTexts;  // each row's text, rows being immutable
+    MailSendQueue _itemsRows;  // the rows the kept texts were made of, the tail's after the queue's
+    std::shared_ptr<const QList<MailRowText>> _itemsTexts;
+    QHash<const MailQueueValue*, MailRowText> _rowTexts;  // each row's text, rows being immutable
+    // What the server's queue held as last known for sure (after a load, a read, or a save
+    // it took), and the saves since whose fate is not known.
+    std::shared_ptr<const MailRowCounts> _serverKnown;
+    QList<std::shared_ptr<const MailRowCounts>> _serverMaybe;
+    int _savesUnderWay = 0;  // one at a time, read and written
+    Promise<std::monostate> _savesIdle;  // resolved when the save under way has ended
+    bool _runEnding = false;  // the run's closing refresh is being started
+    qsizetype _endgamesWaitingTold = 0;  // endgame proposals left out at the bound, as last told
 };

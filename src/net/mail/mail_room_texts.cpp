@@ -33,6 +33,57 @@ QString mailBoxCutNotice(const QString& box, qsizetype shown, qsizetype dropped,
         + QString::number(shown + dropped) + unit + u"）。"_s;
 }
 
+namespace {
+
+QString queueBound()
+{
+    return QString::number(mail_bounds::kQueueItems);
+}
+
+}  // namespace
+
+QString mailQueueFullText()
+{
+    return u"送信待ちは"_s + queueBound() + u"件までです。[送信]ボタンで送信してから、もう一度[保存]してください"_s;
+}
+
+QString mailQueueFullBoardNote()
+{
+    return u"送信待ちが"_s + queueBound() + u"件に達しています（[送信]ボタンで送信してください）。盤面は閲覧のみできます"_s;
+}
+
+QString mailQueueFullReturned(const MailMoveDraft& draft)
+{
+    const QString full = u"送信待ちが"_s + queueBound() + u"件に達しているため、"_s;
+    if (draft.endgame)
+        return full + u"終局案を送信待ちに入れられませんでした。終局案は対局に残っていますので、送信待ちが減ると入ります"_s;
+    const QString what = draft.pass ? u"パス"_s : u"着手"_s;
+    return full + what + u"を保存できませんでした（相手方には送られていません）。[送信]ボタンで送信してから、もう一度"_s
+        + (draft.pass ? u"パスしてください"_s : u"着手してください"_s);
+}
+
+QString mailQueueEndgamesWaiting(qsizetype n)
+{
+    return u"送信待ちが"_s + queueBound() + u"件に達しているため、終局案"_s + QString::number(n)
+        + u"件をまだ送信待ちに入れていません（送信待ちが減ると入ります）。"_s;
+}
+
+QString mailQueueCutNotice(qsizetype shown, qsizetype total)
+{
+    return u"送信待ちは数が多いため、はじめの"_s + QString::number(shown) + u"件だけを表示しています（全"_s
+        + QString::number(total) + u"件）。残りは、送信待ちが減ると表示されます。"_s;
+}
+
+QString mailQueueLeftNotice(qsizetype n)
+{
+    return u"送信待ちのうち"_s + QString::number(n) + u"件は、ほかの画面で送信か取消がすでに済んでいたため、外しました。"_s;
+}
+
+QString mailQueueAddedNotice(qsizetype n)
+{
+    return u"ほかの画面で保存された送信待ち"_s + QString::number(n) + u"件を加えました。"_s;
+}
+
 QString finishedSummary(const MailFinishedGame& g)
 {
     QString first = u"対局#"_s + QString::number(g.gameId);

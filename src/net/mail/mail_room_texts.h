@@ -24,6 +24,17 @@ QString mailBodyShown(const MailMessage& message);
 // The status line's word on a box that held more mails (`games`: finished games) than the
 // room keeps: how many it shows of how many.
 QString mailBoxCutNotice(const QString& box, qsizetype shown, qsizetype dropped, bool games);
+// The send queue at its bound: 保存 refused, a game's board opened read-only, what the
+// board handed back left out, and endgame proposals the server lists left waiting there.
+QString mailQueueFullText();
+QString mailQueueFullBoardNote();
+QString mailQueueFullReturned(const MailMoveDraft& draft);
+QString mailQueueEndgamesWaiting(qsizetype n);
+// The server's queue longer than a queue holds: how many rows show of how many.
+QString mailQueueCutNotice(qsizetype shown, qsizetype total);
+// Rows another room (another window, or a copy elsewhere) sent or took back, or added.
+QString mailQueueLeftNotice(qsizetype n);
+QString mailQueueAddedNotice(qsizetype n);
 // Four lines: the game and its terms, the players, moves and result, start and end.
 QString finishedSummary(const MailFinishedGame& game);
 // A message may be reported from the inbox, or from the trash box when it came from the

@@ -110,11 +110,14 @@ Pending<std::monostate> MailRoomScreen::_play()
 
 Pending<std::monostate> MailRoomScreen::_openGameById(qint64 gameId, const QString& kind, const QString& notice)
 {
-    const bool queued = _pendingMoveGids().contains(gameId);
+    // A queue at its bound could not take what the board hands back: the board only shows.
+    const bool full = _st->_queueFull();
+    const bool queued = _pendingMoveGids().contains(gameId) || full;
     Promise<std::monostate> done;
     const Pending<std::monostate> told =
-        queued ? _info(u"この対局の着手は送信待ちです（[送信]ボタンで送信されます）。盤面は閲覧のみできます"_s)
-               : Pending<std::monostate>::resolved({});
+        !queued ? Pending<std::monostate>::resolved({})
+        : full  ? _info(mailQueueFullBoardNote())
+                : _info(u"この対局の着手は送信待ちです（[送信]ボタンで送信されます）。盤面は閲覧のみできます"_s);
     told.onDone(this, [this, done, gameId, kind, notice, queued](const Outcome<std::monostate>&) {
         if (!isShown())
             return done.resolve({});
@@ -184,14 +187,14 @@ void MailRoomScreen::_showQueued(const MailQueueItem& row, const QString& text)
 
 Pending<std::monostate> MailRoomScreen::_queueReturned(const MailMoveDraft& draft)
 {
+    const MailQueueItem row = _st->_queueDraft(draft);
+    if (!row) {
+        // The queue filled while the board was open: the member is told what was not kept.
+        const QString text = mailQueueFullReturned(draft);
+        _setStatus(text);
+        return _info(text);
+    }
     const QString text = queuedNoticeOf(draft);
-    if (draft.endgame)
-        _st->_queue.removeIf([&draft](const MailQueueItem& item) {
-            const auto* move = std::get_if<MailMoveDraft>(item.get());
-            return move && move->endgame && move->gameId == draft.gameId;
-        });
-    const MailQueueItem row = queueItem(draft);
-    _st->_queue.append(row);
     _showQueued(row, text);
     _st->_queueDirty();
     return _info(text);

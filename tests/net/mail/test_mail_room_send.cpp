@@ -61,6 +61,11 @@ MailQueueItem sendMove(qint64 game, int colour, int x, int y, bool pass = false)
     return queueItem(MailMoveDraft{game, colour, pass ? -1 : x, pass ? -1 : y, 30, pass, false, std::nullopt, kSendThem});
 }
 
+MailQueueItem endgameRow(qint64 game)
+{
+    return queueItem(MailMoveDraft{game, 1, -1, -1, 0, false, true, std::nullopt, kSendThem});
+}
+
 }  // namespace
 
 class TestMailRoomSend : public QObject {
@@ -72,12 +77,24 @@ private:
     FaultScript& faults() { return _mail.service->faults(); }
     qint64 savedRev() const { return _mail.service->mailQueue().stored(kSendMe).value("rev", qint64(0)); }
     Json savedCompose() const { return _mail.service->mailQueue().stored(kSendMe).value("compose", Json::object()); }
-    // The requests of a run since the mark: its own, before the save and the refresh.
+    // The requests of a run since the mark: its own, after its reading of the queue and
+    // before the save and the refresh.
     QStringList runPaths(qsizetype mark) const
     {
         QStringList paths = _mail.service->faults().order().mid(mark);
+        if (!paths.isEmpty() && paths.first() == u"/api/mail/queue"_s)
+            paths.removeFirst();
         const qsizetype save = paths.indexOf(u"/api/mail/queue"_s);
         return save < 0 ? paths : paths.first(save);
+    }
+    // The next save's reading of the queue answered as the service would, its writing
+    // refused.
+    void refuseNextSave()
+    {
+        Json stored = _mail.service->mailQueue().stored(kSendMe);
+        stored["ok"] = true;
+        faults().script(u"/api/mail/queue"_s, Fault::answerWith(200, kvjson::dumpBytes(stored)));
+        faults().script(u"/api/mail/queue"_s, Fault::answerWith(500, refusal("x")));
     }
     // A game of the member as black, started: black to play.
     qint64 blackGame()
@@ -94,8 +111,10 @@ private:
         _state->initState();
         QVERIFY(awaitOutcome(_state->startLoading()));
         QVERIFY(_state->_queueLoaded);
-        // The first refresh asks for a save, which finds the loaded payload unchanged.
+        // The first refresh asks for a save, which reads the server's queue and finds the
+        // loaded payload unchanged; a test starts once it has ended.
         _mail.clock->advance(900);
+        QVERIFY(awaitOutcome(_state->_saveQueueNow()));
     }
     // "same room", "left" (the room closed and entered again) or "restarted" (the program
     // anew: another login, another room over the same store).
@@ -126,6 +145,42 @@ private:
         if (!outcome || !outcome->ok() || !outcome->value())
             return {{u"no run"_s}, {}, {}};
         return *outcome->value();
+    }
+    // A second room of the member (another window, or a copy of the program elsewhere),
+    // its queue loaded from the server.
+    std::unique_ptr<MailRoomState> secondRoom()
+    {
+        auto room = std::make_unique<MailRoomState>(_mail.me.get(), kSendMe, u"自由メール対局"_s,
+                                                    QStringList{u"ranking"_s, u"friendly"_s, u"free"_s});
+        room->initState();
+        if (!awaitOutcome(room->startLoading()) || !room->_queueLoaded)
+            return nullptr;
+        return room;
+    }
+    // The rows stored on the server, as an earlier visit left them.
+    bool storeRows(const MailSendQueue& rows)
+    {
+        QList<Json> items;
+        for (const MailQueueItem& row : rows)
+            items << draftToJson(*row);
+        const auto saved = awaitOutcome(_mail.me->queueSave(kSendMe, items, mail_game_core::composeToJson({}, 0, {}, {})));
+        return saved && saved->ok() && saved->value();
+    }
+    Json storedItems() const { return _mail.service->mailQueue().stored(kSendMe).value("items", Json::array()); }
+    // A game of the member as black, both sides passed and proposed: confirmed, the
+    // member's proposal waits to be sent from the room.
+    qint64 proposedGame(bool confirmed)
+    {
+        const qint64 game = _mail.service->mailGames().create(kSendMe, kSendThem);
+        const bool played = awaitOutcome(_mail.me->pass(game, 1, 1)) && awaitOutcome(_mail.them->pass(game, 2, 1))
+                            && awaitOutcome(_mail.me->endgame(game, u"propose"_s, 1))
+                            && awaitOutcome(_mail.them->endgame(game, u"propose"_s, 2));
+        if (played && confirmed) {
+            const auto done = awaitOutcome(_mail.me->endgame(game, u"confirm"_s, 1));
+            if (!done || !done->ok())
+                return 0;
+        }
+        return played ? game : 0;
     }
     MailSendReport send() { return sendIn(*_state); }
     bool played(MailAnticipationClient& who, qint64 game, int colour, int x, int y)
@@ -158,8 +213,8 @@ private slots:
         _mail.stop();
     }
 
-    // One save 900 ms after the last key; a cursor move sends none; a failed save goes
-    // again at the next change or refresh.
+    // One save 900 ms after the last key, which reads the server's queue and writes it; a
+    // cursor move sends none; a failed save goes again at the next change or refresh.
     void queueSaveDebounced()
     {
         const qint64 rev = savedRev();
@@ -182,24 +237,26 @@ private slots:
         _mail.clock->advance(900);
         QTRY_COMPARE(kvjson::stringOr(savedCompose(), "body"), u"本文"_s);
         QCOMPARE(savedRev(), rev + 2);
-        QCOMPARE(faults().count(u"/api/mail/queue"_s), requests + 2);
+        QCOMPARE(faults().count(u"/api/mail/queue"_s), requests + 4);
 
         // Refused: forgotten, so the next change sends everything again...
-        faults().script(u"/api/mail/queue"_s, Fault::answerWith(500, refusal("x")));
+        refuseNextSave();
         _state->setComposeTitle(u"題"_s);
         _mail.clock->advance(900);
-        QTRY_COMPARE(faults().count(u"/api/mail/queue"_s), requests + 3);
+        QTRY_COMPARE(faults().count(u"/api/mail/queue"_s), requests + 6);
         QCOMPARE(savedRev(), rev + 2);
         _state->setComposeBody(u"本文2"_s);
         _mail.clock->advance(900);
         QTRY_COMPARE(savedRev(), rev + 3);
         QCOMPARE(kvjson::stringOr(savedCompose(), "title"), u"題"_s);
+        QVERIFY(awaitOutcome(_state->_saveQueueNow()));  // its answer has come
 
-        // ...and so does the next refresh, with nothing changed meanwhile.
+        // ...and so does the next refresh, with nothing changed meanwhile; a reading that
+        // fails writes nothing and is forgotten the same way.
         faults().script(u"/api/mail/queue"_s, Fault::answerWith(500, refusal("x")));
         _state->setComposeTitle(u"題2"_s);
         _mail.clock->advance(900);
-        QTRY_COMPARE(faults().count(u"/api/mail/queue"_s), requests + 5);
+        QTRY_COMPARE(faults().count(u"/api/mail/queue"_s), requests + 9);
         QVERIFY(awaitOutcome(_state->_refreshSilent()));
         _mail.clock->advance(900);
         QTRY_COMPARE(savedRev(), rev + 4);
@@ -544,7 +601,8 @@ private slots:
             QVERIFY(played(*_mail.me, game, 1, 2, 0));
             QVERIFY(played(*_mail.them, game, 2, 0, 0));
         }
-        faults().script(u"/api/mail/queue"_s, gatewayPage(), -1);
+        // Every save of the queue fails; its reads answer.
+        faults().scriptFor("POST", u"/api/mail/queue"_s, gatewayPage(), -1);
         _state->_queue = {sendMove(game, 1, 1, 0, pass)};
         _state->_queueDirty();
         _mail.clock->advance(900);
@@ -610,7 +668,8 @@ private slots:
         const qint64 game = blackGame();
         const QString path = u"/api/mail/games/%1/pass"_s.arg(game);
         const MailQueueItem row = sendMove(game, 1, -1, -1, true);
-        faults().script(u"/api/mail/queue"_s, gatewayPage(), -1);
+        // Every save of the queue fails; its reads answer.
+        faults().scriptFor("POST", u"/api/mail/queue"_s, gatewayPage(), -1);
         _state->_queue = {row};
         _state->_queueDirty();
         _mail.clock->advance(900);
@@ -632,7 +691,8 @@ private slots:
         _state->_queueDirty();
         _mail.clock->advance(900);
         QTRY_COMPARE(serverRows(), 1);
-        QCOMPARE(remembered(), (QList<mail_unanswered_store::Row>{{mailRowFingerprint(*row), 0}}));
+        // Written again once the save's answer has come.
+        QTRY_COMPARE(remembered(), (QList<mail_unanswered_store::Row>{{mailRowFingerprint(*row), 0}}));
         comeBack(u"restarted"_s);
         QCOMPARE(_state->_queue.size(), 1);
         QCOMPARE(send().messages, QStringList());
@@ -705,7 +765,10 @@ private slots:
 
     // Two rooms of the same member over one store (two windows, or two copies of the
     // program), each with a row held past the client's limit: each room's row is still
-    // remembered after both have stored theirs, and each room forgets only its own.
+    // remembered after both have stored theirs. Each run saves the queue with the other's
+    // row, so the first room's next run finds both standing, its own and, by the other's
+    // remembered request, the other's, and sends neither again; the other room's run then
+    // finds them gone from the server's queue.
     void twoRoomsKeepEachOthersRows()
     {
         StoreSandbox store;
@@ -721,6 +784,7 @@ private slots:
         const MailQueueItem theirs = sendMove(second, 1, 3, 3);
         _state->_queue = {mine};
         other._queue = {theirs};
+        QVERIFY(awaitOutcome(other._saveQueueNow()));
 
         QCOMPARE(sendUnanswered(u"/api/mail/games/%1/pass"_s.arg(first)).messages, QStringList());
         QCOMPARE(sendUnansweredIn(other, u"/api/mail/games/%1/play"_s.arg(second)).messages, QStringList());
@@ -732,15 +796,191 @@ private slots:
         };
         QCOMPARE(remembered(), (QStringList{mailRowFingerprint(*mine), mailRowFingerprint(*theirs)}));
 
-        // Each finds its row standing and forgets that one alone.
         const int passes = faults().count(u"/api/mail/games/%1/pass"_s.arg(first));
+        QCOMPARE(_state->_queue.size(), 2);
         QCOMPARE(send().messages, QStringList());
         QCOMPARE(faults().count(u"/api/mail/games/%1/pass"_s.arg(first)), passes);
-        QCOMPARE(remembered(), QStringList{mailRowFingerprint(*theirs)});
-        QCOMPARE(sendIn(other).messages, QStringList());
         QCOMPARE(faults().count(u"/api/mail/games/%1/play"_s.arg(second)), 1);
         QVERIFY(remembered().isEmpty());
+        QVERIFY(_state->_queue.isEmpty());
+        QCOMPARE(sendIn(other).messages, QStringList());
+        QCOMPARE(faults().count(u"/api/mail/games/%1/pass"_s.arg(first)), passes);
+        QCOMPARE(faults().count(u"/api/mail/games/%1/play"_s.arg(second)), 1);
+        QVERIFY(other._queue.isEmpty());
         other.dispose();
+    }
+
+    // Two rooms hold the same stored row. One sends it, or finds its unanswered pass
+    // standing after the opponent moved, and saves the queue without it: the other's run
+    // reads the server's queue first, lets the row go with a word, and sends nothing.
+    void twoRoomsSendARowOnce_data()
+    {
+        QTest::addColumn<bool>("pass");
+        QTest::newRow("a pass found standing") << true;
+        QTest::newRow("a mail sent") << false;
+    }
+    void twoRoomsSendARowOnce()
+    {
+        QFETCH(bool, pass);
+        const qint64 game = blackGame();
+        const QString path = pass ? u"/api/mail/games/%1/pass"_s.arg(game) : u"/api/mail/messages"_s;
+        QVERIFY(storeRows({pass ? sendMove(game, 1, -1, -1, true) : sendMail(u"花子"_s, 0, u"ごあいさつ"_s)}));
+        comeBack(u"left"_s);
+        const std::unique_ptr<MailRoomState> other = secondRoom();
+        QVERIFY(other);
+        QCOMPARE(other->_queue.size(), 1);
+        if (pass) {
+            QCOMPARE(sendUnanswered(path).messages, QStringList());
+            QVERIFY(awaitOutcome(_mail.them->play(game, 2, 4, 4, {}, 5)));
+        }
+        QCOMPARE(send().messages, QStringList());
+        QVERIFY(_state->_queue.isEmpty());
+        QVERIFY(storedItems().empty());
+        const int sent = faults().count(path);
+        QCOMPARE(sent, 1);
+
+        const MailSendReport report = sendIn(*other);
+        QCOMPARE(faults().count(path), sent);
+        QCOMPARE(report.messages, QStringList());
+        QVERIFY(other->_queue.isEmpty());
+        QCOMPARE(other->_status, u"送信待ちのうち1件は、ほかの画面で送信か取消がすでに済んでいたため、外しました。"_s);
+        QVERIFY(storedItems().empty());
+        if (pass) {
+            const auto view = awaitOutcome(_mail.them->gameView(game, true, 2));
+            QVERIFY(view && view->ok());
+            QCOMPARE(view->value().snapshot.history.size(), 2);
+        }
+        other->dispose();
+    }
+
+    // A row another room saved meanwhile is taken into the run, after this room's rows,
+    // rather than saved away by the run's closing save; a row this room made and has not
+    // saved yet goes as well. Each goes once.
+    void aRunTakesInAnotherRoomsRows()
+    {
+        const MailQueueItem first = sendMail(u"花子"_s, 0, u"一"_s);
+        QVERIFY(storeRows({first}));
+        comeBack(u"left"_s);
+        const std::unique_ptr<MailRoomState> other = secondRoom();
+        QVERIFY(other);
+        other->_queue << sendMail(u"花子"_s, 0, u"二"_s);
+        QVERIFY(awaitOutcome(other->_saveQueueNow()));
+        QCOMPARE(storedItems().size(), 2u);
+        _state->_queue << sendMail(u"花子"_s, 0, u"三"_s);
+        const qsizetype mark = faults().order().size();
+
+        QCOMPARE(send().messages, QStringList());
+        QCOMPARE(runPaths(mark).count(u"/api/mail/messages"_s), 3);
+        QCOMPARE(kvjson::stringOr(faults().last(u"/api/mail/messages"_s)->json(), "title"), u"二"_s);
+        const auto sentBox = awaitOutcome(_mail.me->sentData(kSendMe));
+        QVERIFY(sentBox && sentBox->ok());
+        QStringList sentTitles;
+        for (const MailMessage& m : sentBox->value().messages)
+            sentTitles << m.title;
+        sentTitles.sort();
+        QCOMPARE(sentTitles, (QStringList{u"一"_s, u"三"_s, u"二"_s}));
+        QCOMPARE(_state->_status, u"ほかの画面で保存された送信待ち1件を加えました。"_s);
+        QVERIFY(_state->_queue.isEmpty());
+        QVERIFY(storedItems().empty());
+        other->dispose();
+    }
+
+    // When the server's queue cannot be read before a run, nothing goes: the run stops as
+    // after a failure of the line, every row kept; the next run sends them.
+    void aRunStopsWhenTheQueueCannotBeRead()
+    {
+        const MailQueueItem mail = sendMail(u"花子"_s, 0, u"一"_s);
+        _state->_queue = {mail};
+        faults().script(u"/api/mail/queue"_s,
+                        Fault::answerWith(502, "<html><body>502 Bad Gateway</body></html>", "text/html"));
+        MailSendReport report = send();
+        QCOMPARE(report.messages, QStringList());
+        QCOMPARE(faults().count(u"/api/mail/messages"_s), 0);
+        QCOMPARE(_state->_status, kStopped);
+        QVERIFY(_state->_queue == MailSendQueue{mail});
+        report = send();
+        QCOMPARE(faults().count(u"/api/mail/messages"_s), 1);
+        QVERIFY(_state->_queue.isEmpty());
+    }
+
+    // A refresh whose answer was read before the run sent the endgame proposal comes late:
+    // it does not put the proposal back, so it is not sent a second time.
+    void aLateRefreshBringsNoSentProposalBack()
+    {
+        const qint64 game = proposedGame(true);
+        QVERIFY(game);
+        QVERIFY(awaitOutcome(_state->_refreshSilent()));
+        QCOMPARE(_state->_queue.size(), 1);
+        _mail.clock->advance(900);
+        const QString pending = u"/api/mail/pending_sends"_s;
+        const int asked = faults().count(pending);
+        faults().script(pending, Fault::late(5'000));
+        const auto late = _state->_refreshSilent();
+        QTRY_COMPARE(faults().count(pending), asked + 1);
+
+        QCOMPARE(send().messages, QStringList());
+        const QString endgameSend = u"/api/mail/games/%1/endgame_send"_s.arg(game);
+        QCOMPARE(faults().count(endgameSend), 1);
+        QVERIFY(_state->_queue.isEmpty());
+        _mail.clock->advance(5'000);
+        QVERIFY(awaitOutcome(late));
+        QVERIFY(_state->_queue.isEmpty());
+        _mail.clock->advance(900);
+        QTRY_VERIFY(storedItems().empty());
+    }
+
+    // A refresh whose answer was read before the board queued the game's proposal comes
+    // late: the proposal stays queued, and goes at the next run.
+    void aLateRefreshDropsNoNewProposal()
+    {
+        const qint64 game = proposedGame(false);
+        QVERIFY(game);
+        const QString pending = u"/api/mail/pending_sends"_s;
+        const int asked = faults().count(pending);
+        faults().script(pending, Fault::late(5'000));
+        const auto late = _state->_refreshSilent();
+        QTRY_COMPARE(faults().count(pending), asked + 1);
+        // What the board does: the proposal confirmed, then handed back to the room.
+        const auto confirmed = awaitOutcome(_mail.me->endgame(game, u"confirm"_s, 1));
+        QVERIFY(confirmed && confirmed->ok());
+        const MailQueueItem row = endgameRow(game);
+        _state->_queue << row;
+        _state->_queueDirty();
+        _mail.clock->advance(5'000);
+        QVERIFY(awaitOutcome(late));
+        QVERIFY(_state->_queue == MailSendQueue{row});
+
+        QCOMPARE(send().messages, QStringList());
+        QCOMPARE(faults().count(u"/api/mail/games/%1/endgame_send"_s.arg(game)), 1);
+        QVERIFY(_state->_queue.isEmpty());
+    }
+
+    // A refresh that ends while a run sends does not change the queue under the run: the
+    // proposal it lists is queued by the run's own refresh at its end, and not sent.
+    void aRefreshDuringARunLeavesItsQueue()
+    {
+        const qint64 game = proposedGame(true);
+        QVERIFY(game);
+        const MailQueueItem mail = sendMail(u"花子"_s, 0, u"一"_s);
+        _state->_queue = {mail};
+        const QString pending = u"/api/mail/pending_sends"_s;
+        const int asked = faults().count(pending);
+        faults().script(pending, Fault::late(5'000));
+        const auto refresh = _state->_refreshSilent();
+        QTRY_COMPARE(faults().count(pending), asked + 1);
+        faults().script(u"/api/mail/messages"_s, Fault::late(10'000));
+        const auto run = _state->_sendQueued();
+        QTRY_COMPARE(faults().count(u"/api/mail/messages"_s), 1);
+        _mail.clock->advance(5'000);
+        QVERIFY(awaitOutcome(refresh));
+        QVERIFY(_state->_queue == MailSendQueue{mail});
+        _mail.clock->advance(5'000);
+        const auto report = awaitOutcome(run);
+        QVERIFY(report && report->ok() && report->value());
+        QCOMPARE(report->value()->messages, QStringList());
+        QCOMPARE(faults().count(u"/api/mail/games/%1/endgame_send"_s.arg(game)), 0);
+        QCOMPARE(_state->_queue.size(), 1);
+        QVERIFY(std::get<MailMoveDraft>(*_state->_queue.first()).endgame);
     }
 
     // A server whose states leave out the move count: the check counts the record. A black

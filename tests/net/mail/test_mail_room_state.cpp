@@ -63,6 +63,12 @@ private:
         _state->initState();
         QVERIFY(awaitOutcome(_state->startLoading()));
     }
+    Json storedItems() const { return _mail.service->mailQueue().stored(kStateMe).value("items", Json::array()); }
+    static Json mailRow(qsizetype i)
+    {
+        return Json{{"kind", "mail"}, {"to", "次郎"}, {"title", std::to_string(i)}, {"body", ""}, {"game_id", 0}};
+    }
+    static QString titleOf(const MailQueueItem& row) { return std::get<MailDraft>(*row).title; }
     void storeQueue(const QList<Json>& items, const char* title, const char* body)
     {
         const Json compose = mail_game_core::composeToJson(QString::fromUtf8(body), 0, QString::fromUtf8(title), {});
@@ -132,6 +138,74 @@ private slots:
         QCOMPARE(_state->_queue.size(), 2);
         QCOMPARE(std::get<MailDraft>(*_state->_queue.at(0)).title, u"保存"_s);
         QVERIFY(_state->_queue.at(1) == local);
+    }
+
+    // A queue at its bound takes no row more. 保存 says so and keeps what was typed; the
+    // endgame proposal the server lists waits there, told once, and comes in when a row
+    // has left.
+    void queueAtItsBound()
+    {
+        const qint64 game = _mail.service->mailGames().create(kStateMe, u"次郎"_s);
+        MailAnticipationClient them(_mail.service->mailBase());
+        QVERIFY(mailLogIn(them, u"次郎"_s));
+        deliver(u"やあ"_s, 0, false);
+        started();
+        const qsizetype bound = mail_bounds::kQueueItems;
+        for (qsizetype i = 0; i < bound; ++i)
+            _state->_queue << mail_room_screen::queueItem(MailDraft{u"次郎"_s, QString::number(i), {}, 0});
+        QVERIFY(awaitOutcome(_state->_selectRow(_state->_inbox.at(0))));
+        _state->setComposeTitle(u"題"_s);
+        _state->setComposeBody(u"本文"_s);
+        _state->_saveCompose();
+        QCOMPARE(_state->_queue.size(), bound);
+        QCOMPARE(_state->_title, u"題"_s);
+        QCOMPARE(_state->_body, u"本文"_s);
+        QCOMPARE(_state->_status, u"送信待ちは1000件までです。[送信]ボタンで送信してから、もう一度[保存]してください"_s);
+        _mail.clock->advance(900);
+        QTRY_COMPARE(storedItems().size(), std::size_t(bound));
+
+        QVERIFY(awaitOutcome(_mail.me->pass(game, 1, 1)) && awaitOutcome(them.pass(game, 2, 1)));
+        QVERIFY(awaitOutcome(_mail.me->endgame(game, u"propose"_s, 1)) && awaitOutcome(them.endgame(game, u"propose"_s, 2)));
+        QVERIFY(awaitOutcome(_mail.me->endgame(game, u"confirm"_s, 1)));
+        const QString waits = u"送信待ちが1000件に達しているため、終局案1件をまだ送信待ちに入れていません（送信待ちが減ると入ります）。"_s;
+        QVERIFY(awaitOutcome(_state->_refreshSilent()));
+        QCOMPARE(_state->_queue.size(), bound);
+        QCOMPARE(_state->_status, waits);
+        _state->_status.clear();
+        QVERIFY(awaitOutcome(_state->_refreshSilent()));
+        QVERIFY(_state->_status.isEmpty());
+        _state->_queue.removeFirst();
+        QVERIFY(awaitOutcome(_state->_refreshSilent()));
+        QCOMPARE(_state->_queue.size(), bound);
+        QVERIFY(std::get<MailMoveDraft>(*_state->_queue.last()).endgame);
+    }
+
+    // A stored queue longer than a queue holds: its first rows come back and the member
+    // is told how many of how many; the rest stay on the server, written back after the
+    // room's rows, and come into the queue as its rows leave.
+    void queuePastItsBound()
+    {
+        const qsizetype bound = mail_bounds::kQueueItems;
+        QList<Json> items;
+        for (qsizetype i = 0; i < bound + 2; ++i)
+            items << mailRow(i);
+        storeQueue(items, "", "");
+        started();
+        QCOMPARE(_state->_queue.size(), bound);
+        QCOMPARE(titleOf(_state->_queue.last()), QString::number(bound - 1));
+        QCOMPARE(_state->_status, u"送信待ちは数が多いため、はじめの1000件だけを表示しています（全1002件）。残りは、送信待ちが減ると表示されます。"_s);
+
+        // 取消 of the first row: the next stored row comes in, and the save keeps the last.
+        _state->_switchBox(MailBoxKind::sent);
+        _state->_selectDraft(_state->_queue.first());
+        _state->_takeBack();
+        QCOMPARE(_state->_queue.size(), bound);
+        QCOMPARE(titleOf(_state->_queue.last()), QString::number(bound));
+        _mail.clock->advance(900);
+        QTRY_COMPARE(storedItems().size(), std::size_t(bound + 1));
+        const Json stored = storedItems();
+        for (qsizetype i = 0; i < bound + 1; ++i)
+            QCOMPARE(kvjson::stringOr(stored.at(std::size_t(i)), "title"), QString::number(i + 1));
     }
 
     // Every 15 s the seven requests, in order, and one heartbeat; no refresh while the

@@ -28,13 +28,14 @@ namespace {
 using busy_answers::boundsInbox;
 using busy_answers::denseInbox;
 
-// A stored queue of `rows` mail rows as long as the largest reply taken allows for 1,002.
-QByteArray longQueue(int rows)
+// A stored queue of `rows` mail rows as long as the largest reply taken allows for 1,002;
+// rows of another `kind` than "mail" are no rows the room reads.
+QByteArray longQueue(int rows, const char* kind = "mail")
 {
     const std::string body = QString(int(http_call::kMaxReplyBytes / 1'002 / 3 - 100), u'あ').toStdString();
     Json items = Json::array();
     for (int i = 0; i < rows; ++i)
-        items.push_back(Json{{"kind", "mail"}, {"to", "次郎"}, {"title", "ご挨拶"}, {"body", body}, {"game_id", 0}});
+        items.push_back(Json{{"kind", kind}, {"to", "次郎"}, {"title", "ご挨拶"}, {"body", body}, {"game_id", 0}});
     return kvjson::dumpBytes(Json{{"ok", true}, {"items", items}, {"compose", Json::object()}, {"rev", 1}});
 }
 
@@ -84,11 +85,15 @@ private:
     {
         return turnOf(u"/api/mail/inbox"_s, reply, [this] { return f.st()._refreshSilent(); }, times, growthMb);
     }
-    // `times` loads of the stored queue answered with `reply`.
+    // `times` loads of the stored queue answered with `reply`, each into an empty room; the
+    // rows let go are let go as any that leave a queue.
     double queueTurn(const QByteArray& reply, int times = 1, double* growthMb = nullptr)
     {
         const auto load = [this] {
             f.st()._queue.clear();
+            f.st()._queueTail.clear();
+            f.st()._queueLoaded = false;
+            f.st()._queueDirty();
             return f.st()._loadQueue();
         };
         return turnOf(u"/api/mail/queue"_s, reply, load, times, growthMb);
@@ -164,21 +169,23 @@ private slots:
         QVERIFY2(turns.holds(), turns.figures());
     }
 
-    // A stored queue of 1,002 rows, more than a queue holds, read in turns no longer than
-    // a small multiple of those of queues of a tenth of its rows, and not restored, as
-    // before.
+    // A stored queue of 1,002 rows, more than a queue holds: the rows a queue holds are
+    // restored, the rest kept, in turns no longer than a small multiple of those of the same
+    // reply whose rows the room passes over; restored in one turn, the rows would take
+    // several times as long.
     void queuePastItsBound()
     {
         QVERIFY(f.open());
-        const QByteArray tenth = longQueue(100);
         const QByteArray past = longQueue(1'002);
-        Yardstick turns("a tenth of the rows, five times", kTenthOfTheRows);
+        const QByteArray passedOver = longQueue(1'002, "note");
+        Yardstick turns("the same reply passed over", kSameRows);
         double growthMb = 0;
         for (int sample = 0; sample < Yardstick::kSamples; ++sample) {
-            turns.yardstick(queueTurn(tenth, kTenthRuns));
-            QCOMPARE(f.st()._queue.size(), 100);
-            turns.work(queueTurn(past, 1, &growthMb));
+            turns.yardstick(queueTurn(passedOver));
             QVERIFY(f.st()._queue.isEmpty());
+            turns.work(queueTurn(past, 1, &growthMb));
+            QCOMPARE(f.st()._queue.size(), mail_bounds::kQueueItems);
+            QCOMPARE(f.st()._queueTail.size(), 2);
         }
         QVERIFY2(turns.holds(), turns.figures());
         QVERIFY2(growthMb <= LoopCost::kGrowthLimitMb, QByteArray::number(growthMb, 'f', 1) + " MB");

@@ -1,6 +1,7 @@
 #include "mail_room_fixture.h"
 
 #include "messages/mail_msg.h"
+#include "net/mail/mail_bounds.h"
 #include "net/mail/mail_game_core.h"
 #include "net/mail/mail_game_screen_state.h"
 #include "net/mail/mail_room_open.h"
@@ -226,13 +227,43 @@ private slots:
         QVERIFY(st()._curDraft() == st()._queue.last());
         QVERIFY(std::get<MailMoveDraft>(*st()._queue.last()) == draft);
         QCOMPARE(st()._queue.size(), draft.endgame ? 2 : 3);
-        // The queue is saved with the row, as after any change.
+        // The queue is saved with the row, as after any change: read, then written.
         const int saves = f.service->faults().count(u"/api/mail/queue"_s);
         f.clock->advance(900);
-        QTRY_VERIFY(f.service->faults().count(u"/api/mail/queue"_s) > saves);
+        QTRY_VERIFY(f.service->faults().count(u"/api/mail/queue"_s) >= saves + 2);
         const Json items = f.lastBody(u"/api/mail/queue"_s).at("items");
         QCOMPARE(f.js(items.back()), f.js(mail_game_core::moveDraftToJson(draft)));
         QVERIFY(f.acknowledge());
+    }
+
+    // A move the board hands back once the queue has filled meanwhile is not kept, and the
+    // member is told so; with the queue at its bound the board only shows, after a word
+    // that says why.
+    void aFullQueueTakesNoMove()
+    {
+        const qint64 id = game(kGamesMe, kGamesThem);
+        QVERIFY(f.open());
+        QTRY_VERIFY(rowOf(st()._inbox, id).id != 0);
+        QVERIFY(pressOn(id, MailBarKey::play, u"対局"_s));
+        QTRY_VERIFY(top<MailGameScreen>());
+        const qsizetype bound = mail_bounds::kQueueItems;
+        for (qsizetype i = 0; i < bound; ++i)
+            st()._queue.append(mail_room_screen::queueItem(MailDraft{kGamesThem, QString::number(i), {}, 0}));
+        const MailQueueItem last = st()._queue.last();
+        top<MailGameScreen>()->popWith(moveDraft(id, 1, 3, 4));
+        const QString text = u"送信待ちが1000件に達しているため、着手を保存できませんでした（相手方には送られていません）。"
+                             u"[送信]ボタンで送信してから、もう一度着手してください"_s;
+        QTRY_COMPARE(f.infoText(), text);
+        QCOMPARE(st()._status, text);
+        QCOMPARE(st()._queue.size(), bound);
+        QVERIFY(st()._queue.last() == last);
+        QVERIFY(f.acknowledge());
+
+        QTRY_VERIFY(f.room->isCurrent());
+        QVERIFY(pressOn(id, MailBarKey::play, u"対局"_s));
+        QTRY_COMPARE(f.infoText(), u"送信待ちが1000件に達しています（[送信]ボタンで送信してください）。盤面は閲覧のみできます"_s);
+        QVERIFY(f.acknowledge());
+        QTRY_VERIFY(top<MailAnticipationScreen>());
     }
 
     // A board that hands back nothing while the game's endgame proposal now waits to be
