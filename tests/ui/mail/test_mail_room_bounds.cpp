@@ -28,14 +28,13 @@ namespace {
 using busy_answers::boundsInbox;
 using busy_answers::denseInbox;
 
-// A stored queue of `rows` mail rows as long as the largest reply taken allows for 1,002;
-// rows of another `kind` than "mail" are no rows the room reads.
-QByteArray longQueue(int rows, const char* kind = "mail")
+// A stored queue of `rows` mail rows as long as the largest reply taken allows for 1,002.
+QByteArray longQueue(int rows)
 {
     const std::string body = QString(int(http_call::kMaxReplyBytes / 1'002 / 3 - 100), u'あ').toStdString();
     Json items = Json::array();
     for (int i = 0; i < rows; ++i)
-        items.push_back(Json{{"kind", kind}, {"to", "次郎"}, {"title", "ご挨拶"}, {"body", body}, {"game_id", 0}});
+        items.push_back(Json{{"kind", "mail"}, {"to", "次郎"}, {"title", "ご挨拶"}, {"body", body}, {"game_id", 0}});
     return kvjson::dumpBytes(Json{{"ok", true}, {"items", items}, {"compose", Json::object()}, {"rev", 1}});
 }
 
@@ -170,19 +169,19 @@ private slots:
     }
 
     // A stored queue of 1,002 rows, more than a queue holds: the rows a queue holds are
-    // restored, the rest kept, in turns no longer than a small multiple of those of the same
-    // reply whose rows the room passes over; restored in one turn, the rows would take
-    // several times as long.
+    // restored and the rest kept, in turns no longer than a small multiple of those of
+    // queues of a tenth of its rows; read or restored in one turn, the rows would take ten
+    // times as long.
     void queuePastItsBound()
     {
         QVERIFY(f.open());
+        const QByteArray tenth = longQueue(100);
         const QByteArray past = longQueue(1'002);
-        const QByteArray passedOver = longQueue(1'002, "note");
-        Yardstick turns("the same reply passed over", kSameRows);
+        Yardstick turns("a tenth of the rows, five times", kTenthOfTheRows);
         double growthMb = 0;
         for (int sample = 0; sample < Yardstick::kSamples; ++sample) {
-            turns.yardstick(queueTurn(passedOver));
-            QVERIFY(f.st()._queue.isEmpty());
+            turns.yardstick(queueTurn(tenth, kTenthRuns));
+            QCOMPARE(f.st()._queue.size(), 100);
             turns.work(queueTurn(past, 1, &growthMb));
             QCOMPARE(f.st()._queue.size(), mail_bounds::kQueueItems);
             QCOMPARE(f.st()._queueTail.size(), 2);
