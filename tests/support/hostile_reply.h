@@ -3,6 +3,7 @@
 #include "support/await_outcome.h"
 #include "support/hostile_peer.h"
 #include "support/raw_http_peer.h"
+#include "support/slow_build.h"
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -24,12 +25,14 @@ public:
     QString base() const { return QString::fromLatin1(_peer.base()); }
 
     // The outcome of `ask()` answered with `reply`, its cost measured from the asking on.
+    // The wait is only a cap: a sanitized build on a busy machine read a 6 MB answer in
+    // more than 30 s.
     template <class Ask>
     auto serve(const QByteArray& reply, Ask ask)
     {
         _reply = reply;
         _cost.emplace();
-        return awaitOutcome(ask(), 30000);
+        return awaitOutcome(ask(), 30000 * kSlowBuildFactor);
     }
     const LoopCost& cost() const { return *_cost; }
 
