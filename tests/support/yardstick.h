@@ -103,6 +103,23 @@ public:
         qInfo("%s: %s", QTest::currentDataTag() ? QTest::currentDataTag() : "", figures().constData());
         return !_work.isEmpty() && !_yardstick.isEmpty() && workMs() <= limitMs();
     }
+    // Like holds(), but each sample of the work judged against the yardstick's sample taken
+    // beside it, and the middle of those judgements counts: where a busy machine's load
+    // comes and goes over seconds, the medians of the two sides may come from different
+    // spells of it, while a work sample and its neighbour share one.
+    bool holdsInPairs() const
+    {
+        qInfo("%s: %s", QTest::currentDataTag() ? QTest::currentDataTag() : "", pairFigures().constData());
+        return !_work.isEmpty() && _work.size() == _yardstick.size() && median(pairMultiples()) <= _multiple;
+    }
+    QByteArray pairFigures() const
+    {
+        QByteArray multiples;
+        for (const double m : pairMultiples())
+            multiples += (multiples.isEmpty() ? "" : ", ") + QByteArray::number(m, 'f', 2);
+        return figures() + "; each sample against its neighbour: " + multiples + " times, at most "
+            + QByteArray::number(_multiple, 'g', 3) + " on the median";
+    }
     QByteArray figures() const
     {
         return QByteArray::number(workMs(), 'f', 1) + " ms, " + QByteArray::number(median(_yardstick), 'f', 1)
@@ -150,6 +167,15 @@ public:
         mallopt(M_TRIM_THRESHOLD, 512 << 20);
         mallopt(M_MMAP_THRESHOLD, 256 << 20);
 #endif
+    }
+
+    // Each work sample over its yardstick sample (no smaller than the pace beside it).
+    QList<double> pairMultiples() const
+    {
+        QList<double> multiples;
+        for (qsizetype i = 0; i < std::min(_work.size(), _yardstick.size()); ++i)
+            multiples << _work.at(i) / std::max(_yardstick.at(i), _pace.at(i));
+        return multiples;
     }
 
     // The middle one of a few figures (the upper middle of an even count).

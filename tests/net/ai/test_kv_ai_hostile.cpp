@@ -103,30 +103,35 @@ private slots:
     }
 
     // The answer of a 1,000-move game, 4.8 MB, is read a share a turn: no turn much longer
-    // than those of the answer of a game of a tenth of its moves, read the same way just
-    // before, ten times over so that as many turns are taken. Read in one turn, it held
-    // the loop ten times as long.
+    // than those of the answer of a game of a tenth of its moves, read ten times over so
+    // that as many turns are taken, five times just before and five just after. Each
+    // sample is judged against the tenths around it. Read in one turn, the answer held the
+    // loop ten times as long.
     void longAnswerInShortTurns()
     {
         Yardstick turns("the answer of a 100-move game, ten times", kTenthOfTheMoves);
         const QByteArray tenthAnswer = aiHeaviestAnswer(100);
-        for (int sample = 0; sample < kReadingSamples; ++sample) {
-            // Each reading starts on a heap that holds nothing freed, so both pay alike for
-            // the fresh pages they take: on some machines a fresh page costs ten times as
-            // much as one used before, and a reading that found the pages of the one before
-            // would look that much cheaper than one that did not.
-            const double tenth = Yardstick::longestOf(10, [&] {
+        const QByteArray wholeAnswer = aiHeaviestAnswer(1000);
+        // Each reading starts on a heap that holds nothing freed, so both pay alike for the
+        // fresh pages they take: on some machines a fresh page costs ten times as much as
+        // one used before, and a reading that found the pages of the one before would look
+        // that much cheaper than one that did not.
+        const auto tenths = [&] {
+            return Yardstick::longestOf(5, [&] {
                 malloc_trim(0);
                 return readJob(tenthAnswer, 100, 100).value_or(-1);
             });
-            QVERIFY(tenth >= 0);
-            turns.yardstick(tenth);
+        };
+        for (int sample = 0; sample < kReadingSamples; ++sample) {
+            const double before = tenths();
             malloc_trim(0);
-            const std::optional<double> whole = readJob(aiHeaviestAnswer(1000), 1000, 1000);
-            QVERIFY(whole);
+            const std::optional<double> whole = readJob(wholeAnswer, 1000, 1000);
+            const double after = tenths();
+            QVERIFY(before >= 0 && after >= 0 && whole);
+            turns.yardstick(std::max(before, after));
             turns.work(*whole);
         }
-        QVERIFY2(turns.holds(), turns.figures());
+        QVERIFY2(turns.holdsInPairs(), turns.pairFigures());
     }
 
     // A board that goes while its job's answer is on its way wants nothing more read: the
