@@ -481,58 +481,73 @@ private slots:
         QTest::failOnWarning(QRegularExpression(QStringLiteral("must only be called once")));
         ManualClock clock;
         constexpr qint64 kEndless = qint64(1) << 40;
-        ThreadedHttpPeer api([status, chunked](const RawHttpPeer::Request& request) {
-            if (request.line().contains(" /start "))
-                return RawHttpPeer::Answer::redirect(status, kLogin.toLatin1());
-            RawHttpPeer::Answer answer{"HTTP/1.1 200 OK\r\nContent-Type: application/json", "{\"name\":\"", kEndless};
-            answer.head += chunked ? QByteArray("\r\nTransfer-Encoding: chunked")
-                                   : "\r\nContent-Length: " + QByteArray::number(kEndless + 9);
-            answer.chunked = chunked;
-            // The body starts a moment after its head, as from any server farther away than
-            // this machine. Qt hands a reply's buffer size to its network thread as a queued
-            // message once the request has gone out; on a connection kept open (as the one a
-            // redirect came on) a body that streams in from the first microsecond faster
-            // than that thread reads can keep it from ever taking the message, redirect or
-            // not.
-            answer.bodyAfterMs = 200;
-            return answer;
-        });
-        QVERIFY(api.listening());
-        QNetworkAccessManager nam;
+        const auto peer = [status, chunked] {
+            return std::make_unique<ThreadedHttpPeer>([status, chunked](const RawHttpPeer::Request& request) {
+                if (request.line().contains(" /start "))
+                    return RawHttpPeer::Answer::redirect(status, kLogin.toLatin1());
+                RawHttpPeer::Answer answer{"HTTP/1.1 200 OK\r\nContent-Type: application/json", "{\"name\":\"", kEndless};
+                answer.head += chunked ? QByteArray("\r\nTransfer-Encoding: chunked")
+                                       : "\r\nContent-Length: " + QByteArray::number(kEndless + 9);
+                answer.chunked = chunked;
+                // The body starts a moment after its head, as from any server farther away
+                // than this machine. Qt hands a reply's buffer size to its network thread as
+                // a queued message once the request has gone out; on a connection kept open
+                // (as the one a redirect came on) a body that streams in from the first
+                // microsecond faster than that thread reads can keep it from ever taking the
+                // message, redirect or not.
+                answer.bodyAfterMs = 200;
+                return answer;
+            });
+        };
         struct Cut {
             std::optional<Outcome<http_call::Reply>> outcome;
             double growthMb = 0;
             qint64 sent = 0;
             QByteArray figures;
         };
-        // The body asked for at `path`, from a heap that holds nothing freed, so that both
-        // cases pay alike for the memory they take.
+        // The body asked for at `path` of a peer and a manager of its own, so that no stream
+        // of an earlier sample is still coming in; from a heap that holds nothing freed, so
+        // that both cases pay alike for the memory they take.
         const auto cut = [&](const QString& path) {
-            malloc_trim(0);
-            const qint64 sentBefore = api.bodyBytesSent();
-            LoopCost cost;
-            const QUrl url(QString::fromLatin1(api.base()) + path);
+            const auto api = peer();
             Cut c;
+            if (!api->listening())
+                return c;
+            QNetworkAccessManager nam;
+            malloc_trim(0);
+            LoopCost cost;
+            const QUrl url(QString::fromLatin1(api->base()) + path);
             c.outcome = awaitOutcome(method == "POST" ? http_call::post(nam, url, {}, R"({"name":"taro"})", 60'000)
                                                       : http_call::get(nam, url, {}, 60'000));
             c.growthMb = cost.residentGrowthMb();
             c.figures = cost.figures();
-            c.sent = api.bodyBytesSent() - sentBefore;
+            c.sent = api->bodyBytesSent();
             return c;
         };
-        const Cut direct = cut(kLogin);
-        QVERIFY(direct.outcome && !direct.outcome->ok());
-        QCOMPARE(direct.outcome->failure().kind, Failure::Kind::transport);
-        const Cut redirected = cut(QStringLiteral("/start"));
-        qInfo("%s: direct %s, behind the redirect %s", QTest::currentDataTag(), direct.figures.constData(),
-              redirected.figures.constData());
-        QVERIFY2(redirected.outcome.has_value(), "no outcome");
-        QVERIFY2(!redirected.outcome->ok(), "succeeded");
-        QCOMPARE(redirected.outcome->failure(), direct.outcome->failure());
-        QVERIFY2(redirected.growthMb <= direct.growthMb + kGrowthNoiseMb, redirected.figures);
-        QVERIFY2(redirected.growthMb <= LoopCost::kGrowthLimitMb, redirected.figures);
-        QByteArray figures;
-        QVERIFY2(sentNoMoreThanTheBound(redirected.sent, &figures), figures);
+        // Samples of each in turn, judged on their medians: the growth of one request came
+        // anywhere between 4 and 14 MB, with or without the redirect.
+        QList<double> directMb;
+        QList<double> redirectedMb;
+        for (int sample = 0; sample < kGrowthSamples; ++sample) {
+            const Cut direct = cut(kLogin);
+            QVERIFY(direct.outcome && !direct.outcome->ok());
+            QCOMPARE(direct.outcome->failure().kind, Failure::Kind::transport);
+            const Cut redirected = cut(QStringLiteral("/start"));
+            qInfo("%s: direct %s, behind the redirect %s", QTest::currentDataTag(), direct.figures.constData(),
+                  redirected.figures.constData());
+            QVERIFY2(redirected.outcome.has_value(), "no outcome");
+            QVERIFY2(!redirected.outcome->ok(), "succeeded");
+            QCOMPARE(redirected.outcome->failure(), direct.outcome->failure());
+            QVERIFY2(redirected.growthMb <= LoopCost::kGrowthLimitMb, redirected.figures);
+            QByteArray figures;
+            QVERIFY2(sentNoMoreThanTheBound(redirected.sent, &figures), figures);
+            directMb << direct.growthMb;
+            redirectedMb << redirected.growthMb;
+        }
+        const double direct = Yardstick::median(directMb);
+        const double redirected = Yardstick::median(redirectedMb);
+        QVERIFY2(redirected <= direct + kGrowthNoiseMb, QByteArray::number(redirected, 'f', 1) + " MB behind the redirect, "
+                                                            + QByteArray::number(direct, 'f', 1) + " MB directly");
     }
 
     // A redirect's own body is no answer, but it is read under the same bound: one that
@@ -713,6 +728,7 @@ private:
 #else
     static constexpr double kGrowthNoiseMb = 8;
 #endif
+    static constexpr int kGrowthSamples = 3;
     // How many times the longest turn of ten bodies of a tenth of the size the longest turn
     // of a body at the bound may take: taken a piece a turn, both take a piece's time (the
     // larger's 0.5 to 1.6 times the tenths' seen, loaded or not, as Qt hands a small body
