@@ -75,7 +75,7 @@ Pending<std::monostate> MailRoomState::_saveQueueNow()
         return Pending<std::monostate>::resolved({});
     _saveTimer.cancel();
     // One save at a time: the next starts from what the last one left.
-    if (_savesUnderWay > 0) {
+    if (_saveUnderWay) {
         Promise<std::monostate> done;
         _afterSaves([this, done] {
             _saveQueueNow().onDone(this, [done](const Outcome<std::monostate>&) { done.resolve({}); });
@@ -84,12 +84,12 @@ Pending<std::monostate> MailRoomState::_saveQueueNow()
     }
     if (_savedPayload && *_savedPayload == _queueText())
         return Pending<std::monostate>::resolved({});
-    ++_savesUnderWay;
+    _saveUnderWay = true;
     _savesIdle = Promise<std::monostate>();
     Promise<std::monostate> done;
     const auto finished = [this, done] {
-        if (--_savesUnderWay == 0)
-            _savesIdle.resolve({});
+        _saveUnderWay = false;
+        _savesIdle.resolve({});
         done.resolve({});
     };
     // The save writes the whole queue: the server's is read first, so that rows another

@@ -304,7 +304,7 @@ private:
     // it took), and the saves since whose fate is not known.
     std::shared_ptr<const MailRowCounts> _serverKnown;
     QList<std::shared_ptr<const MailRowCounts>> _serverMaybe;
-    int _savesUnderWay = 0;  // one at a time, read and written
+    bool _saveUnderWay = false;  // saves go one at a time, each read and written
     Promise<std::monostate> _savesIdle;  // resolved when the save under way has ended
     bool _runEnding = false;  // the run's closing refresh is being started
     qsizetype _endgamesWaitingTold = 0;  // endgame proposals left out at the bound, as last told

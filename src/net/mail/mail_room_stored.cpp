@@ -122,7 +122,7 @@ std::shared_ptr<const MailRowCounts> MailRoomState::_serverKnownFor(const MailRo
 
 void MailRoomState::_afterSaves(std::function<void()> next)
 {
-    if (_savesUnderWay == 0)
+    if (!_saveUnderWay)
         return next();
     _savesIdle.pending().onDone(this, [this, next = std::move(next)](const Outcome<std::monostate>&) {
         _afterSaves(next);
