@@ -170,23 +170,26 @@ private slots:
 
     // A stored queue of 1,002 rows, more than a queue holds: the rows a queue holds are
     // restored and the rest kept, in turns no longer than a small multiple of those of
-    // queues of a tenth of its rows; read or restored in one turn, the rows would take ten
-    // times as long.
+    // queues of a tenth of its rows, loaded five times just before and five just after
+    // (each sample judged against the tenths around it); read or restored in one turn, the
+    // rows would take ten times as long.
     void queuePastItsBound()
     {
         QVERIFY(f.open());
         const QByteArray tenth = longQueue(100);
         const QByteArray past = longQueue(1'002);
-        Yardstick turns("a tenth of the rows, five times", kTenthOfTheRows);
+        Yardstick turns("a tenth of the rows, five times before and after", kTenthOfTheRows);
         double growthMb = 0;
         for (int sample = 0; sample < Yardstick::kSamples; ++sample) {
-            turns.yardstick(queueTurn(tenth, kTenthRuns));
+            const double before = queueTurn(tenth, kTenthRuns);
             QCOMPARE(f.st()._queue.size(), 100);
-            turns.work(queueTurn(past, 1, &growthMb));
+            const double whole = queueTurn(past, 1, &growthMb);
             QCOMPARE(f.st()._queue.size(), mail_bounds::kQueueItems);
             QCOMPARE(f.st()._queueTail.size(), 2);
+            turns.yardstick(std::max(before, queueTurn(tenth, kTenthRuns)));
+            turns.work(whole);
         }
-        QVERIFY2(turns.holds(), turns.figures());
+        QVERIFY2(turns.holdsInPairs(), turns.pairFigures());
         QVERIFY2(growthMb <= LoopCost::kGrowthLimitMb, QByteArray::number(growthMb, 'f', 1) + " MB");
     }
 };
