@@ -74,13 +74,17 @@ Pending<std::monostate> MailRoomState::_saveQueueNow()
     if (!_queueLoaded)
         return Pending<std::monostate>::resolved({});
     _saveTimer.cancel();
-    // One save at a time: the next starts from what the last one left.
+    // One save at a time: the next starts from what the last one left. Those asked for
+    // meanwhile are one save, made once: each its own would send again a save refused.
     if (_saveUnderWay) {
-        Promise<std::monostate> done;
-        _afterSaves([this, done] {
-            _saveQueueNow().onDone(this, [done](const Outcome<std::monostate>&) { done.resolve({}); });
-        });
-        return done.pending();
+        if (!_saveNext) {
+            _saveNext = Promise<std::monostate>();
+            _afterSaves([this] {
+                const Promise<std::monostate> next = *std::exchange(_saveNext, std::nullopt);
+                _saveQueueNow().onDone(this, [next](const Outcome<std::monostate>&) { next.resolve({}); });
+            });
+        }
+        return _saveNext->pending();
     }
     if (_savedPayload && *_savedPayload == _queueText())
         return Pending<std::monostate>::resolved({});

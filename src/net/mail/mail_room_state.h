@@ -306,6 +306,7 @@ private:
     QList<std::shared_ptr<const MailRowCounts>> _serverMaybe;
     bool _saveUnderWay = false;  // saves go one at a time, each read and written
     Promise<std::monostate> _savesIdle;  // resolved when the save under way has ended
+    std::optional<Promise<std::monostate>> _saveNext;  // the one save asked for while one was under way
     bool _runEnding = false;  // the run's closing refresh is being started
     qsizetype _endgamesWaitingTold = 0;  // endgame proposals left out at the bound, as last told
 };

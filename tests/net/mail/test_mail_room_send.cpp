@@ -263,6 +263,29 @@ private slots:
         QCOMPARE(kvjson::stringOr(savedCompose(), "title"), u"題2"_s);
     }
 
+    // Saves asked for while one is under way (two changes' and a caller's) are one save,
+    // made once: refused, it is not sent again until the next change or refresh.
+    void savesAskedMeanwhileGoAsOne()
+    {
+        const qint64 rev = savedRev();
+        const int requests = faults().count(u"/api/mail/queue"_s);
+        faults().scriptFor("POST", u"/api/mail/queue"_s, Fault::late(5'000));
+        faults().scriptFor("POST", u"/api/mail/queue"_s, Fault::answerWith(500, refusal("x")));
+        _state->setComposeTitle(u"一"_s);
+        _mail.clock->advance(900);
+        QTRY_COMPARE(faults().count(u"/api/mail/queue"_s), requests + 2);
+        _state->setComposeTitle(u"二"_s);
+        _mail.clock->advance(900);
+        _state->setComposeBody(u"三"_s);
+        _mail.clock->advance(900);
+        const Pending<std::monostate> asked = _state->_saveQueueNow();
+        _mail.clock->advance(5'000);
+        QVERIFY(awaitOutcome(asked));
+        QCOMPARE(faults().count(u"/api/mail/queue"_s), requests + 4);
+        QCOMPARE(savedRev(), rev + 1);
+        QCOMPARE(kvjson::stringOr(savedCompose(), "title"), u"一"_s);
+    }
+
     // A move of a game, two mails of that game and a plain mail refused with 429: the move,
     // both mails attached with the move's colour, then the plain mail; progress out of 4;
     // the refusal and the kept-back text once; the mail back at the end, the queue saved.
