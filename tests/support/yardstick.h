@@ -42,8 +42,8 @@
 //   times over as makes about as many turns (`longestOf`), so both maxima meet as many
 //   bursts. A reading done in one turn still costs many times its tenth's.
 // - Only the work judged is timed: a test peer on the same thread (the local service)
-//   writes a reply of megabytes in one turn of its own, so turns are taken from the turn
-//   after it answered.
+//   writes a reply of megabytes in a turn of its own and hands it to the system over the
+//   next few, so turns are taken once it has handed all of it over (`writing()`).
 // - Both sides run on memory alike: a first run takes its memory fresh from the system (a
 //   page can cost more than the work done on it), so the large work runs once before the
 //   samples (`keepFreedMemory`), or every run starts on a heap that holds nothing freed.

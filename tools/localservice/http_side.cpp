@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QTcpSocket>
 
+#include <algorithm>
+
 namespace {
 
 QByteArray methodName(QHttpServerRequest::Method method)
@@ -72,6 +74,13 @@ quint16 HttpSide::listen(const QHostAddress& address, quint16 port)
     if (bound != 0)
         _baseUrl = QStringLiteral("http://%1:%2").arg(address.toString()).arg(bound);
     return bound;
+}
+
+bool HttpSide::writing() const
+{
+    // The server's connections are its listener's children.
+    const QList<QTcpSocket*> sockets = _server.findChildren<QTcpSocket*>();
+    return std::any_of(sockets.cbegin(), sockets.cend(), [](const QTcpSocket* s) { return s->bytesToWrite() > 0; });
 }
 
 void HttpSide::_serve(const LocalRequest& request, QHttpServerResponder&& responder, const Handler& handler)

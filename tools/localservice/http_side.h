@@ -39,6 +39,9 @@ public:
     quint16 listen(const QHostAddress& address, quint16 port);
     // "http://host:port", without a trailing slash.
     QString baseUrl() const { return _baseUrl; }
+    // Whether an answer is still being handed to the system: one of megabytes goes over
+    // several turns of the thread, as fast as the other end reads it.
+    bool writing() const;
 
 private:
     void _serve(const LocalRequest& request, QHttpServerResponder&& responder, const Handler& handler);

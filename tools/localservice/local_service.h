@@ -66,6 +66,8 @@ public:
     void setGameIdBase(qint64 base);
 
     FaultScript& faults() { return _faults; }
+    // Whether an HTTP answer is still being handed to the system (see HttpSide::writing).
+    bool writing() const { return _general.writing() || _mail.writing(); }
     MemberBook& members() { return _members; }
     GameSide& games() { return _game; }
     const CommunityApi& community() const { return _community; }

@@ -18,8 +18,8 @@ private:
 
     // The longest turn of `times` reloads of a month of `rows` slots, each with its table
     // drawn, from the turn after the service wrote its answer: the service shares the
-    // page's thread, and its writing of a reply of megabytes in one turn is no work of the
-    // page's. The growth of the last goes to `growthMb`.
+    // page's thread, and its writing of a reply of megabytes (handed to the system over the
+    // next few turns) is no work of the page's. The growth of the last goes to `growthMb`.
     double reloadTurn(int rows, bool bigInteger = false, double* growthMb = nullptr, int times = 1)
     {
         _rig->faults().clear();
@@ -31,6 +31,9 @@ private:
             const int served = _rig->faults().count(LessonRig::kSlotsPath);
             (void)_rig->st()._reload();
             if (!LessonRig::waitFor([&] { return _rig->faults().count(LessonRig::kSlotsPath) > served; }))
+                return 1e9;
+            // It writes a reply of megabytes over several turns, as the system takes it.
+            if (!LessonRig::waitFor([&] { return !_rig->service->writing(); }))
                 return 1e9;
             const LoopCost cost;
             if (!_rig->settle())

@@ -51,8 +51,8 @@ private:
     // The longest turn of `times` answers of `path` with `reply`, each asked for by `ask`:
     // what it starts and the pages' drawing of it, from the turn after the service wrote
     // the answer. The service shares the room's thread, and its writing of a reply of
-    // megabytes in one turn (30 to 40 ms on a fresh heap, for turns of the room's of some
-    // 10 ms) is no work of the room's. The growth of the last goes to `growthMb`.
+    // megabytes (30 to 40 ms on a fresh heap, for turns of the room's of some 10 ms, and
+    // handed to the system over the next few turns) is no work of the room's. The growth of the last goes to `growthMb`.
     template <class Ask>
     double turnOf(const QString& path, const QByteArray& reply, Ask ask, int times = 1, double* growthMb = nullptr)
     {
@@ -67,6 +67,9 @@ private:
             wake.start(1);
             for (const QDeadlineTimer cap(60'000 * kSlowBuildFactor);
                  f.service->faults().count(path) == served && !cap.hasExpired();)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            // It writes a reply of megabytes over several turns, as the system takes it.
+            for (const QDeadlineTimer cap(60'000 * kSlowBuildFactor); f.service->writing() && !cap.hasExpired();)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             wake.stop();
             const LoopCost cost;
