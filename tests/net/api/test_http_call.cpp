@@ -22,6 +22,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -544,10 +545,17 @@ private slots:
             directMb << direct.growthMb;
             redirectedMb << redirected.growthMb;
         }
+        // Before the cut, either may hold as much as the bound in the reply's buffer, or next
+        // to nothing, as the body happens to come in faster or slower than it is read: so
+        // what the direct body cost is no closer a yardstick than the bound itself. Medians
+        // of three of 0.1 MB directly and 10 MB behind the redirect were seen on a busy
+        // machine, with nothing held past the bound.
         const double direct = Yardstick::median(directMb);
         const double redirected = Yardstick::median(redirectedMb);
-        QVERIFY2(redirected <= direct + kGrowthNoiseMb, QByteArray::number(redirected, 'f', 1) + " MB behind the redirect, "
-                                                            + QByteArray::number(direct, 'f', 1) + " MB directly");
+        const double yardstick = std::max(direct, double(http_call::kMaxReplyBytes) / (1 << 20));
+        QVERIFY2(redirected <= yardstick + kGrowthNoiseMb, QByteArray::number(redirected, 'f', 1)
+                                                               + " MB behind the redirect, "
+                                                               + QByteArray::number(direct, 'f', 1) + " MB directly");
     }
 
     // A redirect's own body is no answer, but it is read under the same bound: one that
@@ -718,10 +726,10 @@ private slots:
     }
 
 private:
-    // How much more than the same body asked for directly a body behind a redirect may
-    // make the process grow: nothing, but for the noise of a measure of the whole
-    // process's resident memory (its peer's thread, Qt's network thread), which came up to
-    // 5 MB. Qt's own following grew by hundreds of megabytes. Under the address sanitizer
+    // How much more than the same body asked for directly, or than the bound, a body
+    // behind a redirect may make the process grow: nothing, but for the noise of a measure
+    // of the whole process's resident memory (its peer's thread, Qt's network thread),
+    // which came up to 5 MB. Qt's own following grew by hundreds of megabytes. Under the address sanitizer
     // growth measures the traffic (LoopCost) and is only reported.
 #if defined(__SANITIZE_ADDRESS__)
     static constexpr double kGrowthNoiseMb = std::numeric_limits<double>::infinity();
