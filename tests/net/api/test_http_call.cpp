@@ -49,15 +49,18 @@ qint64 socketBufferAtMost(const char* file)
     return figures.size() == 3 ? figures[2].toLongLong() : qint64(32) << 20;
 }
 
+// The most of a body the client may hold once it has stopped reading at the bound: what
+// it took, the reply's buffer and Qt's network thread's own (each a little more than the
+// bound).
+constexpr qint64 kHeldAtTheBoundAtMost = http_call::kMaxReplyBytes + 2 * (http_call::kMaxReplyBytes + (qint64(1) << 20));
+
 // How much of a body a server may manage to send once the client has stopped reading at
-// the bound: what the client took, the reply's buffer and Qt's network thread's own (each
-// a little more than the bound), and what the system's buffers hold on both sides. The
-// receiving one grows with the pace of the line up to the system's maximum, which differs
-// from machine to machine (4 to 32 MB or more), so it is read from the system.
+// the bound: what the client may hold, and what the system's buffers hold on both sides.
+// The receiving one grows with the pace of the line up to the system's maximum, which
+// differs from machine to machine (4 to 32 MB or more), so it is read from the system.
 qint64 sentAfterTheBoundAtMost()
 {
-    constexpr qint64 kReadBuffer = http_call::kMaxReplyBytes + (qint64(1) << 20);
-    return http_call::kMaxReplyBytes + 2 * kReadBuffer + socketBufferAtMost("/proc/sys/net/ipv4/tcp_rmem")
+    return kHeldAtTheBoundAtMost + socketBufferAtMost("/proc/sys/net/ipv4/tcp_rmem")
         + socketBufferAtMost("/proc/sys/net/ipv4/tcp_wmem") + (qint64(1) << 20);
 }
 
@@ -525,8 +528,9 @@ private slots:
             c.sent = api->bodyBytesSent();
             return c;
         };
-        // Samples of each in turn, judged on their medians: the growth of one request came
-        // anywhere between 4 and 14 MB, with or without the redirect.
+        // Samples of each in turn: the growth of one request came anywhere between nothing and
+        // 20 MB, with or without the redirect, and up to 28 MB where the system backs memory
+        // with huge pages.
         QList<double> directMb;
         QList<double> redirectedMb;
         for (int sample = 0; sample < kGrowthSamples; ++sample) {
@@ -545,16 +549,18 @@ private slots:
             directMb << direct.growthMb;
             redirectedMb << redirected.growthMb;
         }
-        // Before the cut, either may hold as much as the bound in the reply's buffer, or next
-        // to nothing, as the body happens to come in faster or slower than it is read: so
-        // what the direct body cost is no closer a yardstick than the bound itself. Medians
-        // of three of 0.1 MB directly and 10 MB behind the redirect were seen on a busy
-        // machine, with nothing held past the bound.
-        const double direct = Yardstick::median(directMb);
+        // Before the cut, either may hold all the client may hold at the bound, or next to
+        // nothing, as the body happens to come in faster or slower than it is read; where the
+        // system backs memory with huge pages, each either grows by next to nothing or by
+        // some 17 MB. Two of three direct samples near nothing and two behind the redirect
+        // near the most were seen on a busy machine, with nothing held past the bound. So the
+        // median behind the redirect is judged against the most the direct body took, and
+        // at least the most the client may hold.
+        const double direct = *std::max_element(directMb.cbegin(), directMb.cend());
         const double redirected = Yardstick::median(redirectedMb);
-        const double yardstick = std::max(direct, double(http_call::kMaxReplyBytes) / (1 << 20));
+        const double yardstick = std::max(direct, double(kHeldAtTheBoundAtMost) / (1 << 20));
         QVERIFY2(redirected <= yardstick + kGrowthNoiseMb, QByteArray::number(redirected, 'f', 1)
-                                                               + " MB behind the redirect, "
+                                                               + " MB behind the redirect, at most "
                                                                + QByteArray::number(direct, 'f', 1) + " MB directly");
     }
 
@@ -726,11 +732,12 @@ private slots:
     }
 
 private:
-    // How much more than the same body asked for directly, or than the bound, a body
-    // behind a redirect may make the process grow: nothing, but for the noise of a measure
-    // of the whole process's resident memory (its peer's thread, Qt's network thread),
-    // which came up to 5 MB. Qt's own following grew by hundreds of megabytes. Under the address sanitizer
-    // growth measures the traffic (LoopCost) and is only reported.
+    // How much more than the same body asked for directly, or than the client may hold at
+    // the bound, a body behind a redirect may make the process grow: nothing, but for the
+    // noise of a measure of the whole process's resident memory (its peer's thread, Qt's
+    // network thread), which came up to 5 MB. Qt's own following grew by hundreds of
+    // megabytes. Under the address sanitizer growth measures the traffic (LoopCost) and is
+    // only reported.
 #if defined(__SANITIZE_ADDRESS__)
     static constexpr double kGrowthNoiseMb = std::numeric_limits<double>::infinity();
 #else
