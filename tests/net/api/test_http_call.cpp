@@ -52,7 +52,8 @@ qint64 socketBufferAtMost(const char* file)
 // The most of a body the client may hold once it has stopped reading at the bound: what
 // it took, the reply's buffer and Qt's network thread's own (each a little more than the
 // bound).
-constexpr qint64 kHeldAtTheBoundAtMost = http_call::kMaxReplyBytes + 2 * (http_call::kMaxReplyBytes + (qint64(1) << 20));
+constexpr qint64 kHeldAtTheBoundAtMost =
+    http_call::kMaxReplyBytes + 2 * (http_call::kMaxReplyBytes + (qint64(1) << 20));
 
 // How much of a body a server may manage to send once the client has stopped reading at
 // the bound: what the client may hold, and what the system's buffers hold on both sides.

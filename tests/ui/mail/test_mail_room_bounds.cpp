@@ -52,7 +52,8 @@ private:
     // what it starts and the pages' drawing of it, from the turn after the service wrote
     // the answer. The service shares the room's thread, and its writing of a reply of
     // megabytes (30 to 40 ms on a fresh heap, for turns of the room's of some 10 ms, and
-    // handed to the system over the next few turns) is no work of the room's. The growth of the last goes to `growthMb`.
+    // handed to the system over the next few turns) is no work of the room's. The growth
+    // of the last goes to `growthMb`.
     template <class Ask>
     double turnOf(const QString& path, const QByteArray& reply, Ask ask, int times = 1, double* growthMb = nullptr)
     {
