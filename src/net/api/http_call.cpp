@@ -15,6 +15,11 @@ namespace http_call {
 
 namespace {
 
+int portOf(const QUrl& url)
+{
+    return url.port(url.scheme() == u"https" ? 443 : url.scheme() == u"http" ? 80 : -1);
+}
+
 QNetworkRequest requestFor(const QUrl& url, const Headers& headers)
 {
     QNetworkRequest request(url);
@@ -212,7 +217,7 @@ private:
         if (target.scheme() != u"http" && target.scheme() != u"https")
             return false;
         // The token and the body go to the server they were meant for only.
-        if (target.scheme() != from.scheme() || target.host() != from.host() || target.port() != from.port()) {
+        if (!sameOrigin(from, target)) {
             giveUp(Failure::transport(QStringLiteral("Insecure redirect")));
             return true;
         }
@@ -275,6 +280,11 @@ Pending<Reply> post(QNetworkAccessManager& nam, const QUrl& url, const Headers& 
                     qint64 limitMs)
 {
     return watch(nam, QNetworkAccessManager::PostOperation, url, headers, body, limitMs);
+}
+
+bool sameOrigin(const QUrl& from, const QUrl& target)
+{
+    return target.scheme() == from.scheme() && target.host() == from.host() && portOf(target) == portOf(from);
 }
 
 QByteArray utf8Body(const Reply& reply)

@@ -32,8 +32,8 @@ inline constexpr qint64 kMaxReplyBytes = 8 * 1024 * 1024;
 inline constexpr int kMaxRedirects = 5;
 
 // Sends GET (empty method body) or POST with exactly `headers` (no cookies are loaded or
-// saved). Redirects are followed only within the same scheme, host and port, so a token
-// or password never goes to another server, and at most kMaxRedirects of them; 307 and
+// saved). Redirects are followed only within the same origin (sameOrigin), so a token or
+// password never goes to another server, and at most kMaxRedirects of them; 307 and
 // 308 repeat the method and body, the others turn into a GET without body or
 // Content-Type. Completes with the reply whatever its HTTP status; fails with a transport
 // failure when no HTTP answer came, on a redirect elsewhere or one too many, and when the
@@ -43,6 +43,10 @@ inline constexpr int kMaxRedirects = 5;
 Pending<Reply> get(QNetworkAccessManager& nam, const QUrl& url, const Headers& headers, qint64 limitMs);
 Pending<Reply> post(QNetworkAccessManager& nam, const QUrl& url, const Headers& headers, const QByteArray& body,
                     qint64 limitMs);
+
+// Whether `target` is on the server `from` names: the same scheme, host and port, a port
+// left out being the scheme's own (http 80, https 443), as the web counts an origin.
+bool sameOrigin(const QUrl& from, const QUrl& target);
 
 // The text of a reply body as UTF-8: bodies whose Content-Type names another charset are
 // converted; an unknown charset leaves the bytes as they are.

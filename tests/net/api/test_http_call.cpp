@@ -16,6 +16,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QRegularExpression>
 #include <QTest>
 #include <QThread>
@@ -206,6 +207,76 @@ private slots:
         QCOMPARE(api.requests().size(), 1);
         QCOMPARE(elsewhere.requests().size(), 0);
         QCOMPARE(sameHost.requests().size(), 0);
+    }
+
+    // An origin is its scheme, host and port, a port left out being the scheme's own.
+    void sameOrigin_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("http, port 80 named") << "http://korvane.test/x" << "http://korvane.test:80/y" << true;
+        QTest::newRow("http, port 80 left out") << "http://korvane.test:80/x" << "http://korvane.test/y" << true;
+        QTest::newRow("https, port 443 named") << "https://korvane.test/x" << "https://korvane.test:443/y" << true;
+        QTest::newRow("https, port 443 left out") << "https://korvane.test:443/x" << "https://korvane.test/y" << true;
+        QTest::newRow("host in capitals") << "https://korvane.test/x" << "https://KORVANE.test/y" << true;
+        QTest::newRow("http to 443") << "http://korvane.test/x" << "http://korvane.test:443/y" << false;
+        QTest::newRow("https to 80") << "https://korvane.test/x" << "https://korvane.test:80/y" << false;
+        QTest::newRow("http to https") << "http://korvane.test/x" << "https://korvane.test/y" << false;
+        QTest::newRow("another port") << "http://korvane.test:8080/x" << "http://korvane.test/y" << false;
+        QTest::newRow("another host") << "https://korvane.test/x" << "https://korvane.test.example/y" << false;
+    }
+    void sameOrigin()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, target);
+        QFETCH(bool, same);
+        QCOMPARE(http_call::sameOrigin(QUrl(from), QUrl(target)), same);
+    }
+
+    // A redirect that names the scheme's own port where the request left it out, or the
+    // other way round, stays on the same server and is followed. The requests go through a
+    // proxy on the loopback, so that the addresses can keep port 80.
+    void defaultPortRedirectIsFollowed_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("location");
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("to :80") << QByteArray("http://korvane.test/api/mobile/login")
+                                << QByteArray("http://korvane.test:80/api/mobile/login2") << true;
+        QTest::newRow("from :80") << QByteArray("http://korvane.test:80/api/mobile/login")
+                                  << QByteArray("http://korvane.test/api/mobile/login2") << true;
+        QTest::newRow("to :81") << QByteArray("http://korvane.test/api/mobile/login")
+                                << QByteArray("http://korvane.test:81/api/mobile/login2") << false;
+    }
+    void defaultPortRedirectIsFollowed()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, location);
+        QFETCH(bool, followed);
+        ManualClock clock;
+        RawHttpPeer proxy([&location](const RawHttpPeer::Request& request) {
+            if (request.line().contains("/api/mobile/login2 "))
+                return RawHttpPeer::Answer::json(200, kLoginAnswer);
+            return RawHttpPeer::Answer::redirect(307, location);
+        });
+        QVERIFY(proxy.listen(QHostAddress::LocalHost));
+        QNetworkAccessManager nam;
+        nam.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
+                                   quint16(QUrl(QString::fromLatin1(proxy.base())).port())));
+        const http_call::Headers headers{{"Content-Type", "application/json"}, {"Authorization", "Bearer secret"}};
+        const Pending<http_call::Reply> call =
+            http_call::post(nam, QUrl(QString::fromLatin1(from)), headers, R"({"name":"taro"})", 1000);
+        if (followed) {
+            AWAIT_VALUE(reply, call);
+            QCOMPARE(reply.body, kLoginAnswer);
+            QCOMPARE(proxy.requests().size(), 2);
+            QVERIFY2(proxy.requests().last().line().startsWith("POST http://korvane.test"), proxy.requests().last().line());
+        } else {
+            AWAIT_FAILURE(failure, call);
+            QCOMPARE(failure.kind, Failure::Kind::transport);
+            QCOMPARE(proxy.requests().size(), 1);
+        }
     }
 
     // A redirect within the same scheme, host and port is followed as Qt's own following
