@@ -182,11 +182,13 @@ private slots:
         QVERIFY(box.writeStore(R"({"kv_login_name":"太郎"})"));
         vault.password = QStringLiteral("old");
         QVERIFY(box.blockStore());
-        QCOMPARE(settled(clear ? cred_store_stub::clearCreds()
-                               : cred_store_stub::saveCreds(QStringLiteral("次郎"), QStringLiteral("pw"))),
-                 true);
+        const std::optional<bool> answered = settled(
+            clear ? cred_store_stub::clearCreds() : cred_store_stub::saveCreds(QStringLiteral("次郎"), QStringLiteral("pw")));
         QVERIFY(box.unblockStore());
+        QCOMPARE(DesktopLocalStorage::value(kCredName).value_or(QStringLiteral("-")),
+                 loaded ? loaded->name : QStringLiteral("-"));
         QCOMPARE(loadedCreds(), loaded);
+        QCOMPARE(answered.value_or(false), true);
     }
 
     void withoutAnyVaultNothingIsWrittenInTheClear()

@@ -4,6 +4,7 @@
 #include "util/json/json.h"
 #include "util/store/desktop_local_storage.h"
 #include "util/store/desktop_store_3093.h"
+#include "util/store/env_settings_global.h"
 #include "util/store/mail_unanswered_store.h"
 
 #include <QCoreApplication>
@@ -819,6 +820,220 @@ private slots:
         QCOMPARE(dumped(_readAllOrNull()), landed);
         clock.advance(30);
         QCOMPARE(box.readStore(), landed);
+    }
+
+    // A copy left with its change of kv_k kept beside the store (the file did not read).
+    // A third copy, in the middle of a change, writes that kept change with its own; this
+    // copy changed kv_k meanwhile, after the one kept, and its change waits for the lock:
+    // the later made, it is still made when its turn comes.
+    void aKeptChangeWrittenByAThirdCopyGivesWayToALaterOne()
+    {
+        StoreSandbox box;
+        QVERIFY(box.writeStore(R"({"kv_k":"0"})"));
+        {
+            HeldLock lock(box);
+            QVERIFY(lock.held());
+            LeavingCopy first(u"kv_k"_s, u"theirs"_s);
+            QVERIFY(first.made());
+            QVERIFY(box.blockStore());
+            lock.letGo();
+            first.leave();
+            QCOMPARE(first.lost(), QByteArray("0"));
+            QVERIFY(box.unblockStore());
+        }
+        QVERIFY(QFileInfo::exists(keptPath(box)));
+
+        StoreOtherCopy third(box, u"kv_other"_s);
+        QVERIFY(third.holding());
+        // This copy's clock is the system's, as the other copies' are; it moves only here.
+        ManualClock clock(QDateTime::currentDateTime());
+        DesktopLocalStorage::setValue(u"kv_k"_s, u"mine"_s);
+        QCOMPARE(DesktopLocalStorage::value(u"kv_k"_s).value_or(QString()), u"mine"_s);
+        QVERIFY(third.letGo());
+        QVERIFY(third.finished());
+        QCOMPARE(box.readStore(), QByteArray(R"({"kv_k":"theirs","kv_other":"v"})"));
+        QVERIFY(!QFileInfo::exists(keptPath(box)));
+        QCOMPARE(DesktopLocalStorage::value(u"kv_k"_s).value_or(QString()), u"mine"_s);
+
+        clock.advance(30);
+        QCOMPARE(box.readStore(), QByteArray(R"({"kv_k":"mine","kv_other":"v"})"));
+    }
+
+    // Two copies changed kv_k while a third held the lock, one after the other, and leave:
+    // whichever writes first, the later made is what the store holds, and neither lost
+    // anything.
+    void twoCopiesLeavingTheLaterMadeWins_data()
+    {
+        QTest::addColumn<QString>("order");
+        QTest::newRow("the earlier made leaves first") << u"earlier"_s;
+        QTest::newRow("the later made leaves first") << u"later"_s;
+        QTest::newRow("both at once") << u"both"_s;
+    }
+    void twoCopiesLeavingTheLaterMadeWins()
+    {
+        QFETCH(QString, order);
+        StoreSandbox box;
+        QVERIFY(box.writeStore(R"({"kv_k":"0"})"));
+        HeldLock lock(box);
+        QVERIFY(lock.held());
+        LeavingCopy earlier(u"kv_k"_s, u"earlier"_s);
+        QVERIFY(earlier.made());
+        LeavingCopy later(u"kv_k"_s, u"later"_s);
+        QVERIFY(later.made());
+        lock.letGo();
+        QByteArray lost;
+        if (order == u"earlier") {
+            earlier.leave();
+            lost = earlier.lost();
+            later.leave();
+            lost += later.lost();
+        } else if (order == u"later") {
+            later.leave();
+            lost = later.lost();
+            earlier.leave();
+            lost += earlier.lost();
+        } else {
+            earlier.leave();
+            later.leave();
+            lost = earlier.lost() + later.lost();
+        }
+        QCOMPARE(lost, QByteArray("00"));
+        QCOMPARE(box.readStore(), QByteArray(R"({"kv_k":"later"})"));
+    }
+
+    // Another copy wrote kv_k with its clock a day ahead. A change this copy makes after
+    // reading that, at once or waiting for the lock, is the newer and is made; the time
+    // kept never goes back.
+    void aChangeMadeAfterWhatItFoundWinsWhateverTheOtherClock_data()
+    {
+        QTest::addColumn<bool>("waits");
+        QTest::newRow("made at once") << false;
+        QTest::newRow("waiting for the lock") << true;
+    }
+    void aChangeMadeAfterWhatItFoundWinsWhateverTheOtherClock()
+    {
+        QFETCH(bool, waits);
+        ManualClock clock;
+        StoreSandbox box;
+        const qint64 ahead = clock.now().addDays(1).toMSecsSinceEpoch();
+        const Json times{{"held", {{"kv_k", ahead}}}, {"gone", Json::object()}};
+        QVERIFY(box.writeStore(kvjson::dumpBytes(Json{{"kv_k", "theirs"}, {"kv_store_times", kvjson::dump(times)}})));
+        if (waits) {
+            HeldLock lock(box);
+            QVERIFY(lock.held());
+            DesktopLocalStorage::setValue(u"kv_k"_s, u"mine"_s);
+            lock.letGo();
+            clock.advance(30);
+        } else {
+            DesktopLocalStorage::setValue(u"kv_k"_s, u"mine"_s);
+        }
+        QCOMPARE(box.readStore(), QByteArray(R"({"kv_k":"mine"})"));
+        const Json file = kvjson::parse(QByteArrayView(box.readStoreFile()));
+        const Json kept = kvjson::parse(file.value("kv_store_times", std::string()));
+        QVERIFY(kept["held"]["kv_k"].get<qint64>() >= ahead);
+    }
+
+    // The store keeps the times of the places that hold a value, and of the newest 300
+    // emptied; the times are in the file only, never in what is read.
+    void theTimesKeptAreBounded()
+    {
+        StoreSandbox box;
+        DesktopLocalStorage::setValue(u"kv_keep"_s, u"1"_s);
+        for (int i = 0; i < 400; ++i) {
+            DesktopLocalStorage::setValue(u"kv_g%1"_s.arg(i), u"1"_s);
+            DesktopLocalStorage::remove(u"kv_g%1"_s.arg(i));
+        }
+        DesktopLocalStorage::setValue(u"kv_last"_s, u"1"_s);
+        const Json file = kvjson::parse(QByteArrayView(box.readStoreFile()));
+        const Json times = kvjson::parse(file.value("kv_store_times", std::string()));
+        QCOMPARE(times["held"].size(), std::size_t(2));
+        QVERIFY(times["held"].contains("kv_keep") && times["held"].contains("kv_last"));
+        QCOMPARE(times["gone"].size(), std::size_t(300));
+        QVERIFY(times["gone"].contains("kv_g100") && times["gone"].contains("kv_g399"));
+        QVERIFY(!times["gone"].contains("kv_g99"));
+        QCOMPARE(dumped(_readAllOrNull()), QByteArray(R"({"kv_keep":"1","kv_last":"1"})"));
+        QVERIFY(!DesktopLocalStorage::value(u"kv_store_times"_s));
+    }
+
+    // A store file or a kept file of valid JSON nested some 200,000 deep, in a value of the
+    // store, in a kept change's arguments or its base, is damaged; so is a settings text
+    // nested as deep. A start reads the store without them (the member's settings as their
+    // defaults) and does not end; the kept file is kept aside at once, the store file by
+    // its next change.
+    void aDeeplyNestedFileIsNoCrash_data()
+    {
+        QTest::addColumn<QString>("where");  // "store", "text" (a settings text in it) or "kept"
+        QTest::addColumn<QByteArray>("content");
+        constexpr int kDeep = 200000;
+        const QByteArray list = QByteArray(kDeep, '[') + QByteArray(kDeep, ']');
+        const QByteArray object = QByteArray(R"({"a":)").repeated(kDeep) + '1' + QByteArray(kDeep, '}');
+        // The JSON text of a text, as the store keeps a settings object.
+        const auto text = [](const QByteArray& json) { return kvjson::dumpBytes(Json(json.toStdString())); };
+        const QByteArray put = "\"kind\":\"put\",\"args\":{\"key\":\"kv_a\",\"value\":\"1\"";
+        QTest::newRow("a value of the store")
+            << u"store"_s << R"({"kv_a":)" + list + R"(,"kv_env_settings:太郎":)" + text(R"({"mode":3})") + '}';
+        QTest::newRow("a settings text")
+            << u"text"_s << R"({"kv_env_settings:太郎":)" + text(R"({"mode":3,"x":)" + object + R"(,"y":1})")
+                   + R"(,"kv_b":"1"})";
+        QTest::newRow("a kept change's arguments")
+            << u"kept"_s << R"({"changes":[{)" + put + R"(,"x":)" + list + R"(},"made":1}]})";
+        QTest::newRow("a kept change's base")
+            << u"kept"_s << R"({"changes":[{)" + put + R"(},"made":1,"base":)" + list + R"(}]})";
+    }
+    void aDeeplyNestedFileIsNoCrash()
+    {
+        QFETCH(QString, where);
+        QFETCH(QByteArray, content);
+        StoreSandbox box;
+        const bool kept = where == u"kept";
+        QVERIFY(box.writeStore(kept ? QByteArray(R"({"kv_x":"0"})") : content));
+        if (kept) {
+            QFile file(keptPath(box));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(content), content.size());
+        }
+        QProcess start;
+        start.start(StoreSandbox::helper(), {u"start"_s, u"太郎"_s});
+        QVERIFY(start.waitForFinished(30000));
+        QCOMPARE(start.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(start.exitCode(), 0);
+        QCOMPARE(start.readAllStandardOutput().trimmed(), kvjson::dumpBytes(envSettingsToSave(GameEnvSettings())));
+
+        const QString aside = (kept ? keptPath(box) : box.storeFile()) + u".damaged"_s;
+        if (where == u"store") {
+            QCOMPARE(dumped(_readAllOrNull()), QByteArray("{}"));
+            DesktopLocalStorage::setValue(u"kv_new"_s, u"x"_s);
+            QCOMPARE(box.readStore(), QByteArray(R"({"kv_new":"x"})"));
+        } else if (where == u"text") {
+            QCOMPARE(DesktopLocalStorage::value(u"kv_b"_s), u"1"_s);
+            QVERIFY(!DesktopLocalStorage::object(u"kv_env_settings:太郎"_s));
+            DesktopLocalStorage::setValue(u"kv_new"_s, u"x"_s);
+            QVERIFY(!QFileInfo::exists(aside));
+            return;
+        } else {
+            QVERIFY(!QFileInfo::exists(keptPath(box)));
+            QCOMPARE(dumped(_readAllOrNull()), QByteArray(R"({"kv_x":"0"})"));
+        }
+        QFile damaged(aside);
+        QVERIFY(damaged.open(QIODevice::ReadOnly));
+        QVERIFY(damaged.readAll() == content);
+    }
+
+    // A file larger than a store file may be is damaged, not read: the store reads as
+    // empty, and the next change moves the file aside whole, for its owner alone.
+    void aFileBeyondTheSizeBoundIsMovedAside()
+    {
+        StoreSandbox box;
+        const QByteArray content = "{\"kv_a\":\"" + QByteArray(8 << 20, 'x') + "\"}";
+        QVERIFY(box.writeStore(content));
+        QCOMPARE(dumped(_readAllOrNull()), QByteArray("{}"));
+        DesktopLocalStorage::setValue(u"kv_new"_s, u"x"_s);
+        QCOMPARE(box.readStore(), QByteArray(R"({"kv_new":"x"})"));
+        const QString aside = box.storeFile() + u".damaged"_s;
+        QFile damaged(aside);
+        QVERIFY(damaged.open(QIODevice::ReadOnly));
+        QVERIFY(damaged.readAll() == content);
+        QCOMPARE(modeOf(aside), 0600);
     }
 
     // A kept file that does not read as one is kept aside like a damaged store, and none
