@@ -28,11 +28,13 @@
 //
 // The later made wins. Beside the values, the store keeps when the change that decided
 // each place (a key, one entry of a list) was made by the system clock (StoreTimes),
-// written in the same change. A change is made where it is at least as new as the time
-// kept there, and keeps its own; a change made at once on the file is the newest there is.
-// Where the file keeps no time for the place (it was written by an earlier version), a
-// change that waited is made only where the file still holds what the change found when
-// it was made: anything else was written there since, by another copy.
+// written in the same change: for the places that hold a value, and the newest 300
+// emptied. A change is made where it is at least as new as the time kept there, and keeps
+// its own; a change made at once on the file is the newest there is, and one that waited
+// is no older than what it found. Where the file keeps no time for the place (written by
+// an earlier version, or emptied long ago), a change that waited is made only where the
+// file still holds what the change found when it was made: anything else was written
+// there since, by another copy.
 //
 // Leaving. The program writes what waits, waiting for the lock only there (for one change
 // of another copy; a copy that holds it 5 s is passed over, and a change made without the

@@ -46,6 +46,7 @@ constexpr QFile::Permissions kOwnerFolder = QFile::ReadOwner | QFile::WriteOwner
 const QString kStoreName = QStringLiteral("korvane_store.json");
 const QString kTempInfix = QStringLiteral(".tmp");
 const QString kDamagedSuffix = QStringLiteral(".damaged");
+const QString kDamagedName = kStoreName + kDamagedSuffix;
 constexpr qsizetype kDamagedKept = 3;
 
 // The temporary file of this process: when a change goes on without the lock, two copies
@@ -212,14 +213,15 @@ FileContent readFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return content;
-    // One byte more than a file may hold tells a larger one without reading it all.
-    content.bytes = file.read(store_json::kMaxFileBytes + 1);
+    // A larger file than a store file may be is not read at all.
+    if (file.size() <= store_json::kMaxFileBytes)
+        content.bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         content.bytes.clear();
         return content;
     }
     content.read = true;
-    content.oversized = content.bytes.size() > store_json::kMaxFileBytes;
+    content.oversized = file.size() > store_json::kMaxFileBytes || content.bytes.size() > store_json::kMaxFileBytes;
     if (content.oversized)
         content.bytes.clear();
     return content;
@@ -234,11 +236,6 @@ bool keepAside(const QString& dir, const QString& name, const QString& path, con
         return false;
     dropOldDamaged(dir, name, QFileInfo(*kept).absoluteFilePath());
     return true;
-}
-
-QString damagedStoreName()
-{
-    return kStoreName + kDamagedSuffix;
 }
 
 StoreRead readStore(const QString& dir)
@@ -275,7 +272,7 @@ bool changeFile(const QString& dir, bool locked, const std::function<void(Json& 
     if (!read.map)
         return false;
     // A file that did not read is replaced only once its content is safe beside it.
-    if (read.damaged && !keepAside(dir, damagedStoreName(), storeFilePath(dir), *read.damaged))
+    if (read.damaged && !keepAside(dir, kDamagedName, storeFilePath(dir), *read.damaged))
         return false;
     Json found = *read.map;
     mutator(*read.map);

@@ -30,8 +30,6 @@ FileContent readFile(const QString& path);
 // "… (1).damaged", …; the newest three are kept), so that it can still be recovered after
 // later damage too: its bytes as read, or the file itself when it was too large to read.
 bool keepAside(const QString& dir, const QString& name, const QString& path, const FileContent& content);
-// The name under which a damaged store file is kept aside.
-QString damagedStoreName();
 
 // What a read of the store file found.
 struct StoreRead {
