@@ -1,5 +1,6 @@
 #pragma once
 
+#include "util/json/json.h"
 #include "util/store/desktop_store_3093.h"
 #include "util/store/kifu_save_once.h"
 
@@ -76,10 +77,33 @@ public:
         QFile file(storeFile());
         return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
     }
-    QByteArray readStore() const
+    // The store file as it is.
+    QByteArray readStoreFile() const
     {
         QFile file(storeFile());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // The store file without the times the store keeps of its changes ("kv_store_times"),
+    // which follow the clock: the values as the program wrote them.
+    QByteArray readStore() const
+    {
+        const QByteArray bytes = readStoreFile();
+        Json map = kvjson::parse(QByteArrayView(bytes));
+        if (!map.is_object() || !map.contains("kv_store_times"))
+            return bytes;
+        map.erase("kv_store_times");
+        return kvjson::dumpBytes(map);
+    }
+
+    // The store file cannot be read while a folder stands in its place; its content waits
+    // aside. Tests run as root, whom no access rights keep from reading a file.
+    bool blockStore() const
+    {
+        return QFile::rename(storeFile(), path(QStringLiteral("aside"))) && QDir().mkdir(storeFile());
+    }
+    bool unblockStore() const
+    {
+        return QDir().rmdir(storeFile()) && QFile::rename(path(QStringLiteral("aside")), storeFile());
     }
 
 private:

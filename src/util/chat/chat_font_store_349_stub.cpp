@@ -17,9 +17,10 @@ std::optional<QString> loadChatFont349()
     return name;
 }
 
-bool saveChatFont349(const QString& name)
+void saveChatFont349(const QString& name)
 {
-    return !name.isEmpty() && DesktopLocalStorage::setValue(kChatFontKey, name);
+    if (!name.isEmpty())
+        DesktopLocalStorage::setValue(kChatFontKey, name);
 }
 
 }  // namespace chat_font_store_349_stub

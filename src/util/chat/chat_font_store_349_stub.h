@@ -10,8 +10,7 @@ namespace chat_font_store_349_stub {
 
 // The stored name; none when the key is missing or holds an empty text.
 std::optional<QString> loadChatFont349();
-// Stores a non-empty name in one locked change; an empty name is not stored. False when
-// the name was not stored.
-bool saveChatFont349(const QString& name);
+// Stores a non-empty name in one locked change; an empty name is not stored.
+void saveChatFont349(const QString& name);
 
 }  // namespace chat_font_store_349_stub

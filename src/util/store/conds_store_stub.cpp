@@ -37,9 +37,9 @@ std::optional<Json> _read(const QString& key)
     return DesktopLocalStorage::object(key);
 }
 
-bool saveMailConds(const QString& owner, const QString& kind, const Json& map)
+void saveMailConds(const QString& owner, const QString& kind, const Json& map)
 {
-    return DesktopLocalStorage::setValue(_key(owner, kind), kvjson::toQString(kvjson::dump(map)));
+    DesktopLocalStorage::setValue(_key(owner, kind), kvjson::toQString(kvjson::dump(map)));
 }
 
 void migrateMailConds(const QString& owner)
@@ -47,12 +47,10 @@ void migrateMailConds(const QString& owner)
     const std::optional<Json> legacy = _read(_legacyKey(owner));
     if (!legacy)
         return;
-    bool copied = true;
     for (const QString& kind : condsKinds())
         if (!condsStored(_key(owner, kind)))
-            copied = saveMailConds(owner, kind, *legacy) && copied;
-    if (copied)
-        DesktopLocalStorage::remove(_legacyKey(owner));
+            saveMailConds(owner, kind, *legacy);
+    DesktopLocalStorage::remove(_legacyKey(owner));
 }
 
 void migrateMailCondsOwner(const QString& newOwner, const QString& oldOwner)
@@ -63,8 +61,9 @@ void migrateMailCondsOwner(const QString& newOwner, const QString& oldOwner)
         const std::optional<Json> old = _read(_key(oldOwner, kind));
         if (!old)
             continue;
-        if (condsStored(_key(newOwner, kind)) || saveMailConds(newOwner, kind, *old))
-            DesktopLocalStorage::remove(_key(oldOwner, kind));
+        if (!condsStored(_key(newOwner, kind)))
+            saveMailConds(newOwner, kind, *old);
+        DesktopLocalStorage::remove(_key(oldOwner, kind));
     }
 }
 

@@ -81,26 +81,21 @@ Pending<std::optional<KvCreds>> loadCreds()
 
 Pending<bool> saveCreds(const QString& name, const QString& password)
 {
-    const bool named = DesktopLocalStorage::setValue(kNameKey, name);
+    DesktopLocalStorage::setValue(kNameKey, name);
     takeLegacyPassword();
     auto* call = new VaultCall<bool>;
     Pending<bool> result = call->answer.pending();
-    writeVault(password).onDone(
-        call, [call, named](const Outcome<std::monostate>& written) { call->finish(named && written.ok()); });
+    writeVault(password).onDone(call, [call](const Outcome<std::monostate>& written) { call->finish(written.ok()); });
     return result;
 }
 
 Pending<bool> clearCreds()
 {
-    bool nameGone = false;
-    bool legacyGone = false;
-    DesktopLocalStorage::remove(kNameKey, &nameGone);
-    DesktopLocalStorage::remove(kLegacyPasswordKey, &legacyGone);
+    DesktopLocalStorage::remove(kNameKey);
+    DesktopLocalStorage::remove(kLegacyPasswordKey);
     auto* call = new VaultCall<bool>;
     Pending<bool> result = call->answer.pending();
-    removeFromVault().onDone(call, [call, gone = nameGone && legacyGone](const Outcome<std::monostate>& removed) {
-        call->finish(gone && removed.ok());
-    });
+    removeFromVault().onDone(call, [call](const Outcome<std::monostate>& removed) { call->finish(removed.ok()); });
     return result;
 }
 

@@ -25,11 +25,11 @@ namespace cred_store_stub {
 // The pair whenever a non-empty name is stored; the password is empty when the vault
 // holds none or cannot be read. Never fails.
 Pending<std::optional<KvCreds>> loadCreds();
-// Stores the name, and the password in the vault; true when the store took the name and
-// the vault the password. Never fails.
+// Stores the name, and the password in the vault; true when the vault took the password.
+// Never fails.
 Pending<bool> saveCreds(const QString& name, const QString& password);
 // Forgets the name, the old clear-text password and the vault's entry; true when the
-// store let go of both and the vault's entry is gone. Never fails.
+// vault's entry is gone. Never fails.
 Pending<bool> clearCreds();
 
 }  // namespace cred_store_stub

@@ -2,6 +2,7 @@
 
 #include "util/json/json.h"
 #include "util/store/desktop_store_3093.h"
+#include "util/store/store_json.h"
 
 namespace {
 
@@ -28,7 +29,12 @@ Json putDecides(const Json& map, const Json& args)
     return it == map.end() ? Json() : *it;
 }
 
-constexpr desktop_store_3093::StoreChangeKind kPut{"put", &putIsValid, &makePut, &putDecides};
+std::string putPlace(const Json& args)
+{
+    return args["key"].get_ref<const Json::string_t&>();
+}
+
+constexpr desktop_store_3093::StoreChangeKind kPut{"put", &putIsValid, &makePut, &putDecides, &putPlace};
 
 Json putArgs(const QString& key, const std::optional<QString>& text)
 {
@@ -57,22 +63,21 @@ std::optional<Json> DesktopLocalStorage::object(const QString& key)
     const std::optional<QString> text = value(key);
     if (!text || text->isEmpty())
         return std::nullopt;
-    Json map = kvjson::parse(*text);
+    Json map = store_json::parse(*text);
     if (!map.is_object())
         return std::nullopt;
     return map;
 }
 
-bool DesktopLocalStorage::setValue(const QString& key, const QString& text)
+void DesktopLocalStorage::setValue(const QString& key, const QString& text)
 {
-    return desktop_store_3093::_update(kPut, putArgs(key, text)).has_value();
+    desktop_store_3093::_update(kPut, putArgs(key, text));
 }
 
-std::optional<QString> DesktopLocalStorage::remove(const QString& key, bool* made)
+std::optional<QString> DesktopLocalStorage::remove(const QString& key)
 {
-    const std::optional<Json> found = desktop_store_3093::_update(kPut, putArgs(key, std::nullopt));
-    if (made)
-        *made = found.has_value();
+    std::optional<Json> found;
+    desktop_store_3093::_update(kPut, putArgs(key, std::nullopt), &found);
     if (!found)
         return std::nullopt;
     const auto it = found->find(kvjson::fromQString(key));

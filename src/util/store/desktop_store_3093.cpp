@@ -2,44 +2,28 @@
 
 #include "util/async/clock.h"
 #include "util/json/json.h"
-#include "util/store/desktop_download.h"
-#include "util/store/flushed_write.h"
 #include "util/store/store_change_kinds.h"
+#include "util/store/store_file.h"
+#include "util/store/store_json.h"
+#include "util/store/store_lock.h"
+#include "util/store/store_times.h"
 
-#include <QByteArray>
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <QList>
 #include <QStandardPaths>
-#include <QThread>
 
 #include <algorithm>
-#include <filesystem>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <numeric>
-#include <system_error>
 #include <utility>
-
-#ifdef Q_OS_WIN
-#include <io.h>
-#include <windows.h>
-#else
-#include <cerrno>
-#include <signal.h>
-#include <sys/file.h>
-#endif
 
 namespace desktop_store_3093 {
 namespace {
 
-// Short waits for another copy of the program that holds the file for a moment.
-constexpr int kReadTries = 3;
-constexpr unsigned long kReadWaitMs = 40;
 // A change that finds the lock taken waits in memory and tries again this often, on the
 // clock: the screen never waits for another copy of the program.
 constexpr qint64 kTryAgainMs = 30;
@@ -47,453 +31,67 @@ constexpr qint64 kTryAgainMs = 30;
 // waiting and are tried again this often: each try may sleep the thread for the read's
 // retries, so not as often as for a lock.
 constexpr qint64 kUnwrittenTryAgainMs = 1000;
-// Leaving the program writes what waits, waiting for the lock in short steps up to this
-// long and then writing without it. Copies take turns (below), so the wait covers one
-// change of one other copy: a copy that holds the lock this long is stuck.
-constexpr qint64 kLockPatienceMs = 5000;
-// The turn is held while its holder waits for the lock and, when it gives up, while it
-// writes without it: a little over twice that wait.
-constexpr qint64 kTurnPatienceMs = 12000;
-constexpr unsigned long kLockStepMs = 1;
-constexpr int kRenameTries = 3;
-// A change made without the lock looks at the file again before its rename, and makes
-// itself anew on what another copy wrote meanwhile, at most this many times.
-constexpr int kUnlockedRounds = 4;
-constexpr unsigned long kRenameWaitMs = 20;
-// How long a change made without the lock waits after its rename before it reads the
-// file back: long enough for another copy that was between its look and its rename.
-constexpr unsigned long kSettleMs = 20;
 
-// What the store remembers may include a login: only its owner reads the folder and files.
-constexpr QFile::Permissions kOwnerFile = QFile::ReadOwner | QFile::WriteOwner;
-constexpr QFile::Permissions kOwnerFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-
-const QString kStoreName = QStringLiteral("korvane_store.json");
-const QString kTempInfix = QStringLiteral(".tmp");
-// Copies of store files that did not read, kept beside the store under free names
-// ("korvane_store.json.damaged", "korvane_store.json (1).damaged", …): a few, the newest.
-const QString kDamagedSuffix = QStringLiteral(".damaged");
-const QString kDamagedName = kStoreName + kDamagedSuffix;
-constexpr qsizetype kDamagedKept = 3;
 // The changes that copies could not write when they left, waiting for the next copy that
 // can; a kept file that does not read is kept aside under free names as the store is.
-const QString kKeptName = kStoreName + QStringLiteral(".kept");
-const QString kKeptDamagedName = kKeptName + kDamagedSuffix;
-
-QString storeFilePath(const QString& dir)
-{
-    return QDir(dir).filePath(kStoreName);
-}
+const QString kKeptName = QStringLiteral("korvane_store.json.kept");
+const QString kKeptDamagedName = kKeptName + QStringLiteral(".damaged");
 
 QString keptFilePath(const QString& dir)
 {
     return QDir(dir).filePath(kKeptName);
 }
 
-// The store folder, created for its owner alone when missing (its parents as usual).
-bool makeStoreDir(const QString& dir)
-{
-    if (QFileInfo(dir).isDir())
-        return true;
-    const QString parent = QFileInfo(dir).absolutePath();
-    return (QDir().mkpath(parent) && QDir().mkdir(dir, kOwnerFolder)) || QFileInfo(dir).isDir();
-}
-
-// The temporary file of this process: when a change goes on without the lock, two copies
-// of the program must not write into one temporary file and rename a mix.
-QString tempPath(const QString& dir)
-{
-    return storeFilePath(dir) + kTempInfix + QString::number(QCoreApplication::applicationPid());
-}
-
-bool processRuns(qint64 pid)
-{
-#ifdef Q_OS_WIN
-    if (pid <= 0 || pid > qint64(MAXDWORD))
-        return false;
-    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
-    if (!process)
-        return GetLastError() == ERROR_ACCESS_DENIED;
-    DWORD code = 0;
-    const bool running = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
-    CloseHandle(process);
-    return running;
-#else
-    if (pid <= 0 || pid != qint64(pid_t(pid)))
-        return false;
-    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
-#endif
-}
-
-// Removes the temporary files that copies of the program left when they ended in the
-// middle of a write; those of running copies stay.
-void removeStaleTemps(const QString& dir)
-{
-    const QString prefix = kStoreName + kTempInfix;
-    const QStringList names = QDir(dir).entryList({prefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
-        const QStringView suffix = QStringView(name).sliced(prefix.size());
-        const bool digitsOnly = !suffix.isEmpty()
-            && std::all_of(suffix.begin(), suffix.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-        bool fits = false;
-        const qint64 pid = suffix.toLongLong(&fits);
-        if (digitsOnly && fits && pid != QCoreApplication::applicationPid() && !processRuns(pid))
-            QFile::remove(QDir(dir).filePath(name));
-    }
-}
-
-bool tryLockWhole(QFile& file)
-{
-#ifdef Q_OS_WIN
-    OVERLAPPED whole{};
-    return LockFileEx(HANDLE(_get_osfhandle(file.handle())), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY,
-                      0, MAXDWORD, MAXDWORD, &whole);
-#else
-    // flock, not fcntl: an fcntl lock does not exclude a second open in this process and
-    // drops when any descriptor of the file closes.
-    return ::flock(file.handle(), LOCK_EX | LOCK_NB) == 0;
-#endif
-}
-
-void unlockWhole(QFile& file)
-{
-#ifdef Q_OS_WIN
-    OVERLAPPED whole{};
-    UnlockFileEx(HANDLE(_get_osfhandle(file.handle())), 0, MAXDWORD, MAXDWORD, &whole);
-#else
-    ::flock(file.handle(), LOCK_UN);
-#endif
-}
-
-// An exclusive system lock on one file, taken by polling: the system drops it when its
-// holder ends.
-class FileLock {
-public:
-    explicit FileLock(const QString& path) : _file(path)
-    {
-        _open = !path.isEmpty() && _file.open(QIODevice::Append, kOwnerFile);
-    }
-    bool tryTake()
-    {
-        if (_open && !_locked)
-            _locked = tryLockWhole(_file);
-        return _locked;
-    }
-    // Keeps trying in steps of `stepMs` until `deadline` has passed on `clock`.
-    bool takeBefore(const QElapsedTimer& clock, qint64 deadline, unsigned long stepMs)
-    {
-        while (!tryTake()) {
-            if (!_open || clock.elapsed() >= deadline)
-                return false;
-            QThread::msleep(stepMs);
-        }
-        return true;
-    }
-    bool open() const { return _open; }
-    bool locked() const { return _locked; }
-    void release()
-    {
-        if (_locked)
-            unlockWhole(_file);
-        _locked = false;
-    }
-    ~FileLock() { release(); }
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
-
-private:
-    QFile _file;
-    bool _open = false;
-    bool _locked = false;
-};
-
-// The exclusive lock on the lock file for the length of one change. The system drops
-// the lock when its holder ends, so a copy of the program that holds it is running and
-// writing: a change written without the lock would overwrite that copy's.
-//
-// Copies take turns for it. A copy that writes without pause frees the lock only for
-// moments and takes it again at once, and one that tries now and then could wait in vain.
-// So a change first takes the turn (the lock of a second file), then the store's lock,
-// and passes the turn on once it holds it: while one copy waits, no other takes the
-// store's lock before it. A copy that waits holds the turn until it has the lock.
-class StoreLock {
-public:
-    explicit StoreLock(const QString& path)
-        : _turn(path.isEmpty() ? QString() : path + QStringLiteral(".turn")),
-          _file(path.isEmpty() ? QString() : path + QStringLiteral(".lock"))
-    {
-    }
-    // One short try, without waiting: false while another copy holds the lock or waits
-    // for it with the turn.
-    bool tryTake()
-    {
-        if (!_file.open() || (_turn.open() && !_turn.tryTake()))
-            return false;
-        if (!_file.tryTake())
-            return false;
-        _turn.release();
-        return true;
-    }
-    // Waits for the turn, then for the lock, in short steps: a lock held past 5 s in all
-    // is given up, and the turn kept through the change made without it, so that two
-    // copies never both write without it.
-    bool takeWaiting()
-    {
-        if (!_file.open())
-            return false;
-        QElapsedTimer waited;
-        waited.start();
-        _turn.takeBefore(waited, kTurnPatienceMs, kLockStepMs);
-        QElapsedTimer held;
-        held.start();
-        if (!_file.takeBefore(held, kLockPatienceMs, kLockStepMs))
-            return false;
-        _turn.release();
-        return true;
-    }
-    // Whether the lock file could be opened: without it a change goes on without the lock.
-    bool fileOpen() const { return _file.open(); }
-    bool locked() const { return _file.locked(); }
-    // Whether no other copy writes meanwhile: the lock is held, or the turn through a change
-    // made without it.
-    bool exclusive() const { return _file.locked() || _turn.locked(); }
-    StoreLock(const StoreLock&) = delete;
-    StoreLock& operator=(const StoreLock&) = delete;
-
-private:
-    FileLock _turn;  // released after _file: a change without the lock keeps the turn
-    FileLock _file;
-};
-
-// What a read of the store found.
-struct StoreRead {
-    std::optional<Json> map;         // none: the file exists and cannot be read
-    std::optional<QByteArray> lost;  // the content of a file that holds no JSON object
-};
-
-StoreRead storeMapOf(const QByteArray& bytes)
-{
-    QString text = QString::fromUtf8(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    const Json parsed = kvjson::parse(text);
-    Json map = Json::object();
-    if (!parsed.is_object()) {
-        // It reads as empty, and the next change would replace it: what it held is
-        // kept aside first (an empty file held nothing).
-        return {map, text.trimmed().isEmpty() ? std::nullopt : std::optional(bytes)};
-    }
-    for (auto it = parsed.begin(); it != parsed.end(); ++it)
-        if (it.value().is_string())
-            map[it.key()] = it.value();
-    return {map, std::nullopt};
-}
-
-StoreRead readStore()
-{
-    const std::optional<QString> dir = desktopStoreDir();
-    if (!dir)
-        return {Json::object(), std::nullopt};
-    const QString path = storeFilePath(*dir);
-    for (int attempt = 1; attempt <= kReadTries; ++attempt) {
-        if (!QFileInfo::exists(path))
-            return {Json::object(), std::nullopt};
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) {
-            const QByteArray bytes = file.readAll();
-            if (file.error() == QFileDevice::NoError)
-                return storeMapOf(bytes);
-        }
-        if (attempt < kReadTries)
-            QThread::msleep(kReadWaitMs);
-    }
-    return {std::nullopt, std::nullopt};
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate, kOwnerFile) && flushed_write::writeAll(file, bytes);
-}
-
-// Replaces `target` in one step, as the system's rename does (QFile::rename refuses an
-// existing target).
-bool replaceFile(const QString& source, const QString& target)
-{
-    std::error_code error;
-    std::filesystem::rename(QFileInfo(source).filesystemFilePath(), QFileInfo(target).filesystemFilePath(), error);
-    return !error;
-}
-
-// Drops the oldest copies named after `name` (a "….damaged" name) beyond the few kept;
-// the one just made always stays.
-void dropOldDamaged(const QString& dir, const QString& name, const QString& newest)
-{
-    const QString base = name.chopped(kDamagedSuffix.size());
-    const QRegularExpression copyName(QLatin1Char('^') + QRegularExpression::escape(base)
-                                      + QStringLiteral(R"(( \(\d+\))?)") + QRegularExpression::escape(kDamagedSuffix)
-                                      + QLatin1Char('$'));
-    QFileInfoList older;
-    for (const QFileInfo& info : QDir(dir).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
-        if (copyName.match(info.fileName()).hasMatch() && info.absoluteFilePath() != newest)
-            older.append(info);
-    std::stable_sort(older.begin(), older.end(), [](const QFileInfo& a, const QFileInfo& b) {
-        return a.lastModified() < b.lastModified();
-    });
-    for (qsizetype i = 0; i + kDamagedKept <= older.size(); ++i)
-        QFile::remove(older.at(i).absoluteFilePath());
-}
-
-// Keeps the content of a file that did not read beside it under a free form of `name`, so
-// that it can still be recovered after later damage too.
-bool keepDamaged(const QString& dir, const QString& name, const QByteArray& bytes)
-{
-    const std::optional<QString> kept = desktopWriteFree(dir, name, bytes, kOwnerFile);
-    if (!kept)
-        return false;
-    dropOldDamaged(dir, name, QFileInfo(*kept).absoluteFilePath());
-    return true;
-}
-
-// Writes the new text to this process's temporary file, after removing those that ended
-// copies left behind; none, and nothing left, when the write fails.
-std::optional<QString> writeTemp(const QString& dir, const QByteArray& bytes)
-{
-    removeStaleTemps(dir);
-    const QString temp = tempPath(dir);
-    if (writeFile(temp, bytes))
-        return temp;
-    QFile::remove(temp);
-    return std::nullopt;
-}
-
-// Renames the written temporary file over the store. The target may be held open by a
-// reader that forbids replacing it; writing into it directly still gets the change stored.
-// False when neither worked.
-bool placeTemp(const QString& temp, const QString& target, const QByteArray& bytes)
-{
-    for (int attempt = 1; attempt <= kRenameTries; ++attempt) {
-        if (replaceFile(temp, target))
-            return true;
-        if (attempt < kRenameTries)
-            QThread::msleep(kRenameWaitMs);
-    }
-    const bool written = writeFile(target, bytes);
-    QFile::remove(temp);
-    return written;
-}
-
-// Replaces the store file of `dir` by the JSON text of `map`; false when it could not.
-bool writeMap(const QString& dir, const Json& map)
-{
-    const QByteArray bytes = kvjson::dumpBytes(map);
-    if (!makeStoreDir(dir))
-        return false;
-    const std::optional<QString> temp = writeTemp(dir, bytes);
-    return temp && placeTemp(*temp, storeFilePath(dir), bytes);
-}
-
-// Makes a change on what the file holds and writes it back, under the lock when `locked`;
-// false when it was not written: the file exists and cannot be read, or a file that did
-// not read could not be kept beside it (then `mutator` is not made), or the write failed.
-// `mutator` may be made more than once: on newer content, when a change made without the
-// lock finds that another copy wrote meanwhile.
-bool changeFile(const QString& dir, bool locked, const std::function<void(Json& map)>& mutator)
-{
-    StoreRead read = readStore();
-    if (!read.map)
-        return false;
-    // A file that did not read is replaced only once its content is safe beside it.
-    if (read.lost && !keepDamaged(dir, kDamagedName, *read.lost))
-        return false;
-    Json found = *read.map;
-    mutator(*read.map);
-    if (locked)
-        return writeMap(dir, *read.map);
-    // Without the lock another running copy may replace the file between this read and
-    // this rename, and its change would be lost. So the file is looked at again once the
-    // new text is safely written, just before the rename, and the change is made anew on
-    // what that copy wrote. The changes are setting and removing keys, so making one
-    // again on newer content is harmless, and a change that is missing from the file is
-    // one the mutator still alters.
-    if (!makeStoreDir(dir))
-        return false;
-    for (int round = 1;; ++round) {
-        const QByteArray bytes = kvjson::dumpBytes(*read.map);
-        const std::optional<QString> temp = writeTemp(dir, bytes);
-        if (!temp)
-            return false;
-        const StoreRead now = readStore();
-        if (round < kUnlockedRounds && now.map && !now.lost && *now.map != found) {
-            found = *now.map;
-            read.map = found;
-            mutator(*read.map);
-            continue;
-        }
-        if (!placeTemp(*temp, storeFilePath(dir), bytes))
-            return false;
-        if (round == kUnlockedRounds)
-            return true;
-        // A copy that looked at the file a moment before this rename still renames its
-        // own text over it, without this change. After a pause the file is read back,
-        // and the change is made again if it is no longer there.
-        QThread::msleep(kSettleMs);
-        const StoreRead after = readStore();
-        if (!after.map || after.lost)
-            return true;
-        Json again = *after.map;
-        mutator(again);
-        if (again == *after.map)
-            return true;
-        found = *after.map;
-        read.map = std::move(again);
-    }
-}
-
-// What became of a change: made or waiting, and the map as it found it (none when it
-// waits on a file that did not read).
-struct KeptChange {
-    bool kept = false;
-    std::optional<Json> found;
-};
-
 // A change that is not in the file yet: one of this copy that waits, or one that a copy
 // kept beside the store when it left.
 struct Unwritten {
-    StoreChange make;                        // a change of no kind
-    const StoreChangeKind* kind = nullptr;   // else its kind and arguments
+    const StoreChangeKind* kind = nullptr;
     Json args;
     std::optional<Json> base;  // what it decides, as the file held it when it was made; none: not known
     qint64 madeMs = 0;         // when it was made, by the system clock
 
-    void makeOn(Json& map) const
+    std::string place() const { return kind->place(args); }
+
+    // Whether it is to be made on `map`, whose times are `times`: where the file keeps a
+    // time for its place, when it is at least as new; else when the file holds what the
+    // change found there, or that is not known.
+    bool current(const Json& map, const StoreTimes& times) const
     {
-        if (kind)
-            kind->make(map, args);
-        else
-            make(map);
+        if (!kind->decides)
+            return true;
+        if (const std::optional<qint64> at = times.at(place()))
+            return madeMs >= *at;
+        return !base || kind->decides(map, args) == *base;
     }
-    std::optional<Json> decidedIn(const Json& map) const
+
+    // Makes it on `map`, and keeps in `times` that its place was decided at `ms`.
+    void makeOn(Json& map, StoreTimes& times, qint64 ms) const
     {
-        return kind && kind->decides ? std::optional(kind->decides(map, args)) : std::nullopt;
+        kind->make(map, args);
+        if (kind->decides)
+            times.note(place(), ms, !kind->decides(map, args).is_null());
     }
-    // False when the file holds something else than what the change found where it decides:
-    // another copy wrote there since, and that is the newer change.
-    bool current(const Json& file) const { return !base || decidedIn(file) == base; }
+
+    // Made now on the file: it is the newest change of its place, whatever the clock of a
+    // copy that decided the place before says.
+    void makeNow(Json& map, StoreTimes& times) const
+    {
+        const std::optional<qint64> at = kind->decides ? times.at(place()) : std::nullopt;
+        makeOn(map, times, std::max(madeMs, at.value_or(madeMs)));
+    }
 };
 
 // Makes `changes` on `map`, read from the file: the earlier made first (those of one copy
-// in their order), each only while it is current.
-void makeAll(Json& map, const QList<Unwritten>& changes)
+// in their order), each only where it is current.
+void makeAll(Json& map, StoreTimes& times, const QList<Unwritten>& changes)
 {
-    const Json file = map;
     QList<qsizetype> order(changes.size());
     std::iota(order.begin(), order.end(), qsizetype(0));
     std::stable_sort(order.begin(), order.end(),
                      [&changes](qsizetype a, qsizetype b) { return changes[a].madeMs < changes[b].madeMs; });
     for (const qsizetype i : order)
-        if (changes[i].current(file))
-            changes[i].makeOn(map);
+        if (changes[i].current(map, times))
+            changes[i].makeOn(map, times, changes[i].madeMs);
 }
 
 // The kept file: {"changes":[{"kind":…,"args":{…},"made":ms,"base":…}, …]}, in the order the
@@ -533,39 +131,37 @@ std::optional<Unwritten> keptChangeOf(const Json& entry)
 struct KeptRead {
     std::optional<QList<Unwritten>> changes;  // none: the file exists and cannot be read now
     bool exists = false;
-    std::optional<QByteArray> damaged;  // the content of a file that is no kept file
+    std::optional<store_file::FileContent> damaged;  // a file that is no kept file
 };
 
 KeptRead readKept(const QString& dir)
 {
-    const QString path = keptFilePath(dir);
-    if (!QFileInfo::exists(path))
+    const store_file::FileContent content = store_file::readFile(keptFilePath(dir));
+    if (!content.exists)
         return {QList<Unwritten>(), false, std::nullopt};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!content.read)
         return {std::nullopt, true, std::nullopt};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {std::nullopt, true, std::nullopt};
-    if (bytes.trimmed().isEmpty())
+    if (content.oversized)
+        return {QList<Unwritten>(), true, content};
+    if (content.bytes.trimmed().isEmpty())
         return {QList<Unwritten>(), true, std::nullopt};
     // One entry that does not read spoils the whole file: half of what a copy kept is
     // never made.
-    const Json kept = kvjson::parse(QByteArrayView(bytes));
+    const Json kept = store_json::parse(QByteArrayView(content.bytes));
     const Json* entries = kvjson::member(kept, "changes");
     if (!entries || !entries->is_array())
-        return {QList<Unwritten>(), true, bytes};
+        return {QList<Unwritten>(), true, content};
     QList<Unwritten> changes;
     for (const Json& entry : *entries) {
         std::optional<Unwritten> change = keptChangeOf(entry);
         if (!change)
-            return {QList<Unwritten>(), true, bytes};
+            return {QList<Unwritten>(), true, content};
         changes.append(std::move(*change));
     }
     return {std::move(changes), true, std::nullopt};
 }
 
-// Replaces the kept file by `changes` (all of a kind); false when it could not.
+// Replaces the kept file by `changes`; false when it could not.
 bool writeKeptFile(const QString& dir, const QList<Unwritten>& changes)
 {
     Json entries = Json::array();
@@ -573,16 +169,12 @@ bool writeKeptFile(const QString& dir, const QList<Unwritten>& changes)
         entries.push_back(keptEntry(change));
     Json kept = Json::object();
     kept["changes"] = std::move(entries);
-    const QByteArray bytes = kvjson::dumpBytes(kept);
-    if (!makeStoreDir(dir))
-        return false;
-    const std::optional<QString> temp = writeTemp(dir, bytes);
-    return temp && placeTemp(*temp, keptFilePath(dir), bytes);
+    return store_file::replace(dir, keptFilePath(dir), kvjson::dumpBytes(kept));
 }
 
 // The changes of this copy of the program that are not in the file yet, in the order they
-// were made: those that found the store's lock taken by another copy, and those whose
-// write failed (the file did not read, or could not be written). This copy reads them as
+// were made: those that found the store's lock taken by another copy, and those that could
+// not be written (the file did not read, or could not be written). This copy reads them as
 // made at once, so none is let go while it runs: they are made on the file's content as
 // soon as the lock is free and the file can be read and written (tried again on the
 // clock), or when the program ends, when those it cannot write are kept beside the store.
@@ -595,47 +187,45 @@ public:
         return waiting;
     }
 
-    // Makes `change` on the file now when the lock is free, together with the changes
-    // that wait; else on this copy's view of the store, and it waits. One that finds the
-    // file unreadable is not made, unless `keepUnread`: then it waits as well.
-    KeptChange update(const QString& dir, Unwritten change, bool keepUnread)
+    // Makes the change on the file now when the lock is free, together with the changes
+    // that wait; else it waits. `*found` as `_update` tells it.
+    void update(const QString& dir, const StoreChangeKind& kind, const Json& args, std::optional<Json>* found)
     {
         if (dir != _dir)
             moveTo(dir);
-        change.madeMs = stamp();
-        StoreLock& lock = storeLock();
+        Unwritten change{&kind, args, std::nullopt, stamp()};
+        store_lock::StoreLock& lock = storeLock();
+        std::optional<Json> seen;
         // Without a lock file the change goes on without the lock.
-        if (lock.tryTake() || !lock.fileOpen())
-            return writeNow(&change, keepUnread);
-        StoreRead read = readStore();
-        if (!read.map && !keepUnread) {
-            // Not made, as on a file that cannot be read under the lock; nothing waits
-            // for the turn either.
-            if (!waiting())
-                _lock.reset();
-            return {};
+        if (lock.tryTake() || !lock.fileOpen()) {
+            seen = writeNow(std::move(change));
+        } else {
+            store_file::StoreRead read = store_file::readStore(dir);
+            if (read.map) {
+                settle(change, *read.map);
+                seen = std::move(read.map);
+                madeOn(*seen, dir);
+            }
+            _changes.append(std::move(change));
+            if (!_retry.isActive())
+                tryAgainIn(kTryAgainMs);
         }
-        std::optional<Json> found;
-        if (read.map) {
-            change.base = change.decidedIn(*read.map);
-            found = std::move(*read.map);
-            madeOn(*found, dir);
-        }
-        _changes.append(std::move(change));
-        if (!_retry.isActive())
-            tryAgainIn(kTryAgainMs);
-        return {true, std::move(found)};
+        if (found)
+            *found = std::move(seen);
     }
 
     // `map`, read from the store folder `dir`, with the changes kept beside it and those
-    // of this copy that wait made on it.
+    // of this copy that wait made on it, and without the store's times.
     void madeOn(Json& map, const QString& dir) const
     {
         QList<Unwritten> changes = readKept(dir).changes.value_or(QList<Unwritten>());
         if (dir == _dir)
             changes += _changes;
-        if (!changes.isEmpty())
-            makeAll(map, changes);
+        if (!changes.isEmpty()) {
+            StoreTimes times = StoreTimes::of(map);
+            makeAll(map, times, changes);
+        }
+        map.erase(StoreTimes::key());
     }
 
     // Writes what waits, waiting for the lock as long as a change of another copy takes,
@@ -648,7 +238,7 @@ public:
             return 0;
         _retry.cancel();
         storeLock().takeWaiting();
-        write(nullptr, false);
+        write(std::nullopt);
         _retry.cancel();
         const int lost = keepBeside();
         _lock.reset();
@@ -677,12 +267,26 @@ private:
         return _lastMadeMs;
     }
 
+    // A change that waits, made on what `file` held: what it found at its place, and a
+    // time no earlier than the file's there (made after what it found, whatever the clock
+    // of the copy that wrote that says).
+    void settle(Unwritten& change, const Json& file)
+    {
+        if (!change.kind->decides)
+            return;
+        change.base = change.kind->decides(file, change.args);
+        if (const std::optional<qint64> at = StoreTimes::of(file).at(change.place()))
+            change.madeMs = std::max(change.madeMs, *at);
+        _lastMadeMs = std::max(_lastMadeMs, change.madeMs);
+    }
+
     // The lock of the store folder, its folder made when missing; without it (the folder
     // or the lock file cannot be made) changes go on without the lock.
-    StoreLock& storeLock()
+    store_lock::StoreLock& storeLock()
     {
         if (!_lock)
-            _lock = std::make_unique<StoreLock>(makeStoreDir(_dir) ? storeFilePath(_dir) : QString());
+            _lock = std::make_unique<store_lock::StoreLock>(
+                store_file::makeStoreDir(_dir) ? store_file::storeFilePath(_dir) : QString());
         return *_lock;
     }
 
@@ -705,32 +309,31 @@ private:
     {
         if (!waiting())
             return;
-        StoreLock& lock = storeLock();
+        store_lock::StoreLock& lock = storeLock();
         if (lock.tryTake() || !lock.fileOpen())
-            writeNow(nullptr, false);
+            writeNow(std::nullopt);
         else
             tryAgainIn(kTryAgainMs);
     }
 
-    KeptChange writeNow(Unwritten* last, bool keepUnread)
+    std::optional<Json> writeNow(std::optional<Unwritten> last)
     {
-        KeptChange made = write(last, keepUnread);
+        std::optional<Json> found = write(std::move(last));
         _lock.reset();
-        return made;
+        return found;
     }
 
     // The changes kept beside the store when no other copy writes meanwhile, the changes
     // that wait and then `last`, made on the file, with or without the lock as it is held.
-    // What `last` found, when it was made. When they could not be written, this copy's
-    // changes all wait on, `last` after them when it was made or `keepUnread`; else
-    // `last` was not made, as without changes that wait.
-    KeptChange write(Unwritten* last, bool keepUnread)
+    // Answers the map as `last` found it, when the file was read. When they could not be
+    // written, this copy's changes all wait on, `last` after them.
+    std::optional<Json> write(std::optional<Unwritten> last)
     {
         QList<Unwritten> changes;
         bool keptFile = false;
         if (_lock->exclusive()) {
             KeptRead kept = readKept(_dir);
-            if (kept.damaged && keepDamaged(_dir, kKeptDamagedName, *kept.damaged))
+            if (kept.damaged && store_file::keepAside(_dir, kKeptDamagedName, keptFilePath(_dir), *kept.damaged))
                 QFile::remove(keptFilePath(_dir));
             else if (kept.changes && !kept.damaged) {
                 changes = std::move(*kept.changes);
@@ -742,66 +345,62 @@ private:
         _retry.cancel();
         if (!last && changes.isEmpty() && !keptFile) {
             _keptToWrite = false;
-            return {};
+            return std::nullopt;
         }
         std::optional<Json> found;
         std::optional<Json> lastFile;
-        const bool written = changeFile(_dir, _lock->locked(), [&changes, &found, &lastFile, last](Json& map) {
+        const bool written = store_file::changeFile(_dir, _lock->locked(), [&](Json& map) {
             if (last)
                 lastFile = map;
-            makeAll(map, changes);
-            if (!last)
-                return;
-            if (!found)
-                found = map;
-            last->makeOn(map);
+            StoreTimes times = StoreTimes::of(map);
+            makeAll(map, times, changes);
+            if (last) {
+                if (!found) {
+                    found = map;
+                    found->erase(StoreTimes::key());
+                }
+                last->makeNow(map, times);
+            }
+            times.into(map);
         });
         if (written) {
             if (keptFile)
                 QFile::remove(keptFilePath(_dir));
             _keptToWrite = false;
-            return {true, found};
+            return found;
         }
         // The kept changes stay in their file; this copy's wait on.
         _changes = changes.sliced(ownFrom);
-        const bool waits = last && (found || keepUnread);
-        if (waits) {
-            if (found)
-                last->base = last->decidedIn(*lastFile);
+        if (last) {
+            if (lastFile)
+                settle(*last, *lastFile);
             _changes.append(std::move(*last));
         }
         if (waiting())
             tryAgainIn(kUnwrittenTryAgainMs);
-        return {waits, found};
+        return found;
     }
 
-    // Leaving with changes that could not be written: those of a kind are added to the
-    // kept file, after what other copies kept there. Answers how many were lost.
+    // Leaving with changes that could not be written: they are added to the kept file,
+    // after what other copies kept there. Answers how many were lost.
     int keepBeside()
     {
-        QList<Unwritten> keep;
-        int lost = 0;
-        for (Unwritten& change : std::exchange(_changes, {})) {
-            if (change.kind)
-                keep.append(std::move(change));
-            else
-                ++lost;
-        }
+        const QList<Unwritten> keep = std::exchange(_changes, {});
         if (keep.isEmpty())
-            return lost;
+            return 0;
         KeptRead kept = readKept(_dir);
         // What the file holds is never overwritten: a damaged one is kept aside first.
-        if (kept.damaged && !keepDamaged(_dir, kKeptDamagedName, *kept.damaged))
-            return lost + int(keep.size());
+        if (kept.damaged && !store_file::keepAside(_dir, kKeptDamagedName, keptFilePath(_dir), *kept.damaged))
+            return int(keep.size());
         if (kept.damaged)
             kept.changes = QList<Unwritten>();
         if (!kept.changes || !writeKeptFile(_dir, *kept.changes + keep))
-            return lost + int(keep.size());
-        return lost;
+            return int(keep.size());
+        return 0;
     }
 
     QString _dir;
-    std::unique_ptr<StoreLock> _lock;
+    std::unique_ptr<store_lock::StoreLock> _lock;
     QList<Unwritten> _changes;
     bool _keptToWrite = false;  // the kept file is to be written as soon as the store can
     qint64 _lastMadeMs = 0;
@@ -844,51 +443,23 @@ bool desktopStoreEnabled()
 std::optional<Json> _readAllOrNull()
 {
     const std::optional<QString> dir = desktopStoreDir();
-    std::optional<Json> map = readStore().map;
-    if (map && dir)
+    if (!dir)
+        return Json::object();
+    std::optional<Json> map = store_file::readStore(*dir).map;
+    if (map)
         WaitingChanges::instance().madeOn(*map, *dir);
     return map;
 }
 
-std::optional<Json> _update(const StoreChange& change)
+bool _update(const StoreChangeKind& kind, const Json& args, std::optional<Json>* found)
 {
-    const std::optional<QString> dir = desktopStoreDir();
-    if (!dir)
-        return std::nullopt;
-    Unwritten unwritten;
-    unwritten.make = change;
-    return WaitingChanges::instance().update(*dir, std::move(unwritten), false).found;
-}
-
-namespace {
-
-Unwritten unwrittenOf(const StoreChangeKind& kind, const Json& args)
-{
-    Unwritten change;
-    change.kind = &kind;
-    change.args = args;
-    return change;
-}
-
-}  // namespace
-
-std::optional<Json> _update(const StoreChangeKind& kind, const Json& args)
-{
-    const std::optional<QString> dir = desktopStoreDir();
-    if (!dir)
-        return std::nullopt;
-    return WaitingChanges::instance().update(*dir, unwrittenOf(kind, args), false).found;
-}
-
-bool _keep(const StoreChangeKind& kind, const Json& args, std::optional<Json>* found)
-{
+    if (found)
+        found->reset();
     const std::optional<QString> dir = desktopStoreDir();
     if (!dir)
         return false;
-    KeptChange made = WaitingChanges::instance().update(*dir, unwrittenOf(kind, args), true);
-    if (found)
-        *found = std::move(made.found);
-    return made.kept;
+    WaitingChanges::instance().update(*dir, kind, args, found);
+    return true;
 }
 
 int _writePending()
@@ -905,7 +476,7 @@ void _writeKept()
 void _writeAll(const Json& map)
 {
     if (const std::optional<QString> dir = desktopStoreDir())
-        writeMap(*dir, map);
+        store_file::writeMap(*dir, map);
 }
 
 }  // namespace desktop_store_3093

@@ -29,9 +29,10 @@ void bindEnvSettingsOwner(const QString& memberName)
         gEnvSettings().applyJson(*stored);
 }
 
-bool saveEnvSettingsNow()
+void saveEnvSettingsNow()
 {
-    return !ownerName().isEmpty() && env_store_stub::saveEnvSettings(ownerName(), envSettingsToSave(gEnvSettings()));
+    if (!ownerName().isEmpty())
+        env_store_stub::saveEnvSettings(ownerName(), envSettingsToSave(gEnvSettings()));
 }
 
 Json envSettingsToSave(const GameEnvSettings& settings)

@@ -17,9 +17,8 @@ GameEnvSettings& gEnvSettings();
 // from there).
 void bindEnvSettingsOwner(const QString& memberName);
 
-// Stores gEnvSettings for the bound owner; nothing without one. False when nothing was
-// stored (the live settings keep their values all the same).
-bool saveEnvSettingsNow();
+// Stores gEnvSettings for the bound owner; nothing without one.
+void saveEnvSettingsNow();
 
 // The stored form: the fields of toJson followed by "ver" 299.
 Json envSettingsToSave(const GameEnvSettings& settings);

@@ -21,10 +21,11 @@ std::optional<Json> loadEnvSettings(const QString& memberName)
     return DesktopLocalStorage::object(keyOf(name));
 }
 
-bool saveEnvSettings(const QString& memberName, const Json& map)
+void saveEnvSettings(const QString& memberName, const Json& map)
 {
     const QString name = memberName.trimmed();
-    return !name.isEmpty() && DesktopLocalStorage::setValue(keyOf(name), kvjson::toQString(kvjson::dump(map)));
+    if (!name.isEmpty())
+        DesktopLocalStorage::setValue(keyOf(name), kvjson::toQString(kvjson::dump(map)));
 }
 
 }  // namespace env_store_stub

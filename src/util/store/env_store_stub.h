@@ -14,8 +14,7 @@ namespace env_store_stub {
 // that is not a JSON object.
 std::optional<Json> loadEnvSettings(const QString& memberName);
 
-// Stores `map` in one locked change; nothing for a blank name. False when nothing was
-// stored.
-bool saveEnvSettings(const QString& memberName, const Json& map);
+// Stores `map` in one locked change; nothing for a blank name.
+void saveEnvSettings(const QString& memberName, const Json& map);
 
 }  // namespace env_store_stub

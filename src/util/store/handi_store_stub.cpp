@@ -12,9 +12,9 @@ QString downKey(const QString& userId)
 
 }  // namespace
 
-bool saveHandiDown(const QString& userId, int n)
+void saveHandiDown(const QString& userId, int n)
 {
-    return DesktopLocalStorage::setValue(downKey(userId), QString::number(n));
+    DesktopLocalStorage::setValue(downKey(userId), QString::number(n));
 }
 
 std::optional<int> loadHandiDown(const QString& userId)
@@ -27,10 +27,10 @@ std::optional<int> loadHandiDown(const QString& userId)
     return ok ? std::optional<int>(n) : std::nullopt;
 }
 
-bool saveHandiDownPro(const QString& userId, bool accepts)
+void saveHandiDownPro(const QString& userId, bool accepts)
 {
-    return DesktopLocalStorage::setValue(QStringLiteral("kv_handi_down_pro_") + userId,
-                                         accepts ? QStringLiteral("1") : QStringLiteral("0"));
+    DesktopLocalStorage::setValue(QStringLiteral("kv_handi_down_pro_") + userId,
+                                  accepts ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 }  // namespace handi_store_stub

@@ -6,13 +6,12 @@
 
 // The member's last handicap reduction of a lesson reservation, and whether a teacher
 // accepts reductions, in the local store under "kv_handi_down_" and "kv_handi_down_pro_"
-// followed by the lesson home's user id. The saves answer false when the store refused
-// the change; the lesson screens go on without it.
+// followed by the lesson home's user id.
 namespace handi_store_stub {
 
-bool saveHandiDown(const QString& userId, int n);
+void saveHandiDown(const QString& userId, int n);
 // The stored number; nullopt when missing, empty or not an integer text.
 std::optional<int> loadHandiDown(const QString& userId);
-bool saveHandiDownPro(const QString& userId, bool accepts);
+void saveHandiDownPro(const QString& userId, bool accepts);
 
 }  // namespace handi_store_stub

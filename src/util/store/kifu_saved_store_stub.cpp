@@ -3,6 +3,7 @@
 #include "util/json/json.h"
 #include "util/store/desktop_local_storage.h"
 #include "util/store/desktop_store_3093.h"
+#include "util/store/store_json.h"
 
 #include <cstdint>
 
@@ -20,7 +21,7 @@ QStringList keysOfText(const QString& text)
     QStringList keys;
     if (text.isEmpty())
         return keys;
-    const Json list = kvjson::parse(text);
+    const Json list = store_json::parse(text);
     if (!list.is_array())
         return keys;
     for (const Json& element : list) {
@@ -69,7 +70,7 @@ void makeAdd(Json& map, const Json& args)
 }
 
 // Adding a key never makes another copy's newer change stale: it decides nothing alone.
-constexpr desktop_store_3093::StoreChangeKind kAdd{"kifu_saved_add", &addIsValid, &makeAdd, nullptr};
+constexpr desktop_store_3093::StoreChangeKind kAdd{"kifu_saved_add", &addIsValid, &makeAdd, nullptr, nullptr};
 
 }  // namespace
 
@@ -86,7 +87,7 @@ std::optional<SavedKifuKeys> addSavedKifuKey(const QString& key, qsizetype kept)
     args["key"] = kvjson::fromQString(key);
     args["kept"] = std::uint64_t(kept);
     std::optional<Json> found;
-    if (!desktop_store_3093::_keep(kAdd, args, &found))
+    if (!desktop_store_3093::_update(kAdd, args, &found))
         return std::nullopt;
     if (!found)
         return SavedKifuKeys{};

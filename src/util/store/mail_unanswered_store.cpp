@@ -152,10 +152,18 @@ Json rowEntry(const Json& map, const Json& args)
     return Json();
 }
 
+// The row's entry is its place: the key, and the fingerprint within it.
+std::string rowPlace(const Json& args)
+{
+    return keyArg(args) + '\n' + args["row"].get_ref<const Json::string_t&>();
+}
+
 constexpr desktop_store_3093::StoreChangeKind kRemember{
-    "mail_unanswered_remember", [](const Json& args) { return rowArgsValid(args, true); }, &makeRemember, &rowEntry};
+    "mail_unanswered_remember", [](const Json& args) { return rowArgsValid(args, true); }, &makeRemember, &rowEntry,
+    &rowPlace};
 constexpr desktop_store_3093::StoreChangeKind kForget{
-    "mail_unanswered_forget", [](const Json& args) { return rowArgsValid(args, false); }, &makeForget, &rowEntry};
+    "mail_unanswered_forget", [](const Json& args) { return rowArgsValid(args, false); }, &makeForget, &rowEntry,
+    &rowPlace};
 
 Json rowArgs(const QString& member, const QString& fingerprint)
 {
@@ -178,14 +186,14 @@ bool remember(const QString& member, const Row& row)
         return false;
     Json args = rowArgs(member, row.row);
     args["moves"] = row.moves;
-    return desktop_store_3093::_keep(kRemember, args);
+    return desktop_store_3093::_update(kRemember, args);
 }
 
 bool forget(const QString& member, const QString& fingerprint)
 {
     if (!isFingerprint(fingerprint))
         return false;
-    return desktop_store_3093::_keep(kForget, rowArgs(member, fingerprint));
+    return desktop_store_3093::_update(kForget, rowArgs(member, fingerprint));
 }
 
 const desktop_store_3093::StoreChangeKind& rememberKind()

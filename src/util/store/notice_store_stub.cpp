@@ -18,13 +18,12 @@ bool loadHidePlayRequest(const QString& loginName)
     return DesktopLocalStorage::value(keyOf(loginName)) == QStringLiteral("1");
 }
 
-bool saveHidePlayRequest(const QString& loginName, bool hide)
+void saveHidePlayRequest(const QString& loginName, bool hide)
 {
     if (hide)
-        return DesktopLocalStorage::setValue(keyOf(loginName), QStringLiteral("1"));
-    bool made = false;
-    DesktopLocalStorage::remove(keyOf(loginName), &made);
-    return made;
+        DesktopLocalStorage::setValue(keyOf(loginName), QStringLiteral("1"));
+    else
+        DesktopLocalStorage::remove(keyOf(loginName));
 }
 
 }  // namespace notice_store_stub

@@ -7,8 +7,7 @@
 namespace notice_store_stub {
 
 bool loadHidePlayRequest(const QString& loginName);
-// Sets the flag in one locked change, or removes the key when `hide` is false. False when
-// the store refused the change.
-bool saveHidePlayRequest(const QString& loginName, bool hide);
+// Sets the flag in one locked change, or removes the key when `hide` is false.
+void saveHidePlayRequest(const QString& loginName, bool hide);
 
 }  // namespace notice_store_stub

@@ -15,12 +15,11 @@ std::optional<QString> loadLastRoom(const QString& name)
     return room;
 }
 
-bool saveLastRoom(const QString& name, const QString& room)
+void saveLastRoom(const QString& name, const QString& room)
 {
     const QString member = name.trimmed();
-    if (member.isEmpty() || room.isEmpty())
-        return false;
-    return DesktopLocalStorage::setValue(QStringLiteral("kv_last_room:") + member, room);
+    if (!member.isEmpty() && !room.isEmpty())
+        DesktopLocalStorage::setValue(QStringLiteral("kv_last_room:") + member, room);
 }
 
 }  // namespace room_store_stub

@@ -10,7 +10,7 @@ namespace room_store_stub {
 
 // None for a blank name and for a missing or empty value.
 std::optional<QString> loadLastRoom(const QString& name);
-// Nothing for a blank name or an empty room. False when the room was not stored.
-bool saveLastRoom(const QString& name, const QString& room);
+// Nothing for a blank name or an empty room.
+void saveLastRoom(const QString& name, const QString& room);
 
 }  // namespace room_store_stub

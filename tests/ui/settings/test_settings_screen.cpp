@@ -8,11 +8,13 @@
 #include "ui/setup/setup_widgets.h"
 #include "util/json/json.h"
 #include "util/store/desktop_local_storage.h"
+#include "util/store/desktop_store_3093.h"
 #include "util/store/env_settings_global.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QProcess>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTest>
@@ -205,6 +207,34 @@ private slots:
         QCOMPARE(live.stance, 2);
         QCOMPARE(live.mode, 2);  // untouched, as stored
         QCOMPARE(stored().toUtf8(), storedSettings(live));
+    }
+
+    // Settings confirmed while the store's file cannot be read for a moment (a scanner
+    // holds it) are not lost: they are kept beside the store when the program leaves with
+    // the file still unreadable, and the next start reads them and writes them into it.
+    void confirmedWhileTheStoreCannotBeReadHoldsAtTheNextStart()
+    {
+        SettingsHarness h;
+        QVERIFY(QTest::qWaitForWindowExposed(&h.navigator));
+        changeSeveral(h);
+        QVERIFY(_box->blockStore());
+        h.click(h.frameButton(QStringLiteral("confirm")));
+        QVERIFY(h.outcome());
+        const QByteArray confirmed = storedSettings(gEnvSettings());
+        QCOMPARE(desktop_store_3093::_writePending(), 0);
+        QVERIFY(_box->unblockStore());
+
+        // Read afresh, as the login of the next start binds the member.
+        bindEnvSettingsOwner(QString());
+        bindEnvSettingsOwner(kOwner);
+        QCOMPARE(storedSettings(gEnvSettings()), confirmed);
+        // The next start, a process of its own.
+        QProcess start;
+        start.start(StoreSandbox::helper(), {QStringLiteral("start"), kOwner});
+        QVERIFY(start.waitForFinished(30000));
+        QCOMPARE(start.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(start.readAllStandardOutput().trimmed(), confirmed);
+        QCOMPARE(stored().toUtf8(), confirmed);
     }
 
     void resetAllThenCancelChangesNothing()

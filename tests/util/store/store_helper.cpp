@@ -15,6 +15,9 @@
 //                                             holds the lock: it waits), prints "made", and
 //                                             on a line read leaves as the program does,
 //                                             printing how many changes were lost
+//   store_helper start <member>               starts as the program does (the changes kept
+//                                             beside the store written), and prints the
+//                                             member's settings as read at login
 //   store_helper kifu (markIfFirst|saved|mark) <key> …   prints true, false or "-" per call
 //   store_helper export <name> <count>        prints "ready"; for each line read (a start
 //                                             file's path) prints "armed", and once that file
@@ -26,6 +29,7 @@
 #include "util/store/desktop_download.h"
 #include "util/store/desktop_local_storage.h"
 #include "util/store/desktop_store_3093.h"
+#include "util/store/env_settings_global.h"
 #include "util/store/kifu_save_once.h"
 
 #include <QCoreApplication>
@@ -43,6 +47,46 @@
 #include <string>
 
 namespace {
+
+// The helper's own changes set a key to "v", as a put of the program does, and do what
+// their arguments say while they hold the store's lock.
+Json keyValue(const Json& map, const Json& args)
+{
+    const auto it = map.find(args["key"].get_ref<const Json::string_t&>());
+    return it == map.end() ? Json() : *it;
+}
+
+std::string keyPlace(const Json& args)
+{
+    return args["key"].get_ref<const Json::string_t&>();
+}
+
+bool keyed(const Json& args)
+{
+    const Json* key = kvjson::member(args, "key");
+    return key && key->is_string();
+}
+
+// {"key", "hold": ms}: taking that long, as on a slow disk.
+void makeSlow(Json& map, const Json& args)
+{
+    map[args["key"].get_ref<const Json::string_t&>()] = "v";
+    QThread::msleep(args["hold"].get<unsigned long>());
+}
+
+// {"key", "gate": path}: once it has read the store, says "holding" and waits for the gate.
+void makeGated(Json& map, const Json& args)
+{
+    map[args["key"].get_ref<const Json::string_t&>()] = "v";
+    std::puts("holding");
+    std::fflush(stdout);
+    const QString gate = kvjson::toQString(args["gate"].get_ref<const Json::string_t&>());
+    for (int waited = 0; !QFile::exists(gate) && waited < 60000; waited += 5)
+        QThread::msleep(5);
+}
+
+constexpr desktop_store_3093::StoreChangeKind kSlow{"helper_slow", &keyed, &makeSlow, &keyValue, &keyPlace};
+constexpr desktop_store_3093::StoreChangeKind kGated{"helper_gated", &keyed, &makeGated, &keyValue, &keyPlace};
 
 int lockMode(const QStringList& args, bool hold)
 {
@@ -80,10 +124,7 @@ int setMode(QCoreApplication& app, const QStringList& args)
         if (hold == 0) {
             DesktopLocalStorage::setValue(key, QStringLiteral("v"));
         } else {
-            desktop_store_3093::_update([name = kvjson::fromQString(key), hold](Json& map) {
-                map[name] = "v";
-                QThread::msleep(hold);
-            });
+            desktop_store_3093::_update(kSlow, Json{{"key", kvjson::fromQString(key)}, {"hold", hold}});
         }
         next = Clock::current().singleShot(pauseMs, &app, change);
     };
@@ -95,26 +136,28 @@ int setMode(QCoreApplication& app, const QStringList& args)
 
 int gateMode(const QStringList& args)
 {
-    desktop_store_3093::_update([name = kvjson::fromQString(args.value(2)), gate = args.value(3)](Json& map) {
-        map[name] = "v";
-        std::puts("holding");
-        std::fflush(stdout);
-        for (int waited = 0; !QFile::exists(gate) && waited < 60000; waited += 5)
-            QThread::msleep(5);
-    });
+    desktop_store_3093::_update(kGated,
+                                Json{{"key", kvjson::fromQString(args.value(2))}, {"gate", kvjson::fromQString(args.value(3))}});
     return 0;
 }
 
 int leaveMode(const QStringList& args)
 {
-    if (!DesktopLocalStorage::setValue(args.value(2), args.value(3)))
-        return 2;
+    DesktopLocalStorage::setValue(args.value(2), args.value(3));
     std::puts("made");
     std::fflush(stdout);
     std::string line;
     std::getline(std::cin, line);
     std::printf("%d\n", desktop_store_3093::_writePending());
     std::fflush(stdout);
+    return 0;
+}
+
+int startMode(const QStringList& args)
+{
+    desktop_store_3093::_writeKept();
+    bindEnvSettingsOwner(args.value(2));
+    std::puts(kvjson::dump(envSettingsToSave(gEnvSettings())).c_str());
     return 0;
 }
 
@@ -179,6 +222,8 @@ int main(int argc, char** argv)
         return gateMode(args);
     if (mode == u"leave")
         return leaveMode(args);
+    if (mode == u"start")
+        return startMode(args);
     if (mode == u"kifu")
         return kifuMode(args);
     if (mode == u"export")

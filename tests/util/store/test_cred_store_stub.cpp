@@ -162,22 +162,33 @@ private slots:
         QCOMPARE(vault.writes, 0);
     }
 
-    // A login is remembered only when the store took the name: a password in the vault
-    // without it is no remembered login, and a name the store could not let go of is
-    // still remembered.
-    void answersFalseWhenTheStoreRefusesTheName()
+    // A name saved or forgotten while the store file cannot be read for a moment waits,
+    // and is what the store holds once it reads again: the vault's password never goes
+    // with the wrong name.
+    void aNameChangedOnAnUnreadableStoreWaits_data()
     {
+        QTest::addColumn<bool>("clear");
+        QTest::addColumn<std::optional<KvCreds>>("loaded");
+        QTest::newRow("saved") << false
+                               << std::optional<KvCreds>(KvCreds{QStringLiteral("次郎"), QStringLiteral("pw")});
+        QTest::newRow("forgotten") << true << std::optional<KvCreds>();
+    }
+    void aNameChangedOnAnUnreadableStoreWaits()
+    {
+        QFETCH(bool, clear);
+        QFETCH(std::optional<KvCreds>, loaded);
         StoreSandbox box;
         MemoryVault vault;
         QVERIFY(box.writeStore(R"({"kv_login_name":"太郎"})"));
-        const QString aside = box.path(QStringLiteral("aside"));
-        QVERIFY(QFile::rename(box.storeFile(), aside));
-        QVERIFY(QDir().mkdir(box.storeFile()));
-        QCOMPARE(settled(cred_store_stub::saveCreds(QStringLiteral("次郎"), QStringLiteral("pw"))), false);
-        QCOMPARE(settled(cred_store_stub::clearCreds()), false);
-        QVERIFY(QDir().rmdir(box.storeFile()));
-        QVERIFY(QFile::rename(aside, box.storeFile()));
-        QCOMPARE(DesktopLocalStorage::value(kCredName), QStringLiteral("太郎"));
+        vault.password = QStringLiteral("old");
+        QVERIFY(box.blockStore());
+        const std::optional<bool> answered = settled(
+            clear ? cred_store_stub::clearCreds() : cred_store_stub::saveCreds(QStringLiteral("次郎"), QStringLiteral("pw")));
+        QVERIFY(box.unblockStore());
+        QCOMPARE(DesktopLocalStorage::value(kCredName).value_or(QStringLiteral("-")),
+                 loaded ? loaded->name : QStringLiteral("-"));
+        QCOMPARE(loadedCreds(), loaded);
+        QCOMPARE(answered.value_or(false), true);
     }
 
     void withoutAnyVaultNothingIsWrittenInTheClear()

@@ -4,6 +4,7 @@
 #include "util/json/json.h"
 #include "util/store/desktop_local_storage.h"
 #include "util/store/desktop_store_3093.h"
+#include "util/store/env_settings_global.h"
 #include "util/store/mail_unanswered_store.h"
 
 #include <QCoreApplication>
@@ -62,12 +63,66 @@ QStringList storeFolder(const StoreSandbox& box)
     return QDir(box.storeDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
 
-QByteArray probeLock(const StoreSandbox& box)
+QByteArray probeLockAt(const QString& lock)
 {
     QProcess probe;
-    probe.start(StoreSandbox::helper(), {QStringLiteral("probe"), lockPath(box)});
+    probe.start(StoreSandbox::helper(), {QStringLiteral("probe"), lock});
     probe.waitForFinished(10000);
     return probe.readAllStandardOutput().trimmed();
+}
+
+QByteArray probeLock(const StoreSandbox& box)
+{
+    return probeLockAt(lockPath(box));
+}
+
+// Changes of the tests' own kinds, which tell how often and what they did while made.
+int gMade = 0;
+QByteArray gProbed;
+
+bool anyArgs(const Json&)
+{
+    return true;
+}
+
+Json keyValue(const Json& map, const Json& args)
+{
+    const auto it = map.find(args["key"].get_ref<const Json::string_t&>());
+    return it == map.end() ? Json() : *it;
+}
+
+std::string keyPlace(const Json& args)
+{
+    return args["key"].get_ref<const Json::string_t&>();
+}
+
+// {"key", "value"}: sets the key as a put does, counted.
+void makeCounted(Json& map, const Json& args)
+{
+    ++gMade;
+    map[args["key"].get_ref<const Json::string_t&>()] = args["value"];
+}
+
+// {"letter"}: adds the letter to "kv_log", so that a change made twice shows twice.
+void makeLogged(Json& map, const Json& args)
+{
+    map["kv_log"] = map.value("kv_log", std::string()) + args["letter"].get<std::string>();
+}
+
+// {"lock"}: looks whether the lock file is held while the change is made, and sets kv_a.
+void makeProbing(Json& map, const Json& args)
+{
+    gProbed = probeLockAt(kvjson::toQString(args["lock"].get_ref<const Json::string_t&>()));
+    map["kv_a"] = "1";
+}
+
+constexpr StoreChangeKind kCounted{"test_counted", &anyArgs, &makeCounted, &keyValue, &keyPlace};
+constexpr StoreChangeKind kLogged{"test_logged", &anyArgs, &makeLogged, nullptr, nullptr};
+constexpr StoreChangeKind kProbing{"test_probing", &anyArgs, &makeProbing, nullptr, nullptr};
+
+bool counted(const char* key, const char* value)
+{
+    return _update(kCounted, Json{{"key", key}, {"value", value}});
 }
 
 // An append-only folder lets files be created and written but not renamed over: the one
@@ -158,17 +213,6 @@ QString keptPath(const StoreSandbox& box)
     return box.storeFile() + QStringLiteral(".kept");
 }
 
-// The store file cannot be read while a folder stands in its place; its content waits aside.
-bool blockStore(const StoreSandbox& box)
-{
-    return QFile::rename(box.storeFile(), box.path(QStringLiteral("aside"))) && QDir().mkdir(box.storeFile());
-}
-
-bool unblockStore(const StoreSandbox& box)
-{
-    return QDir().rmdir(box.storeFile()) && QFile::rename(box.path(QStringLiteral("aside")), box.storeFile());
-}
-
 QString rowFingerprint(int n)
 {
     return QString::number(n, 16).rightJustified(64, u'0');
@@ -217,9 +261,9 @@ private slots:
         QVERIFY(!desktopStoreDir());
         QVERIFY(!desktopStoreEnabled());
         QCOMPARE(dumped(_readAllOrNull()), QByteArray("{}"));
-        bool called = false;
-        _update([&](Json&) { called = true; });
-        QVERIFY(!called);
+        gMade = 0;
+        QVERIFY(!counted("kv_a", "1"));
+        QCOMPARE(gMade, 0);
         QVERIFY(!QFileInfo::exists(box.storeDir()));
 
         box.set("KORVANE_TEST_RUNNER", std::nullopt);
@@ -294,6 +338,7 @@ private slots:
         QCOMPARE(box.readStore(), afterSet);
     }
 
+    // A change on a file that cannot be read is not made on it: it waits (below).
     void unreadableFileReadsNullAfterRetries()
     {
         StoreSandbox box;
@@ -303,9 +348,10 @@ private slots:
         QVERIFY(!_readAllOrNull());
         QVERIFY2(timer.elapsed() >= 80, "two waits of 40 ms between three reads");
         QVERIFY(!DesktopLocalStorage::value(QStringLiteral("kv_a")));
-        bool called = false;
-        _update([&](Json&) { called = true; });
-        QVERIFY(!called);
+        gMade = 0;
+        QVERIFY(counted("kv_a", "1"));
+        QCOMPARE(gMade, 0);
+        QVERIFY(!DesktopLocalStorage::value(QStringLiteral("kv_a")));
         QVERIFY(!DesktopLocalStorage::remove(QStringLiteral("kv_a")));
         QVERIFY(QFileInfo(box.storeFile()).isDir());
     }
@@ -313,12 +359,9 @@ private slots:
     void changeHoldsARealSystemLock()
     {
         StoreSandbox box;
-        QByteArray during;
-        _update([&](Json& map) {
-            during = probeLock(box);
-            map["kv_a"] = "1";
-        });
-        QCOMPARE(during, QByteArray("busy"));
+        gProbed.clear();
+        QVERIFY(_update(kProbing, Json{{"lock", kvjson::fromQString(lockPath(box))}}));
+        QCOMPARE(gProbed, QByteArray("busy"));
         QCOMPARE(probeLock(box), QByteArray("free"));
         QCOMPARE(box.readStore(), QByteArray(R"({"kv_a":"1"})"));
         QCOMPARE(QFileInfo(lockPath(box)).size(), 0);
@@ -423,9 +466,7 @@ private slots:
         QVERIFY(other.holding());
 
         // Each made once adds its letter; made twice, the letter would show twice.
-        const auto log = [](const char* letter) {
-            _update([letter](Json& map) { map["kv_log"] = map.value("kv_log", std::string()) + letter; });
-        };
+        const auto log = [](const char* letter) { _update(kLogged, Json{{"letter", letter}}); };
         log("a");
         DesktopLocalStorage::setValue(QStringLiteral("kv_a"), QStringLiteral("1"));
         QCOMPARE(DesktopLocalStorage::remove(QStringLiteral("kv_x")), std::optional<QString>(u"0"_s));
@@ -471,7 +512,7 @@ private slots:
     // With the lock free, a change is made on what the file holds, and when it cannot be
     // written then (nothing can be made in the folder) it waits like one that found the
     // lock taken: read as made, and written once the folder takes files again. A change
-    // that finds the file unreadable is not made at all, and nothing of it waits.
+    // that finds the file unreadable waits as well, and is made on the file once it reads.
     void aChangeThatCouldNotBeWrittenWaits_data()
     {
         QTest::addColumn<bool>("readable");
@@ -496,12 +537,10 @@ private slots:
             if (readable)
                 setFolderFlag(box.storeDir(), FS_IMMUTABLE_FL, false);
         });
-        bool made = false;
-        const std::optional<Json> found = _update([&made](Json& map) {
-            made = true;
-            map["kv_a"] = "1";
-        });
-        QCOMPARE(made, readable);
+        gMade = 0;
+        std::optional<Json> found;
+        QVERIFY(_update(kCounted, Json{{"key", "kv_a"}, {"value", "1"}}, &found));
+        QCOMPARE(gMade > 0, readable);
         QCOMPARE(dumped(found), readable ? start : QByteArray("nullopt"));
         clock.advance(5000);
         if (readable) {
@@ -513,7 +552,7 @@ private slots:
             QVERIFY(QFile::rename(aside, box.storeFile()));
         }
         clock.advance(60000);
-        const QByteArray landed = readable ? QByteArray(R"({"kv_x":"0","kv_a":"1"})") : start;
+        const QByteArray landed = R"({"kv_x":"0","kv_a":"1"})";
         QCOMPARE(box.readStore(), landed);
         QCOMPARE(dumped(_readAllOrNull()), landed);
     }
@@ -632,34 +671,30 @@ private slots:
         QCOMPARE(box.readStore(), landed);
     }
 
-    // The member's change waits for the lock; a later change finds the file unreadable for
-    // a moment: it is refused, and its caller is told. The waiting change is what the store
-    // holds, and lands once the lock frees.
-    void aChangeRefusedWhileAnOlderOneWaitsIsTold()
+    // The member's change waits for the lock; later changes find the file unreadable for a
+    // moment. They wait too, behind it, are read as made once the file reads, and land in
+    // the order made once the lock frees.
+    void changesOnAnUnreadableFileWaitBehindAnOlderOne()
     {
         ManualClock clock;
         StoreSandbox box;
-        QVERIFY(box.writeStore(R"({"kv_k":"0"})"));
+        QVERIFY(box.writeStore(R"({"kv_k":"0","kv_j":"0"})"));
         StoreOtherCopy other(box, u"kv_other"_s);
         QVERIFY(other.holding());
-        QVERIFY(DesktopLocalStorage::setValue(u"kv_k"_s, u"1"_s));
+        DesktopLocalStorage::setValue(u"kv_k"_s, u"1"_s);
 
-        QVERIFY(blockStore(box));
-        QVERIFY(!DesktopLocalStorage::setValue(u"kv_k"_s, u"2"_s));
-        bool made = true;
-        QVERIFY(!DesktopLocalStorage::remove(u"kv_k"_s, &made));
-        QVERIFY(!made);
-        QVERIFY(!_update([](Json& map) { map["kv_k"] = "4"; }));
-        QVERIFY(unblockStore(box));
+        QVERIFY(box.blockStore());
+        DesktopLocalStorage::setValue(u"kv_k"_s, u"2"_s);
+        QVERIFY(!DesktopLocalStorage::remove(u"kv_j"_s));
+        QVERIFY(!DesktopLocalStorage::value(u"kv_k"_s));
+        QVERIFY(box.unblockStore());
 
-        QCOMPARE(DesktopLocalStorage::value(u"kv_k"_s), u"1"_s);
+        QCOMPARE(dumped(_readAllOrNull()), QByteArray(R"({"kv_k":"2"})"));
         QVERIFY(other.letGo());
         QVERIFY(other.finished());
         clock.advance(30);
-        QCOMPARE(box.readStore(), QByteArray(R"({"kv_k":"1","kv_other":"v"})"));
-        made = false;
-        QCOMPARE(DesktopLocalStorage::remove(u"kv_k"_s, &made), u"1"_s);
-        QVERIFY(made);
+        QCOMPARE(box.readStore(), QByteArray(R"({"kv_k":"2","kv_other":"v"})"));
+        QCOMPARE(DesktopLocalStorage::remove(u"kv_k"_s), u"2"_s);
     }
 
     // Leaving while the file cannot be read: what this copy showed as made is kept beside
@@ -697,11 +732,11 @@ private slots:
             DesktopLocalStorage::remove(u"kv_x"_s);
             DesktopLocalStorage::setValue(u"kv_a"_s, u"3"_s);
             QVERIFY(mail_unanswered_store::remember(u"太郎"_s, {rowFingerprint(1), 5}));
-            QVERIFY(blockStore(box));
+            QVERIFY(box.blockStore());
         }
         QCOMPARE(_writePending(), 0);
         QCOMPARE(modeOf(keptPath(box)), 0600);
-        QVERIFY(unblockStore(box));
+        QVERIFY(box.unblockStore());
         QCOMPARE(box.readStore(), start);
 
         // The next start.
@@ -739,14 +774,14 @@ private slots:
         LeavingCopy second(u"kv_b"_s, u"2"_s);
         QVERIFY(first.made());
         QVERIFY(second.made());
-        QVERIFY(blockStore(box));
+        QVERIFY(box.blockStore());
         lock.letGo();
         first.leave();
         second.leave();
         QCOMPARE(first.lost(), QByteArray("0"));
         QCOMPARE(second.lost(), QByteArray("0"));
 
-        QVERIFY(unblockStore(box));
+        QVERIFY(box.unblockStore());
         _writeKept();
         const std::optional<Json> map = _readAllOrNull();
         QVERIFY(map);
@@ -776,15 +811,229 @@ private slots:
         QVERIFY(lock.held());
         LeavingCopy other(u"kv_k"_s, u"theirs"_s);
         QVERIFY(other.made());
-        QVERIFY(DesktopLocalStorage::setValue(u"kv_k"_s, u"mine"_s));
-        QVERIFY(blockStore(box));
+        DesktopLocalStorage::setValue(u"kv_k"_s, u"mine"_s);
+        QVERIFY(box.blockStore());
         lock.letGo();
         other.leave();
         QCOMPARE(other.lost(), QByteArray("0"));
-        QVERIFY(unblockStore(box));
+        QVERIFY(box.unblockStore());
         QCOMPARE(dumped(_readAllOrNull()), landed);
         clock.advance(30);
         QCOMPARE(box.readStore(), landed);
+    }
+
+    // A copy left with its change of kv_k kept beside the store (the file did not read).
+    // A third copy, in the middle of a change, writes that kept change with its own; this
+    // copy changed kv_k meanwhile, after the one kept, and its change waits for the lock:
+    // the later made, it is still made when its turn comes.
+    void aKeptChangeWrittenByAThirdCopyGivesWayToALaterOne()
+    {
+        StoreSandbox box;
+        QVERIFY(box.writeStore(R"({"kv_k":"0"})"));
+        {
+            HeldLock lock(box);
+            QVERIFY(lock.held());
+            LeavingCopy first(u"kv_k"_s, u"theirs"_s);
+            QVERIFY(first.made());
+            QVERIFY(box.blockStore());
+            lock.letGo();
+            first.leave();
+            QCOMPARE(first.lost(), QByteArray("0"));
+            QVERIFY(box.unblockStore());
+        }
+        QVERIFY(QFileInfo::exists(keptPath(box)));
+
+        StoreOtherCopy third(box, u"kv_other"_s);
+        QVERIFY(third.holding());
+        // This copy's clock is the system's, as the other copies' are; it moves only here.
+        ManualClock clock(QDateTime::currentDateTime());
+        DesktopLocalStorage::setValue(u"kv_k"_s, u"mine"_s);
+        QCOMPARE(DesktopLocalStorage::value(u"kv_k"_s).value_or(QString()), u"mine"_s);
+        QVERIFY(third.letGo());
+        QVERIFY(third.finished());
+        QCOMPARE(box.readStore(), QByteArray(R"({"kv_k":"theirs","kv_other":"v"})"));
+        QVERIFY(!QFileInfo::exists(keptPath(box)));
+        QCOMPARE(DesktopLocalStorage::value(u"kv_k"_s).value_or(QString()), u"mine"_s);
+
+        clock.advance(30);
+        QCOMPARE(box.readStore(), QByteArray(R"({"kv_k":"mine","kv_other":"v"})"));
+    }
+
+    // Two copies changed kv_k while a third held the lock, one after the other, and leave:
+    // whichever writes first, the later made is what the store holds, and neither lost
+    // anything.
+    void twoCopiesLeavingTheLaterMadeWins_data()
+    {
+        QTest::addColumn<QString>("order");
+        QTest::newRow("the earlier made leaves first") << u"earlier"_s;
+        QTest::newRow("the later made leaves first") << u"later"_s;
+        QTest::newRow("both at once") << u"both"_s;
+    }
+    void twoCopiesLeavingTheLaterMadeWins()
+    {
+        QFETCH(QString, order);
+        StoreSandbox box;
+        QVERIFY(box.writeStore(R"({"kv_k":"0"})"));
+        HeldLock lock(box);
+        QVERIFY(lock.held());
+        LeavingCopy earlier(u"kv_k"_s, u"earlier"_s);
+        QVERIFY(earlier.made());
+        LeavingCopy later(u"kv_k"_s, u"later"_s);
+        QVERIFY(later.made());
+        lock.letGo();
+        QByteArray lost;
+        if (order == u"earlier") {
+            earlier.leave();
+            lost = earlier.lost();
+            later.leave();
+            lost += later.lost();
+        } else if (order == u"later") {
+            later.leave();
+            lost = later.lost();
+            earlier.leave();
+            lost += earlier.lost();
+        } else {
+            earlier.leave();
+            later.leave();
+            lost = earlier.lost() + later.lost();
+        }
+        QCOMPARE(lost, QByteArray("00"));
+        QCOMPARE(box.readStore(), QByteArray(R"({"kv_k":"later"})"));
+    }
+
+    // Another copy wrote kv_k with its clock a day ahead. A change this copy makes after
+    // reading that, at once or waiting for the lock, is the newer and is made; the time
+    // kept never goes back.
+    void aChangeMadeAfterWhatItFoundWinsWhateverTheOtherClock_data()
+    {
+        QTest::addColumn<bool>("waits");
+        QTest::newRow("made at once") << false;
+        QTest::newRow("waiting for the lock") << true;
+    }
+    void aChangeMadeAfterWhatItFoundWinsWhateverTheOtherClock()
+    {
+        QFETCH(bool, waits);
+        ManualClock clock;
+        StoreSandbox box;
+        const qint64 ahead = clock.now().addDays(1).toMSecsSinceEpoch();
+        const Json times{{"held", {{"kv_k", ahead}}}, {"gone", Json::object()}};
+        QVERIFY(box.writeStore(kvjson::dumpBytes(Json{{"kv_k", "theirs"}, {"kv_store_times", kvjson::dump(times)}})));
+        if (waits) {
+            HeldLock lock(box);
+            QVERIFY(lock.held());
+            DesktopLocalStorage::setValue(u"kv_k"_s, u"mine"_s);
+            lock.letGo();
+            clock.advance(30);
+        } else {
+            DesktopLocalStorage::setValue(u"kv_k"_s, u"mine"_s);
+        }
+        QCOMPARE(box.readStore(), QByteArray(R"({"kv_k":"mine"})"));
+        const Json file = kvjson::parse(QByteArrayView(box.readStoreFile()));
+        const Json kept = kvjson::parse(file.value("kv_store_times", std::string()));
+        QVERIFY(kept["held"]["kv_k"].get<qint64>() >= ahead);
+    }
+
+    // The store keeps the times of the places that hold a value, and of the newest 300
+    // emptied; the times are in the file only, never in what is read.
+    void theTimesKeptAreBounded()
+    {
+        StoreSandbox box;
+        DesktopLocalStorage::setValue(u"kv_keep"_s, u"1"_s);
+        for (int i = 0; i < 400; ++i) {
+            DesktopLocalStorage::setValue(u"kv_g%1"_s.arg(i), u"1"_s);
+            DesktopLocalStorage::remove(u"kv_g%1"_s.arg(i));
+        }
+        DesktopLocalStorage::setValue(u"kv_last"_s, u"1"_s);
+        const Json file = kvjson::parse(QByteArrayView(box.readStoreFile()));
+        const Json times = kvjson::parse(file.value("kv_store_times", std::string()));
+        QCOMPARE(times["held"].size(), std::size_t(2));
+        QVERIFY(times["held"].contains("kv_keep") && times["held"].contains("kv_last"));
+        QCOMPARE(times["gone"].size(), std::size_t(300));
+        QVERIFY(times["gone"].contains("kv_g100") && times["gone"].contains("kv_g399"));
+        QVERIFY(!times["gone"].contains("kv_g99"));
+        QCOMPARE(dumped(_readAllOrNull()), QByteArray(R"({"kv_keep":"1","kv_last":"1"})"));
+        QVERIFY(!DesktopLocalStorage::value(u"kv_store_times"_s));
+    }
+
+    // A store file or a kept file of valid JSON nested some 200,000 deep, in a value of the
+    // store, in a kept change's arguments or its base, is damaged; so is a settings text
+    // nested as deep. A start reads the store without them (the member's settings as their
+    // defaults) and does not end; the kept file is kept aside at once, the store file by
+    // its next change.
+    void aDeeplyNestedFileIsNoCrash_data()
+    {
+        QTest::addColumn<QString>("where");  // "store", "text" (a settings text in it) or "kept"
+        QTest::addColumn<QByteArray>("content");
+        constexpr int kDeep = 200000;
+        const QByteArray list = QByteArray(kDeep, '[') + QByteArray(kDeep, ']');
+        const QByteArray object = QByteArray(R"({"a":)").repeated(kDeep) + '1' + QByteArray(kDeep, '}');
+        // The JSON text of a text, as the store keeps a settings object.
+        const auto text = [](const QByteArray& json) { return kvjson::dumpBytes(Json(json.toStdString())); };
+        const QByteArray put = "\"kind\":\"put\",\"args\":{\"key\":\"kv_a\",\"value\":\"1\"";
+        QTest::newRow("a value of the store")
+            << u"store"_s << R"({"kv_a":)" + list + R"(,"kv_env_settings:太郎":)" + text(R"({"mode":3})") + '}';
+        QTest::newRow("a settings text")
+            << u"text"_s << R"({"kv_env_settings:太郎":)" + text(R"({"mode":3,"x":)" + object + R"(,"y":1})")
+                   + R"(,"kv_b":"1"})";
+        QTest::newRow("a kept change's arguments")
+            << u"kept"_s << R"({"changes":[{)" + put + R"(,"x":)" + list + R"(},"made":1}]})";
+        QTest::newRow("a kept change's base")
+            << u"kept"_s << R"({"changes":[{)" + put + R"(},"made":1,"base":)" + list + R"(}]})";
+    }
+    void aDeeplyNestedFileIsNoCrash()
+    {
+        QFETCH(QString, where);
+        QFETCH(QByteArray, content);
+        StoreSandbox box;
+        const bool kept = where == u"kept";
+        QVERIFY(box.writeStore(kept ? QByteArray(R"({"kv_x":"0"})") : content));
+        if (kept) {
+            QFile file(keptPath(box));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(content), content.size());
+        }
+        QProcess start;
+        start.start(StoreSandbox::helper(), {u"start"_s, u"太郎"_s});
+        QVERIFY(start.waitForFinished(30000));
+        QCOMPARE(start.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(start.exitCode(), 0);
+        QCOMPARE(start.readAllStandardOutput().trimmed(), kvjson::dumpBytes(envSettingsToSave(GameEnvSettings())));
+
+        const QString aside = (kept ? keptPath(box) : box.storeFile()) + u".damaged"_s;
+        if (where == u"store") {
+            QCOMPARE(dumped(_readAllOrNull()), QByteArray("{}"));
+            DesktopLocalStorage::setValue(u"kv_new"_s, u"x"_s);
+            QCOMPARE(box.readStore(), QByteArray(R"({"kv_new":"x"})"));
+        } else if (where == u"text") {
+            QCOMPARE(DesktopLocalStorage::value(u"kv_b"_s), u"1"_s);
+            QVERIFY(!DesktopLocalStorage::object(u"kv_env_settings:太郎"_s));
+            DesktopLocalStorage::setValue(u"kv_new"_s, u"x"_s);
+            QVERIFY(!QFileInfo::exists(aside));
+            return;
+        } else {
+            QVERIFY(!QFileInfo::exists(keptPath(box)));
+            QCOMPARE(dumped(_readAllOrNull()), QByteArray(R"({"kv_x":"0"})"));
+        }
+        QFile damaged(aside);
+        QVERIFY(damaged.open(QIODevice::ReadOnly));
+        QVERIFY(damaged.readAll() == content);
+    }
+
+    // A file larger than a store file may be is damaged, not read: the store reads as
+    // empty, and the next change moves the file aside whole, for its owner alone.
+    void aFileBeyondTheSizeBoundIsMovedAside()
+    {
+        StoreSandbox box;
+        const QByteArray content = "{\"kv_a\":\"" + QByteArray(8 << 20, 'x') + "\"}";
+        QVERIFY(box.writeStore(content));
+        QCOMPARE(dumped(_readAllOrNull()), QByteArray("{}"));
+        DesktopLocalStorage::setValue(u"kv_new"_s, u"x"_s);
+        QCOMPARE(box.readStore(), QByteArray(R"({"kv_new":"x"})"));
+        const QString aside = box.storeFile() + u".damaged"_s;
+        QFile damaged(aside);
+        QVERIFY(damaged.open(QIODevice::ReadOnly));
+        QVERIFY(damaged.readAll() == content);
+        QCOMPARE(modeOf(aside), 0600);
     }
 
     // A kept file that does not read as one is kept aside like a damaged store, and none
@@ -822,12 +1071,13 @@ private slots:
     }
 
     // What can be neither written nor kept at leaving is counted, for the member to be
-    // told: a change of no kind always; every change when nothing can be made in the folder.
+    // told: every change when nothing can be made in the folder; none when only the file
+    // does not read, as every change is kept.
     void leavingCountsWhatIsLost_data()
     {
         QTest::addColumn<bool>("fixed");  // nothing can be made in the folder, else the file does not read
         QTest::addColumn<int>("lost");
-        QTest::newRow("the file does not read") << false << 1;
+        QTest::newRow("the file does not read") << false << 0;
         QTest::newRow("nothing can be made in the folder") << true << 2;
     }
     void leavingCountsWhatIsLost()
@@ -841,11 +1091,11 @@ private slots:
             HeldLock lock(box);
             QVERIFY(lock.held());
             DesktopLocalStorage::setValue(u"kv_a"_s, u"1"_s);
-            _update([](Json& map) { map["kv_c"] = "1"; });
+            DesktopLocalStorage::setValue(u"kv_c"_s, u"1"_s);
             if (fixed && !setFolderFlag(box.storeDir(), FS_IMMUTABLE_FL, true))
                 QSKIP("immutable folders need root on a file system that has them");
             if (!fixed)
-                QVERIFY(blockStore(box));
+                QVERIFY(box.blockStore());
         }
         const auto unfix = qScopeGuard([&box, fixed] {
             if (fixed)
@@ -857,9 +1107,9 @@ private slots:
             QVERIFY(!QFileInfo::exists(keptPath(box)));
             return;
         }
-        QVERIFY(unblockStore(box));
+        QVERIFY(box.unblockStore());
         _writeKept();
-        QCOMPARE(box.readStore(), QByteArray(R"({"kv_x":"0","kv_a":"1"})"));
+        QCOMPARE(box.readStore(), QByteArray(R"({"kv_x":"0","kv_a":"1","kv_c":"1"})"));
     }
 
     void writesThroughATemporaryNameOfItsOwn()
@@ -1016,12 +1266,9 @@ private slots:
         if (!setFolderFlag(box.storeDir(), FS_IMMUTABLE_FL, true))
             QSKIP("immutable folders need root on a file system that has them");
         const auto restore = qScopeGuard([&box] { setFolderFlag(box.storeDir(), FS_IMMUTABLE_FL, false); });
-        bool called = false;
-        _update([&](Json& map) {
-            called = true;
-            map["kv_a"] = "1";
-        });
-        QVERIFY(!called);
+        gMade = 0;
+        QVERIFY(counted("kv_a", "1"));
+        QCOMPARE(gMade, 0);
         QCOMPARE(box.readStore(), QByteArray("{broken"));
         QVERIFY(!storeFolder(box).join(u' ').contains(QStringLiteral(".tmp")));
     }
