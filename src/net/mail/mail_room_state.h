@@ -206,8 +206,8 @@ private:
     void _serverHolds(std::shared_ptr<const MailRowCounts> rows);
     // The rows the server's queue held as last known, given what it holds now: what the
     // room last read or saved for sure, or a save whose answer never came when the server
-    // holds just that; else, of each text the server holds, also as many rows as such a
-    // save wrote, as it may have been taken.
+    // holds just that; else what it last knew, with, of each text, as many rows of such a
+    // save as the server holds: that save was most likely taken.
     std::shared_ptr<const MailRowCounts> _serverKnownFor(const MailRowCounts& now) const;
     // Runs `next` once no save of the queue is under way.
     void _afterSaves(std::function<void()> next);

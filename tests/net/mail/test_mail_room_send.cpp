@@ -698,8 +698,8 @@ private slots:
 
     // A room that spent an entry, having read the server's queue before the row's save
     // succeeded (or another copy that did): the room that follows the row writes the entry
-    // again once a save of the queue reaches the server, so that after a restart the row
-    // is still checked and the pass the service took is not sent twice.
+    // again at its next read, before its save brings the row to the server, so that after a
+    // restart the row is still checked and the pass the service took is not sent twice.
     void anEntryWrittenAgainAfterASave_data()
     {
         QTest::addColumn<bool>("secondRoom");
