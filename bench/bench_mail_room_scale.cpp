@@ -20,9 +20,12 @@
 // Last the send run of a full queue, in processes of their own: the room entered with the
 // server's queue at its bound (1,000 mails of 7,000 characters, about 7 MB), the sent box
 // shown, and 送信 pressed; the longest turn from the press until the run, its save and its
-// refresh have ended, as the median of five processes with the lowest and highest. Once
-// with every mail taken; once with every mail refused for the moment (429) and kept, a
-// title typed just before the press, so that the run's save writes the whole queue back.
+// refresh have ended, and the run's whole time on the wall clock and on the thread's
+// processor, as the median of five processes with the lowest and highest. Once with every
+// mail taken; once with every mail refused for the moment (429) and kept, a title typed
+// just before the press, so that the run's save writes the whole queue back. The program's
+// store is on, in a folder of the process's own on the machine's disk, as the member's is:
+// each request is remembered there before it goes.
 
 #include "bench_rss.h"
 #include "bench_page_host.h"
@@ -32,6 +35,7 @@
 #include "bench_wait.h"
 #include "localservice/mail_inbox.h"
 #include "support/busy_answers.h"
+#include "support/store_sandbox.h"
 #include "net/api/http_call.h"
 #include "net/mail/mail_anticipation_client.h"
 #include "net/mail/mail_room_state.h"
@@ -48,6 +52,7 @@
 
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -287,6 +292,9 @@ int sendRun(bool kept)
         return 1;
     KvNavigator navigator;
     benchShowOverBase(navigator, QSize(1280, 800));
+    StoreSandbox store;
+    if (!store.isValid())
+        return 1;
     auto* client = new MailAnticipationClient(service.mailBase);
     bool loggedIn = false;
     client->login(kScaleMe, QStringLiteral("pw")).then(client, [&](const MailMember&) { loggedIn = true; });
@@ -327,38 +335,51 @@ int sendRun(bool kept)
     if (kept)
         st.setComposeTitle(QStringLiteral("ご挨拶"));
     BenchTurns turns;
+    QElapsedTimer wall;
+    wall.start();
+    const qint64 cpuFrom = benchThreadNs();
     // The run ends when the room is no longer sending; the dialogs of what it tells follow.
     (void)room->_sendQueued();
     const bool sent = benchWait([&] { return !st._sending; }, 600'000);
+    const double wallS = double(wall.nsecsElapsed()) / 1e9;
+    const double cpuS = double(benchThreadNs() - cpuFrom) / 1e9;
     benchWait([] { return false; }, 300);
     const bool whole = st._queue.size() == (kept ? kSendRows : 0);
-    std::printf("%s %.1f %lld\n", sent && whole ? "sent" : "unsent", turns.longestMs(),
-                qlonglong(kSendRows - st._queue.size()));
+    std::printf("%s %.1f %lld %.2f %.2f\n", sent && whole ? "sent" : "unsent", turns.longestMs(),
+                qlonglong(kSendRows - st._queue.size()), wallS, cpuS);
     return sent && whole ? 0 : 1;
 }
 
 // The send run in processes of its own, with their median.
 void sendAll(const QString& program, bool kept)
 {
-    std::vector<double> turns;
+    std::vector<double> turns, walls, cpus;
     QString rows;
     for (int run = 0; run < kSendRuns; ++run) {
         QProcess p;
         p.start(program, {QStringLiteral("send"), kept ? QStringLiteral("kept") : QStringLiteral("taken")});
         p.waitForFinished(600'000);
         const QStringList words = QString::fromLatin1(p.readAllStandardOutput()).trimmed().split(u' ');
-        if (p.exitCode() != 0 || words.size() != 3) {
+        if (p.exitCode() != 0 || words.size() != 5) {
             std::printf("  the send run of a full queue: failed\n");
             return;
         }
         turns.push_back(words.at(1).toDouble());
         rows = words.at(2);
+        walls.push_back(words.at(3).toDouble());
+        cpus.push_back(words.at(4).toDouble());
     }
+    const auto spread = [](const std::vector<double>& v) {
+        return std::make_tuple(benchMedian(v), *std::min_element(v.begin(), v.end()),
+                               *std::max_element(v.begin(), v.end()));
+    };
+    const auto [turn, turnMin, turnMax] = spread(turns);
+    const auto [runWall, wallMin, wallMax] = spread(walls);
+    const auto [runCpu, cpuMin, cpuMax] = spread(cpus);
     std::printf("  the send run of a queue of %d mails of %d characters, %s (medians of %d): longest turn %6.1f ms "
-                "(%.1f … %.1f); %s rows sent\n",
+                "(%.1f … %.1f); the run %.2f s (%.2f … %.2f), its thread %.2f s (%.2f … %.2f); %s rows sent\n",
                 kSendRows, kSendChars, kept ? "every mail kept back, a title typed" : "every mail taken", kSendRuns,
-                benchMedian(turns), *std::min_element(turns.begin(), turns.end()),
-                *std::max_element(turns.begin(), turns.end()), qPrintable(rows));
+                turn, turnMin, turnMax, runWall, wallMin, wallMax, runCpu, cpuMin, cpuMax, qPrintable(rows));
 }
 
 }  // namespace

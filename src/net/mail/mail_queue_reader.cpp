@@ -78,7 +78,8 @@ Pending<MailStoredQueue> readStoredQueue(QObject* context, MailQueueData data)
 }
 
 MailQueueMerged mergeStoredQueue(const MailSendQueue& room, const QList<MailRowText>& roomTexts,
-                                 const MailRowCounts& known, const MailStoredQueue& server)
+                                 const MailRowCounts& known, const MailStoredQueue& server,
+                                 const QSet<const MailQueueValue*>& there)
 {
     const MailRowCounts mine = mailRowCounts(roomTexts);
     const MailRowCounts theirs = mailRowCounts(server.texts);
@@ -115,6 +116,7 @@ MailQueueMerged mergeStoredQueue(const MailSendQueue& room, const QList<MailRowT
     for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
         if (const qsizetype missing = it.value() - mine.value(it.key()); missing > 0)
             coming.insert(it.key(), missing);
+    QSet<const MailQueueValue*> came;
     if (!coming.isEmpty()) {
         QList<qsizetype> taken;
         for (qsizetype i = server.rows.size() - 1; i >= 0; --i) {
@@ -127,16 +129,22 @@ MailQueueMerged mergeStoredQueue(const MailSendQueue& room, const QList<MailRowT
         for (const qsizetype i : std::as_const(taken)) {
             merged.rows << server.rows.at(i);
             merged.texts << server.texts.at(i);
+            came.insert(server.rows.at(i).get());
         }
         merged.added = taken.size();
     }
-    // The rows that stand for the server's: of each text, as many as the server holds.
+    // The rows that stand for the server's: of each text, as many as the server holds. A row
+    // made here and not saved is not one of them, even of a text the server holds.
     MailRowCounts standing = theirs;
-    for (qsizetype i = 0; i < merged.rows.size(); ++i)
+    for (qsizetype i = 0; i < merged.rows.size(); ++i) {
+        const MailQueueValue* row = merged.rows.at(i).get();
+        if (!there.contains(row) && !came.contains(row))
+            continue;
         if (const auto it = standing.find(merged.texts.at(i)); it != standing.end() && it.value() > 0) {
             --it.value();
             merged.stored << merged.rows.at(i);
         }
+    }
     return merged;
 }
 

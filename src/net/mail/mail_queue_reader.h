@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 
 class QObject;
 struct MailQueueData;
@@ -45,7 +46,8 @@ struct MailStoredQueue {
 struct MailQueueMerged {
     MailSendQueue rows;
     QList<MailRowText> texts;
-    // The room's rows that stand for the server's rows, as many of each text as it holds.
+    // The rows that stand for the server's rows: of each text, as many as the server holds,
+    // from those the room knew there and those that came in.
     MailSendQueue stored;
     qsizetype removed = 0;
     qsizetype added = 0;
@@ -64,8 +66,11 @@ Pending<MailStoredQueue> readStoredQueue(QObject* context, MailQueueData data);
 // server holds, less those the room last knew it to hold (never below none). So a row
 // another room sent or took back leaves, a row another room added comes in (at the end, in
 // the server's order), and a row this room made and has not saved stays. Rows are kept by
-// identity; the first of a text leave first.
+// identity; the first of a text leave first. `there` holds the room's rows it knows, or
+// may know, the server to hold: only those, and the rows that came in, stand for the
+// server's.
 MailQueueMerged mergeStoredQueue(const MailSendQueue& room, const QList<MailRowText>& roomTexts,
-                                 const MailRowCounts& known, const MailStoredQueue& server);
+                                 const MailRowCounts& known, const MailStoredQueue& server,
+                                 const QSet<const MailQueueValue*>& there);
 
 }  // namespace mail_room_screen

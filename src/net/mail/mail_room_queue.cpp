@@ -17,17 +17,13 @@ namespace {
 constexpr qint64 kQueueSaveDelayMs = 900;
 // Saves whose answer never came, kept to be matched with what the server holds.
 constexpr qsizetype kUnsureSaves = 16;
-// Rows let go in one turn, and the text of a save written in one turn.
-constexpr qsizetype kRowsReleasedATurn = 100;
+// The text of a save written in one turn.
 constexpr qsizetype kSaveShareBytes = 256 * 1024;
 
 }  // namespace
 
 void MailRoomState::_queueDirty()
 {
-    // Every change of the queue comes here: a row that left it takes its remembered
-    // request along, so a row queued anew is never judged by it.
-    _forgetLeftRows();
     // A run holds rows aside while it goes (the mails it attaches, the rows it keeps back):
     // a save then would leave them out. The run saves at its end.
     if (!_queueLoaded || !_mounted || _sending)
@@ -86,7 +82,9 @@ Pending<std::monostate> MailRoomState::_saveQueueNow()
         }
         return _saveNext->pending();
     }
-    if (_savedPayload && *_savedPayload == _queueText())
+    // Unchanged, nothing goes; unless a row left whose request is remembered while the room
+    // holds a row of the same text, made anew: the server's row is then claimed for it.
+    if (_savedPayload && *_savedPayload == _queueText() && !_requestsLetGo())
         return Pending<std::monostate>::resolved({});
     _saveUnderWay = true;
     _savesIdle = Promise<std::monostate>();
@@ -105,22 +103,25 @@ Pending<std::monostate> MailRoomState::_saveQueueNow()
             return finished();
         }
         auto text = std::make_shared<const QueueText>(_queueText());
-        if (_savedPayload && *_savedPayload == *text)
+        if (_savedPayload && *_savedPayload == *text) {
+            // The server holds just the room's rows, by their texts: they are the rows it
+            // holds, and rows the room let go are gone.
+            _serverTook(_itemsRows, std::make_shared<const MailRowCounts>(mailRowCounts(*text->items)));
             return finished();
+        }
         _savedPayload = text;
         // Until its answer comes, the server holds this or what it held before.
-        const auto rows = std::make_shared<const MailRowCounts>(mailRowCounts(*text->items));
-        _serverMaybe << rows;
+        const SaveWritten written{std::make_shared<const MailRowCounts>(mailRowCounts(*text->items)), _itemsRows};
+        _serverMaybe << written;
         if (_serverMaybe.size() > kUnsureSaves)
             _serverMaybe.removeFirst();
-        _saveBodyOf(text).onDone(this, [this, finished, text, rows](const Outcome<QByteArray>& body) {
+        _saveBodyOf(text).onDone(this, [this, finished, text, written](const Outcome<QByteArray>& body) {
             if (!body.ok())
                 return finished();
             _client->queueSaveBody(body.value())
-                .onDone(this, [this, finished, text, rows](const Outcome<std::optional<qint64>>& saved) {
+                .onDone(this, [this, finished, text, written](const Outcome<std::optional<qint64>>& saved) {
                     if (saved.ok() && saved.value()) {
-                        _serverHolds(rows);
-                        _unansweredSaved();
+                        _serverTook(written.rows, written.counts);
                     } else if (_savedPayload == text) {
                         // Forgotten, so that the next change or refresh sends it again.
                         _savedPayload.reset();

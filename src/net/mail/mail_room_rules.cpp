@@ -5,6 +5,7 @@
 #include "util/json/json.h"
 #include "util/text/num_read.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -191,6 +192,26 @@ MailSendQueue syncEgPendingQueue(const MailSendQueue& queue, const std::optional
         kept << queueItem(std::move(row));
     }
     return kept;
+}
+
+MailSendQueue oneEndgameRowPerGame(const MailSendQueue& queue, const QSet<const MailQueueValue*>& there)
+{
+    QHash<qint64, const MailQueueValue*> kept;
+    for (const MailQueueItem& item : queue) {
+        if (!isEndgameRow(item))
+            continue;
+        const auto it = kept.find(queueGameId(*item));
+        if (it == kept.end())
+            kept.insert(queueGameId(*item), item.get());
+        else if (!there.contains(*it) && there.contains(item.get()))
+            *it = item.get();
+    }
+    MailSendQueue rows;
+    rows.reserve(queue.size());
+    for (const MailQueueItem& item : queue)
+        if (!isEndgameRow(item) || kept.value(queueGameId(*item)) == item.get())
+            rows << item;
+    return rows;
 }
 
 QSet<qint64> queuedBlockingGids(const MailSendQueue& queue)

@@ -64,6 +64,10 @@ MailSendQueue dropFinishedQueued(const MailSendQueue& queue, const QSet<qint64>&
 // bound; `waiting` counts those left out. Unchanged without an answer.
 MailSendQueue syncEgPendingQueue(const MailSendQueue& queue, const std::optional<QList<MailEgPending>>& pending,
                                  qsizetype* waiting = nullptr);
+// One endgame row per game, as a game has one proposal to send: of a game's endgame rows the
+// first that `there` holds stays, else the first; the others leave. Other rows stay, in
+// order.
+MailSendQueue oneEndgameRowPerGame(const MailSendQueue& queue, const QSet<const MailQueueValue*>& there);
 // Games with a queued move or pass (not an endgame proposal).
 QSet<qint64> queuedBlockingGids(const MailSendQueue& queue);
 // The ids of the finished games, 0 left out.

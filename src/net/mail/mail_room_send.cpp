@@ -12,6 +12,7 @@ using namespace Qt::StringLiterals;
 using namespace mail_room_screen;
 using net_error_text_322::kvPrefixed;
 using net_error_text_322::netErrorText;
+using mail_unanswered_store::Answer;
 
 namespace {
 
@@ -54,6 +55,16 @@ QString unsureLine(const MailQueueValue& row)
            + u"送信待ちに残してありますので、もう一度送るときは［送信］を押してください。"_s;
 }
 
+// A mail whose request was answered in an earlier run, read back from the server's queue
+// since: it is not sent again.
+QString answeredBeforeLine(const MailQueueValue& row, mail_unanswered_store::Answer answer)
+{
+    return queueItemLabel(row)
+           + (answer == mail_unanswered_store::Answer::taken
+                  ? u" は、前回の［送信］で送信済みのため、送信待ちから外しました。"_s
+                  : u" は、前回の［送信］で送信できなかったため、送信待ちから外しました。"_s);
+}
+
 Pending<std::monostate> mailSentDone(QObject* context, const Pending<MailMessage>& sent)
 {
     return sent.map(context, [](const MailMessage&) { return std::monostate{}; });
@@ -69,16 +80,18 @@ struct MailRoomState::SendRun {
     qsizetype handled = 0;
     Promise<std::optional<MailSendReport>> done;
 
-    // A refused mail that went (or would have gone) attached to its game.
-    void attachedRefused(const MailQueueItem& mail, const Failure& failure)
+    // A refused mail that went (or would have gone) attached to its game; true when it is
+    // kept back.
+    bool attachedRefused(const MailQueueItem& mail, const Failure& failure)
     {
         report.messages << refusedLine(*mail, failure);
         const int status = refusalStatus(failure);
-        if (status == 409 || status == 429) {
-            kept << mail;
-            if (!report.messages.contains(keptBackText()))
-                report.messages << keptBackText();
-        }
+        if (status != 409 && status != 429)
+            return false;
+        kept << mail;
+        if (!report.messages.contains(keptBackText()))
+            report.messages << keptBackText();
+        return true;
     }
 };
 
@@ -86,10 +99,10 @@ Pending<std::optional<MailSendReport>> MailRoomState::_sendQueued()
 {
     if (_sending || _queue.isEmpty())
         return Pending<std::optional<MailSendReport>>::resolved(std::nullopt);
-    _forgetLeftRows();
     _sending = true;
     _status.clear();
     auto run = std::make_shared<SendRun>();
+    _run = run;
     _sendProgress = MailMsg::sendCount(0, _queue.size());
     _update();
     emit sendProgress(_sendProgress);
@@ -127,14 +140,14 @@ void MailRoomState::_sendNext(const std::shared_ptr<SendRun>& run)
 
     if (const auto* move = std::get_if<MailMoveDraft>(head.get())) {
         const MailMoveDraft d = *move;
-        const std::optional<qint64> remembered = _unansweredMoves(head);
+        const qsizetype at = _requestAt(head);
+        const std::optional<qint64> remembered = at < 0 ? std::nullopt : std::optional(_requests.at(at).moves);
         // An endgame row needs no count: its proposal waits or it does not.
         if (d.endgame && !remembered)
             return _sendDraft(run, head, d, -1);
         // The game's state first: a move or pass goes out with the count it was made at, so
-        // that a request left without an answer can be found in the record later; a row
-        // whose last request went unanswered is sent again only when the game does not
-        // hold it.
+        // that its request can be found in the record later; a row a request judges is sent
+        // again only when the game does not hold it.
         _client->snapshot(d.gameId, d.color).onDone(this, [this, run, head, d, remembered](const Outcome<MailSnapshot>& state) {
             if (!state.ok() && !refusedOnly(state.failure()))
                 return _sendStopped(run, state.failure());
@@ -160,19 +173,22 @@ void MailRoomState::_sendNext(const std::shared_ptr<SendRun>& run)
                 run->report.answered << d.gameId;
             else if (d.pass && s.status == u"negotiation"_s)
                 run->report.negotiation << d.gameId;
-            _draftDone(run, head, d, -1, Outcome<std::monostate>::success({}));
+            // It stands: the row leaves as sent, its request judging it until the server's
+            // queue no longer holds it.
+            _draftDone(run, head, d, Outcome<std::monostate>::success({}));
         });
         return;
     }
 
     const MailDraft mail = std::get<MailDraft>(*head);
-    if (_holdUnsure(run, head)) {
+    if (_mailDecided(run, head)) {
         _queue.removeOne(head);
         _sendStep(run);
         return _sendNext(run);
     }
     // A mail to the office goes to the office, whatever game it names.
     const bool office = mail.to == mailOffice();
+    _requestGoes(head, -1, std::span<const MailQueueItem>(std::as_const(_queue)).subspan(1));
     const Pending<std::monostate> sent =
         mail.gameId >= 1 && !office
             ? _sendGameMessage(mail)
@@ -180,25 +196,30 @@ void MailRoomState::_sendNext(const std::shared_ptr<SendRun>& run)
                                                       mail.title, mail.to));
     sent.onDone(this, [this, run, head, mail, office](const Outcome<std::monostate>& o) {
         if (!o.ok() && !refusedOnly(o.failure())) {
-            _rememberUnanswered(head, -1);
             _tellUnsure(run, head);
             return _sendStopped(run, o.failure());
         }
-        _answered(head);
         if (o.ok() && office)
             run->report.messages << u"事務局へお送りしました（"_s + server_addresses::supportMail()
                                         + u" へメールで届きます）。"_s;
+        bool keptBack = false;
         if (!o.ok()) {
             run->report.messages << refusedLine(*head, o.failure());
             const int status = refusalStatus(o.failure());
             if (office && (status == 429 || status == 503)) {
-                run->kept << head;
+                keptBack = true;
                 run->report.messages << officeKeptBackText();
             } else if (status == 409 || status == 429) {
-                run->kept << head;
+                keptBack = true;
                 if (!run->report.messages.contains(keptBackText()))
                     run->report.messages << keptBackText();
             }
+        }
+        if (keptBack) {
+            _requestSpent(head);
+            run->kept << head;
+        } else {
+            _requestAnswered(head, o.ok() ? Answer::taken : Answer::refused);
         }
         _queue.removeOne(head);
         _sendStep(run);
@@ -209,6 +230,7 @@ void MailRoomState::_sendNext(const std::shared_ptr<SendRun>& run)
 void MailRoomState::_sendDraft(const std::shared_ptr<SendRun>& run, const MailQueueItem& head, const MailMoveDraft& d,
                                qint64 moves)
 {
+    _requestGoes(head, moves);
     Pending<std::monostate> sent;
     if (d.endgame) {
         sent = _client->endgameSend(d.gameId, d.color).map(this, [](const std::optional<MailSnapshot>&) {
@@ -229,17 +251,24 @@ void MailRoomState::_sendDraft(const std::shared_ptr<SendRun>& run, const MailQu
             return std::monostate{};
         });
     }
-    sent.onDone(this, [this, run, head, d, moves](const Outcome<std::monostate>& o) { _draftDone(run, head, d, moves, o); });
+    sent.onDone(this, [this, run, head, d](const Outcome<std::monostate>& o) {
+        if (!o.ok() && !refusedOnly(o.failure()))
+            return _sendStopped(run, o.failure());
+        _requestAnswered(head, o.ok() ? Answer::taken : Answer::refused);
+        if (o.ok() || !d.endgame)
+            return _draftDone(run, head, d, o);
+        // A proposal refused as no longer waiting was sent already (by this room before, or
+        // by another): it leaves without a word of refusal.
+        _client->snapshot(d.gameId, d.color).onDone(this, [this, run, head, d, o](const Outcome<MailSnapshot>& state) {
+            const bool sentBefore = state.ok() && draftStandsIn(d, -1, state.value()) == MailRowFate::stands;
+            _draftDone(run, head, d, sentBefore ? Outcome<std::monostate>::success({}) : o);
+        });
+    });
 }
 
 void MailRoomState::_draftDone(const std::shared_ptr<SendRun>& run, const MailQueueItem& head, const MailMoveDraft& d,
-                               qint64 moves, const Outcome<std::monostate>& o)
+                               const Outcome<std::monostate>& o)
 {
-    if (!o.ok() && !refusedOnly(o.failure())) {
-        _rememberUnanswered(head, moves);
-        return _sendStopped(run, o.failure());
-    }
-    _answered(head);
     // Accepted or refused, the row leaves now, before its mails go out, so a failure while
     // they go never sends it twice. A refused row's mails wait for the end of the run.
     if (!o.ok())
@@ -248,34 +277,36 @@ void MailRoomState::_draftDone(const std::shared_ptr<SendRun>& run, const MailQu
     _sendStep(run);
     if (!o.ok())
         return _sendNext(run);
-    _sendAttached(run, d.gameId, d.color, run->attach.take(d.gameId), [this, run] { _sendNext(run); });
+    _sendAttached(run, d.gameId, d.color);
 }
 
-void MailRoomState::_sendAttached(const std::shared_ptr<SendRun>& run, qint64 gameId, int colour,
-                                  MailSendQueue mails, std::function<void()> next)
+void MailRoomState::_sendAttached(const std::shared_ptr<SendRun>& run, qint64 gameId, int colour)
 {
-    if (mails.isEmpty())
-        return next();
-    const MailQueueItem head = mails.takeFirst();
-    if (_holdUnsure(run, head)) {
+    // The mails stay in the run's map until each has its answer: a failure of the line
+    // puts the rest back in the queue from there.
+    const auto it = run->attach.mails.find(gameId);
+    if (it == run->attach.mails.end() || it->isEmpty()) {
+        run->attach.mails.remove(gameId);
+        return _sendNext(run);
+    }
+    const MailQueueItem head = it->first();
+    if (_mailDecided(run, head)) {
+        it->removeFirst();
         _sendStep(run);
-        return _sendAttached(run, gameId, colour, std::move(mails), std::move(next));
+        return _sendAttached(run, gameId, colour);
     }
     const MailDraft& mail = std::get<MailDraft>(*head);
+    _requestGoes(head, -1, std::span<const MailQueueItem>(std::as_const(*it)).subspan(1));
     _client->attachMessage(gameId, colour, mail.body, mail.title)
-        .onDone(this, [this, run, gameId, colour, head, mails, next](const Outcome<std::monostate>& o) mutable {
+        .onDone(this, [this, run, gameId, colour, head](const Outcome<std::monostate>& o) {
             if (!o.ok() && !refusedOnly(o.failure())) {
-                _rememberUnanswered(head, -1);
                 _tellUnsure(run, head);
-                mails.prepend(head);
-                run->attach.mails.insert(gameId, mails);
                 return _sendStopped(run, o.failure());
             }
-            _answered(head);
-            if (!o.ok())
-                run->attachedRefused(head, o.failure());
+            run->attach.mails[gameId].removeOne(head);
+            _attachedDone(run, head, o);
             _sendStep(run);
-            _sendAttached(run, gameId, colour, std::move(mails), std::move(next));
+            _sendAttached(run, gameId, colour);
         });
 }
 
@@ -285,21 +316,20 @@ void MailRoomState::_sendLeftovers(const std::shared_ptr<SendRun>& run)
         const auto it = run->attach.mails.find(game);
         if (it == run->attach.mails.end() || it->isEmpty())
             continue;
-        const MailQueueItem head = it->takeFirst();
-        if (_holdUnsure(run, head)) {
+        const MailQueueItem head = it->first();
+        if (_mailDecided(run, head)) {
+            run->attach.mails[game].removeFirst();
             _sendStep(run);
             return _sendLeftovers(run);
         }
+        _requestGoes(head, -1, std::span<const MailQueueItem>(std::as_const(*it)).subspan(1));
         _sendGameMessage(std::get<MailDraft>(*head)).onDone(this, [this, run, game, head](const Outcome<std::monostate>& o) {
             if (!o.ok() && !refusedOnly(o.failure())) {
-                _rememberUnanswered(head, -1);
                 _tellUnsure(run, head);
-                run->attach.mails[game].prepend(head);
                 return _sendStopped(run, o.failure());
             }
-            _answered(head);
-            if (!o.ok())
-                run->attachedRefused(head, o.failure());
+            run->attach.mails[game].removeOne(head);
+            _attachedDone(run, head, o);
             _sendStep(run);
             _sendLeftovers(run);
         });
@@ -320,7 +350,11 @@ void MailRoomState::_sendEnded(const std::shared_ptr<SendRun>& run)
 {
     _queue += run->kept;
     run->kept.clear();
+    _run.reset();
     _refillFromTail();
+    // The answers reach the store before the closing save, which may spend their entries.
+    _requestsNotGone();
+    _writeRequests();
     _update();
     emit sendHandled();
     _saveQueueNow().onDone(this, [this, run](const Outcome<std::monostate>&) {
@@ -338,20 +372,49 @@ void MailRoomState::_sendEnded(const std::shared_ptr<SendRun>& run)
     });
 }
 
+MailSendQueue MailRoomState::_runHeld() const
+{
+    if (!_run)
+        return {};
+    MailSendQueue rows = _run->kept;
+    for (const MailSendQueue& mails : std::as_const(_run->attach.mails))
+        rows += mails;
+    return rows;
+}
+
+void MailRoomState::_attachedDone(const std::shared_ptr<SendRun>& run, const MailQueueItem& mail,
+                                  const Outcome<std::monostate>& o)
+{
+    if (o.ok())
+        return _requestAnswered(mail, Answer::taken);
+    if (run->attachedRefused(mail, o.failure()))
+        return _requestSpent(mail);
+    _requestAnswered(mail, Answer::refused);
+}
+
 void MailRoomState::_tellUnsure(const std::shared_ptr<SendRun>& run, const MailQueueItem& row)
 {
-    if (const qsizetype at = _unansweredAt(row); at >= 0)
-        _unanswered[at].told = true;
+    if (const qsizetype at = _requestAt(row); at >= 0)
+        _requests[at].told = true;
     run->report.messages << unsureLine(*row);
 }
 
 bool MailRoomState::_holdUnsure(const std::shared_ptr<SendRun>& run, const MailQueueItem& row)
 {
-    const qsizetype at = _unansweredAt(row);
-    if (at < 0 || _unanswered.at(at).told)
+    const qsizetype at = _requestAt(row);
+    if (at < 0 || !_requests.at(at).went || _requests.at(at).told)
         return false;
     _tellUnsure(run, row);
     run->kept << row;
+    return true;
+}
+
+bool MailRoomState::_mailDecided(const std::shared_ptr<SendRun>& run, const MailQueueItem& row)
+{
+    const qsizetype at = _requestAt(row);
+    if (at < 0 || !_requests.at(at).went || _requests.at(at).answer == Answer::none)
+        return _holdUnsure(run, row);
+    run->report.messages << answeredBeforeLine(*row, _requests.at(at).answer);
     return true;
 }
 

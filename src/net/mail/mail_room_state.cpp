@@ -141,18 +141,21 @@ Pending<std::monostate> MailRoomState::_loadQueue()
 void MailRoomState::_applyQueue(const MailStoredQueue& stored)
 {
     _queueLoaded = true;
-    for (qsizetype i = 0; i < stored.rows.size(); ++i)
+    _onServer.clear();
+    for (qsizetype i = 0; i < stored.rows.size(); ++i) {
         _rowTexts.insert(stored.rows.at(i).get(), stored.texts.at(i));
+        _onServer.insert(stored.rows.at(i).get(), stored.rows.at(i));
+    }
+    QSet<const MailQueueValue*> there;
+    for (const MailQueueItem& row : stored.rows)
+        there.insert(row.get());
     // The stored rows come first; rows made before the answer came follow them, so
-    // neither is lost. Rows beyond the bound wait after the queue.
-    _setWholeQueue(stored.rows + _queue + _queueTail);
+    // neither is lost. Rows beyond the bound wait after the queue. A game has one proposal.
+    _setWholeQueue(oneEndgameRowPerGame(stored.rows + _queue + _queueTail, there));
     if (!stored.rows.isEmpty()) {
         _status = MailMsg::queueRestored(std::min(stored.rows.size(), _queue.size()));
         _tellStored(0, 0);
     }
-    // An empty queue read whole spends the stored entries of actions in no queue.
-    const bool whole = stored.rows.size() <= _queue.size();
-    _keepStoredRows(whole ? stored.rows : _queue, whole);
     if (_title.isEmpty() && _body.isEmpty()) {
         _title = kvjson::stringOr(stored.compose, "title");
         _body = kvjson::stringOr(stored.compose, "body");
@@ -161,6 +164,7 @@ void MailRoomState::_applyQueue(const MailStoredQueue& stored)
     _serverHolds(std::make_shared<const MailRowCounts>(mailRowCounts(stored.texts)));
     // What came from the server is not sent back unchanged; rows made before it came are.
     _savedPayload = _queueTextOf(stored.texts, _queueText().compose);
+    _followStored(stored);
 }
 
 Pending<std::monostate> MailRoomState::_refreshSilent()

@@ -7,6 +7,7 @@
 #include "util/async/clock.h"
 #include "util/async/pending.h"
 #include "util/json/json_fwd.h"
+#include "util/store/mail_unanswered_store.h"
 
 #include <QHash>
 #include <QList>
@@ -20,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <optional>
+#include <span>
 #include <utility>
 #include <variant>
 
@@ -204,7 +206,8 @@ private:
     void _serverHolds(std::shared_ptr<const MailRowCounts> rows);
     // The rows the server's queue held as last known, given what it holds now: what the
     // room last read or saved for sure, or a save whose answer never came when the server
-    // holds just that.
+    // holds just that; else what it last knew, with, of each text, as many rows of such a
+    // save as the server holds: that save was most likely taken.
     std::shared_ptr<const MailRowCounts> _serverKnownFor(const MailRowCounts& now) const;
     // Runs `next` once no save of the queue is under way.
     void _afterSaves(std::function<void()> next);
@@ -222,36 +225,53 @@ private:
     void _sendDraft(const std::shared_ptr<SendRun>& run, const MailQueueItem& head, const MailMoveDraft& draft,
                     qint64 moves);
     void _draftDone(const std::shared_ptr<SendRun>& run, const MailQueueItem& head, const MailMoveDraft& draft,
-                    qint64 moves, const Outcome<std::monostate>& sent);
-    void _sendAttached(const std::shared_ptr<SendRun>& run, qint64 gameId, int colour, MailSendQueue mails,
-                       std::function<void()> next);
+                    const Outcome<std::monostate>& sent);
+    // The run's mails of the game, attached one after the other; then the next row.
+    void _sendAttached(const std::shared_ptr<SendRun>& run, qint64 gameId, int colour);
+    // A mail that went with its game has its answer: taken, refused, or refused and kept back.
+    void _attachedDone(const std::shared_ptr<SendRun>& run, const MailQueueItem& mail, const Outcome<std::monostate>& o);
     void _sendLeftovers(const std::shared_ptr<SendRun>& run);
     void _sendStep(const std::shared_ptr<SendRun>& run);
     void _sendStopped(const std::shared_ptr<SendRun>& run, const Failure& failure);
     void _sendEnded(const std::shared_ptr<SendRun>& run);
 
-    // The rows without an answer (mail_room_unanswered.cpp, whose head says what an entry
-    // decides and for which row). The record count remembered for the row; none when it
-    // has no entry.
-    std::optional<qint64> _unansweredMoves(const MailQueueItem& row) const;
-    // Where the row's request is remembered in _unanswered; -1 when it is not.
-    qsizetype _unansweredAt(const MailQueueItem& row) const;
-    void _rememberUnanswered(const MailQueueItem& row, qint64 moves);
-    // The row's request was answered (taken or refused), or the row found standing.
-    void _answered(const MailQueueItem& row);
-    // Rows that left the queue by any other route (taken back, dropped by a refresh or by
-    // another room) are no longer followed; rows queued since that no read brought are the
-    // room's own making.
-    void _forgetLeftRows();
-    // A read of the server's queue: `rows` are the room's rows for every row the answer
-    // holds, and `wholeQueue` whether it held the whole queue (not cut at the bound). Rows
-    // new to the room take up the stored entries of their action; with the whole queue,
-    // stored entries of an action in no queue are spent. Called as the rows are applied,
-    // before the queue is marked dirty.
-    void _keepStoredRows(const MailSendQueue& rows, bool wholeQueue);
-    // A save of the queue that the server took: the entries this room follows are written
-    // to the store again where another room spent them meanwhile.
-    void _unansweredSaved();
+    // The requests this room follows (mail_room_unanswered.cpp, whose head gives the rule
+    // they keep). Where the row's request is in _requests; -1 when none judges it.
+    qsizetype _requestAt(const MailQueueItem& row) const;
+    // A request for the row goes out now, `moves` the game's count then: its entry is
+    // written first, with the answers not written yet, unless it was written with an
+    // earlier mail's. A mail's is written with those of the mails `ahead` of it in the run
+    // that have none yet, a slice at a time.
+    void _requestGoes(const MailQueueItem& row, qint64 moves, std::span<const MailQueueItem> ahead = {});
+    // Its answer came, taken or refused; the row leaves the queue.
+    void _requestAnswered(const MailQueueItem& row, mail_unanswered_store::Answer answer);
+    // Refused and kept back: the row waits in the queue as any other, its request spent.
+    void _requestSpent(const MailQueueItem& row);
+    // Entries written ahead whose requests did not go, as the run ended first, are spent.
+    void _requestsNotGone();
+    // The requests of those marks are no longer followed.
+    void _dropRequests(const QStringList& ids);
+    // Writes the answers and spent entries not written yet, with `change`.
+    void _writeRequests(mail_unanswered_store::Change change = {});
+    // Requests whose rows the room no longer holds (taken back, dropped by a refresh, sent
+    // or removed by another room, decided by a run) judge them no more from here.
+    void _sweepHeld();
+    // Whether a request this room follows judges a row it no longer holds.
+    bool _requestsLetGo();
+    // The rows a run going on holds outside the queue: the mails it attaches, the rows it
+    // keeps back.
+    MailSendQueue _runHeld() const;
+    // A read of the server's whole queue: the requests this room follows and the entries
+    // others wrote are matched with the rows, and those whose rows are gone are spent.
+    void _followStored(const MailStoredQueue& server);
+    // A save the server took of `written`: that is what its queue holds now.
+    void _serverTook(const MailSendQueue& written, std::shared_ptr<const MailRowCounts> counts);
+    // The fingerprint of a row's action, found by the row's text.
+    QString _printOf(const MailRowText& text, const MailQueueValue& row);
+    QString _printOf(const MailQueueItem& row);
+    // A mail the run does not send: answered before (told, and it leaves), or without an
+    // answer and not told yet (told, and kept back).
+    bool _mailDecided(const std::shared_ptr<SendRun>& run, const MailQueueItem& row);
     // Tells the member of a request that cannot be known to have arrived; the next run
     // sends it.
     void _tellUnsure(const std::shared_ptr<SendRun>& run, const MailQueueItem& row);
@@ -275,24 +295,28 @@ private:
     // The body of a save, written a share a turn: a queue may be megabytes.
     Pending<QByteArray> _saveBodyOf(std::shared_ptr<const QueueText> text);
 
+    // The entries of a run's mails written at once, before the first of them goes.
+    static constexpr qsizetype kMailsWrittenAhead = 16;
+    // Rows let go in one turn: a thousand long rows take a while.
+    static constexpr qsizetype kRowsReleasedATurn = 100;
     bool _mounted = true;
-    // Rows whose last request ended without a readable answer, with the game's move count
-    // when it went out: the server may hold them already, so a run reads the game's state,
-    // or asks the member, before sending them again. Kept in the local store as well, under
-    // the row's fingerprint, so that leaving the room or a restart does not lose them.
-    struct Unanswered {
-        MailQueueItem row;
+    // A request that went out, judging one row until the server's queue no longer holds it.
+    struct Request {
+        QString id;
         QString fingerprint;
-        qint64 moves = -1;
+        qint64 moves = -1;  // the game's move count when it went out
+        mail_unanswered_store::Answer answer = mail_unanswered_store::Answer::none;
         bool told = false;  // the member was told of this request: the next run sends it
+        MailQueueItem row;  // the row it judges, as the room last held it
+        bool held = true;   // the room holds that row (in its queue, or a run holds it)
+        bool went = true;   // false while written ahead of its request, in a run
     };
-    QList<Unanswered> _unanswered;
-    // The queued rows by where they came from, by identity: read from the server's queue,
-    // or made in this room (never judged by a stored entry); and the queue as
-    // _forgetLeftRows last went through it.
-    QHash<const MailQueueValue*, MailQueueItem> _storedRows;
-    QHash<const MailQueueValue*, MailQueueItem> _madeRows;
-    MailSendQueue _queueSeen;
+    QList<Request> _requests;  // oldest first
+    mail_unanswered_store::Change _unwritten;  // answers and spent entries to write
+    // The rows that stand for rows of the server's queue, as last known.
+    QHash<const MailQueueValue*, MailQueueItem> _onServer;
+    QHash<MailRowText, QString> _prints;  // each text's fingerprint, made once
+    std::shared_ptr<SendRun> _run;  // the run going on, which holds rows outside the queue
     QString _cutNotice;  // the word on boxes shown in part, as last told
     Timer _refreshTimer;
     Timer _saveTimer;
@@ -301,9 +325,13 @@ private:
     std::shared_ptr<const QList<MailRowText>> _itemsTexts;
     QHash<const MailQueueValue*, MailRowText> _rowTexts;  // each row's text, rows being immutable
     // What the server's queue held as last known for sure (after a load, a read, or a save
-    // it took), and the saves since whose fate is not known.
+    // it took), and the saves since whose fate is not known, with the rows they wrote.
     std::shared_ptr<const MailRowCounts> _serverKnown;
-    QList<std::shared_ptr<const MailRowCounts>> _serverMaybe;
+    struct SaveWritten {
+        std::shared_ptr<const MailRowCounts> counts;
+        MailSendQueue rows;
+    };
+    QList<SaveWritten> _serverMaybe;
     bool _saveUnderWay = false;  // saves go one at a time, each read and written
     Promise<std::monostate> _savesIdle;  // resolved when the save under way has ended
     std::optional<Promise<std::monostate>> _saveNext;  // the one save asked for while one was under way

@@ -7,6 +7,7 @@
 #include "net/mail/mail_queue_data.h"
 #include "net/mail/mail_room_state.h"
 #include "net/mail/mail_room_texts.h"
+#include "util/async/in_turns.h"
 
 #include <QSet>
 
@@ -48,26 +49,30 @@ void MailRoomState::_mergeStored(const MailStoredQueue& stored)
 {
     const auto now = std::make_shared<const MailRowCounts>(mailRowCounts(stored.texts));
     const MailSendQueue whole = _queue + _queueTail;
-    const MailQueueMerged merged = mergeStoredQueue(whole, _textsOf(whole), *_serverKnownFor(*now), stored);
+    // The rows the server may hold for the room: those it knew there, and those of saves
+    // whose answer never came.
+    QSet<const MailQueueValue*> there;
+    for (auto it = _onServer.cbegin(); it != _onServer.cend(); ++it)
+        there.insert(it.key());
+    for (const SaveWritten& save : std::as_const(_serverMaybe))
+        for (const MailQueueItem& row : save.rows)
+            there.insert(row.get());
+    const MailQueueMerged merged = mergeStoredQueue(whole, _textsOf(whole), *_serverKnownFor(*now), stored, there);
     for (qsizetype i = 0; i < merged.rows.size(); ++i)
         _rowTexts.insert(merged.rows.at(i).get(), merged.texts.at(i));
-    _setWholeQueue(merged.rows);
+    QSet<const MailQueueValue*> standing;
+    for (const MailQueueItem& row : merged.stored)
+        standing.insert(row.get());
+    // Two rooms may each have queued a game's proposal.
+    _setWholeQueue(oneEndgameRowPerGame(merged.rows, standing));
+    _onServer.clear();
+    for (const MailQueueItem& row : merged.stored)
+        _onServer.insert(row.get(), row);
     _serverHolds(now);
     // What the server holds is not sent back unchanged; the compose area is taken as the
     // room last wrote or read it, as after a load, and as never written when that failed.
     _savedPayload = _queueTextOf(stored.texts, _savedPayload ? _savedPayload->compose : std::string());
-    QSet<const MailQueueValue*> shown;
-    shown.reserve(_queue.size());
-    for (const MailQueueItem& row : std::as_const(_queue))
-        shown.insert(row.get());
-    MailSendQueue held;
-    for (const MailQueueItem& row : merged.stored)
-        if (shown.contains(row.get()))
-            held << row;
-    _keepStoredRows(held, held.size() == merged.stored.size());
-    // Rows that left take their remembered requests along.
-    if (merged.removed > 0)
-        _forgetLeftRows();
+    _followStored(stored);
     _tellStored(merged.removed, merged.added);
     _update();
 }
@@ -86,7 +91,6 @@ bool MailRoomState::_refillFromTail()
     const MailSendQueue coming = _queueTail.first(std::min(room, _queueTail.size()));
     _queueTail.remove(0, coming.size());
     _queue += coming;
-    _keepStoredRows(coming, false);
     return true;
 }
 
@@ -106,7 +110,9 @@ QList<MailRowText> MailRoomState::_textsOf(const MailSendQueue& rows)
 void MailRoomState::_serverHolds(std::shared_ptr<const MailRowCounts> rows)
 {
     _serverKnown = std::move(rows);
-    _serverMaybe.clear();
+    // The rows those saves wrote may be the last held of a thousand long rows.
+    for (SaveWritten& save : std::exchange(_serverMaybe, {}))
+        releaseInTurns(this, std::move(save.rows), kRowsReleasedATurn);
 }
 
 std::shared_ptr<const MailRowCounts> MailRoomState::_serverKnownFor(const MailRowCounts& now) const
@@ -115,9 +121,18 @@ std::shared_ptr<const MailRowCounts> MailRoomState::_serverKnownFor(const MailRo
         return _serverKnown;
     // A save whose answer never came was taken when the server holds just what it wrote.
     for (auto it = _serverMaybe.crbegin(); it != _serverMaybe.crend(); ++it)
-        if (**it == now)
-            return *it;
-    return _serverKnown ? _serverKnown : std::make_shared<const MailRowCounts>();
+        if (*it->counts == now)
+            return it->counts;
+    auto known = std::make_shared<MailRowCounts>(_serverKnown ? *_serverKnown : MailRowCounts());
+    // Another room has saved since. Rows such a save wrote that the server holds were taken
+    // with it, most likely: not known, they would come in a second time as that room's.
+    for (const SaveWritten& save : _serverMaybe)
+        for (auto it = save.counts->cbegin(); it != save.counts->cend(); ++it) {
+            const qsizetype held = std::min(it.value(), now.value(it.key()));
+            if (held > known->value(it.key()))
+                known->insert(it.key(), held);
+        }
+    return known;
 }
 
 void MailRoomState::_afterSaves(std::function<void()> next)

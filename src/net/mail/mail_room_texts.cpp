@@ -76,7 +76,8 @@ QString mailQueueCutNotice(qsizetype shown, qsizetype total)
 
 QString mailQueueLeftNotice(qsizetype n)
 {
-    return u"送信待ちのうち"_s + QString::number(n) + u"件は、ほかの画面で送信か取消がすでに済んでいたため、外しました。"_s;
+    return u"送信待ちのうち"_s + QString::number(n)
+           + u"件は、ほかの画面で送信待ちから外されていたため、この画面でも外しました。送られたかどうかは、送信箱や対局の盤面でお確かめください。"_s;
 }
 
 QString mailQueueAddedNotice(qsizetype n)

@@ -32,7 +32,8 @@ QString mailQueueFullReturned(const MailMoveDraft& draft);
 QString mailQueueEndgamesWaiting(qsizetype n);
 // The server's queue longer than a queue holds: how many rows show of how many.
 QString mailQueueCutNotice(qsizetype shown, qsizetype total);
-// Rows another room (another window, or a copy elsewhere) sent or took back, or added.
+// Rows that left the server's queue in another room (another window, or a copy elsewhere),
+// whether sent, refused or taken back, which this room cannot know; and rows it added.
 QString mailQueueLeftNotice(qsizetype n);
 QString mailQueueAddedNotice(qsizetype n);
 // Four lines: the game and its terms, the players, moves and result, start and end.

@@ -11,9 +11,9 @@ namespace store_change_kinds {
 
 const desktop_store_3093::StoreChangeKind* find(std::string_view name)
 {
-    static const std::array<const desktop_store_3093::StoreChangeKind*, 4> kinds{
+    static const std::array<const desktop_store_3093::StoreChangeKind*, 5> kinds{
         &DesktopLocalStorage::putKind(), &kifu_saved_store_stub::addKind(), &mail_unanswered_store::rememberKind(),
-        &mail_unanswered_store::forgetKind()};
+        &mail_unanswered_store::forgetKind(), &mail_unanswered_store::changeKind()};
     for (const desktop_store_3093::StoreChangeKind* kind : kinds)
         if (name == kind->name)
             return kind;

@@ -94,42 +94,53 @@ private slots:
         QVERIFY(read && !read->ok());
     }
 
-    // Per text: the room's rows, plus the server's, less those the room last knew there.
+    // Per text: the room's rows, plus the server's, less those the room last knew there. Of
+    // each text, as many rows stand for the server's as it holds, of those the room knows
+    // there and those that came in: a row made here and not saved stands for none.
     void merge_data()
     {
         QTest::addColumn<QStringList>("room");
+        QTest::addColumn<QStringList>("unsaved");  // the room's rows it does not know there
         QTest::addColumn<QStringList>("known");
         QTest::addColumn<QStringList>("server");
         QTest::addColumn<QStringList>("merged");
         QTest::addColumn<int>("removed");
         QTest::addColumn<int>("added");
-        const auto row = [](const char* name, QStringList room, QStringList known, QStringList server,
-                            QStringList merged, int removed, int added) {
-            QTest::newRow(name) << room << known << server << merged << removed << added;
+        const auto row = [](const char* name, QStringList room, QStringList unsaved, QStringList known,
+                            QStringList server, QStringList merged, int removed, int added) {
+            QTest::newRow(name) << room << unsaved << known << server << merged << removed << added;
         };
-        row("nothing changed", {"a", "b"}, {"a", "b"}, {"a", "b"}, {"a", "b"}, 0, 0);
-        row("sent or taken back elsewhere", {"a", "b", "c"}, {"a", "b", "c"}, {"c"}, {"c"}, 2, 0);
-        row("added elsewhere, after the room's rows", {"a", "c"}, {"a"}, {"b", "a"}, {"a", "c", "b"}, 0, 1);
-        row("made here, not saved yet", {"a", "c"}, {"a"}, {"a"}, {"a", "c"}, 0, 0);
-        row("sent here, not saved yet", {"b"}, {"a", "b"}, {"a", "b"}, {"b"}, 0, 0);
-        row("one of two alike sent elsewhere", {"a", "a", "b"}, {"a", "a", "b"}, {"a", "b"}, {"a", "b"}, 1, 0);
-        row("alike, made here and saved elsewhere", {"a"}, {}, {"a"}, {"a", "a"}, 0, 1);
-        row("sent elsewhere and here", {}, {"a"}, {}, {}, 0, 0);
-        row("nothing known: all of both", {"c"}, {}, {"a", "b"}, {"c", "a", "b"}, 0, 2);
+        row("nothing changed", {"a", "b"}, {}, {"a", "b"}, {"a", "b"}, {"a", "b"}, 0, 0);
+        row("sent or taken back elsewhere", {"a", "b", "c"}, {}, {"a", "b", "c"}, {"c"}, {"c"}, 2, 0);
+        row("added elsewhere, after the room's rows", {"a", "c"}, {"c"}, {"a"}, {"b", "a"}, {"a", "c", "b"}, 0, 1);
+        row("made here, not saved yet", {"a", "c"}, {"c"}, {"a"}, {"a"}, {"a", "c"}, 0, 0);
+        row("sent here, not saved yet", {"b"}, {}, {"a", "b"}, {"a", "b"}, {"b"}, 0, 0);
+        row("one of two alike sent elsewhere", {"a", "a", "b"}, {}, {"a", "a", "b"}, {"a", "b"}, {"a", "b"}, 1, 0);
+        row("alike, made here and saved elsewhere", {"a"}, {"a"}, {}, {"a"}, {"a", "a"}, 0, 1);
+        row("sent elsewhere and here", {}, {}, {"a"}, {}, {}, 0, 0);
+        row("nothing known: all of both", {"c"}, {"c"}, {}, {"a", "b"}, {"c", "a", "b"}, 0, 2);
+        row("taken back here, made again, not saved", {"a"}, {"a"}, {"a"}, {"a"}, {"a"}, 0, 0);
     }
     void merge()
     {
         QFETCH(QStringList, room);
+        QFETCH(QStringList, unsaved);
         QFETCH(QStringList, known);
         QFETCH(QStringList, server);
         QFETCH(QStringList, merged);
         QFETCH(int, removed);
         QFETCH(int, added);
         const MailSendQueue mine = mrRows(room);
+        QSet<const MailQueueValue*> there;
+        QStringList notThere = unsaved;
+        for (const MailQueueItem& row : mine)
+            if (!notThere.removeOne(mrTitles({row}).first()))
+                there.insert(row.get());
         MailStoredQueue theirs;
         theirs.rows = mrRows(server);
         theirs.texts = mrTexts(theirs.rows);
-        const MailQueueMerged m = mergeStoredQueue(mine, mrTexts(mine), mailRowCounts(mrTexts(mrRows(known))), theirs);
+        const MailQueueMerged m =
+            mergeStoredQueue(mine, mrTexts(mine), mailRowCounts(mrTexts(mrRows(known))), theirs, there);
         QCOMPARE(mrTitles(m.rows), merged);
         QCOMPARE(m.removed, removed);
         QCOMPARE(m.added, added);
@@ -138,13 +149,17 @@ private slots:
         for (qsizetype i = 0; i < m.rows.size(); ++i)
             QVERIFY(mine.contains(m.rows.at(i)) != theirs.rows.contains(m.rows.at(i)));
         QCOMPARE(m.rows.size() - added, mine.size() - removed);
-        // Of each text, as many rows stand for the server's as it holds and the room keeps.
         qsizetype standing = 0;
-        for (const QString& title : QSet<QString>(merged.cbegin(), merged.cend()))
-            standing += std::min(merged.count(title), server.count(title));
+        for (const QString& title : QSet<QString>(merged.cbegin(), merged.cend())) {
+            qsizetype candidates = 0;
+            for (const MailQueueItem& row : m.rows)
+                if (mrTitles({row}).first() == title && (there.contains(row.get()) || theirs.rows.contains(row)))
+                    ++candidates;
+            standing += std::min(candidates, qsizetype(server.count(title)));
+        }
         QCOMPARE(m.stored.size(), standing);
         for (const MailQueueItem& row : m.stored)
-            QVERIFY(m.rows.contains(row));
+            QVERIFY(m.rows.contains(row) && (there.contains(row.get()) || theirs.rows.contains(row)));
     }
 };
 

@@ -166,6 +166,32 @@ private slots:
         }
     }
 
+    // One endgame row per game: of two rooms' rows for one proposal, the one that stands for
+    // the server's stays where it is, else the first; other rows stay in order.
+    void oneEndgameRow_data()
+    {
+        QTest::addColumn<QList<int>>("there");  // places of the rows known on the server
+        QTest::addColumn<QString>("kept");      // places kept
+        QTest::newRow("none known: the first") << QList<int>{} << u"0 1 2 4"_s;
+        QTest::newRow("the later one known") << QList<int>{3} << u"1 2 3 4"_s;
+        QTest::newRow("both known: the first") << QList<int>{0, 3} << u"0 1 2 4"_s;
+    }
+    void oneEndgameRow()
+    {
+        QFETCH(QList<int>, there);
+        QFETCH(QString, kept);
+        const MailSendQueue queue{queuedMove(3, false, true), queuedMove(4), queuedMove(5, false, true),
+                                  queuedMove(3, false, true), queuedMail(3)};
+        QSet<const MailQueueValue*> known;
+        for (int at : there)
+            known.insert(queue.at(at).get());
+        const MailSendQueue rows = oneEndgameRowPerGame(queue, known);
+        QStringList places;
+        for (const MailQueueItem& row : rows)
+            places << QString::number(queue.indexOf(row));
+        QCOMPARE(places.join(u' '), kept);
+    }
+
     // Game 42 has finished.
     void finishedNotices_data()
     {

@@ -1,6 +1,7 @@
 #include "mail_clients_fixture.h"
 #include "messages/mail_msg.h"
 #include "net/api/server_addresses.h"
+#include "net/mail/mail_bounds.h"
 #include "net/mail/mail_room_state.h"
 #include "net/mail/mail_send_queue.h"
 #include "net/mail/mail_game_core.h"
@@ -32,6 +33,19 @@ QString unsureMail(const QString& label)
 {
     return label + u" は、送信できたかどうか確かめられませんでした。届いていることもありますので、送信箱をお確かめください。"
                    u"送信待ちに残してありますので、もう一度送るときは［送信］を押してください。"_s;
+}
+
+// A mail whose request the service answered, found again in the server's queue.
+QString sentBefore(const QString& label)
+{
+    return label + u" は、前回の［送信］で送信済みのため、送信待ちから外しました。"_s;
+}
+
+// Rows that left the server's queue in another window.
+QString leftElsewhere(qsizetype n)
+{
+    return u"送信待ちのうち"_s + QString::number(n)
+           + u"件は、ほかの画面で送信待ちから外されていたため、この画面でも外しました。送られたかどうかは、送信箱や対局の盤面でお確かめください。"_s;
 }
 
 QString unsureMove(const QString& label)
@@ -193,6 +207,14 @@ private:
         return qsizetype(_mail.service->mailQueue().stored(kSendMe).value("items", Json::array()).size());
     }
     QList<mail_unanswered_store::Row> remembered() const { return mail_unanswered_store::load(kSendMe); }
+    // "<fingerprint>:<moves>" of each entry.
+    QStringList rememberedRows() const
+    {
+        QStringList rows;
+        for (const mail_unanswered_store::Row& r : remembered())
+            rows << r.row + u':' + QString::number(r.moves);
+        return rows;
+    }
     MailSendReport sendIn(MailRoomState& room)
     {
         const auto run = awaitOutcome(room._sendQueued());
@@ -581,6 +603,8 @@ private slots:
         _state->_queue.append(again);
         _state->_queueDirty();
         _mail.clock->advance(900);
+        // The new row is saved before the member leaves, as leaving the room waits for it.
+        QVERIFY(awaitOutcome(_state->_saveQueueNow()));
 
         comeBack(how);
         QCOMPARE(_state->_queue.size(), 1);
@@ -674,8 +698,8 @@ private slots:
 
     // A room that spent an entry, having read the server's queue before the row's save
     // succeeded (or another copy that did): the room that follows the row writes the entry
-    // again once a save of the queue reaches the server, so that after a restart the row
-    // is still checked and the pass the service took is not sent twice.
+    // again at its next read, before its save brings the row to the server, so that after a
+    // restart the row is still checked and the pass the service took is not sent twice.
     void anEntryWrittenAgainAfterASave_data()
     {
         QTest::addColumn<bool>("secondRoom");
@@ -697,7 +721,7 @@ private slots:
         _state->_queueDirty();
         _mail.clock->advance(900);
         QCOMPARE(sendUnanswered(path).messages, QStringList());
-        QCOMPARE(remembered(), (QList<mail_unanswered_store::Row>{{mailRowFingerprint(*row), 0}}));
+        QCOMPARE(rememberedRows(), (QStringList{u"%1:0"_s.arg(mailRowFingerprint(*row))}));
         faults().clear();
         if (secondRoom) {
             MailRoomState other(_mail.me.get(), kSendMe, u"自由メール対局"_s,
@@ -707,15 +731,16 @@ private slots:
             QVERIFY(other._queue.isEmpty());
             other.dispose();
         } else {
-            mail_unanswered_store::forget(kSendMe, mailRowFingerprint(*row));
+            for (const mail_unanswered_store::Row& r : remembered())
+                mail_unanswered_store::forget(kSendMe, r.key());
         }
         QVERIFY(remembered().isEmpty());
 
         _state->_queueDirty();
         _mail.clock->advance(900);
         QTRY_COMPARE(serverRows(), 1);
-        // Written again once the save's answer has come.
-        QTRY_COMPARE(remembered(), (QList<mail_unanswered_store::Row>{{mailRowFingerprint(*row), 0}}));
+        // Written again, by the time the save's answer has come.
+        QTRY_COMPARE(rememberedRows(), (QStringList{u"%1:0"_s.arg(mailRowFingerprint(*row))}));
         comeBack(u"restarted"_s);
         QCOMPARE(_state->_queue.size(), 1);
         QCOMPARE(send().messages, QStringList());
@@ -866,7 +891,7 @@ private slots:
         QCOMPARE(faults().count(path), sent);
         QCOMPARE(report.messages, QStringList());
         QVERIFY(other->_queue.isEmpty());
-        QCOMPARE(other->_status, u"送信待ちのうち1件は、ほかの画面で送信か取消がすでに済んでいたため、外しました。"_s);
+        QCOMPARE(other->_status, leftElsewhere(1));
         QVERIFY(storedItems().empty());
         if (pass) {
             const auto view = awaitOutcome(_mail.them->gameView(game, true, 2));
@@ -906,6 +931,383 @@ private slots:
         QVERIFY(_state->_queue.isEmpty());
         QVERIFY(storedItems().empty());
         other->dispose();
+    }
+
+    // A run sends a pass, or a mail, and the service takes it and answers; then the line
+    // drops, so the run's closing save and the save on leaving fail and the server's queue
+    // still holds the row. After a restart (the opponent having moved meanwhile) the row
+    // read back from that queue is not sent again: the pass is found in the game's record,
+    // and the mail is told as sent and leaves the queue.
+    void aTakenRowIsNotSentAgainAfterARestart_data()
+    {
+        QTest::addColumn<bool>("pass");
+        QTest::newRow("a pass") << true;
+        QTest::newRow("a mail") << false;
+    }
+    void aTakenRowIsNotSentAgainAfterARestart()
+    {
+        QFETCH(bool, pass);
+        StoreSandbox store;
+        QVERIFY(store.isValid());
+        enterRoom();
+        const qint64 game = blackGame();
+        const QString path = pass ? u"/api/mail/games/%1/pass"_s.arg(game) : u"/api/mail/messages"_s;
+        const MailQueueItem row = pass ? sendMove(game, 1, -1, -1, true) : sendMail(u"花子"_s, 0, u"ごあいさつ"_s);
+        _state->_queue = {row};
+        _state->_queueDirty();
+        _mail.clock->advance(900);
+        QTRY_COMPARE(serverRows(), 1);
+        faults().scriptFor("POST", u"/api/mail/queue"_s, gatewayPage(), -1);
+        QCOMPARE(send().messages, QStringList());
+        QCOMPARE(faults().count(path), 1);
+        QVERIFY(_state->_queue.isEmpty());
+        QVERIFY(awaitOutcome(_state->_saveQueueNow()));
+        QCOMPARE(serverRows(), 1);
+        faults().clear();
+        if (pass)
+            QVERIFY(played(*_mail.them, game, 2, 4, 4));
+
+        comeBack(u"restarted"_s);
+        QCOMPARE(_state->_queue.size(), 1);
+        const MailSendReport report = send();
+        QCOMPARE(faults().count(path), 1);
+        QCOMPARE(report.messages, pass ? QStringList() : QStringList{sentBefore(queueItemLabel(*row))});
+        QVERIFY(_state->_queue.isEmpty());
+        QCOMPARE(serverRows(), 0);
+        if (pass) {
+            const auto view = awaitOutcome(_mail.them->gameView(game, true, 2));
+            QVERIFY(view && view->ok());
+            QCOMPARE(view->value().snapshot.history.size(), 2);
+        }
+        QVERIFY(remembered().isEmpty());
+    }
+
+    // The program is killed while a request is on its way, and the service takes it: the
+    // next start finds the row in the server's queue and the request in the store. The pass
+    // stands in the game's record and is not played again after the opponent's move; the
+    // mail is told and held back, and goes at the member's next 送信.
+    void aRequestInFlightAtAKill_data()
+    {
+        QTest::addColumn<bool>("pass");
+        QTest::newRow("a pass") << true;
+        QTest::newRow("a mail") << false;
+    }
+    void aRequestInFlightAtAKill()
+    {
+        QFETCH(bool, pass);
+        StoreSandbox store;
+        QVERIFY(store.isValid());
+        enterRoom();
+        const qint64 game = blackGame();
+        const QString path = pass ? u"/api/mail/games/%1/pass"_s.arg(game) : u"/api/mail/messages"_s;
+        const MailQueueItem row = pass ? sendMove(game, 1, -1, -1, true) : sendMail(u"花子"_s, 0, u"ごあいさつ"_s);
+        _state->_queue = {row};
+        _state->_queueDirty();
+        _mail.clock->advance(900);
+        QTRY_COMPARE(serverRows(), 1);
+        faults().script(path, Fault::never());
+        const auto run = _state->_sendQueued();
+        QTRY_COMPARE(faults().count(path), 1);
+        // Killed: the room goes at once, nothing saved or written after this moment.
+        _state.reset();
+        if (pass)
+            QVERIFY(played(*_mail.them, game, 2, 4, 4));
+
+        _mail.me = std::make_unique<MailAnticipationClient>(_mail.service->mailBase());
+        QVERIFY(mailLogIn(*_mail.me, kSendMe));
+        enterRoom();
+        QCOMPARE(_state->_queue.size(), 1);
+        MailSendReport report = send();
+        QCOMPARE(faults().count(path), 1);
+        if (pass) {
+            QCOMPARE(report.messages, QStringList());
+            QVERIFY(_state->_queue.isEmpty());
+            const auto view = awaitOutcome(_mail.them->gameView(game, true, 2));
+            QVERIFY(view && view->ok());
+            QCOMPARE(view->value().snapshot.history.size(), 2);
+        } else {
+            QCOMPARE(report.messages, QStringList{unsureMail(queueItemLabel(*row))});
+            QCOMPARE(_state->_queue.size(), 1);
+            QCOMPARE(send().messages, QStringList());
+            QCOMPARE(faults().count(path), 2);
+            QVERIFY(_state->_queue.isEmpty());
+        }
+        QVERIFY(remembered().isEmpty());
+    }
+
+    // Killed in a run of mails, the second on its way after the first was answered: what the
+    // store holds is all the next start has. The mails of that run are requests without an
+    // answer there, gone or not: each is told and held back, none sent again unasked.
+    void aKillInARunOfMails()
+    {
+        StoreSandbox store;
+        QVERIFY(store.isValid());
+        enterRoom();
+        const QString path = u"/api/mail/messages"_s;
+        const MailSendQueue rows{sendMail(u"花子"_s, 0, u"一"_s), sendMail(u"花子"_s, 0, u"二"_s),
+                                 sendMail(u"花子"_s, 0, u"三"_s)};
+        QVERIFY(storeRows(rows));
+        comeBack(u"left"_s);
+        faults().script(path, Fault::late(1'000));
+        faults().script(path, Fault::never());
+        const auto run = _state->_sendQueued();
+        QTRY_COMPARE(faults().count(path), 1);
+        _mail.clock->advance(1'000);
+        QTRY_COMPARE(faults().count(path), 2);
+        _state.reset();
+
+        _mail.me = std::make_unique<MailAnticipationClient>(_mail.service->mailBase());
+        QVERIFY(mailLogIn(*_mail.me, kSendMe));
+        enterRoom();
+        QCOMPARE(_state->_queue.size(), 3);
+        QStringList told;
+        for (const MailQueueItem& row : rows)
+            told << unsureMail(queueItemLabel(*row));
+        QCOMPARE(send().messages, told);
+        QCOMPARE(faults().count(path), 2);
+        QCOMPARE(_state->_queue.size(), 3);
+    }
+
+    // Another copy of the program holds the store's lock when a pass goes: the pass is not
+    // held back for it. Its entry waits in memory, read as made, and reaches the file once
+    // the lock is free, so the next start still finds the pass in the game's record.
+    void aRequestGoesWhileTheStoreWaits()
+    {
+        StoreSandbox store;
+        QVERIFY(store.isValid());
+        enterRoom();
+        const qint64 game = blackGame();
+        const QString path = u"/api/mail/games/%1/pass"_s.arg(game);
+        const MailQueueItem row = sendMove(game, 1, -1, -1, true);
+        _state->_queue = {row};
+        _state->_queueDirty();
+        _mail.clock->advance(900);
+        QTRY_COMPARE(serverRows(), 1);
+        {
+            StoreOtherCopy other(store, u"kv_other"_s);
+            QVERIFY(other.holding());
+            QCOMPARE(sendUnanswered(path).messages, QStringList());
+            QCOMPARE(faults().count(path), 1);
+            QCOMPARE(rememberedRows(), QStringList{u"%1:0"_s.arg(mailRowFingerprint(*row))});
+            QVERIFY(!store.readStore().contains("kv_mail_unanswered"));
+            QVERIFY(other.letGo());
+            QVERIFY(other.finished());
+        }
+        _mail.clock->advance(30);
+        QTRY_VERIFY(store.readStore().contains("kv_mail_unanswered"));
+        QVERIFY(played(*_mail.them, game, 2, 4, 4));
+
+        comeBack(u"restarted"_s);
+        QCOMPARE(send().messages, QStringList());
+        QCOMPARE(faults().count(path), 1);
+        QVERIFY(_state->_queue.isEmpty());
+    }
+
+    // Two windows are open when a game's confirmed proposal starts to wait: each refresh
+    // queues it, each saves. The server's queue holds one row for the game, the proposal
+    // goes once, and neither window tells it as refused.
+    void twoRoomsOneEndgameProposal()
+    {
+        const std::unique_ptr<MailRoomState> other = secondRoom();
+        QVERIFY(other);
+        const qint64 game = proposedGame(true);
+        QVERIFY(game);
+        QVERIFY(awaitOutcome(_state->_refreshSilent()));
+        QVERIFY(awaitOutcome(other->_refreshSilent()));
+        QCOMPARE(_state->_queue.size(), 1);
+        QCOMPARE(other->_queue.size(), 1);
+        QVERIFY(awaitOutcome(_state->_saveQueueNow()));
+        QVERIFY(awaitOutcome(other->_saveQueueNow()));
+        QCOMPARE(storedItems().size(), 1u);
+        QCOMPARE(other->_queue.size(), 1);
+
+        const QString endgameSend = u"/api/mail/games/%1/endgame_send"_s.arg(game);
+        QCOMPARE(send().messages, QStringList());
+        QCOMPARE(faults().count(endgameSend), 1);
+        QVERIFY(_state->_queue.isEmpty());
+        QCOMPARE(sendIn(*other).messages, QStringList());
+        QCOMPARE(faults().count(endgameSend), 1);
+        QVERIFY(other->_queue.isEmpty());
+        QVERIFY(storedItems().empty());
+        other->dispose();
+    }
+
+    // Two windows each queue a move for the same turn. One window sends its own move, which
+    // is played, and the other's, which is refused. The other window's next run then says
+    // only what it knows: the row left the server's queue in another window.
+    void twoRoomsOneMoveSlot()
+    {
+        const qint64 game = blackGame();
+        const std::unique_ptr<MailRoomState> other = secondRoom();
+        QVERIFY(other);
+        const MailQueueItem mine = sendMove(game, 1, 2, 2);
+        _state->_queue = {mine};
+        QVERIFY(awaitOutcome(_state->_saveQueueNow()));
+        other->_queue = {sendMove(game, 1, 3, 3)};
+        QVERIFY(awaitOutcome(other->_saveQueueNow()));
+        QCOMPARE(other->_queue.size(), 2);
+        QCOMPARE(sendIn(*other).messages,
+                 QStringList{u"着手：対局#%1（次郎） は送信できませんでした（相手の手番です。）"_s.arg(game)});
+        QVERIFY(storedItems().empty());
+
+        _state->_queue << sendMail(u"花子"_s, 0, u"ごあいさつ"_s);
+        QCOMPARE(send().messages, QStringList());
+        QCOMPARE(faults().count(u"/api/mail/games/%1/play"_s.arg(game)), 2);
+        QCOMPARE(_state->_status, leftElsewhere(1));
+        other->dispose();
+    }
+
+    // Two equal mails queued on purpose are two rows, each sent once: when the line drops
+    // at the second and every save fails, the next start tells the first as sent and the
+    // second as unsure, and sends neither until the member presses 送信 again.
+    void twoEqualMailsEachGoOnce_data()
+    {
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("both taken") << false;
+        QTest::newRow("the line drops at the second, the saves fail") << true;
+    }
+    void twoEqualMailsEachGoOnce()
+    {
+        QFETCH(bool, dropped);
+        StoreSandbox store;
+        QVERIFY(store.isValid());
+        enterRoom();
+        const QString path = u"/api/mail/messages"_s;
+        const MailQueueItem first = sendMail(u"花子"_s, 0, u"ごあいさつ"_s);
+        const MailQueueItem second = sendMail(u"花子"_s, 0, u"ごあいさつ"_s);
+        QVERIFY(storeRows({first, second}));
+        comeBack(u"left"_s);
+        QCOMPARE(_state->_queue.size(), 2);
+        if (!dropped) {
+            QCOMPARE(send().messages, QStringList());
+            QCOMPARE(faults().count(path), 2);
+            QVERIFY(_state->_queue.isEmpty());
+            QVERIFY(storedItems().empty());
+            return;
+        }
+        faults().scriptFor("POST", u"/api/mail/queue"_s, gatewayPage(), -1);
+        faults().script(path, Fault::late(1'000));
+        faults().script(path, Fault::never());
+        const auto run = _state->_sendQueued();
+        QTRY_COMPARE(faults().count(path), 1);
+        _mail.clock->advance(1'000);
+        QTRY_COMPARE(faults().count(path), 2);
+        _mail.clock->advance(60'000);
+        const auto outcome = awaitOutcome(run);
+        QVERIFY(outcome && outcome->ok() && outcome->value());
+        QCOMPARE(_state->_queue.size(), 1);
+        QCOMPARE(serverRows(), 2);
+        faults().clear();
+
+        comeBack(u"restarted"_s);
+        QCOMPARE(_state->_queue.size(), 2);
+        const MailSendReport report = send();
+        QCOMPARE(faults().count(path), 2);
+        QCOMPARE(report.messages, (QStringList{sentBefore(queueItemLabel(*first)), unsureMail(queueItemLabel(*first))}));
+        QCOMPARE(_state->_queue.size(), 1);
+        QCOMPARE(send().messages, QStringList());
+        QCOMPARE(faults().count(path), 3);
+        QVERIFY(_state->_queue.isEmpty());
+        QVERIFY(storedItems().empty());
+    }
+
+    // A room's save is taken by the service but its answer never comes; another room then
+    // saves a row of its own. The first room's run sends its row once, not once as its own
+    // and once more as the other room's.
+    void aSaveTakenWithoutAnAnswerThenAnotherRoomSaves()
+    {
+        const std::unique_ptr<MailRoomState> other = secondRoom();
+        QVERIFY(other);
+        const QString path = u"/api/mail/messages"_s;
+        _state->_queue = {sendMail(u"花子"_s, 0, u"一"_s)};
+        faults().scriptFor("POST", u"/api/mail/queue"_s, Fault::never());
+        const auto saved = _state->_saveQueueNow();
+        QTRY_COMPARE(serverRows(), 1);
+        _mail.clock->advance(60'000);
+        QVERIFY(awaitOutcome(saved));
+        other->_queue << sendMail(u"花子"_s, 0, u"二"_s);
+        QVERIFY(awaitOutcome(other->_saveQueueNow()));
+        QCOMPARE(serverRows(), 2);
+
+        QCOMPARE(send().messages, QStringList());
+        QCOMPARE(faults().count(path), 2);
+        QVERIFY(_state->_queue.isEmpty());
+        QVERIFY(storedItems().empty());
+        QCOMPARE(sendIn(*other).messages, QStringList());
+        QCOMPARE(faults().count(path), 2);
+        other->dispose();
+    }
+
+    // A pass taken without an answer stays queued in the room that sent it; in a second
+    // window the board hands it back with other lines, and that window saves it. The first
+    // room's run takes the row with its new lines for its own request, finds the pass in
+    // the game's record once the opponent has moved, and does not play it again.
+    void linesRemadeInAnotherRoomOnAnUnansweredPass()
+    {
+        StoreSandbox store;
+        QVERIFY(store.isValid());
+        enterRoom();
+        const qint64 game = blackGame();
+        const QString path = u"/api/mail/games/%1/pass"_s.arg(game);
+        const MailQueueItem row = sendMove(game, 1, -1, -1, true);
+        _state->_queue = {row};
+        _state->_queueDirty();
+        _mail.clock->advance(900);
+        QTRY_COMPARE(serverRows(), 1);
+        QCOMPARE(sendUnanswered(path).messages, QStringList());
+        QCOMPARE(_state->_queue.size(), 1);
+        const std::unique_ptr<MailRoomState> other = secondRoom();
+        QVERIFY(other);
+        QCOMPARE(other->_queue.size(), 1);
+        MailMoveDraft remade = std::get<MailMoveDraft>(*other->_queue.first());
+        remade.anticipation = MailLines{{Pt{4, 5}, Pt{5, 5}}};
+        QVERIFY(other->_replaceDraft(other->_queue.first(), queueItem(remade)));
+        QVERIFY(awaitOutcome(other->_saveQueueNow()));
+        QVERIFY(storedItems().at(0).value("anticipation", Json()).is_array());
+        QVERIFY(played(*_mail.them, game, 2, 4, 4));
+
+        QCOMPARE(send().messages, QStringList());
+        QCOMPARE(faults().count(path), 1);
+        QVERIFY(_state->_queue.isEmpty());
+        QCOMPARE(sendIn(*other).messages, QStringList());
+        QCOMPARE(faults().count(path), 1);
+        const auto view = awaitOutcome(_mail.them->gameView(game, true, 2));
+        QVERIFY(view && view->ok());
+        QCOMPARE(view->value().snapshot.history.size(), 2);
+        other->dispose();
+    }
+
+    // A stored queue past its bound: the last row, a pass another copy sent and the service
+    // took, waits beyond the first 1,000 with its request in the store. It comes into the
+    // queue when the rows before it leave (here dropped by the refresh), is judged by that
+    // request and is not played again.
+    void aRowFromBeyondTheBound()
+    {
+        StoreSandbox store;
+        QVERIFY(store.isValid());
+        enterRoom();
+        const qint64 game = blackGame();
+        const QString path = u"/api/mail/games/%1/pass"_s.arg(game);
+        const MailQueueItem row = sendMove(game, 1, -1, -1, true);
+        // Proposals of games that wait for none: the refresh drops them all.
+        MailSendQueue rows;
+        for (qsizetype i = 0; i < mail_bounds::kQueueItems; ++i)
+            rows << endgameRow(100'000 + i);
+        rows << row;
+        QVERIFY(storeRows(rows));
+        QVERIFY(mail_unanswered_store::remember(kSendMe, {mailRowFingerprint(*row), 0}));
+        QVERIFY(awaitOutcome(_mail.me->pass(game, 1, 5)));
+        QVERIFY(played(*_mail.them, game, 2, 4, 4));
+
+        comeBack(u"restarted"_s);
+        QCOMPARE(_state->_queue.size(), 1);
+        QVERIFY(_state->_queue.first() != row && *_state->_queue.first() == *row);
+        QCOMPARE(send().messages, QStringList());
+        QCOMPARE(faults().count(path), 1);
+        QVERIFY(_state->_queue.isEmpty());
+        const auto view = awaitOutcome(_mail.them->gameView(game, true, 2));
+        QVERIFY(view && view->ok());
+        QCOMPARE(view->value().snapshot.history.size(), 2);
     }
 
     // When the server's queue cannot be read before a run, nothing goes: the run stops as

@@ -3,6 +3,7 @@
 #include "util/json/json.h"
 #include "util/store/desktop_local_storage.h"
 #include "util/store/mail_unanswered_store.h"
+#include "util/store/store_change_kinds.h"
 #include "util/async/manual_clock.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using mail_unanswered_store::Answer;
 using mail_unanswered_store::Row;
 
 namespace {
@@ -59,7 +61,7 @@ private slots:
                u"{\"row\":\"%2\",\"moves\":100000}]"_s.arg(a, b)
             << QStringList{u"2:100000"_s};
         QTest::newRow("far too long a text")
-            << u"[{\"row\":\"%1\",\"moves\":3}]"_s.arg(a) + QString(200'000, u' ') << QStringList();
+            << u"[{\"row\":\"%1\",\"moves\":3}]"_s.arg(a) + QString(400'000, u' ') << QStringList();
     }
     void readsWhatMakesRows()
     {
@@ -94,25 +96,88 @@ private slots:
         QCOMPARE(mail_unanswered_store::load(u""_s).size(), 1);
     }
 
-    // As many rows as the send queue holds are kept, the oldest going first beyond them: a
-    // list of 1,006 rows reads as its newest 1,000, and one more pushes out the oldest.
-    void asManyAsTheQueueHolds()
+    // As many entries as a full queue and the rows a run let go are kept, the oldest going
+    // first beyond them: a list of 2,006 reads as its newest 2,000, and one more pushes out
+    // the oldest.
+    void asManyAsAQueueAndARunHold()
     {
         StoreSandbox box;
         QStringList entries;
         QStringList rows;
-        for (int n = 1; n <= 1'006; ++n) {
+        for (int n = 1; n <= 2'006; ++n) {
             entries << u"{\"row\":\"%1\",\"moves\":%2}"_s.arg(fingerprint(n)).arg(n);
             rows << u"%1:%1"_s.arg(n);
         }
         DesktopLocalStorage::setValue(u"kv_mail_unanswered:太郎"_s, u'[' + entries.join(u',') + u']');
         QCOMPARE(shownRows(mail_unanswered_store::load(u"太郎"_s)), rows.mid(6));
 
-        mail_unanswered_store::remember(u"太郎"_s, {fingerprint(2'000), 3});
+        mail_unanswered_store::remember(u"太郎"_s, {fingerprint(3'000), 3});
         const QStringList kept = shownRows(mail_unanswered_store::load(u"太郎"_s));
-        QCOMPARE(kept.size(), 1'000);
+        QCOMPARE(kept.size(), 2'000);
         QCOMPARE(kept.first(), u"8:8"_s);
-        QCOMPARE(kept.last(), u"2000:3"_s);
+        QCOMPARE(kept.last(), u"3000:3"_s);
+    }
+
+    // Entries with a mark are counted, never merged by their fingerprint: two requests of
+    // one action are two entries. A change puts entries in place of those of their names,
+    // gives answers only to entries still held, and spends by name; entries named by their
+    // fingerprint, as earlier copies wrote them, take no answer.
+    void entriesByTheirMarks()
+    {
+        StoreSandbox box;
+        const QString a = fingerprint(1);
+        DesktopLocalStorage::setValue(u"kv_mail_unanswered:太郎"_s, u"[{\"row\":\"%1\",\"moves\":3}]"_s.arg(a));
+        QVERIFY(mail_unanswered_store::change(u"太郎"_s, {{{a, 5, u"00a1"_s}, {a, 5, u"00a2"_s}}, {}, {}}));
+        QCOMPARE(mail_unanswered_store::load(u"太郎"_s),
+                 (QList<Row>{{a, 3}, {a, 5, u"00a1"_s}, {a, 5, u"00a2"_s}}));
+        QVERIFY(mail_unanswered_store::change(
+            u"太郎"_s, {{{a, 6, u"00a2"_s}},
+                        {{u"00a1"_s, Answer::taken}, {u"00a2"_s, Answer::refused}, {u"00a9"_s, Answer::taken}, {a, Answer::taken}},
+                        {}}));
+        QCOMPARE(mail_unanswered_store::load(u"太郎"_s),
+                 (QList<Row>{{a, 3}, {a, 5, u"00a1"_s, Answer::taken}, {a, 6, u"00a2"_s, Answer::refused}}));
+        QCOMPARE(DesktopLocalStorage::value(u"kv_mail_unanswered:太郎"_s),
+                 u"[{\"row\":\"%1\",\"moves\":3},{\"row\":\"%1\",\"moves\":5,\"id\":\"00a1\",\"answer\":\"taken\"},"
+                 u"{\"row\":\"%1\",\"moves\":6,\"id\":\"00a2\",\"answer\":\"refused\"}]"_s.arg(a));
+        QVERIFY(mail_unanswered_store::change(u"太郎"_s, {{}, {}, {u"00a1"_s, a}}));
+        QCOMPARE(mail_unanswered_store::load(u"太郎"_s), (QList<Row>{{a, 6, u"00a2"_s, Answer::refused}}));
+        QVERIFY(mail_unanswered_store::forget(u"太郎"_s, u"00a2"_s));
+        QVERIFY(!DesktopLocalStorage::value(u"kv_mail_unanswered:太郎"_s));
+
+        // Not a change: a mark or a name that is none, an answer of none.
+        QVERIFY(!mail_unanswered_store::change(u"太郎"_s, {{{a, 5, u"XY"_s}}, {}, {}}));
+        QVERIFY(!mail_unanswered_store::change(u"太郎"_s, {{}, {{u"00a1"_s, Answer::none}}, {}}));
+        QVERIFY(!mail_unanswered_store::change(u"太郎"_s, {{}, {}, {u"-"_s}}));
+        QVERIFY(mail_unanswered_store::newId() != mail_unanswered_store::newId());
+        QCOMPARE(mail_unanswered_store::newId().size(), 16);
+    }
+
+    // Entries another copy wrote are read as far as they make entries: a mark that is none
+    // drops the entry, an answer this program does not know reads as none.
+    void readsMarksAndAnswers_data()
+    {
+        const QString a = fingerprint(1);
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("taken") << u"[{\"row\":\"%1\",\"moves\":3,\"id\":\"0f\",\"answer\":\"taken\"}]"_s.arg(a) << 1 << 1;
+        QTest::newRow("refused") << u"[{\"row\":\"%1\",\"moves\":3,\"id\":\"0f\",\"answer\":\"refused\"}]"_s.arg(a) << 1 << 2;
+        QTest::newRow("an answer unknown") << u"[{\"row\":\"%1\",\"moves\":3,\"id\":\"0f\",\"answer\":\"lost\"}]"_s.arg(a) << 1 << 0;
+        QTest::newRow("an answer without a mark") << u"[{\"row\":\"%1\",\"moves\":3,\"answer\":\"taken\"}]"_s.arg(a) << 1 << 0;
+        QTest::newRow("a mark that is none") << u"[{\"row\":\"%1\",\"moves\":3,\"id\":\"0G\"}]"_s.arg(a) << 0 << 0;
+        QTest::newRow("a mark of no text") << u"[{\"row\":\"%1\",\"moves\":3,\"id\":15}]"_s.arg(a) << 0 << 0;
+    }
+    void readsMarksAndAnswers()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, count);
+        QFETCH(int, answer);
+        StoreSandbox box;
+        DesktopLocalStorage::setValue(u"kv_mail_unanswered:太郎"_s, stored);
+        const QList<Row> rows = mail_unanswered_store::load(u"太郎"_s);
+        QCOMPARE(rows.size(), count);
+        if (count > 0)
+            QCOMPARE(int(rows.first().answer), answer);
     }
 
     // Each change is made on what the store holds: a list another copy wrote (in the format
@@ -212,6 +277,33 @@ private slots:
         QVERIFY(box.writeStore(kvjson::dumpBytes(Json{{"kv_mail_unanswered:太郎", kvjson::dump(list)}})));
         clock.advance(30);
         QCOMPARE(shownRows(mail_unanswered_store::load(u"太郎"_s)), landed);
+    }
+
+    // A change of several entries that waits for another copy's lock is made on what that
+    // copy wrote meanwhile, each part on its own entries: its new entry is added, its answer
+    // goes only to an entry still held, its spent entry goes. Its kind is found by the kept
+    // file's reader.
+    void aWaitingChangeOfSeveralEntries()
+    {
+        ManualClock clock;
+        StoreSandbox box;
+        const QString a = fingerprint(1);
+        QVERIFY(mail_unanswered_store::change(u"太郎"_s, {{{a, 3, u"0001"_s}, {a, 4, u"0002"_s}}, {}, {}}));
+        StoreOtherCopy other(box, u"kv_other"_s);
+        QVERIFY(other.holding());
+        QVERIFY(mail_unanswered_store::change(u"太郎"_s, {{{a, 5, u"0003"_s}},
+                                                          {{u"0001"_s, Answer::taken}, {u"0002"_s, Answer::taken}},
+                                                          {u"0002"_s}}));
+        QCOMPARE(mail_unanswered_store::load(u"太郎"_s),
+                 (QList<Row>{{a, 3, u"0001"_s, Answer::taken}, {a, 5, u"0003"_s}}));
+        QVERIFY(other.letGo());
+        QVERIFY(other.finished());
+        // The other copy spent the first and kept the second.
+        const QString written = u"[{\"row\":\"%1\",\"moves\":4,\"id\":\"0002\"}]"_s.arg(a);
+        QVERIFY(box.writeStore(kvjson::dumpBytes(Json{{"kv_mail_unanswered:太郎", kvjson::fromQString(written)}})));
+        clock.advance(30);
+        QCOMPARE(mail_unanswered_store::load(u"太郎"_s), (QList<Row>{{a, 5, u"0003"_s}}));
+        QVERIFY(store_change_kinds::find("mail_unanswered_change") == &mail_unanswered_store::changeKind());
     }
 };
 
