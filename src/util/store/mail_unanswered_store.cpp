@@ -313,25 +313,6 @@ bool change(const QString& member, const Change& change)
     return desktop_store_3093::_update(kChange, args);
 }
 
-bool remember(const QString& member, const Row& row)
-{
-    if (!isEntry(row))
-        return false;
-    Json args = jsonOf(row);
-    args["key"] = kvjson::fromQString(keyOf(member));
-    return desktop_store_3093::_update(kRemember, args);
-}
-
-bool forget(const QString& member, const QString& key)
-{
-    if (!isHexName(key))
-        return false;
-    Json args = Json::object();
-    args["key"] = kvjson::fromQString(keyOf(member));
-    args["row"] = kvjson::fromQString(key);
-    return desktop_store_3093::_update(kForget, args);
-}
-
 QString newId()
 {
     return QString::number(QRandomGenerator::global()->generate64(), 16).rightJustified(16, u'0');

@@ -61,16 +61,14 @@ QList<Row> load(const QString& member);
 // True when made or waiting to be made; false when it can never be: there is no store, or
 // a fingerprint or a mark is not one.
 bool change(const QString& member, const Change& change);
-// One entry put, or spent by its name; a change that waits gives way where another copy has
-// changed that entry since it was made.
-bool remember(const QString& member, const Row& row);
-bool forget(const QString& member, const QString& key);
 // A mark no other request of any room or copy carries.
 QString newId();
 
 // The kinds of the changes: {"key": store key, "put": [entries], "answers": [{"id",
-// "answer"}], "spent": [names]}; one entry, {"key"} and the entry's own members (earlier
-// copies kept it without "id"); one entry spent, {"key", "row": its name}.
+// "answer"}], "spent": [names]}. Earlier versions of the program changed one entry at a
+// time, and a copy of one may have kept such changes beside the store: one entry put,
+// {"key"} and the entry's own members, or spent, {"key", "row": its name}; each gives way
+// where another copy changed that entry since it was made.
 const desktop_store_3093::StoreChangeKind& changeKind();
 const desktop_store_3093::StoreChangeKind& rememberKind();
 const desktop_store_3093::StoreChangeKind& forgetKind();

@@ -2,14 +2,15 @@
 #include "messages/mail_msg.h"
 #include "net/api/server_addresses.h"
 #include "net/mail/mail_bounds.h"
-#include "net/mail/mail_room_state.h"
-#include "net/mail/mail_send_queue.h"
 #include "net/mail/mail_game_core.h"
 #include "net/mail/mail_game_view.h"
+#include "net/mail/mail_room_state.h"
+#include "net/mail/mail_send_queue.h"
 #include "support/await_outcome.h"
 #include "support/json_compare.h"
 #include "support/store_sandbox.h"
 #include "support/test_registry.h"
+#include "support/unanswered_as_before.h"
 #include "util/json/json.h"
 #include "util/store/mail_unanswered_store.h"
 
@@ -732,7 +733,7 @@ private slots:
             other.dispose();
         } else {
             for (const mail_unanswered_store::Row& r : remembered())
-                mail_unanswered_store::forget(kSendMe, r.key());
+                unanswered_as_before::forget(kSendMe, r.key());
         }
         QVERIFY(remembered().isEmpty());
 
@@ -1295,7 +1296,7 @@ private slots:
             rows << endgameRow(100'000 + i);
         rows << row;
         QVERIFY(storeRows(rows));
-        QVERIFY(mail_unanswered_store::remember(kSendMe, {mailRowFingerprint(*row), 0}));
+        QVERIFY(unanswered_as_before::remember(kSendMe, {mailRowFingerprint(*row), 0}));
         QVERIFY(awaitOutcome(_mail.me->pass(game, 1, 5)));
         QVERIFY(played(*_mail.them, game, 2, 4, 4));
 

@@ -1,5 +1,6 @@
 #include "support/store_sandbox.h"
 #include "support/test_registry.h"
+#include "support/unanswered_as_before.h"
 #include "util/async/manual_clock.h"
 #include "util/json/json.h"
 #include "util/store/desktop_local_storage.h"
@@ -731,7 +732,7 @@ private slots:
             DesktopLocalStorage::setValue(u"kv_b"_s, u"2"_s);
             DesktopLocalStorage::remove(u"kv_x"_s);
             DesktopLocalStorage::setValue(u"kv_a"_s, u"3"_s);
-            QVERIFY(mail_unanswered_store::remember(u"太郎"_s, {rowFingerprint(1), 5}));
+            QVERIFY(unanswered_as_before::remember(u"太郎"_s, {rowFingerprint(1), 5}));
             QVERIFY(box.blockStore());
         }
         QCOMPARE(_writePending(), 0);

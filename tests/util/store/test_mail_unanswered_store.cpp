@@ -1,10 +1,11 @@
 #include "support/store_sandbox.h"
 #include "support/test_registry.h"
+#include "support/unanswered_as_before.h"
+#include "util/async/manual_clock.h"
 #include "util/json/json.h"
 #include "util/store/desktop_local_storage.h"
 #include "util/store/mail_unanswered_store.h"
 #include "util/store/store_change_kinds.h"
-#include "util/async/manual_clock.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,20 +79,20 @@ private slots:
     void keptPerMember()
     {
         StoreSandbox box;
-        mail_unanswered_store::remember(u" 太郎 "_s, {fingerprint(1), 4});
-        mail_unanswered_store::remember(u"太郎"_s, {fingerprint(2), -1});
-        mail_unanswered_store::remember(u"太郎"_s, {fingerprint(1), 6});
-        mail_unanswered_store::remember(u""_s, {fingerprint(9), -1});
+        unanswered_as_before::remember(u" 太郎 "_s, {fingerprint(1), 4});
+        unanswered_as_before::remember(u"太郎"_s, {fingerprint(2), -1});
+        unanswered_as_before::remember(u"太郎"_s, {fingerprint(1), 6});
+        unanswered_as_before::remember(u""_s, {fingerprint(9), -1});
         QCOMPARE(shownRows(mail_unanswered_store::load(u"太郎"_s)), (QStringList{u"2:-1"_s, u"1:6"_s}));
         QCOMPARE(mail_unanswered_store::load(u"次郎"_s), QList<Row>());
         QCOMPARE(shownRows(mail_unanswered_store::load(u"  "_s)), QStringList{u"9:-1"_s});
         QCOMPARE(DesktopLocalStorage::value(u"kv_mail_unanswered:_"_s),
                  u"[{\"row\":\"%1\",\"moves\":-1}]"_s.arg(fingerprint(9)));
 
-        mail_unanswered_store::forget(u"太郎"_s, fingerprint(1));
-        mail_unanswered_store::forget(u"太郎"_s, fingerprint(3));
+        unanswered_as_before::forget(u"太郎"_s, fingerprint(1));
+        unanswered_as_before::forget(u"太郎"_s, fingerprint(3));
         QCOMPARE(shownRows(mail_unanswered_store::load(u"太郎"_s)), QStringList{u"2:-1"_s});
-        mail_unanswered_store::forget(u"太郎"_s, fingerprint(2));
+        unanswered_as_before::forget(u"太郎"_s, fingerprint(2));
         QVERIFY(!DesktopLocalStorage::value(u"kv_mail_unanswered:太郎"_s));
         QCOMPARE(mail_unanswered_store::load(u""_s).size(), 1);
     }
@@ -111,7 +112,7 @@ private slots:
         DesktopLocalStorage::setValue(u"kv_mail_unanswered:太郎"_s, u'[' + entries.join(u',') + u']');
         QCOMPARE(shownRows(mail_unanswered_store::load(u"太郎"_s)), rows.mid(6));
 
-        mail_unanswered_store::remember(u"太郎"_s, {fingerprint(3'000), 3});
+        unanswered_as_before::remember(u"太郎"_s, {fingerprint(3'000), 3});
         const QStringList kept = shownRows(mail_unanswered_store::load(u"太郎"_s));
         QCOMPARE(kept.size(), 2'000);
         QCOMPARE(kept.first(), u"8:8"_s);
@@ -141,7 +142,7 @@ private slots:
                  u"{\"row\":\"%1\",\"moves\":6,\"id\":\"00a2\",\"answer\":\"refused\"}]"_s.arg(a));
         QVERIFY(mail_unanswered_store::change(u"太郎"_s, {{}, {}, {u"00a1"_s, a}}));
         QCOMPARE(mail_unanswered_store::load(u"太郎"_s), (QList<Row>{{a, 6, u"00a2"_s, Answer::refused}}));
-        QVERIFY(mail_unanswered_store::forget(u"太郎"_s, u"00a2"_s));
+        QVERIFY(unanswered_as_before::forget(u"太郎"_s, u"00a2"_s));
         QVERIFY(!DesktopLocalStorage::value(u"kv_mail_unanswered:太郎"_s));
 
         // Not a change: a mark or a name that is none, an answer of none.
@@ -187,29 +188,29 @@ private slots:
         StoreSandbox box;
         DesktopLocalStorage::setValue(u"kv_mail_unanswered:太郎"_s,
                                       u"[{\"row\":\"%1\",\"moves\":3}]"_s.arg(fingerprint(1)));
-        mail_unanswered_store::remember(u"太郎"_s, {fingerprint(2), 5});
+        unanswered_as_before::remember(u"太郎"_s, {fingerprint(2), 5});
         // Another copy adds its row between this copy's changes.
         const QString written = u"[{\"row\":\"%1\",\"moves\":3},{\"row\":\"%2\",\"moves\":5},"
                                 u"{\"row\":\"%3\",\"moves\":7}]"_s.arg(fingerprint(1), fingerprint(2), fingerprint(3));
         QVERIFY(box.writeStore(kvjson::dumpBytes(Json{{"kv_mail_unanswered:太郎", kvjson::fromQString(written)}})));
         QCOMPARE(mail_unanswered_store::load(u"太郎"_s).size(), 3);
-        mail_unanswered_store::forget(u"太郎"_s, fingerprint(2));
-        mail_unanswered_store::remember(u"太郎"_s, {fingerprint(4), -1});
+        unanswered_as_before::forget(u"太郎"_s, fingerprint(2));
+        unanswered_as_before::remember(u"太郎"_s, {fingerprint(4), -1});
         QCOMPARE(shownRows(mail_unanswered_store::load(u"太郎"_s)), (QStringList{u"1:3"_s, u"3:7"_s, u"4:-1"_s}));
     }
 
     // Without a store (the test runner's own setting) nothing is kept and nothing fails;
-    // both answer that the change can never be made, as for a fingerprint that is none.
+    // a change answers that it can never be made, as for a fingerprint that is none.
     void withoutAStore()
     {
-        QVERIFY(!mail_unanswered_store::remember(u"太郎"_s, {fingerprint(1), 2}));
-        QVERIFY(!mail_unanswered_store::forget(u"太郎"_s, fingerprint(1)));
+        const Row entry{fingerprint(1), 2, u"00a1"_s};
+        QVERIFY(!mail_unanswered_store::change(u"太郎"_s, {{entry}, {}, {}}));
         QCOMPARE(mail_unanswered_store::load(u"太郎"_s), QList<Row>());
         StoreSandbox box;
-        QVERIFY(!mail_unanswered_store::remember(u"太郎"_s, {u"XYZ"_s, 2}));
-        QVERIFY(!mail_unanswered_store::forget(u"太郎"_s, QString()));
-        QVERIFY(mail_unanswered_store::remember(u"太郎"_s, {fingerprint(1), 2}));
-        QVERIFY(mail_unanswered_store::forget(u"太郎"_s, fingerprint(1)));
+        QVERIFY(!mail_unanswered_store::change(u"太郎"_s, {{{u"XYZ"_s, 2}}, {}, {}}));
+        QVERIFY(mail_unanswered_store::change(u"太郎"_s, {{entry}, {}, {}}));
+        QVERIFY(mail_unanswered_store::change(u"太郎"_s, {{}, {}, {entry.key()}}));
+        QCOMPARE(mail_unanswered_store::load(u"太郎"_s), QList<Row>());
     }
 
     // A change that finds the file unreadable for a moment is not refused: it waits, is
@@ -219,15 +220,15 @@ private slots:
     {
         ManualClock clock;
         StoreSandbox box;
-        QVERIFY(mail_unanswered_store::remember(u"太郎"_s, {fingerprint(1), 4}));
-        QVERIFY(mail_unanswered_store::remember(u"太郎"_s, {fingerprint(2), 6}));
+        QVERIFY(unanswered_as_before::remember(u"太郎"_s, {fingerprint(1), 4}));
+        QVERIFY(unanswered_as_before::remember(u"太郎"_s, {fingerprint(2), 6}));
         const QString aside = box.path(u"aside"_s);
         QVERIFY(QFile::rename(box.storeFile(), aside));
         QVERIFY(QDir().mkdir(box.storeFile()));
-        QVERIFY(mail_unanswered_store::forget(u"太郎"_s, fingerprint(1)));
-        QVERIFY(mail_unanswered_store::remember(u"太郎"_s, {fingerprint(3), 8}));
-        QVERIFY(mail_unanswered_store::forget(u"太郎"_s, fingerprint(3)));
-        QVERIFY(mail_unanswered_store::remember(u"太郎"_s, {fingerprint(4), -1}));
+        QVERIFY(unanswered_as_before::forget(u"太郎"_s, fingerprint(1)));
+        QVERIFY(unanswered_as_before::remember(u"太郎"_s, {fingerprint(3), 8}));
+        QVERIFY(unanswered_as_before::forget(u"太郎"_s, fingerprint(3)));
+        QVERIFY(unanswered_as_before::remember(u"太郎"_s, {fingerprint(4), -1}));
         QCOMPARE(mail_unanswered_store::load(u"太郎"_s), QList<Row>());
 
         QVERIFY(QDir().rmdir(box.storeFile()));
@@ -259,13 +260,13 @@ private slots:
         QFETCH(QStringList, landed);
         ManualClock clock;
         StoreSandbox box;
-        QVERIFY(mail_unanswered_store::remember(u"太郎"_s, {fingerprint(1), 3}));
+        QVERIFY(unanswered_as_before::remember(u"太郎"_s, {fingerprint(1), 3}));
         StoreOtherCopy other(box, u"kv_other"_s);
         QVERIFY(other.holding());
         if (forgetting)
-            QVERIFY(mail_unanswered_store::forget(u"太郎"_s, fingerprint(1)));
+            QVERIFY(unanswered_as_before::forget(u"太郎"_s, fingerprint(1)));
         else
-            QVERIFY(mail_unanswered_store::remember(u"太郎"_s, {fingerprint(1), 9}));
+            QVERIFY(unanswered_as_before::remember(u"太郎"_s, {fingerprint(1), 9}));
         QVERIFY(other.letGo());
         QVERIFY(other.finished());
 
