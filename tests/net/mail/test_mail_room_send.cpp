@@ -139,10 +139,15 @@ private:
             return;
         _state->dispose();
         _state.reset();
-        if (how == u"restarted"_s) {
-            _mail.me = std::make_unique<MailAnticipationClient>(_mail.service->mailBase());
-            QVERIFY(mailLogIn(*_mail.me, kSendMe));
-        }
+        if (how == u"restarted"_s)
+            return startAgain();
+        enterRoom();
+    }
+    // The program starts again, after leaving or a kill: a new login and a new room.
+    void startAgain()
+    {
+        _mail.me = std::make_unique<MailAnticipationClient>(_mail.service->mailBase());
+        QVERIFY(mailLogIn(*_mail.me, kSendMe));
         enterRoom();
     }
     // A run whose request to `path` is held past the client's limit: the service takes
@@ -1014,9 +1019,7 @@ private slots:
         if (pass)
             QVERIFY(played(*_mail.them, game, 2, 4, 4));
 
-        _mail.me = std::make_unique<MailAnticipationClient>(_mail.service->mailBase());
-        QVERIFY(mailLogIn(*_mail.me, kSendMe));
-        enterRoom();
+        startAgain();
         QCOMPARE(_state->_queue.size(), 1);
         MailSendReport report = send();
         QCOMPARE(faults().count(path), 1);
@@ -1057,9 +1060,7 @@ private slots:
         QTRY_COMPARE(faults().count(path), 2);
         _state.reset();
 
-        _mail.me = std::make_unique<MailAnticipationClient>(_mail.service->mailBase());
-        QVERIFY(mailLogIn(*_mail.me, kSendMe));
-        enterRoom();
+        startAgain();
         QCOMPARE(_state->_queue.size(), 3);
         QStringList told;
         for (const MailQueueItem& row : rows)
